@@ -1,0 +1,1 @@
+// Keeps the system library buildable while its folders are empty.

@@ -1,0 +1,45 @@
+#include "tests/support/test_env.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace tessaril_test {
+
+ScratchFolder::ScratchFolder(const std::string& tag) {
+    std::string pattern = (fs::temp_directory_path() / ("tessaril-" + tag + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a scratch folder");
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+fs::path ScratchFolder::Copy(const fs::path& from, const std::string& newName) const {
+    fs::path to = path_ / (newName.empty() ? from.filename().string() : newName);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    return to;
+}
+
+void SetConfigHome(const fs::path& folder) {
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
+fs::path SourceDir() {
+    const char* dir = std::getenv("TESSARIL_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::path(TESSARIL_SOURCE_DIR_DEFAULT);
+}
+
+fs::path FixturePath(const std::string& relative) {
+    return SourceDir() / "tests" / "fixtures" / relative;
+}
+
+fs::path UrwFontDir() { return "/usr/share/fonts/X11/Type1"; }
+
+} // namespace tessaril_test

@@ -1,0 +1,38 @@
+// Helpers shared by all tests: scratch folders that clean up after
+// themselves, the configuration folder, and paths of fixtures and real fonts.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tessaril_test {
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(const std::string& tag = "scratch");
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Copies a file into the folder and returns the copy's path.
+    std::filesystem::path Copy(const std::filesystem::path& from,
+                               const std::string& newName = {}) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Points XDG_CONFIG_HOME at the folder (the program's Windows directory is
+// its tessaril subfolder).
+void SetConfigHome(const std::filesystem::path& folder);
+
+// The source tree (for tests/fixtures) as the build passes it in.
+std::filesystem::path SourceDir();
+std::filesystem::path FixturePath(const std::string& relative);
+
+// Folder of the fonts-urw-base35 Type 1 fonts.
+std::filesystem::path UrwFontDir();
+
+} // namespace tessaril_test

@@ -1,0 +1,12 @@
+// Test entry point: every test process gets its own temporary configuration
+// folder, so tests run in parallel and a developer's own INI files stay out.
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    tessaril_test::ScratchFolder config("config");
+    tessaril_test::SetConfigHome(config.path());
+    return RUN_ALL_TESTS();
+}
