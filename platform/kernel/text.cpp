@@ -78,8 +78,37 @@ int CopyCut(std::string_view text, char* buffer, int size) {
 
 } // namespace kernel
 
+namespace {
+
+// The letter a folded Latin-1 letter sorts with (ä with a), as a German user expects.
+char32_t SortLetter(char32_t c) {
+    if (c < 0xDF || c > 0xFF)
+        return c;
+    static const char base[] = "saaaaaaaceeeeiiii"
+                               "dnooooo"
+                               "\xF7"
+                               "ouuuuyty";
+    char32_t b = static_cast<unsigned char>(base[c - 0xDF]);
+    return b == 0xF7 ? c : b;
+}
+
+} // namespace
+
 int CompareNoCase(std::string_view a, std::string_view b) {
+    // Base letters first, then the exact folded letters, so that "Ärger"
+    // sorts among the a's yet differs from "Arger".
     size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        char32_t ca = SortLetter(kernel::FoldCase(kernel::DecodeUtf8(a, i)));
+        char32_t cb = SortLetter(kernel::FoldCase(kernel::DecodeUtf8(b, j)));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    i = j = 0;
     while (i < a.size() && j < b.size()) {
         char32_t ca = kernel::FoldCase(kernel::DecodeUtf8(a, i));
         char32_t cb = kernel::FoldCase(kernel::DecodeUtf8(b, j));
