@@ -195,6 +195,10 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 size_t Utf8CutLength(std::string_view text, size_t maxBytes);
 // True when `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+// Windows-1252 bytes as UTF-8 (the five unassigned codes become U+FFFD).
+std::string Cp1252ToUtf8(std::string_view text);
+// UTF-8 as Windows-1252 bytes; characters it lacks (and bad bytes) become `missing`.
+std::string Utf8ToCp1252(std::string_view text, char missing = '?');
 
 // ---------------------------------------------------------------------------
 // Paths: POSIX paths as the user sees them, split and joined at '/', never
