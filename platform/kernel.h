@@ -51,7 +51,7 @@ int MulDiv(int a, int b, int c);
 // Value of [section] key in WIN.INI; a null key lists the section's key names
 // and a null section the section names (each NUL-terminated, a second NUL at the
 // end). Returns the bytes copied without the final NUL; size-1 (lists: size-2)
-// when cut to the buffer.
+// when cut to the buffer, or a little less where the cut would split a character.
 int GetProfileString(const char* section, const char* key, const char* defaultText, char* buffer,
                      int size);
 // Integer value of [section] key in WIN.INI (see GetPrivateProfileInt).
