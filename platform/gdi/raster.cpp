@@ -438,6 +438,7 @@ void OutlineRect(DC& dc, const RECT& r, const Pen& pen, const Paint& p) {
         return;
     }
     POINT pts[5] = {{l, t}, {rr, t}, {rr, bb}, {l, bb}, {l, t}};
+    dc.styleCount = 0; // each figure starts its pen pattern afresh
     for (int i = 0; i < 4; ++i) {
         DrawDeviceLine(dc, pts[i], pts[i + 1], pen, p, i == 3);
     }
