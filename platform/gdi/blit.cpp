@@ -79,14 +79,16 @@ void Blit(DC& dst, int dx, int dy, int dw, int dh, const Source* src, int sx, in
     if (!target || dw == 0 || dh == 0) {
         return;
     }
+    // A negative extent runs back from its start pixel, which it includes:
+    // a copy to row h - 1 with height -h flips h rows in place.
     bool mirrorX = false, mirrorY = false;
     if (dw < 0) {
-        dx += dw;
+        dx += dw + 1;
         dw = -dw;
         mirrorX = !mirrorX;
     }
     if (dh < 0) {
-        dy += dh;
+        dy += dh + 1;
         dh = -dh;
         mirrorY = !mirrorY;
     }
@@ -96,12 +98,12 @@ void Blit(DC& dst, int dx, int dy, int dw, int dh, const Source* src, int sx, in
             return;
         }
         if (sw < 0) {
-            sx += sw;
+            sx += sw + 1;
             sw = -sw;
             mirrorX = !mirrorX;
         }
         if (sh < 0) {
-            sy += sh;
+            sy += sh + 1;
             sh = -sh;
             mirrorY = !mirrorY;
         }
