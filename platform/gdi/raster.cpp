@@ -361,7 +361,7 @@ int PenDeviceWidth(const DC& dc, const Pen& pen) {
     if (pen.log.lopnWidth.x <= 1) {
         return 1;
     }
-    return std::max(1, DeviceWidth(dc, pen.log.lopnWidth.x));
+    return std::clamp(DeviceWidth(dc, pen.log.lopnWidth.x), 1, 4096);
 }
 
 } // namespace
@@ -388,6 +388,30 @@ void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bo
             }
             return;
         }
+    }
+    if (dy == 0 && st.n) { // a styled horizontal line: whole dashes through the span writer
+        int period = 0;
+        for (int k = 0; k < st.n; ++k) {
+            period += st.len[k];
+        }
+        for (int i = 0; i < dx;) {
+            int k = dc.styleCount % period, seg = 0;
+            while (k >= st.len[seg]) {
+                k -= st.len[seg++];
+            }
+            int n = std::min(st.len[seg] - k, dx - i);
+            if (seg % 2 == 0) {
+                if (sx > 0) {
+                    FillSpan(dc, y, x, x + n, p);
+                } else {
+                    FillSpan(dc, y, x - n + 1, x + 1, p);
+                }
+            }
+            x += n * sx;
+            i += n;
+            dc.styleCount += n;
+        }
+        return;
     }
     int err = dx - dy;
     int steps = std::max(dx, dy); // the end pixel is left out
@@ -444,15 +468,16 @@ void OutlineRect(DC& dc, const RECT& r, const Pen& pen, const Paint& p) {
     }
 }
 
-// Row spans [xl, xr] (inclusive; xl > xr when empty) of the ellipse in a device box.
-void EllipseSpans(const RECT& box, std::vector<int>& xl, std::vector<int>& xr) {
+// Row spans [xl, xr] (inclusive; xl > xr when empty) of the ellipse in a
+// device box, for rows [top, top + xl.size()).
+void EllipseSpans(const RECT& box, int top, std::vector<int>& xl, std::vector<int>& xr) {
     int h = box.bottom - box.top;
-    xl.assign(h, 1);
-    xr.assign(h, 0);
     double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
     double a = (box.right - box.left) / 2.0, b = h / 2.0;
-    for (int i = 0; i < h; ++i) {
-        double dy = (box.top + i - cy) / b;
+    for (size_t i = 0; i < xl.size(); ++i) {
+        xl[i] = 1;
+        xr[i] = 0;
+        double dy = (top + static_cast<int>(i) - cy) / b;
         double v = 1 - dy * dy;
         if (v < 0) {
             continue;
@@ -582,11 +607,20 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
     if (box.right <= box.left || box.bottom <= box.top) {
         return TRUE;
     }
-    std::vector<int> xl, xr;
-    EllipseSpans(box, xl, xr);
-    int n = static_cast<int>(xl.size());
-    for (int i = 0; i < n; ++i) {
-        int y = box.top + i;
+    // Rows that can be drawn, and around them the rows the border test looks at.
+    RECT clip = dc->effClip.Box();
+    int drawTop = std::max<int>(box.top, clip.top - dc->origin.y);
+    int drawBottom = std::min<int>(box.bottom, clip.bottom - dc->origin.y);
+    if (drawTop >= drawBottom) {
+        return TRUE;
+    }
+    int top = std::max<int>(box.top, drawTop - w);
+    int bottom = std::min<int>(box.bottom, drawBottom + w);
+    std::vector<int> xl(bottom - top), xr(bottom - top);
+    EllipseSpans(box, top, xl, xr);
+    int n = bottom - top;
+    for (int i = drawTop - top; i < drawBottom - top; ++i) {
+        int y = top + i;
         if (xl[i] > xr[i]) {
             continue;
         }
