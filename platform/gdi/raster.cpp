@@ -272,6 +272,9 @@ Style StyleOf(UINT style) {
     }
 }
 
+// A multiple of every pattern's period, so the count can wrap without a jump.
+constexpr int kStylePeriods = 24;
+
 // Whether the pixel at this step of the pattern is drawn.
 bool StyleOn(const Style& st, int count) {
     int period = 0;
@@ -378,7 +381,10 @@ void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bo
     Style st = StyleOf(pen.log.lopnStyle);
     int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int x = a.x, y = a.y;
+    int y = a.y;
+    if (dx == 0 && dy == 0) {
+        return;
+    }
     if (st.n == 0) {
         if (dy == 0) { // horizontal runs go through the span writer
             if (sx > 0) {
@@ -389,47 +395,59 @@ void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bo
             return;
         }
     }
+    RECT box = dc.effClip.Box();
     if (dy == 0 && st.n) { // a styled horizontal line: whole dashes through the span writer
-        int period = 0;
-        for (int k = 0; k < st.n; ++k) {
-            period += st.len[k];
-        }
-        for (int i = 0; i < dx;) {
-            int k = dc.styleCount % period, seg = 0;
+        int b0 = box.left - dc.origin.x, b1 = box.right - dc.origin.x;
+        int lo = std::max(0, sx > 0 ? b0 - a.x : a.x - (b1 - 1));
+        int hi = std::min(dx, sx > 0 ? b1 - a.x : a.x - b0 + 1);
+        for (int i = lo; i < hi;) {
+            int k = (dc.styleCount + i) % kStylePeriods, seg = 0;
             while (k >= st.len[seg]) {
-                k -= st.len[seg++];
+                k -= st.len[seg];
+                seg = (seg + 1) % st.n;
             }
-            int n = std::min(st.len[seg] - k, dx - i);
+            int n = std::min(st.len[seg] - k, hi - i);
+            int at = a.x + i * sx;
             if (seg % 2 == 0) {
                 if (sx > 0) {
-                    FillSpan(dc, y, x, x + n, p);
+                    FillSpan(dc, y, at, at + n, p);
                 } else {
-                    FillSpan(dc, y, x - n + 1, x + 1, p);
+                    FillSpan(dc, y, at - n + 1, at + 1, p);
                 }
             }
-            x += n * sx;
             i += n;
-            dc.styleCount += n;
         }
+        dc.styleCount = (dc.styleCount + dx % kStylePeriods) % kStylePeriods;
         return;
     }
-    int err = dx - dy;
-    int steps = std::max(dx, dy); // the end pixel is left out
-    for (int i = 0; i < steps; ++i) {
-        if (st.n == 0 || StyleOn(st, dc.styleCount)) {
-            PlotPixel(dc, x, y, p);
-        }
-        ++dc.styleCount;
-        int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
+    // Step i moves one pixel along the major axis and round(i * minor / major)
+    // along the other; the end pixel (i == steps) is left out. The closed form
+    // lets the steps outside the clip box be skipped.
+    int steps = std::max(dx, dy);
+    bool xMajor = dx >= dy;
+    int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    int b0 = (xMajor ? box.left - dc.origin.x : box.top - dc.origin.y);
+    int b1 = (xMajor ? box.right - dc.origin.x : box.bottom - dc.origin.y);
+    int start = xMajor ? a.x : a.y, dir = xMajor ? sx : sy;
+    int lo = 0, hi = steps;
+    if (dir > 0) {
+        lo = std::max(lo, b0 - start);
+        hi = std::min(hi, b1 - start);
+    } else {
+        lo = std::max(lo, start - (b1 - 1));
+        hi = std::min(hi, start - b0 + 1);
+    }
+    for (int i = lo; i < hi; ++i) {
+        if (st.n == 0 || StyleOn(st, dc.styleCount + i)) {
+            int m = static_cast<int>(RoundDiv(int64_t{i} * minor, major));
+            if (xMajor) {
+                PlotPixel(dc, a.x + i * sx, a.y + m * sy, p);
+            } else {
+                PlotPixel(dc, a.x + m * sx, a.y + i * sy, p);
+            }
         }
     }
+    dc.styleCount = (dc.styleCount + steps % kStylePeriods) % kStylePeriods;
 }
 
 namespace {

@@ -365,3 +365,29 @@ TEST(GdiRaster, PatternBrushTilesFromTheBrushOrigin) {
     EXPECT_EQ(c.At(1, 0), 0x000000FFu);
     DeleteObject(br);
 }
+
+TEST(GdiRaster, ExtremeCoordinatesAreClippedSafely) {
+    Canvas c(50, 50);
+    HPEN wide = CreatePen(PS_SOLID, 1000000, RGB(0, 0, 0));
+    HPEN dot = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
+    const int big = 0x7FFFFFF0;
+    SelectObject(c.dc, dot);
+    MoveTo(c.dc, -big, -big);
+    LineTo(c.dc, big, big);
+    EXPECT_GT(c.CountOf(kBlackPx), 0);
+    Rectangle(c.dc, -big, -big, big, big);
+    Ellipse(c.dc, -big, -big, big, big);
+    SelectObject(c.dc, wide);
+    MoveTo(c.dc, -big, 10);
+    LineTo(c.dc, big, 10);
+    EXPECT_EQ(c.CountOf(kBlackPx), 50 * 50);
+    POINT tri[3] = {{-big, -big}, {big, 0}, {0, big}};
+    Polygon(c.dc, tri, 3);
+    SetMapMode(c.dc, MM_ANISOTROPIC);
+    SetWindowExt(c.dc, 1, 1);
+    SetViewportExt(c.dc, 100000, 100000);
+    Rectangle(c.dc, -big, -big, big, big);
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+    DeleteObject(dot);
+}
