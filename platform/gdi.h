@@ -492,6 +492,8 @@ int LiveGdiObjectCount(int type);
 
 // The rectangles of a region, top to bottom and left to right (disjoint).
 std::vector<RECT> RegionRects(HRGN region);
+// A new region made of the union of rectangles (the inverse of RegionRects).
+HRGN CreateRegionFromRects(const std::vector<RECT>& rects);
 
 // A bitmap from 0x00RRGGBB pixels, rows top-down (bitsPerPixel 1: white stays
 // white, every other colour becomes black).

@@ -177,6 +177,18 @@ TEST(GdiObjects, RegionsCombineAndListTheirRectangles) {
     EXPECT_EQ(platform::RegionRects(r).size(), 1u);
     OffsetRgn(r, 1, 2);
     EXPECT_TRUE(PtInRegion(r, 20, 11));
+    // From rectangles and back: overlapping input becomes disjoint bands.
+    HRGN u =
+        platform::CreateRegionFromRects({RECT{0, 0, 4, 4}, RECT{2, 2, 6, 6}, RECT{9, 0, 9, 5}});
+    std::vector<RECT> rs = platform::RegionRects(u);
+    ASSERT_EQ(rs.size(), 3u);
+    EXPECT_EQ(rs[0].top, 0);
+    EXPECT_EQ(rs[0].bottom, 2);
+    EXPECT_EQ(rs[1].left, 0);
+    EXPECT_EQ(rs[1].right, 6);
+    EXPECT_EQ(rs[2].left, 2);
+    EXPECT_EQ(rs[2].bottom, 6);
+    DeleteObject(u);
     for (HRGN h : {a, b, r, c}) {
         DeleteObject(h);
     }
