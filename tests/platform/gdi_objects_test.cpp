@@ -193,3 +193,26 @@ TEST(GdiObjects, RegionsCombineAndListTheirRectangles) {
         DeleteObject(h);
     }
 }
+
+TEST(GdiObjects, SavedStatesKeepTheirObjectsAlive) {
+    HDC dc = CreateCompatibleDC(0);
+    int brushes = platform::LiveGdiObjectCount(OBJ_BRUSH);
+    HBRUSH b = CreateSolidBrush(RGB(1, 1, 1));
+    HGDIOBJ old = SelectObject(dc, b);
+    SaveDC(dc);
+    SelectObject(dc, old);
+    DeleteObject(b); // the saved state still holds it
+    EXPECT_EQ(platform::LiveGdiObjectCount(OBJ_BRUSH), brushes + 1);
+    RestoreDC(dc, -1);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), b);
+    SelectObject(dc, old);
+    EXPECT_EQ(platform::LiveGdiObjectCount(OBJ_BRUSH), brushes);
+    // Deleting a DC leaves what was selected into it alive for its owner to free.
+    HPEN p = CreatePen(PS_SOLID, 0, 0);
+    SelectObject(dc, p);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(GetObjectType(p), OBJ_PEN);
+    DeleteObject(p);
+    EXPECT_EQ(GetObjectType(p), 0);
+    EXPECT_FALSE(DeleteDC(dc)); // already gone
+}

@@ -224,3 +224,23 @@ TEST(GdiText, RegisteredFontFileIsFoundByItsFaceName) {
     DeleteObject(f);
     EXPECT_TRUE(platform::UnregisterFontFile(path.c_str()));
 }
+
+TEST(GdiText, UnderlineDrawsALineUnderTheText) {
+    Canvas plain(120, 40);
+    Canvas under(120, 40);
+    HFONT f = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 1, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+    HFONT g = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+    SelectObject(under.dc, f);
+    SelectObject(plain.dc, g);
+    SetBkMode(plain.dc, TRANSPARENT);
+    SetBkMode(under.dc, TRANSPARENT);
+    TextOut(plain.dc, 2, 2, "ooo", 3);
+    TextOut(under.dc, 2, 2, "ooo", 3);
+    SIZE ext;
+    GetTextExtentPoint(under.dc, "ooo", 3, &ext);
+    EXPECT_GE(under.CountOf(kBlackPx) - plain.CountOf(kBlackPx), ext.cx - 2);
+    SelectObject(under.dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(plain.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+    DeleteObject(g);
+}
