@@ -328,3 +328,59 @@ TEST_F(FontTest, StoreWithRescanFillsTheCalledSubroutines) {
 }
 
 } // namespace
+
+namespace {
+
+// Random bytes as glyphs and subroutines: every result is 0 or an error
+// code, and nothing reads outside a program (the sanitizers watch).
+TEST(FontMetricsOnRandomBytes, NeverCrashesAndReportsOnlyKnownResults) {
+    EditRecord record;
+    auto font = Type1Font::InitFontForFile(record);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    for (int s = 0; s < 40; ++s) {
+        GlyphProgram p("", 0);
+        int n = 4 + next() % 60;
+        for (int i = 0; i < n; ++i)
+            p.AppendProgramByte(next() % 3 == 0 ? static_cast<uint8_t>(next() % 32) : next());
+        font->StoreSubr(font->SubrCount, p);
+    }
+    for (int g = 0; g < 200; ++g) {
+        GlyphProgram p("", 0);
+        int n = 4 + next() % 200;
+        for (int i = 0; i < n; ++i) {
+            uint8_t b = next();
+            // Plenty of small numbers followed by callsubr and seac.
+            if (b % 5 == 0) {
+                p.AppendProgramByte(static_cast<uint8_t>(139 + next() % 44));
+                p.AppendProgramByte(CS_CALLSUBR);
+            } else if (b % 17 == 0) {
+                p.AppendProgramByte(CS_ESCAPE);
+                p.AppendProgramByte(6);
+            } else {
+                p.AppendProgramByte(b);
+            }
+        }
+        ASSERT_EQ(
+            font->StoreGlyph(std::string(1, static_cast<char>('A' + g % 26)) + std::to_string(g), p,
+                             false),
+            0);
+    }
+    // Give seac something to find.
+    font->StoreGlyph("A", *font->GlyphAt(0)->CloneProgram(), false);
+    font->StoreGlyph("B", *font->GlyphAt(1)->CloneProgram(), false);
+    for (int i = 0; i < font->GlyphCount; ++i) {
+        int16_t w, sb;
+        int r = font->GetGlyphMetrics(font->GlyphAt(i)->ProgramName, w, sb);
+        EXPECT_TRUE(r == 0 || r == -1 || (r <= CS_ERROR_BAD_SUBR && r >= CS_ERROR_TRUNCATED)) << r;
+        r = font->RescanGlyph(i);
+        EXPECT_TRUE(r == 0 || (r <= CS_ERROR_BAD_SUBR && r >= CS_ERROR_TRUNCATED)) << r;
+        for (int n : font->GlyphAt(i)->CalledSubrs)
+            EXPECT_TRUE(n > 3 && n < font->SubrCount) << n;
+    }
+}
+
+} // namespace
