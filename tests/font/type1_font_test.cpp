@@ -208,6 +208,25 @@ TEST_F(FontTest, SnapshotsRestoreTheGlyphsAsTheyWere) {
     EXPECT_EQ(font->SubrCount, 1);
 }
 
+TEST_F(FontTest, AfterFreeingGlyphsTheCountStaysAndNothingReadsFreedEntries) {
+    AddGlyph("A", {0, 500, Op{CS_HSBW}, Op{CS_ENDCHAR}});
+    AddGlyph("B", {0, 500, Op{CS_HSBW}, Op{CS_ENDCHAR}});
+    font->FreeGlyphs();
+    EXPECT_EQ(font->GlyphCount, 2);
+    GlyphProgram p("", 0);
+    int16_t w, sb;
+    EXPECT_EQ(font->LoadCharstring("A", p), -1);
+    EXPECT_EQ(font->GetGlyphMetrics("A", w, sb), -1);
+    EXPECT_EQ(font->RescanGlyph(0), -1);
+    std::string name;
+    EXPECT_EQ(font->FirstGlyphName(name), -1);
+    EXPECT_EQ(font->SortGlyphs(GLYPH_SORT_NAME_UPPER_FIRST), 0);
+    font->SnapshotGlyphs();
+    font->InvalidateGlyphThumbnails();
+    AddGlyph("C", {Op{CS_ENDCHAR}});
+    EXPECT_EQ(font->IndexOfGlyph("C"), 2);
+}
+
 TEST_F(FontTest, InvalidatesEveryThumbnail) {
     AddGlyph("A", {Op{CS_ENDCHAR}});
     AddGlyph("B", {Op{CS_ENDCHAR}});
