@@ -732,6 +732,9 @@ BOOL PatBlt(HDC h, int x, int y, int width, int height, DWORD rop) {
         return FALSE;
     }
     Paint brush = BrushPaint(*dc, 0);
+    if (brush.kind == Paint::None && (((code >> 4) ^ code) & 0x0F) != 0) {
+        return TRUE; // a null brush paints nothing
+    }
     for (int yy = d.top; yy < d.bottom; ++yy) {
         int sy = yy + dc->origin.y;
         const Band* band = dc->effClip.BandAt(sy);
