@@ -437,9 +437,27 @@ void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bo
         lo = std::max(lo, start - (b1 - 1));
         hi = std::min(hi, start - b0 + 1);
     }
-    for (int i = lo; i < hi; ++i) {
-        if (st.n == 0 || StyleOn(st, dc.styleCount + i)) {
-            int m = static_cast<int>(RoundDiv(int64_t{i} * minor, major));
+    // m = round(i * minor / major) kept incrementally: q and r of (2 i minor + major) / 2 major.
+    int64_t twoMajor = 2 * int64_t{major};
+    int64_t num = 2 * int64_t{std::max(lo, 0)} * minor + major;
+    int64_t q = num / twoMajor, r = num % twoMajor;
+    // The pattern as one flag per step of its common period.
+    bool on[kStylePeriods];
+    for (int k = 0; k < kStylePeriods; ++k) {
+        on[k] = st.n == 0 || StyleOn(st, k);
+    }
+    int phase = static_cast<int>((dc.styleCount + int64_t{lo}) % kStylePeriods);
+    for (int i = lo; i < hi; ++i, r += 2 * int64_t{minor}) {
+        if (r >= twoMajor) {
+            r -= twoMajor;
+            ++q;
+        }
+        bool draw = on[phase];
+        if (++phase == kStylePeriods) {
+            phase = 0;
+        }
+        if (draw) {
+            int m = static_cast<int>(q);
             if (xMajor) {
                 PlotPixel(dc, a.x + i * sx, a.y + m * sy, p);
             } else {
