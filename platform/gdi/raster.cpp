@@ -369,7 +369,7 @@ int PenDeviceWidth(const DC& dc, const Pen& pen) {
 
 } // namespace
 
-void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bool) {
+void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p) {
     if (p.kind == Paint::None) {
         return;
     }
@@ -492,15 +492,14 @@ RECT DeviceRect(const DC& dc, int l, int t, int r, int b) {
 // The closed one-pixel outline of a device rectangle, each pixel once.
 void OutlineRect(DC& dc, const RECT& r, const Pen& pen, const Paint& p) {
     int l = r.left, t = r.top, rr = r.right - 1, bb = r.bottom - 1;
-    if (rr - l < 1 || bb - t < 1) {
-        Paint solid = p;
-        FillDeviceRect(dc, r.left, r.top, r.right, r.bottom, solid);
+    if (rr - l < 1 || bb - t < 1) { // one or two pixels across: all border
+        FillDeviceRect(dc, r.left, r.top, r.right, r.bottom, p);
         return;
     }
     POINT pts[5] = {{l, t}, {rr, t}, {rr, bb}, {l, bb}, {l, t}};
     dc.styleCount = 0; // each figure starts its pen pattern afresh
     for (int i = 0; i < 4; ++i) {
-        DrawDeviceLine(dc, pts[i], pts[i + 1], pen, p, i == 3);
+        DrawDeviceLine(dc, pts[i], pts[i + 1], pen, p);
     }
 }
 
@@ -560,7 +559,7 @@ BOOL LineTo(HDC h, int x, int y) {
     DrawScope scope{*dc};
     if (Pen* pen = SelectedPen(*dc)) {
         DrawDeviceLine(*dc, ToDevice(*dc, dc->st.pos.x, dc->st.pos.y), ToDevice(*dc, x, y), *pen,
-                       PenPaint(*dc), true);
+                       PenPaint(*dc));
     }
     dc->st.pos = POINT{x, y};
     return TRUE;
@@ -581,7 +580,7 @@ BOOL Polyline(HDC h, const POINT* pts, int count) {
     POINT prev = ToDevice(*dc, pts[0].x, pts[0].y);
     for (int i = 1; i < count; ++i) {
         POINT cur = ToDevice(*dc, pts[i].x, pts[i].y);
-        DrawDeviceLine(*dc, prev, cur, *pen, p, i == count - 1);
+        DrawDeviceLine(*dc, prev, cur, *pen, p);
         prev = cur;
     }
     return TRUE;
@@ -844,7 +843,7 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const int* counts, int polys) {
             dc->styleCount = 0;
             for (int k = 0; k < counts[i]; ++k) {
                 POINT a = dev[at + k], b = dev[at + (k + 1) % counts[i]];
-                DrawDeviceLine(*dc, a, b, *pen, pp, k == counts[i] - 1);
+                DrawDeviceLine(*dc, a, b, *pen, pp);
             }
             at += counts[i];
         }
