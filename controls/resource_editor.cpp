@@ -4,6 +4,7 @@
 // the caller (the style block by EditUpDownStyle itself).
 #include "controls/svcc_internal.h"
 #include "platform/gdi.h"
+#include "platform/resource.h"
 
 #if __has_include("platform/dialogs.h")
 #include "platform/dialogs.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace svcc {
 namespace {
@@ -167,6 +169,38 @@ void StoreStyleDialog(HWND dialog) {
 }
 #endif
 
+// The library's cursor: through the resource loader when the window system has
+// one, else made here from the cursor's pixels (rows padded to 16 bits).
+HCURSOR LoadLibraryCursor(const char* name) {
+    if (HCURSOR cursor = LoadCursor(LibraryInstance(), name)) {
+        return cursor;
+    }
+    const platform::CursorResource* c = platform::FindCursorResource(LibraryInstance(), name);
+    if (!c || c->width <= 0 || c->height <= 0 ||
+        c->pixels.size() != static_cast<size_t>(c->width) * c->height) {
+        return 0;
+    }
+    const int rowBytes = (c->width + 15) / 16 * 2;
+    std::vector<BYTE> andPlane(static_cast<size_t>(rowBytes) * c->height, 0);
+    std::vector<BYTE> xorPlane(andPlane.size(), 0);
+    for (int y = 0; y < c->height; ++y) {
+        for (int x = 0; x < c->width; ++x) {
+            uint8_t v = c->pixels[static_cast<size_t>(y) * c->width + x];
+            BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
+            size_t at = static_cast<size_t>(y) * rowBytes + x / 8;
+            if (v == platform::CursorResource::Transparent ||
+                v == platform::CursorResource::Inverse) {
+                andPlane[at] |= bit;
+            }
+            if (v == platform::CursorResource::White || v == platform::CursorResource::Inverse) {
+                xorPlane[at] |= bit;
+            }
+        }
+    }
+    return CreateCursor(LibraryInstance(), c->hotX, c->hotY, c->width, c->height, andPlane.data(),
+                        xorPlane.data());
+}
+
 } // namespace
 
 HGLOBAL ListClasses(const char*, WORD, FARPROC, FARPROC) {
@@ -207,7 +241,7 @@ HGLOBAL GetUpDownClassInfo() {
     Put32(p, t + CTLTYPE_STYLE, UPDOWN_DEFAULT_STYLE);
     PutText(p, t + CTLTYPE_DESCRIPTION, CTLTYPE_DESCRIPTION_LENGTH, UPDOWN_CLASS);
     Put16(p, t + CTLTYPE_TOOLBOX_BITMAP, LoadLibraryBitmap(BMP_UPDOWN_TOOLBOX));
-    Put16(p, t + CTLTYPE_DRAG_CURSOR, LoadCursor(LibraryInstance(), "CUR_UPDOWN"));
+    Put16(p, t + CTLTYPE_DRAG_CURSOR, LoadLibraryCursor("CUR_UPDOWN"));
     GlobalUnlock(block);
     return block;
 }
