@@ -50,6 +50,11 @@ constexpr WORD SVCC_ORD_STYLEDLGPROC = 5; // UpDownStyleDlgProc (no name)
 constexpr WORD SVCC_ORD_EDITSTYLE = 6;    // EditUpDownStyle (no name)
 constexpr WORD SVCC_ORD_STYLEFLAGS = 7;   // GetUpDownStyleFlags (no name)
 
+// Found by name only (no ordinal), for tests: the dialog base units, packed
+// MAKELONG(x, y), that the bitmaps and default sizes follow; 0 returns to the
+// dialog manager's. Type: void (*)(LONG).
+constexpr const char* SVCC_TEST_BASE_UNITS = "SvccOverrideDialogBaseUnits";
+
 // The resource editor's callbacks handed to EditUpDownStyle.
 using SvccStrToIdProc = DWORD (*)(const char* text); // MAKELONG(non-zero when valid, id)
 using SvccIdToStrProc = WORD (*)(WORD id, char* buffer, WORD size); // text of an id; its length

@@ -82,7 +82,7 @@ TEST_F(ResourceEditorTest, ClassListNamesTheCallbacksByOrdinal) {
 TEST_F(ResourceEditorTest, ClassInformationProposesBitmapSizeStyleAndPictures) {
     auto info = Ordinal<SvccClassInfoProc>(SVCC_ORD_CLASSINFO);
     auto overrideUnits =
-        reinterpret_cast<void (*)(LONG)>(GetProcAddress(library, "SvccOverrideDialogBaseUnits"));
+        reinterpret_cast<void (*)(LONG)>(GetProcAddress(library, SVCC_TEST_BASE_UNITS));
     ASSERT_NE(overrideUnits, nullptr);
     struct Case {
         LONG baseUnits;
