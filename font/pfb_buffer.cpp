@@ -1,7 +1,7 @@
 #include "font/pfb_buffer.h"
 
 #include "font/file_io.h"
-#include "font/pfb_cipher.h"
+#include "font/glyph_program.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,7 +54,7 @@ void PfbBuffer::DecryptEexecRange(int32_t from, int32_t to, uint16_t& key) {
     if (to <= from) {
         return;
     }
-    DecryptType1Bytes(bytes_.data() + from, static_cast<size_t>(to - from), key);
+    DecryptBytes(bytes_.data() + from, static_cast<size_t>(to - from), key);
 }
 
 int32_t PfbBuffer::SearchEnd(int32_t to) const {

@@ -1,7 +1,7 @@
 #include "font/pfb_file.h"
 
 #include "font/file_io.h"
-#include "font/pfb_cipher.h"
+#include "font/glyph_program.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,7 +67,7 @@ int ReadPfbSegments(const std::vector<uint8_t>& file, std::vector<uint8_t>& text
         return LOAD_PFB_INVALID;
     }
     uint16_t key = EEXEC_KEY;
-    DecryptType1Bytes(encrypted.data(), encrypted.size(), key);
+    DecryptBytes(encrypted.data(), encrypted.size(), key);
     text.reserve(clearLength + encrypted.size());
     text.assign(file.begin() + 6, file.begin() + 6 + clearLength);
     text.insert(text.end(), encrypted.begin(), encrypted.end());
@@ -138,7 +138,7 @@ void PfbWriter::WriteEntryBytes(const PfbContent::Program& p) {
     size_t at = out_.size();
     out_.insert(out_.end(), p.Bytes, p.Bytes + p.Length);
     uint16_t key = CHARSTRING_KEY;
-    EncryptType1Bytes(out_.data() + at, p.Length, key);
+    EncryptBytes(out_.data() + at, p.Length, key);
 }
 
 void PfbWriter::WriteFontDictBegin() {
@@ -388,7 +388,7 @@ int PfbWriter::Build(std::vector<uint8_t>& file) {
         out_[clearEnd + 2 + static_cast<size_t>(k)] = static_cast<uint8_t>(l2 >> (8 * k));
     }
     uint16_t key = EEXEC_KEY;
-    EncryptType1Bytes(out_.data() + eexecStart, l2, key);
+    EncryptBytes(out_.data() + eexecStart, l2, key);
     const uint8_t header3[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0x14, 0x02, 0x00, 0x00};
     out_.insert(out_.end(), std::begin(header3), std::end(header3));
     for (int i = 0; i < 8; ++i) {

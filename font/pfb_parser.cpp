@@ -1,6 +1,6 @@
 #include "font/pfb_parser.h"
 
-#include "font/pfb_cipher.h"
+#include "font/glyph_program.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,7 +84,7 @@ std::vector<uint8_t> PlainProgram(string_view data, int lenIV) {
         return bytes;
     }
     uint16_t key = CHARSTRING_KEY;
-    DecryptType1Bytes(bytes.data(), bytes.size(), key);
+    DecryptBytes(bytes.data(), bytes.size(), key);
     if (lenIV == 4) {
         return bytes;
     }
@@ -161,13 +161,13 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
                 message = "- Subroutine not found.";
                 return PARSE_REFUSED;
             }
-            if (data.size() > MAX_PROGRAM_BYTES) {
+            if (data.size() > static_cast<size_t>(MAX_PROGRAM_BYTES)) {
                 message = "- Subroutine contains too many commands.";
                 return PARSE_REFUSED;
             }
             ParsedProgram& s = out.Subrs[static_cast<size_t>(index)];
             s.Bytes = PlainProgram(data, out.LenIV);
-            if (s.Bytes.size() > MAX_PROGRAM_BYTES) {
+            if (s.Bytes.size() > static_cast<size_t>(MAX_PROGRAM_BYTES)) {
                 message = "- Subroutine contains too many commands.";
                 return PARSE_REFUSED;
             }
@@ -214,12 +214,12 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
             message = "- Character not found.";
             return PARSE_REFUSED;
         }
-        if (data.size() > MAX_PROGRAM_BYTES) {
+        if (data.size() > static_cast<size_t>(MAX_PROGRAM_BYTES)) {
             message = "- Character too long.";
             return PARSE_REFUSED;
         }
         std::vector<uint8_t> bytes = PlainProgram(data, out.LenIV);
-        if (bytes.size() > MAX_PROGRAM_BYTES) {
+        if (bytes.size() > static_cast<size_t>(MAX_PROGRAM_BYTES)) {
             message = "- Character too long.";
             return PARSE_REFUSED;
         }

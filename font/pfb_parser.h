@@ -5,15 +5,13 @@
 // whatever lenIV the file used.
 #pragma once
 
+#include "font/glyph_program.h"
 #include "font/pfb_buffer.h"
+#include "font/type1_font.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-constexpr int MAX_SUBRS = 1000;            // subroutines a font may hold
-constexpr int MAX_GLYPHS = 1000;           // glyphs a font may hold
-constexpr size_t MAX_PROGRAM_BYTES = 6399; // bytes one charstring program may hold
 
 struct ParsedProgram {
     std::string Name; // glyphs only; "?NoName" for an entry without one

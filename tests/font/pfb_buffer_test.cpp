@@ -1,5 +1,5 @@
 #include "font/pfb_buffer.h"
-#include "font/pfb_cipher.h"
+#include "font/glyph_program.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(PfbBuffer, DecryptionAcrossBlocksMatchesOneArray) {
     }
     std::vector<uint8_t> enc = plain;
     uint16_t key = EEXEC_KEY;
-    EncryptType1Bytes(enc.data(), enc.size(), key);
+    EncryptBytes(enc.data(), enc.size(), key);
     PfbBuffer b(enc);
     uint16_t k1 = EEXEC_KEY;
     b.DecryptEexecRange(0, 32760, k1);
@@ -79,9 +79,9 @@ TEST(PfbBuffer, DecryptionAcrossBlocksMatchesOneArray) {
 TEST(PfbCipher, EncryptionUndoesDecryption) {
     uint8_t bytes[] = {0x10, 0xBF, 0x31, 0x70, 0x9A, 0xA9, 0xE3, 0x3D};
     uint16_t key = CHARSTRING_KEY;
-    DecryptType1Bytes(bytes, sizeof bytes, key);
+    DecryptBytes(bytes, sizeof bytes, key);
     uint16_t back = CHARSTRING_KEY;
-    EncryptType1Bytes(bytes, sizeof bytes, back);
+    EncryptBytes(bytes, sizeof bytes, back);
     EXPECT_EQ(bytes[0], 0x10);
     EXPECT_EQ(bytes[7], 0x3D);
     EXPECT_EQ(key, back);
