@@ -1,23 +1,13 @@
 #include "font/file_io.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace platform;
+
 namespace {
-
-FileFailureHook& Hook() {
-    static FileFailureHook hook;
-    return hook;
-}
-
-bool Fails(FileStep step, const std::string& path) {
-    return Hook() && Hook()(step, path);
-}
 
 // The file a path finally names: symbolic links are followed, so that saving
 // writes through a link instead of replacing it.
@@ -39,56 +29,31 @@ std::string ResolveTarget(const std::string& path) {
     return current;
 }
 
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+// A name beside the target that nothing uses yet.
+std::string TemporaryName(const std::string& target) {
+    static unsigned counter = 0;
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::string name =
+            target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        if (!PathExists(name)) {
+            return name;
         }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-void SetFileFailureHook(FileFailureHook hook) {
-    Hook() = std::move(hook);
-}
-
 bool FileExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return PathExists(path) && !IsDirectory(path);
 }
 
-bool FolderExists(const std::string& path) {
-    struct stat st;
-    return stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool FolderExists(const std::string& folder) {
+    return IsDirectory(folder.empty() ? "." : folder);
 }
 
 int64_t FileSizeOf(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return -1;
-    }
-    return static_cast<int64_t>(st.st_size);
-}
-
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        return false;
-    }
-    return access(path.c_str(), W_OK) != 0 || (st.st_mode & S_IWUSR) == 0;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return FileExists(path) ? FileSize(path) : -1;
 }
 
 int ReadFileBytes(const std::string& path, size_t maxSize, std::vector<uint8_t>& out) {
@@ -100,31 +65,22 @@ int ReadFileBytes(const std::string& path, size_t maxSize, std::vector<uint8_t>&
     if (static_cast<uint64_t>(size) > maxSize) {
         return FILE_TOO_LARGE;
     }
-    if (Fails(FileStep::Open, path)) {
+    File f;
+    if (!f.Open(path)) {
         return FILE_READ_ERROR;
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return FILE_READ_ERROR;
-    }
-    // Read up to one byte more than the limit, in case the file grew.
-    std::vector<uint8_t> data(maxSize + 1);
+    // One byte more than the limit is asked for, in case the file grew.
+    std::vector<uint8_t> data(static_cast<size_t>(size) + 1);
     size_t got = 0;
-    bool failed = Fails(FileStep::Read, path);
-    while (!failed && got < data.size()) {
-        ssize_t n = read(fd, data.data() + got, data.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            failed = true;
-        }
-        if (n <= 0) {
+    while (got < data.size()) {
+        size_t n = f.Read(data.data() + got, data.size() - got);
+        if (n == 0) {
             break;
         }
-        got += static_cast<size_t>(n);
+        got += n;
     }
-    close(fd);
+    bool failed = f.Error() != 0;
+    f.Close();
     if (failed) {
         return FILE_READ_ERROR;
     }
@@ -142,7 +98,7 @@ SafeFileSet::~SafeFileSet() {
 
 void SafeFileSet::Discard() {
     for (const Entry& e : entries_) {
-        unlink(e.temp.c_str());
+        std::remove(e.temp.c_str());
     }
     entries_.clear();
 }
@@ -154,35 +110,23 @@ int SafeFileSet::Stage(const std::string& path, const std::vector<uint8_t>& byte
     }
     struct stat old;
     bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && IsReadOnlyFile(target)) {
+    if (exists && IsReadOnly(target)) {
         return FILE_READ_ONLY;
     }
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    if (Fails(FileStep::Open, target)) {
+    std::string temp = TemporaryName(target);
+    File f;
+    if (temp.empty() || !f.Create(temp)) {
         return FILE_WRITE_ERROR;
     }
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        return FILE_WRITE_ERROR;
+    bool ok = f.Write(bytes.data(), bytes.size());
+    ok = f.Close() && ok;
+    if (ok) {
+        // The new file gets the old one's permissions.
+        mode_t mode = exists ? (old.st_mode & 07777) : 0;
+        ok = !exists || chmod(temp.c_str(), mode) == 0;
     }
-    temp = name.data();
-    // Keep the old file's permissions; a new file gets the usual ones.
-    mode_t mode = 0666;
-    if (exists) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0;
-    ok = ok && !Fails(FileStep::Write, target) && WriteAll(fd, bytes);
-    ok = ok && fsync(fd) == 0;
-    bool closed = close(fd) == 0 && !Fails(FileStep::Close, target);
-    if (!ok || !closed) {
-        unlink(temp.c_str());
+    if (!ok) {
+        std::remove(temp.c_str());
         return FILE_WRITE_ERROR;
     }
     entries_.push_back({target, temp});
@@ -190,7 +134,8 @@ int SafeFileSet::Stage(const std::string& path, const std::vector<uint8_t>& byte
 }
 
 int SafeFileSet::Commit() {
-    // Old files are kept under a second name until every rename succeeded.
+    // The old files keep a second name until every rename succeeded, so that
+    // they can be put back.
     std::vector<std::string> backups(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (FileExists(entries_[i].target)) {
@@ -201,38 +146,31 @@ int SafeFileSet::Commit() {
         }
     }
     size_t done = 0;
-    bool failed = false;
     for (; done < entries_.size(); ++done) {
-        const Entry& e = entries_[done];
-        if (Fails(FileStep::Rename, e.target) || rename(e.temp.c_str(), e.target.c_str()) != 0) {
-            failed = true;
+        if (!RenameFile(entries_[done].temp, entries_[done].target)) {
             break;
         }
     }
+    bool failed = done < entries_.size();
     if (failed) {
+        // Recovery goes straight to the system, past any injected failure.
         for (size_t i = 0; i < done; ++i) {
             if (!backups[i].empty()) {
-                rename(backups[i].c_str(), entries_[i].target.c_str());
+                std::rename(backups[i].c_str(), entries_[i].target.c_str());
                 backups[i].clear();
-            } else {
-                unlink(entries_[i].target.c_str());
             }
+        }
+        for (size_t i = done; i < entries_.size(); ++i) {
+            std::remove(entries_[i].temp.c_str());
         }
     }
     for (const std::string& b : backups) {
         if (!b.empty()) {
-            unlink(b.c_str());
+            std::remove(b.c_str());
         }
-    }
-    if (failed) {
-        for (size_t i = done; i < entries_.size(); ++i) {
-            unlink(entries_[i].temp.c_str());
-        }
-        entries_.clear();
-        return FILE_WRITE_ERROR;
     }
     entries_.clear();
-    return FILE_OK;
+    return failed ? FILE_WRITE_ERROR : FILE_OK;
 }
 
 int SaveFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,12 +1,13 @@
-// File access of the font files in one place: whole-file reads with a size
-// limit, and saving through temporary files in the target's folder that are
-// renamed over the old files only once every file of a save is written, so a
-// failed save never destroys what was there. A failure hook lets tests make
-// any step fail.
+// File access of the font files in one place, on the platform's file layer:
+// whole-file reads with a size limit, and saving through temporary files in
+// the target's folder that are renamed over the old files only once every
+// file of a save is written, so a failed save never destroys what was there.
+// The platform's failure hook (SetFileFailureHook) reaches every step.
 #pragma once
 
+#include "platform/kernel.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,29 +20,21 @@ constexpr int FILE_WRITE_ERROR = -4;
 constexpr int FILE_READ_ONLY = -5;
 constexpr int FILE_NO_FOLDER = -6;
 
-// The steps a test can make fail.
-enum class FileStep { Open, Read, Write, Close, Rename };
-
-// Returns true to make the step on the path fail. An empty hook fails nothing.
-using FileFailureHook = std::function<bool(FileStep step, const std::string& path)>;
-void SetFileFailureHook(FileFailureHook hook);
-
+// True for an existing regular file.
 bool FileExists(const std::string& path);
-bool FolderExists(const std::string& path);
+// True for an existing folder ("" is the current folder).
+bool FolderExists(const std::string& folder);
 // Size of a regular file, or -1 when there is none.
 int64_t FileSizeOf(const std::string& path);
-// True when the file exists and its owner may not write it.
-bool IsReadOnlyFile(const std::string& path);
-// The folder part of a path with its trailing '/', or "" for a bare name.
-std::string FolderOf(const std::string& path);
 
 // Reads a whole file of at most maxSize bytes.
 int ReadFileBytes(const std::string& path, size_t maxSize, std::vector<uint8_t>& out);
 
 // One save of one or more files. Stage writes each file to a temporary file
-// beside its target (the file a symbolic link points to); Commit renames them
-// all over their targets, restoring the old files when a rename fails; the
-// destructor removes what was staged but not committed.
+// beside its target (the file a symbolic link points to, so the link stays);
+// Commit renames them all over their targets, putting the old files back when
+// a rename fails; what was staged but not committed is removed by Discard and
+// the destructor. Targets keep their permissions.
 class SafeFileSet {
   public:
     SafeFileSet() = default;
