@@ -31,9 +31,7 @@ std::string NowText() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    // "%%CreationDate: " is the PFB's line; the AFM takes the date alone.
-    std::string s = FormatCreationDate(local);
-    return s.substr(s.find(' ') + 1);
+    return FormatDateText(local);
 }
 
 } // namespace

@@ -76,15 +76,19 @@ std::string FormatUniqueID(double value) {
     return b == std::string::npos ? std::string() : s.substr(b);
 }
 
-std::string FormatCreationDate(const std::tm& t) {
+std::string FormatDateText(const std::tm& t) {
     static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char text[96];
-    std::snprintf(text, sizeof text, "%%%%CreationDate: %s %s %d %02d:%02d:%02d %04d",
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s %d %02d:%02d:%02d %04d",
                   days[((t.tm_wday % 7) + 7) % 7], months[((t.tm_mon % 12) + 12) % 12], t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
     return text;
+}
+
+std::string FormatCreationDate(const std::tm& t) {
+    return "%%CreationDate: " + FormatDateText(t);
 }
 
 std::string OtherSubrsText() {

@@ -90,4 +90,6 @@ int BuildPfb(const PfbContent& content, std::vector<uint8_t>& file);
 std::string FormatNineDecimals(double value);
 std::string FormatItalicAngle(double value);
 std::string FormatUniqueID(double value);
+// "Sat Dec 21 05:03:09 1996" (the date form of written files).
+std::string FormatDateText(const std::tm& time);
 std::string FormatCreationDate(const std::tm& time);
