@@ -1,11 +1,14 @@
 #include "font/font_files.h"
 
+#include "font/afm_file.h"
 #include "font/encoding_table.h"
 #include "font/file_io.h"
 #include "font/pfb_parser.h"
 #include "font/pfm_file.h"
 #include "shell/settings_record.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -441,4 +444,95 @@ int InitNewFont(Type1Font& font, const std::string& path, int noNameCounter) {
     }
     font.KernPairs->Clear();
     return 0;
+}
+
+int ComputeWidths(Type1Font& font) {
+    EditRecord& r = *font.ActiveRecord;
+    for (int code = 32; code <= 255; ++code) {
+        const std::string& name = font.FontEncoding->NameOfCode(code);
+        int16_t width = 0;
+        int16_t sidebearing = 0;
+        if (name.empty() || font.GetGlyphMetrics(name, width, sidebearing) != 0) {
+            width = 0;
+        }
+        if (r.MatrixPermille[0] != 1000) {
+            double scaled = std::round(r.FontMatrix[0] * width * 1000.0);
+            width = static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+        }
+        r.CharWidths[code] = width;
+    }
+    return 0;
+}
+
+int ComputeMaxAvgWidth(Type1Font& font) {
+    EditRecord& r = *font.ActiveRecord;
+    uint32_t sum = 0;
+    uint16_t maximum = 0;
+    for (int code = 32; code <= 255; ++code) {
+        uint16_t w = static_cast<uint16_t>(r.CharWidths[code]);
+        sum += w;
+        maximum = std::max(maximum, w);
+    }
+    r.GuideHeights.MaxWidth = static_cast<int16_t>(maximum);
+    r.GuideHeights.AvgWidth = static_cast<int16_t>(sum / 224);
+    return 0;
+}
+
+int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::string& pfmPath,
+                   std::vector<std::string>& messages) {
+    EditRecord& r = *font.ActiveRecord;
+    std::vector<uint8_t> pfb;
+    std::string message;
+    if (BuildPfbFile(font, pfb, message) != 0) {
+        messages.push_back(message);
+        return SAVE_PFB_FAILED;
+    }
+    ComputeWidths(font);
+    ComputeMaxAvgWidth(font);
+    std::vector<uint8_t> pfm = BuildPfmFile(font);
+    std::string pfmTarget = PfmTargetPath(pfmPath);
+    SafeFileSet set;
+    if (set.Stage(pfbPath, pfb) != FILE_OK) {
+        messages.push_back(SAVE_PFB_ERROR_TEXT);
+        return SAVE_PFB_FAILED;
+    }
+    if (set.Stage(pfmTarget, pfm) != FILE_OK) {
+        messages.push_back(SAVE_PFM_ERROR_TEXT);
+        return SAVE_PFM_FAILED;
+    }
+    if (set.Commit() != FILE_OK) {
+        messages.push_back(SAVE_PFB_ERROR_TEXT);
+        return SAVE_PFB_FAILED;
+    }
+    r.Untitled = 0;
+    r.PfbPath = pfbPath;
+    r.PfmPath = pfmTarget;
+    r.PfmPathText = pfmTarget;
+    if (AppSettings != nullptr && AppSettings->MakeAFMFile) {
+        if (WriteAfmFile(pfbPath, r, *font.CurrentDictionary, *font.GlyphMetrics,
+                         *font.KernPairs) != 0) {
+            messages.push_back(SAVE_AFM_WARNING_TEXT);
+        }
+    }
+    // Verification: the written font must parse to the same numbers of
+    // glyphs and subroutines. It is read into a font of its own, so the
+    // user's kern list and settings stay as they are.
+    {
+        EditRecord checkRecord;
+        FontDictionary checkDictionary;
+        std::unique_ptr<Type1Font> check = Type1Font::InitFontForFile(checkRecord);
+        check->CurrentDictionary = &checkDictionary;
+        std::string parseMessage;
+        bool ok = LoadFontFiles(*check, pfbPath) == 0 && !IsMultipleMaster(*check) &&
+                  ParseFont(*check, parseMessage) == 0 && check->GlyphCount == font.GlyphCount &&
+                  check->SubrCount == font.SubrCount;
+        FreePfbData(*check);
+        if (!ok) {
+            messages.push_back(SAVE_VERIFY_WARNING_TEXT);
+        }
+    }
+    font.FontModified = 0;
+    r.UndoAvailable = 0;
+    r.RedoAvailable = 0;
+    return SAVE_OK;
 }

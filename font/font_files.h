@@ -59,3 +59,25 @@ constexpr const char* SAVE_PFM_ERROR_TEXT = "Error: Cannot save to PFM file.\r\n
 constexpr const char* SAVE_TOO_LARGE_TEXT =
     "Error: Cannot save to PFB file.\r\n\n- The font is too large for a PFB file.\r\n\n"
     "- Save aborted.";
+
+// Widths of codes 32..255 for the PFM, in 1000 units per em.
+int ComputeWidths(Type1Font& font);
+// MaxWidth and AvgWidth over those 224 widths.
+int ComputeMaxAvgWidth(Type1Font& font);
+
+// Results of WriteFontFiles.
+constexpr int SAVE_OK = 0;
+constexpr int SAVE_PFB_FAILED = -1;
+constexpr int SAVE_PFM_FAILED = -2;
+
+constexpr const char* SAVE_AFM_WARNING_TEXT = "Warning: Cannot save to AFM file.";
+constexpr const char* SAVE_VERIFY_WARNING_TEXT =
+    "Warning: File saved, but not readable without errors.";
+
+// The save sequence: PFB and PFM (written together, the old files replaced
+// only when both are written), the AFM when MakeAFMFile is on, then the
+// written font is read back and its glyph and subroutine counts compared.
+// `messages` receives every error and warning to show, in order. The kern
+// pairs stay as they are.
+int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::string& pfmPath,
+                   std::vector<std::string>& messages);

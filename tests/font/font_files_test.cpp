@@ -351,3 +351,62 @@ TEST(FontFiles, BrokenFontsEndInANamedErrorOrACleanLoad) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FontFiles, SaveSequenceComputesWidthsKeepsTheKernListAndVerifies) {
+    ScratchFolder dir("saveseq");
+    fs::path pfb = dir.Copy(UrwFontDir() / "NimbusSans-Bold.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Bold.pfm"));
+    OpenFont f;
+    ASSERT_EQ(f.Open(pfb), 0);
+    f.font->KernPairs->SelectNoPairs();
+    ASSERT_GT(f.font->KernPairs->PairCount(), 0);
+    f.font->KernPairs->PairAt(1).PairSelected = 1;
+    int pairs = f.font->KernPairs->PairCount();
+    f.font->FontModified = 1;
+    std::vector<std::string> messages;
+    ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(f.font->FontModified, 0);
+    EXPECT_EQ(f.font->KernPairs->PairCount(), pairs);
+    EXPECT_EQ(f.font->KernPairs->CountSelectedPairs(), 1); // the user's selection stays
+    EXPECT_EQ(f.record.CharWidths['A'], 722);
+    EXPECT_FALSE(fs::exists(dir.path() / "NimbusSans-Bold.afm")); // MakeAFMFile is off
+
+    PfmData pfm;
+    ASSERT_EQ(ParsePfm(ReadAll(dir.path() / "NimbusSans-Bold.pfm"), pfm), 0);
+    EXPECT_EQ(pfm.Header.dfWeight, 700); // Bold stays bold
+    EXPECT_EQ(pfm.Header.dfSize, fs::file_size(dir.path() / "NimbusSans-Bold.pfm"));
+    EXPECT_EQ(pfm.KernPairs.size(), size_t(pairs));
+    EXPECT_GT(pfm.Header.dfAvgWidth, 0);
+
+    // A failed PFM write fails the save and keeps the font modified.
+    f.font->FontModified = 1;
+    platform::SetFileFailureHook([](platform::FileOp op, const std::string& path) {
+        return op == platform::FileOp::Create && path.find(".pfm") != std::string::npos;
+    });
+    messages.clear();
+    EXPECT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_PFM_FAILED);
+    platform::ClearFileFailures();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], SAVE_PFM_ERROR_TEXT);
+    EXPECT_EQ(f.font->FontModified, 1);
+}
+
+TEST(FontFiles, WidthsOfAFontWithALargerEmAreScaledTo1000Units) {
+    ScratchFolder dir("widths");
+    fs::path pfb = dir.Copy(FixturePath("type1/keysfirst.pfb"));
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "keysfirst.pfm");
+    OpenFont f;
+    ASSERT_EQ(f.Open(pfb), 0);
+    ASSERT_EQ(f.record.MatrixPermille[0], 500);
+    ComputeWidths(*f.font);
+    EXPECT_EQ(f.record.CharWidths['A'], 300); // 600 units of a 2000-unit em
+    EXPECT_EQ(f.record.CharWidths['B'], 0);   // no glyph
+    ComputeMaxAvgWidth(*f.font);
+    EXPECT_EQ(f.record.GuideHeights.MaxWidth, 300);
+    EXPECT_EQ(f.record.GuideHeights.AvgWidth, (300 + 125) / 224);
+}
+
+} // namespace
