@@ -87,8 +87,8 @@ TEST(FontDictionary, TextsNamesAndFlags) {
     std::string notice(1500, 'n');
     d = Parse("/Notice (" + notice + ") readonly def");
     EXPECT_EQ(d.Notice.size(), 1024u);
-    d = Parse("/FontName/Glued def"); // a key ends only at a blank or a bracket
-    EXPECT_FALSE(d.FontNamePresent);
+    d = Parse("/FontName/Glued def"); // a PostScript name ends at the next slash
+    EXPECT_EQ(d.FontName, "Glued");
 }
 
 TEST(FontDictionary, EncodingArrayKeepsEveryCodeInAnyRadix) {
