@@ -175,7 +175,9 @@ bool IsMultipleMaster(const Type1Font& font) {
     return font.PfbData != nullptr && IsMultipleMasterText(*font.PfbData);
 }
 
-int ParseFont(Type1Font& font, std::string& message) {
+namespace {
+
+int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
     message.clear();
     EditRecord& r = *font.ActiveRecord;
     if (font.PfbData == nullptr || font.CurrentDictionary == nullptr) {
@@ -211,7 +213,20 @@ int ParseFont(Type1Font& font, std::string& message) {
             font.GlyphTable[i] = std::move(p);
         }
         FontDictionary& d = *font.CurrentDictionary;
-        if (ParseDictionary(*font.PfbData, d) != DICT_OK) {
+        int parsed = ParseDictionary(*font.PfbData, d);
+        if (browser && parsed == DICT_OK) {
+            // A browsed font keeps only what its previews need.
+            FontDictionary full = d;
+            d.ResetDictionary();
+            d.FontMatrixPresent = full.FontMatrixPresent;
+            d.FontMatrixText = full.FontMatrixText;
+            std::copy(full.FontMatrix, full.FontMatrix + 6, d.FontMatrix);
+            d.EncodingPresent = full.EncodingPresent;
+            d.Encoding = full.Encoding;
+            d.LoadedEncoding = full.LoadedEncoding;
+            d.StandardEncodingLoaded = full.StandardEncodingLoaded;
+        }
+        if (parsed != DICT_OK) {
             line = "- The font matrix of the file is singular.";
             result = -1;
         } else {
@@ -258,6 +273,41 @@ int ParseFont(Type1Font& font, std::string& message) {
         return -1;
     }
     font.FontLoaded = 1;
+    return 0;
+}
+
+} // namespace
+
+int ParseFont(Type1Font& font, std::string& message) {
+    return ParseFontWith(font, message, false);
+}
+
+int ParseBrowserFont(Type1Font& font, std::string& message) {
+    return ParseFontWith(font, message, true);
+}
+
+int LoadBrowserFontFiles(Type1Font& font, const std::string& path) {
+    EditRecord& r = *font.ActiveRecord;
+    r.PfbPath = path;
+    int64_t size = FileSizeOf(path);
+    if (size < 0) {
+        return LOAD_PFB_NOT_FOUND;
+    }
+    FillFindRecord(path, font.PfbFindRecord);
+    if (size > MAX_PFB_SIZE) {
+        return LOAD_PFB_TOO_LARGE;
+    }
+    auto buffer = std::make_unique<PfbBuffer>();
+    int32_t clearLength = 0;
+    int result = LoadPfbText(path, *buffer, clearLength);
+    if (result != 0) {
+        return result;
+    }
+    FreePfbData(font);
+    font.PfbData = buffer.release();
+    font.ClearTextLength = clearLength;
+    font.PfbPathText = path;
+    r.DocumentTitle = TitleFromPath(path);
     return 0;
 }
 

@@ -22,6 +22,10 @@ bool IsMultipleMaster(const Type1Font& font);
 // Reads subroutines, glyphs and the dictionary out of PfbData, then frees
 // it. 0, or -1 with the load message in `message`.
 int ParseFont(Type1Font& font, std::string& message);
+// The font browser's reading: the PFB alone, no PFM looked for; the parse
+// keeps only FontMatrix and Encoding of the dictionary.
+int LoadBrowserFontFiles(Type1Font& font, const std::string& path);
+int ParseBrowserFont(Type1Font& font, std::string& message);
 // Frees PfbData without parsing.
 void FreePfbData(Type1Font& font);
 

@@ -410,3 +410,29 @@ TEST(FontFiles, WidthsOfAFontWithALargerEmAreScaledTo1000Units) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BrowserFont, ReadsThePfbAloneAndKeepsOnlyMatrixAndEncoding) {
+    ScratchFolder dir("browse");
+    fs::path pfb = dir.Copy(FixturePath("type1/keysfirst.pfb")); // no PFM beside it
+    OpenFont f;
+    ASSERT_EQ(LoadBrowserFontFiles(*f.font, pfb.string()), 0);
+    std::string message;
+    ASSERT_EQ(ParseBrowserFont(*f.font, message), 0) << message;
+    EXPECT_EQ(f.font->GlyphCount, 3);
+    EXPECT_EQ(f.font->SubrCount, 4);
+    EXPECT_EQ(f.record.MatrixPermille[0], 500);
+    EXPECT_EQ(f.font->FontEncoding->NameOfCode('A'), "A");
+    EXPECT_FALSE(f.dictionary.FontNamePresent);
+    EXPECT_FALSE(f.dictionary.FullNamePresent);
+    EXPECT_EQ(f.dictionary.BlueValues.Count, 0);
+    std::vector<uint8_t> big = ReadAll(pfb);
+    big.resize(294913);
+    ASSERT_EQ(SaveFileSafely((dir.path() / "big.pfb").string(), big), FILE_OK);
+    EXPECT_EQ(LoadBrowserFontFiles(*f.font, (dir.path() / "big.pfb").string()), LOAD_PFB_TOO_LARGE);
+    EXPECT_EQ(LoadBrowserFontFiles(*f.font, FixturePath("malformed/zero-segment-type.pfb")),
+              LOAD_PFB_INVALID);
+}
+
+} // namespace
