@@ -9,6 +9,7 @@
 #include "font/operand_stack.h"
 
 #include <cstdint>
+#include <string>
 
 // Operator codes: 0..31 as the byte stands; an escaped operator 12 e has
 // the code CS_ESCAPED + e.
@@ -77,6 +78,11 @@ class CharstringCursor {
     int Length;
     int Pos;
 };
+
+// The operator's name as the Type 1 format spells it ("rlineto", "seac");
+// "escape" followed by its number for an unknown escaped operator and
+// "op" followed by the byte for an unknown one.
+std::string CharstringOperatorName(int op);
 
 // Decodes the number that starts at bytes[0] (first byte 32..255); its size
 // in bytes, or 0 when it is cut off before `available` bytes.

@@ -65,7 +65,9 @@ const std::string& EncodingTable::NameOfCode(int code) const {
 int EncodingTable::CodeOfName(const std::string& name) const {
     if (name.empty())
         return -1;
-    for (int code = 0; code < ENCODING_CODES; ++code) {
+    // Codes 32..255 first, as the printable codes always were; then 0..31.
+    for (int i = 0; i < ENCODING_CODES; ++i) {
+        int code = (i + 32) % ENCODING_CODES;
         const std::string& n = GlyphNames[code];
         if (!n.empty() && n[0] == name[0] && n == name)
             return code;

@@ -14,8 +14,8 @@ class EncodingTable {
     virtual ~EncodingTable() = default;
     // The name at a code; empty for codes outside 0..255 or without a glyph.
     const std::string& NameOfCode(int code) const;
-    // The lowest code whose name equals the given one exactly; -1 when none
-    // or the name is empty.
+    // The lowest code 32..255 whose name equals the given one exactly, else
+    // the lowest code 0..31; -1 when none or the name is empty.
     int CodeOfName(const std::string& name) const;
     // Sets the name of a code 0..255 (others are ignored).
     void SetName(int code, const std::string& name);

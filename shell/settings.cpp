@@ -17,68 +17,154 @@ namespace {
 const std::map<UINT, const char*>& BuiltInNames() {
     static const std::map<UINT, const char*> names = {
         {10000, "TESSARIL.INI"},
-        {10100, "Tessaril"},      {10101, "Identification"},  {10103, "Version"},
-        {10104, "WndPosX"},       {10105, "WndPosY"},         {10106, "WndWidth"},
-        {10107, "WndHeight"},     {10108, "WndState"},        {10109, "RasterOn"},
-        {10110, "RasterWidth"},   {10111, "RasterOriginX"},   {10112, "RasterOriginY"},
-        {10121, "UndoSteps"},     {10304, "PreviewString"},
-        {10200, "Layout"},        {10201, "ListPos"},         {10202, "ColorSet"},
-        {10204, "BtnMoveable"},   {10205, "BtnStaticPos"},    {10206, "ScrollBars"},
-        {10207, "HelpLines"},     {10209, "Stems"},           {10210, "Blues"},
-        {10211, "StatusLine"},    {10212, "AbsComCoords"},    {10213, "Scales"},
-        {10250, "AltColors"},     {10251, "CharFill"},        {10252, "CharFillBorder"},
-        {10253, "Active"},        {10254, "Outline"},         {10255, "StartDot"},
-        {10256, "OutineDot"},     {10257, "BezierDot"},       {10258, "StemDot"},
-        {10259, "Stem"},          {10260, "Area"},            {10261, "Border"},
-        {10262, "Fontbox"},       {10263, "FontboxBorder"},   {10264, "BkGrdChar"},
-        {10265, "BkGrdCharBorder"}, {10266, "BkGrdCharBmp"},  {10267, "BkGrdCharBmpArea"},
-        {10300, "StartOptions"},  {10301, "AutoFileOpen"},    {10302, "AutoCharOpen"},
-        {10303, "FillModeOn"},    {10305, "LoadCharString"},
-        {10400, "SaveOptions"},   {10401, "RequestCharSave"}, {10402, "RequestFileSave"},
-        {10403, "AutoUpdateIniFile"}, {10404, "ExpandFileName"}, {10405, "ComputeFontbox"},
-        {10406, "ComputeHelplines"}, {10407, "MakeAFMFile"},  {10408, "RemoveUnusedSubrs"},
-        {10971, "CopyrightPFB"},  {10972, "CopyrightPFM"},
-        {10500, "Files"},         {10503, "OldFiles"},        {10504, "OldFile1"},
-        {10505, "OldFile2"},      {10506, "OldFile3"},        {10507, "OldFile4"},
+        {10100, "Tessaril"},
+        {10101, "Identification"},
+        {10103, "Version"},
+        {10104, "WndPosX"},
+        {10105, "WndPosY"},
+        {10106, "WndWidth"},
+        {10107, "WndHeight"},
+        {10108, "WndState"},
+        {10109, "RasterOn"},
+        {10110, "RasterWidth"},
+        {10111, "RasterOriginX"},
+        {10112, "RasterOriginY"},
+        {10121, "UndoSteps"},
+        {10304, "PreviewString"},
+        {10200, "Layout"},
+        {10201, "ListPos"},
+        {10202, "ColorSet"},
+        {10204, "BtnMoveable"},
+        {10205, "BtnStaticPos"},
+        {10206, "ScrollBars"},
+        {10207, "HelpLines"},
+        {10209, "Stems"},
+        {10210, "Blues"},
+        {10211, "StatusLine"},
+        {10212, "AbsComCoords"},
+        {10213, "Scales"},
+        {10250, "AltColors"},
+        {10251, "CharFill"},
+        {10252, "CharFillBorder"},
+        {10253, "Active"},
+        {10254, "Outline"},
+        {10255, "StartDot"},
+        {10256, "OutineDot"},
+        {10257, "BezierDot"},
+        {10258, "StemDot"},
+        {10259, "Stem"},
+        {10260, "Area"},
+        {10261, "Border"},
+        {10262, "Fontbox"},
+        {10263, "FontboxBorder"},
+        {10264, "BkGrdChar"},
+        {10265, "BkGrdCharBorder"},
+        {10266, "BkGrdCharBmp"},
+        {10267, "BkGrdCharBmpArea"},
+        {10300, "StartOptions"},
+        {10301, "AutoFileOpen"},
+        {10302, "AutoCharOpen"},
+        {10303, "FillModeOn"},
+        {10305, "LoadCharString"},
+        {10400, "SaveOptions"},
+        {10401, "RequestCharSave"},
+        {10402, "RequestFileSave"},
+        {10403, "AutoUpdateIniFile"},
+        {10404, "ExpandFileName"},
+        {10405, "ComputeFontbox"},
+        {10406, "ComputeHelplines"},
+        {10407, "MakeAFMFile"},
+        {10408, "RemoveUnusedSubrs"},
+        {10971, "CopyrightPFB"},
+        {10972, "CopyrightPFM"},
+        {10500, "Files"},
+        {10503, "OldFiles"},
+        {10504, "OldFile1"},
+        {10505, "OldFile2"},
+        {10506, "OldFile3"},
+        {10507, "OldFile4"},
         {10508, "OldFile5"},
-        {10600, "Kerning"},       {10601, "KernStepWidth"},   {10602, "RelTeststringHeight"},
-        {10603, "KernPairTop"},   {10604, "AutoTeststringAdjust"},
-        {10605, "TestString1"},   {10606, "TestString2"},     {10607, "TestString3"},
-        {10608, "TestString4"},   {10609, "TestString5"},     {10610, "TestString6"},
-        {10611, "TestString7"},   {10612, "TestString8"},     {10613, "TestString9"},
-        {10614, "TestString10"},  {10616, "KrnPath"},         {10617, "KrnFormat"},
-        {10700, "Hinting"},       {10701, "MaxTipLength"},    {10702, "MinPlateauLength"},
+        {10600, "Kerning"},
+        {10601, "KernStepWidth"},
+        {10602, "RelTeststringHeight"},
+        {10603, "KernPairTop"},
+        {10604, "AutoTeststringAdjust"},
+        {10605, "TestString1"},
+        {10606, "TestString2"},
+        {10607, "TestString3"},
+        {10608, "TestString4"},
+        {10609, "TestString5"},
+        {10610, "TestString6"},
+        {10611, "TestString7"},
+        {10612, "TestString8"},
+        {10613, "TestString9"},
+        {10614, "TestString10"},
+        {10616, "KrnPath"},
+        {10617, "KrnFormat"},
+        {10700, "Hinting"},
+        {10701, "MaxTipLength"},
+        {10702, "MinPlateauLength"},
         {10703, "Smoothness"},
-        {10800, "Printer"},       {10801, "CharSizeMode"},    {10802, "CharSize1000"},
-        {10803, "CharSizeCap"},   {10804, "FillChar"},        {10805, "Crosses"},
-        {10806, "ComDots"},       {10807, "Helplines"},       {10808, "Stems"},
-        {10809, "HelpDots"},      {10810, "FillPattern"},     {10812, "Kerning"},
-        {10813, "Coords"},        {10814, "StringSizeMode"},  {10815, "StringSize1000"},
+        {10800, "Printer"},
+        {10801, "CharSizeMode"},
+        {10802, "CharSize1000"},
+        {10803, "CharSizeCap"},
+        {10804, "FillChar"},
+        {10805, "Crosses"},
+        {10806, "ComDots"},
+        {10807, "Helplines"},
+        {10808, "Stems"},
+        {10809, "HelpDots"},
+        {10810, "FillPattern"},
+        {10812, "Kerning"},
+        {10813, "Coords"},
+        {10814, "StringSizeMode"},
+        {10815, "StringSize1000"},
         {10816, "StringSizeCap"},
-        {10900, "CharImport"},    {10901, "ImportPath"},      {10902, "ScaleFromUnits"},
-        {10903, "ScaleFromValue"}, {10904, "ScaleToUnits"},   {10905, "ScaleToValue"},
-        {10906, "ZeroShift"},     {10907, "SetHSBW"},         {10908, "DelPaths"},
+        {10900, "CharImport"},
+        {10901, "ImportPath"},
+        {10902, "ScaleFromUnits"},
+        {10903, "ScaleFromValue"},
+        {10904, "ScaleToUnits"},
+        {10905, "ScaleToValue"},
+        {10906, "ZeroShift"},
+        {10907, "SetHSBW"},
+        {10908, "DelPaths"},
         {10909, "GuideObjects"},
-        {10920, "CharExport"},    {10921, "Crosses"},         {10922, "Helplines"},
-        {10923, "Stems"},         {10924, "hsbw"},            {10925, "AIFormat"},
+        {10920, "CharExport"},
+        {10921, "Crosses"},
+        {10922, "Helplines"},
+        {10923, "Stems"},
+        {10924, "hsbw"},
+        {10925, "AIFormat"},
         {10926, "RelBmpSize"},
-        {10950, "Background"},    {10951, "BmpPath"},         {10952, "BmpFormat"},
-        {10960, "Tracing"},       {10961, "LineTolerance"},   {10962, "CurveTolerance"},
-        {10963, "MinSize"},       {10964, "Smoothing"},
+        {10950, "Background"},
+        {10951, "BmpPath"},
+        {10952, "BmpFormat"},
+        {10960, "Tracing"},
+        {10961, "LineTolerance"},
+        {10962, "CurveTolerance"},
+        {10963, "MinSize"},
+        {10964, "Smoothing"},
     };
     return names;
 }
 
 // Sample texts 2..10 by default (string ids 20102..20110).
-const char* const kDefaultTestStrings[] = {
-    "Hamburgefonts",   "Die Typographie", "Texas Avenue",     "The quick brown fox",
-    "Es ist schon ein Unterschied",       "Zwei Boxk\u00e4mpfer", "Testwort",
-    "Schriftenvielfalt", "Schrifteneinfalt."};
+const char* const kDefaultTestStrings[] = {"Hamburgefonts",
+                                           "Die Typographie",
+                                           "Texas Avenue",
+                                           "The quick brown fox",
+                                           "Es ist schon ein Unterschied",
+                                           "Zwei Boxk\u00e4mpfer",
+                                           "Testwort",
+                                           "Schriftenvielfalt",
+                                           "Schrifteneinfalt."};
 
 const RgbColor kDefaultColors[ALT_COLOR_COUNT] = {
-    {255, 255, 255}, {255, 255, 255}, {255, 0, 0},    {255, 255, 0},   {255, 255, 255},
-    {255, 255, 0},   {180, 180, 180}, {255, 255, 255}, {60, 60, 60},   {59, 107, 149},
-    {255, 255, 0},   {62, 59, 128},   {127, 127, 0},  {48, 80, 144},   {127, 127, 0},
+    {255, 255, 255}, {255, 255, 255}, {255, 0, 0},     {255, 255, 0}, {255, 255, 255},
+    {255, 255, 0},   {180, 180, 180}, {255, 255, 255}, {60, 60, 60},  {59, 107, 149},
+    {255, 255, 0},   {62, 59, 128},   {127, 127, 0},   {48, 80, 144}, {127, 127, 0},
     {190, 190, 190}, {0, 0, 127}};
 
 constexpr int PATH_BUFFER_BYTES = 4096; // paths keep their length
@@ -90,7 +176,9 @@ std::string Upper(std::string s) {
     return s;
 }
 
-int16_t ClampInt16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t ClampInt16(int v) {
+    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
 
 std::string SystemFolder() {
     char buffer[PATH_BUFFER_BYTES] = {};
@@ -113,8 +201,8 @@ class IniFile {
 
     std::string ReadText(UINT section, UINT key, const std::string& def, int bytes) {
         std::vector<char> buffer(bytes + 1, 0);
-        int n = GetPrivateProfileString(IniName(section).c_str(), IniName(key).c_str(),
-                                        def.c_str(), buffer.data(), bytes, File.c_str());
+        int n = GetPrivateProfileString(IniName(section).c_str(), IniName(key).c_str(), def.c_str(),
+                                        buffer.data(), bytes, File.c_str());
         n = std::clamp(n, 0, bytes);
         return std::string(buffer.data(), strnlen(buffer.data(), n));
     }
@@ -143,11 +231,12 @@ class IniFile {
         size_t start = 0;
         for (int i = 0; i < 3; ++i) {
             size_t comma = i < 2 ? v.find(',', start) : std::string::npos;
-            std::string part = v.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
+            std::string part =
+                v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             size_t first = part.find_first_not_of(' ');
             size_t last = part.find_last_not_of(' ');
-            part = first == std::string::npos ? std::string() : part.substr(first, last - first + 1);
+            part =
+                first == std::string::npos ? std::string() : part.substr(first, last - first + 1);
             int16_t value = 0;
             int error = -1;
             if (!part.empty() && part.find('#') == std::string::npos)
@@ -241,7 +330,9 @@ int SettingsStore::LoadSettings() {
     return ReadAllSettings();
 }
 
-int SettingsStore::SaveSettings() { return WriteAllSettings(); }
+int SettingsStore::SaveSettings() {
+    return WriteAllSettings();
+}
 
 int SettingsStore::SetDefaultSettings() {
     if (!Owned)

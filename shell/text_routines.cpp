@@ -38,13 +38,17 @@ int LoadText(char* buffer, UINT id) {
     return static_cast<int>(text.size());
 }
 
-void LoadTextAsString(std::string& text, UINT id) { text = LoadText(id); }
+void LoadTextAsString(std::string& text, UINT id) {
+    text = LoadText(id);
+}
 
 std::string JoinTexts(UINT id1, UINT id2) {
     return CutToChars(LoadText(id1) + "\r\n\n" + LoadText(id2), MAX_TEXT_CHARS);
 }
 
-void FormatInt(std::string& text, int16_t value) { text = std::to_string(value); }
+void FormatInt(std::string& text, int16_t value) {
+    text = std::to_string(value);
+}
 
 bool IsNumberChar(char c) {
     return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'E' || c == 'e';
@@ -111,10 +115,16 @@ int ParseDecimal(const std::string& text, long& value) {
 
 } // namespace
 
-int FindNumberChar(const std::string& text, int start) { return FindFrom(text, start, true); }
-int FindNonNumberChar(const std::string& text, int start) { return FindFrom(text, start, false); }
+int FindNumberChar(const std::string& text, int start) {
+    return FindFrom(text, start, true);
+}
+int FindNonNumberChar(const std::string& text, int start) {
+    return FindFrom(text, start, false);
+}
 
-bool SameText(const std::string& a, const std::string& b) { return a == b; }
+bool SameText(const std::string& a, const std::string& b) {
+    return a == b;
+}
 
 void ParseRadixNumber(const std::string& text, int16_t& value, int& error) {
     size_t hash = text.find('#');
@@ -146,8 +156,7 @@ void ParseRadixNumber(const std::string& text, int16_t& value, int& error) {
     error = 0;
 }
 
-void InsertText(std::string& destination, const std::string& source, int position,
-                int maxLength) {
+void InsertText(std::string& destination, const std::string& source, int position, int maxLength) {
     size_t at = position < 0 ? 0 : static_cast<size_t>(position);
     if (at > destination.size())
         at = destination.size();
@@ -195,14 +204,18 @@ std::string FormatDateTime(const std::tm& t) {
     return text;
 }
 
-std::string FormatDateTime() { return FormatDateTime(Now()); }
+std::string FormatDateTime() {
+    return FormatDateTime(Now());
+}
 
 std::string FormatDate(const std::tm& t) {
     return std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday) + "/" +
            std::to_string(t.tm_year + 1900);
 }
 
-std::string FormatDate() { return FormatDate(Now()); }
+std::string FormatDate() {
+    return FormatDate(Now());
+}
 
 std::string FormatTime(const std::tm& t) {
     char text[16];
@@ -210,9 +223,13 @@ std::string FormatTime(const std::tm& t) {
     return text;
 }
 
-std::string FormatTime() { return FormatTime(Now()); }
+std::string FormatTime() {
+    return FormatTime(Now());
+}
 
-void SwapWordBytes(uint16_t& v) { v = static_cast<uint16_t>((v >> 8) | (v << 8)); }
+void SwapWordBytes(uint16_t& v) {
+    v = static_cast<uint16_t>((v >> 8) | (v << 8));
+}
 
 void SwapLongBytes(uint32_t& v) {
     v = (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);
@@ -233,4 +250,6 @@ COLORREF PercentToGray(int p) {
     return RGB(g, g, g);
 }
 
-COLORREF PercentToPaletteGray(int p) { return 0x02000000u | PercentToGray(p); }
+COLORREF PercentToPaletteGray(int p) {
+    return 0x02000000u | PercentToGray(p);
+}

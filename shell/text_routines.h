@@ -9,7 +9,7 @@
 #include <ctime>
 #include <string>
 
-constexpr int MAX_TEXT_CHARS = 255;  // texts hold at most 255 characters
+constexpr int MAX_TEXT_CHARS = 255; // texts hold at most 255 characters
 // Bytes of a buffer that holds any text of 255 characters (UTF-8) and its NUL.
 constexpr int TEXT_BUFFER_BYTES = MAX_TEXT_CHARS * 4 + 1;
 
@@ -44,13 +44,12 @@ bool SameText(const std::string& a, const std::string& b);
 void ParseRadixNumber(const std::string& text, int16_t& value, int& error);
 // The source inserted before the character at position (0-based; past the
 // end appends), the result cut to maxLength characters.
-void InsertText(std::string& destination, const std::string& source, int position,
-                int maxLength);
+void InsertText(std::string& destination, const std::string& source, int position, int maxLength);
 
 // One-line texts of command lists and dumps.
 void AppendTextField(const std::string& text, std::string& buffer); // text and a tab
 void AppendNumberField(int value, std::string& buffer);             // blank and value
-void AppendPointField(int x, int y, std::string& buffer);          // blank, x;y
+void AppendPointField(int x, int y, std::string& buffer);           // blank, x;y
 
 // "Sat Dec 21 05:03:09 1996", "12/21/1996", "05:03" for a time or the
 // current local time.

@@ -128,6 +128,14 @@ TEST(CharstringCursor, ReadsOperatorsEscapesAndReportsCutOffTokens) {
     }
 }
 
+TEST(CharstringCursor, NamesOperatorsAsTheFormatSpellsThem) {
+    EXPECT_EQ(CharstringOperatorName(CS_RRCURVETO), "rrcurveto");
+    EXPECT_EQ(CharstringOperatorName(CS_CALLOTHERSUBR), "callothersubr");
+    EXPECT_EQ(CharstringOperatorName(CS_SETCURRENTPOINT), "setcurrentpoint");
+    EXPECT_EQ(CharstringOperatorName(CS_ESCAPED + 40), "escape40");
+    EXPECT_EQ(CharstringOperatorName(2), "op2");
+}
+
 TEST(CharstringCursor, KeepsFiveByteNumbersAsThirtyTwoBitValues) {
     auto big = MakeRawProgram("", {0, 0, 0, 0, 255, 0, 1, 0, 0, 255, 255, 255, 255, 255});
     CharstringCursor c(*big);

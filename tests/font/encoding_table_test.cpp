@@ -86,6 +86,9 @@ TEST(EncodingTable, AFontEncodingKeepsCodesBelow32AndLongNames) {
     EXPECT_EQ(e.NameOfCode(0), "controlNUL");
     EXPECT_EQ(e.NameOfCode(31), longName);
     EXPECT_EQ(e.CodeOfName(longName), 31);
+    e.SetName(65, "A");
+    e.SetName(1, "A");
+    EXPECT_EQ(e.CodeOfName("A"), 65) << "a printable code is preferred";
     e.SetName(300, "ignored");
     EXPECT_EQ(e.CodeOfName("ignored"), -1);
 }

@@ -208,6 +208,25 @@ TEST_F(FontTest, SnapshotsRestoreTheGlyphsAsTheyWere) {
     EXPECT_EQ(font->SubrCount, 1);
 }
 
+TEST_F(FontTest, AfterFreeingGlyphsTheCountStaysAndNothingReadsFreedEntries) {
+    AddGlyph("A", {0, 500, Op{CS_HSBW}, Op{CS_ENDCHAR}});
+    AddGlyph("B", {0, 500, Op{CS_HSBW}, Op{CS_ENDCHAR}});
+    font->FreeGlyphs();
+    EXPECT_EQ(font->GlyphCount, 2);
+    GlyphProgram p("", 0);
+    int16_t w, sb;
+    EXPECT_EQ(font->LoadCharstring("A", p), -1);
+    EXPECT_EQ(font->GetGlyphMetrics("A", w, sb), -1);
+    EXPECT_EQ(font->RescanGlyph(0), -1);
+    std::string name;
+    EXPECT_EQ(font->FirstGlyphName(name), -1);
+    EXPECT_EQ(font->SortGlyphs(GLYPH_SORT_NAME_UPPER_FIRST), 0);
+    font->SnapshotGlyphs();
+    font->InvalidateGlyphThumbnails();
+    AddGlyph("C", {Op{CS_ENDCHAR}});
+    EXPECT_EQ(font->IndexOfGlyph("C"), 2);
+}
+
 TEST_F(FontTest, InvalidatesEveryThumbnail) {
     AddGlyph("A", {Op{CS_ENDCHAR}});
     AddGlyph("B", {Op{CS_ENDCHAR}});
@@ -325,6 +344,62 @@ TEST_F(FontTest, StoreWithRescanFillsTheCalledSubroutines) {
     auto p = MakeCharstring("", {0, 500, Op{CS_HSBW}, 4, Op{CS_CALLSUBR}, Op{CS_ENDCHAR}});
     ASSERT_EQ(font->StoreGlyph("g", *p, true), 0);
     EXPECT_TRUE(font->GlyphAt(0)->CallsSubr(4));
+}
+
+} // namespace
+
+namespace {
+
+// Random bytes as glyphs and subroutines: every result is 0 or an error
+// code, and nothing reads outside a program (the sanitizers watch).
+TEST(FontMetricsOnRandomBytes, NeverCrashesAndReportsOnlyKnownResults) {
+    EditRecord record;
+    auto font = Type1Font::InitFontForFile(record);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint8_t>(seed >> 16);
+    };
+    for (int s = 0; s < 40; ++s) {
+        GlyphProgram p("", 0);
+        int n = 4 + next() % 60;
+        for (int i = 0; i < n; ++i)
+            p.AppendProgramByte(next() % 3 == 0 ? static_cast<uint8_t>(next() % 32) : next());
+        font->StoreSubr(font->SubrCount, p);
+    }
+    for (int g = 0; g < 200; ++g) {
+        GlyphProgram p("", 0);
+        int n = 4 + next() % 200;
+        for (int i = 0; i < n; ++i) {
+            uint8_t b = next();
+            // Plenty of small numbers followed by callsubr and seac.
+            if (b % 5 == 0) {
+                p.AppendProgramByte(static_cast<uint8_t>(139 + next() % 44));
+                p.AppendProgramByte(CS_CALLSUBR);
+            } else if (b % 17 == 0) {
+                p.AppendProgramByte(CS_ESCAPE);
+                p.AppendProgramByte(6);
+            } else {
+                p.AppendProgramByte(b);
+            }
+        }
+        ASSERT_EQ(
+            font->StoreGlyph(std::string(1, static_cast<char>('A' + g % 26)) + std::to_string(g), p,
+                             false),
+            0);
+    }
+    // Give seac something to find.
+    font->StoreGlyph("A", *font->GlyphAt(0)->CloneProgram(), false);
+    font->StoreGlyph("B", *font->GlyphAt(1)->CloneProgram(), false);
+    for (int i = 0; i < font->GlyphCount; ++i) {
+        int16_t w, sb;
+        int r = font->GetGlyphMetrics(font->GlyphAt(i)->ProgramName, w, sb);
+        EXPECT_TRUE(r == 0 || r == -1 || (r <= CS_ERROR_BAD_SUBR && r >= CS_ERROR_TRUNCATED)) << r;
+        r = font->RescanGlyph(i);
+        EXPECT_TRUE(r == 0 || (r <= CS_ERROR_BAD_SUBR && r >= CS_ERROR_TRUNCATED)) << r;
+        for (int n : font->GlyphAt(i)->CalledSubrs)
+            EXPECT_TRUE(n > 3 && n < font->SubrCount) << n;
+    }
 }
 
 } // namespace
