@@ -227,7 +227,8 @@ bool ValidUtf8(const std::string& s) {
 int32_t SingleCharacter(const std::string& s) {
     if (s.size() == 1)
         return static_cast<unsigned char>(s[0]);
-    if (s.size() == 2 && ValidUtf8(s))
+    if (s.size() == 2 && static_cast<unsigned char>(s[0]) >= 0xC2 &&
+        static_cast<unsigned char>(s[0]) <= 0xDF && ValidUtf8(s))
         return ((s[0] & 0x1F) << 6) | (s[1] & 0x3F);
     return -1;
 }
