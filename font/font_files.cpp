@@ -311,7 +311,8 @@ int LoadBrowserFontFiles(Type1Font& font, const std::string& path) {
     return 0;
 }
 
-int BuildPfbFile(Type1Font& font, std::vector<uint8_t>& bytes, std::string& message) {
+int BuildPfbFile(Type1Font& font, std::vector<uint8_t>& bytes, std::string& message,
+                 std::vector<uint8_t>* plainText) {
     EditRecord& r = *font.ActiveRecord;
     FontDictionary& d = *font.CurrentDictionary;
     if (!d.VersionPresent) {
@@ -341,7 +342,7 @@ int BuildPfbFile(Type1Font& font, std::vector<uint8_t>& bytes, std::string& mess
     }
     std::time_t now = std::time(nullptr);
     localtime_r(&now, &c.CreationTime);
-    int result = BuildPfb(c, bytes);
+    int result = BuildPfb(c, bytes, plainText);
     if (result != PFB_BUILD_OK) {
         message = result == PFB_BUILD_TOO_LARGE ? SAVE_TOO_LARGE_TEXT : SAVE_PFB_ERROR_TEXT;
         return -1;
@@ -532,8 +533,9 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::strin
                    std::vector<std::string>& messages) {
     EditRecord& r = *font.ActiveRecord;
     std::vector<uint8_t> pfb;
+    std::vector<uint8_t> plain;
     std::string message;
-    if (BuildPfbFile(font, pfb, message) != 0) {
+    if (BuildPfbFile(font, pfb, message, &plain) != 0) {
         messages.push_back(message);
         return SAVE_PFB_FAILED;
     }
@@ -564,19 +566,22 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::strin
             messages.push_back(SAVE_AFM_WARNING_TEXT);
         }
     }
-    // Verification: the written font must parse to the same numbers of
-    // glyphs and subroutines. It is read into a font of its own, so the
-    // user's kern list and settings stay as they are.
+    // Verification: the written files must read back as they were built,
+    // and the PFB's text must give the font's numbers of glyphs and
+    // subroutines. Nothing read replaces what the font holds, so the user's
+    // kern list and selection stay as they are.
     {
-        EditRecord checkRecord;
-        FontDictionary checkDictionary;
-        std::unique_ptr<Type1Font> check = Type1Font::InitFontForFile(checkRecord);
-        check->CurrentDictionary = &checkDictionary;
+        std::vector<uint8_t> pfbBack;
+        std::vector<uint8_t> pfmBack;
+        int32_t clearLength = static_cast<int32_t>(pfb[2] | (pfb[3] << 8) | (pfb[4] << 16));
+        PfbBuffer text(std::move(plain));
+        ParsedFontProgram program;
         std::string parseMessage;
-        bool ok = LoadFontFiles(*check, pfbPath) == 0 && !IsMultipleMaster(*check) &&
-                  ParseFont(*check, parseMessage) == 0 && check->GlyphCount == font.GlyphCount &&
-                  check->SubrCount == font.SubrCount;
-        FreePfbData(*check);
+        bool ok = ReadFileBytes(pfbPath, MAX_PFB_SIZE, pfbBack) == FILE_OK && pfbBack == pfb &&
+                  ReadFileBytes(pfmTarget, MAX_PFM_SIZE, pfmBack) == FILE_OK && pfmBack == pfm &&
+                  ParseFontProgram(text, clearLength, program, parseMessage, true) == PARSE_OK &&
+                  program.Glyphs.size() == static_cast<size_t>(font.GlyphCount) &&
+                  program.Subrs.size() == static_cast<size_t>(font.SubrCount);
         if (!ok) {
             messages.push_back(SAVE_VERIFY_WARNING_TEXT);
         }

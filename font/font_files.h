@@ -38,7 +38,8 @@ std::string TitleFromPath(const std::string& path);
 
 // The bytes of the PFB the font would write now. 0, or -1 with a message
 // (a file larger than the loader opens).
-int BuildPfbFile(Type1Font& font, std::vector<uint8_t>& bytes, std::string& message);
+int BuildPfbFile(Type1Font& font, std::vector<uint8_t>& bytes, std::string& message,
+                 std::vector<uint8_t>* plainText = nullptr);
 // The bytes of the PFM, its header refilled from the font.
 std::vector<uint8_t> BuildPfmFile(Type1Font& font);
 // The path the PFM is written to: the given path with ".pfm".

@@ -104,7 +104,7 @@ class PfbWriter {
   public:
     explicit PfbWriter(const PfbContent& c) : c_(c), d_(*c.Dictionary) {}
 
-    int Build(std::vector<uint8_t>& file);
+    int Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText);
 
   private:
     void AppendByte(uint8_t b) { out_.push_back(b); }
@@ -310,7 +310,7 @@ void PfbWriter::PatchVMUsage(size_t position) {
     }
 }
 
-int PfbWriter::Build(std::vector<uint8_t>& file) {
+int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText) {
     out_.reserve(65536);
     const uint8_t header1[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0, 0, 0, 0};
     out_.insert(out_.end(), std::begin(header1), std::end(header1));
@@ -387,6 +387,11 @@ int PfbWriter::Build(std::vector<uint8_t>& file) {
         out_[2 + static_cast<size_t>(k)] = static_cast<uint8_t>(l1 >> (8 * k));
         out_[clearEnd + 2 + static_cast<size_t>(k)] = static_cast<uint8_t>(l2 >> (8 * k));
     }
+    if (plainText != nullptr) {
+        plainText->assign(out_.begin() + 6, out_.begin() + static_cast<long>(clearEnd));
+        plainText->insert(plainText->end(), out_.begin() + static_cast<long>(eexecStart),
+                          out_.end());
+    }
     uint16_t key = EEXEC_KEY;
     EncryptBytes(out_.data() + eexecStart, l2, key);
     const uint8_t header3[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0x14, 0x02, 0x00, 0x00};
@@ -407,11 +412,12 @@ int PfbWriter::Build(std::vector<uint8_t>& file) {
 
 } // namespace
 
-int BuildPfb(const PfbContent& content, std::vector<uint8_t>& file) {
+int BuildPfb(const PfbContent& content, std::vector<uint8_t>& file,
+             std::vector<uint8_t>* plainText) {
     file.clear();
     if (content.Dictionary == nullptr) {
         return PFB_BUILD_NO_DICTIONARY;
     }
     PfbWriter writer(content);
-    return writer.Build(file);
+    return writer.Build(file, plainText);
 }

@@ -84,7 +84,10 @@ constexpr int PFB_BUILD_NO_DICTIONARY = -2; // no dictionary was given
 // Assembles the whole file. The file is refused, never cut, when it would be
 // larger than the loader opens. Glyphs without a name or bytes are left out. The dictionary's
 // version is written as "001.001" when it has none.
-int BuildPfb(const PfbContent& content, std::vector<uint8_t>& file);
+// With plainText the text the parsers would read from the file (clear text,
+// then the eexec part before encryption) is given as well.
+int BuildPfb(const PfbContent& content, std::vector<uint8_t>& file,
+             std::vector<uint8_t>* plainText = nullptr);
 
 // Helpers of the dictionary text, shared with the dumps and the AFM file.
 std::string FormatNineDecimals(double value);

@@ -112,7 +112,7 @@ std::string ParseErrorText(const std::string& line) {
 }
 
 int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFontProgram& out,
-                     std::string& message) {
+                     std::string& message, bool countOnly) {
     out = ParsedFontProgram{};
     message.clear();
     string_view t(reinterpret_cast<const char*>(buffer.Bytes().data()), buffer.Bytes().size());
@@ -166,7 +166,9 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
                 return PARSE_REFUSED;
             }
             ParsedProgram& s = out.Subrs[static_cast<size_t>(index)];
-            s.Bytes = PlainProgram(data, out.LenIV);
+            if (!countOnly) {
+                s.Bytes = PlainProgram(data, out.LenIV);
+            }
             if (s.Bytes.size() > static_cast<size_t>(MAX_PROGRAM_BYTES)) {
                 message = "- Subroutine contains too many commands.";
                 return PARSE_REFUSED;
@@ -218,7 +220,10 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
             message = "- Character too long.";
             return PARSE_REFUSED;
         }
-        std::vector<uint8_t> bytes = PlainProgram(data, out.LenIV);
+        std::vector<uint8_t> bytes;
+        if (!countOnly) {
+            bytes = PlainProgram(data, out.LenIV);
+        }
         if (bytes.size() > static_cast<size_t>(MAX_PROGRAM_BYTES)) {
             message = "- Character too long.";
             return PARSE_REFUSED;

@@ -35,8 +35,10 @@ constexpr int PARSE_REFUSED = -1;
 // The whole load message for a line ("Error opening file:\r\n\n" + line).
 std::string ParseErrorText(const std::string& line);
 
+// With countOnly the programs are checked and counted but not decrypted or
+// kept (a written file's verification).
 int ParseFontProgram(const PfbBuffer& text, int32_t clearTextLength, ParsedFontProgram& out,
-                     std::string& message);
+                     std::string& message, bool countOnly = false);
 
 // True when the font dictionary (clear text and Private, not the programs)
 // defines the /Blend key of a multiple master font.
