@@ -356,3 +356,32 @@ TEST(PfbFile, GhostscriptDrawsWrittenFlexAndHintReplacementAsTheOriginal) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PfbFile, DictionaryLinesFollowWhatIsPresent) {
+    LoadedFont f = LoadFixture("seac");
+    FontDictionary& d = f.dictionary;
+    d.VersionPresent = false;
+    d.NoticePresent = true;
+    d.Notice = "";
+    d.StdVWPresent = false;
+    d.UniqueIDPresent = true;
+    d.UniqueID = 4999999;
+    d.ItalicAnglePresent = true;
+    d.ItalicAngle = -12.5;
+    std::string text = Disassemble(Write(f));
+    EXPECT_NE(text.find("%!PS-AdobeFont-1.0: FixSeac-Regular 001.001"), std::string::npos);
+    EXPECT_NE(text.find("/version (001.001) readonly def"), std::string::npos);
+    EXPECT_NE(text.find("/Notice () readonly def"), std::string::npos);
+    // FontInfo counts version, FullName, FamilyName, Weight, ItalicAngle,
+    // isFixedPitch and the two underline keys, not the empty Notice.
+    EXPECT_NE(text.find("/FontInfo 8 dict dup begin"), std::string::npos);
+    EXPECT_NE(text.find("/ItalicAngle -12.5 def"), std::string::npos);
+    size_t first = text.find("/UniqueID 4999999 def");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("/UniqueID 4999999 def", first + 1), std::string::npos);
+    EXPECT_NE(text.find("80 0 dtransform"), std::string::npos); // Erode without StdVW
+}
+
+} // namespace
