@@ -32,7 +32,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-
 struct FontRecord {
     EncodingTable encoding = MakeWinAnsiTable();
     EditRecord record;

@@ -436,3 +436,16 @@ TEST(BrowserFont, ReadsThePfbAloneAndKeepsOnlyMatrixAndEncoding) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FontFiles, GlyphNamedBlendIsNoMultipleMasterFont) {
+    ScratchFolder dir("blend");
+    fs::path pfb = dir.Copy(FixturePath("type1/blendglyph.pfb"));
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "blendglyph.pfm");
+    OpenFont f;
+    EXPECT_EQ(f.Open(pfb), 0);
+    EXPECT_GE(f.font->IndexOfGlyph("Blend"), 0);
+}
+
+} // namespace

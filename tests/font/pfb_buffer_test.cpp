@@ -1,5 +1,5 @@
-#include "font/pfb_buffer.h"
 #include "font/glyph_program.h"
+#include "font/pfb_buffer.h"
 
 #include <gtest/gtest.h>
 

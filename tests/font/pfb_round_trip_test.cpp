@@ -181,7 +181,7 @@ TEST(PfbRoundTrip, EveryUrwFontKeepsItsProgramsDictionaryAndOutlines) {
 TEST(PfbRoundTrip, EveryFixtureFontKeepsItsSpecialCase) {
     for (const char* name :
          {"seac", "flex", "numbers", "sbw", "leniv0", "lenivneg", "longnames", "keysfirst",
-          "lowcodes", "unusedsubrs", "hintreplace", "privatekeys", "dupname"}) {
+          "lowcodes", "unusedsubrs", "hintreplace", "privatekeys", "dupname", "blendglyph"}) {
         RoundTrip(FixturePath(std::string("type1/") + name + ".pfb"));
     }
 }
