@@ -141,6 +141,13 @@ TEST(FontFiles, EveryUrwFontOpensAndSavesWithTheSameProgramsOutlinesAndKerning) 
         }
         EXPECT_EQ(back.font->FontEncoding->GlyphNames, in.font->FontEncoding->GlyphNames);
         EXPECT_EQ(Outlines(out), Outlines(pfb));
+        // Ghostscript's pf2afm reads the written PFB with its PFM.
+        std::string cmd = "cd '" + dir.path().string() + "' && pf2afm out.pfb >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::vector<uint8_t> afm = ReadAll(dir.path() / "out.afm");
+        std::string afmText(afm.begin(), afm.end());
+        EXPECT_NE(afmText.find("FontName " + in.dictionary.FontName), std::string::npos);
+        EXPECT_EQ(afmText.find("KPX") != std::string::npos, pairs > 0);
 
         // A second round trip differs only in its date line.
         fs::path again = dir.path() / "again.pfb";
