@@ -84,6 +84,30 @@ std::map<std::string, std::string> Outlines(const fs::path& pfb) {
     return glyphs;
 }
 
+// FreeType's kerning of the named pairs with a PFM attached to the PFB.
+std::vector<long> AttachedKerning(const fs::path& pfb, const fs::path& pfm,
+                                  const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::vector<long> values;
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib)) {
+        return values;
+    }
+    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
+        if (FT_Attach_File(face, pfm.c_str()) == 0) {
+            for (const auto& [a, b] : pairs) {
+                FT_Vector k{0, 0};
+                FT_Get_Kerning(face, FT_Get_Name_Index(face, a.c_str()),
+                               FT_Get_Name_Index(face, b.c_str()), FT_KERNING_UNSCALED, &k);
+                values.push_back(k.x);
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return values;
+}
+
 std::string WithoutDateLine(const std::vector<uint8_t>& b) {
     std::string s(b.begin(), b.end());
     size_t p = s.find("%%CreationDate:");
@@ -141,6 +165,17 @@ TEST(FontFiles, EveryUrwFontOpensAndSavesWithTheSameProgramsOutlinesAndKerning) 
         }
         EXPECT_EQ(back.font->FontEncoding->GlyphNames, in.font->FontEncoding->GlyphNames);
         EXPECT_EQ(Outlines(out), Outlines(pfb));
+        // FreeType reads the same kern pairs from the written PFM.
+        std::vector<std::pair<std::string, std::string>> named;
+        for (int i = 1; i <= in.font->KernPairs->PairCount(); ++i) {
+            const KernPair& k = in.font->KernPairs->PairAt(i);
+            named.push_back({in.font->FontEncoding->NameOfCode(k.FirstCode),
+                             in.font->FontEncoding->NameOfCode(k.SecondCode)});
+        }
+        fs::path inPfm = dir.path() / (src.stem().string() + ".pfm");
+        std::vector<long> kernIn = AttachedKerning(pfb, inPfm, named);
+        EXPECT_EQ(kernIn.size(), named.size());
+        EXPECT_EQ(AttachedKerning(out, dir.path() / "out.pfm", named), kernIn);
         // Ghostscript's pf2afm reads the written PFB with its PFM.
         std::string cmd = "cd '" + dir.path().string() + "' && pf2afm out.pfb >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
