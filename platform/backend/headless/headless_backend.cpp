@@ -211,7 +211,7 @@ bool SaveWindowPng(HWND hwnd, const std::string& path) {
 }
 
 int BeepCount() {
-    return WMExists() ? WM().beeps : 0;
+    return static_cast<int>(platform::RecordedBeeps().size());
 }
 
 } // namespace headless
