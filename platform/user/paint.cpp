@@ -892,8 +892,6 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     RECT cs = ClientScreenRect(w);
     RECT clip = RectOffset(ps->rcPaint, cs.left, cs.top);
     ps->hdc = MakeDC(w, false, &clip);
-    wm.lastPaint = VisibleRegion(w, true);
-    wm.lastPaint.Intersect(clip);
     ps->fErase = erase ? TRUE : FALSE;
     wm.paintDepth++;
     if (erase && !RectEmpty(ps->rcPaint)) {
@@ -907,7 +905,6 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
     WindowManager& wm = WM();
     if (wm.paintDepth > 0)
         wm.paintDepth--;
-    wm.lastPaint = Region{};
     if (ps && ps->hdc)
         FreeDC(ps->hdc);
     if (wm.paintDepth == 0)
@@ -943,8 +940,9 @@ int ReleaseDC(HWND, HDC dc) {
     if (!dc)
         return 0;
     FreeDC(dc);
+    // Drawing outside WM_PAINT shows at once.
     if (WM().paintDepth == 0)
-        PresentIfDirty(false);
+        PresentIfDirty(true);
     return 1;
 }
 

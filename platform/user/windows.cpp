@@ -736,8 +736,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     } else {
         parentW = wm.Get(wm.desktop);
         if (parent) {
-            owner = wm.Get(parent);
-            if (!owner)
+            // The owner of a top-level window is the top-level window of the one given.
+            owner = TopLevelOf(wm.Get(parent));
+            if (!owner || owner->handle == wm.desktop)
                 return 0;
         }
     }
