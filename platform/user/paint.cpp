@@ -693,6 +693,7 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (pos && !(pos->flags & SWP_NOMOVE))
             Send(hwnd, WM_MOVE, 0, MAKELPARAM_POINT(w->rect.left + c.left, w->rect.top + c.top));
         if ((w = wm.Get(hwnd)) && pos && !(pos->flags & SWP_NOSIZE)) {
+            w->sizeSent = true;
             UINT type = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                         : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                                    : SIZE_RESTORED;
