@@ -195,7 +195,6 @@ class SdlBackend : public Backend {
 #endif
     }
 
-    void Beep() override {}
 
   private:
     void Resize(int w, int h) {
