@@ -682,6 +682,13 @@ int RunNestedTracking(Window* w, int hit, bool sizing, POINT start) {
                 }
                 if (m.wParam == VK_RETURN)
                     break;
+                // The arrow keys move (or size) by 8 pixels, as from the system menu.
+                int dx = m.wParam == VK_LEFT ? -8 : m.wParam == VK_RIGHT ? 8 : 0;
+                int dy = m.wParam == VK_UP ? -8 : m.wParam == VK_DOWN ? 8 : 0;
+                if ((dx || dy) && !box) {
+                    last = POINT{last.x + dx, last.y + dy};
+                    TrackTo(t, last);
+                }
                 continue;
             }
             if (IsKeyMsg(m.message))

@@ -88,6 +88,22 @@ TEST_F(Windows, CaptionDragMovesAChildInsideItsParent) {
     EXPECT_EQ(after.left - r.left, 100);
     EXPECT_EQ(after.top - r.top, 100);
     EXPECT_EQ(after.right - after.left, 56);
+    // Moving from the system menu: arrow keys, Enter ends; Escape puts it back.
+    SetFocus(bar);
+    hl::PressKey(VK_RIGHT);
+    hl::PressKey(VK_DOWN);
+    hl::PressKey(VK_RETURN);
+    SendMessage(bar, WM_SYSCOMMAND, SC_MOVE, 0);
+    RECT keyed;
+    GetWindowRect(bar, &keyed);
+    EXPECT_EQ(keyed.left - after.left, 8);
+    EXPECT_EQ(keyed.top - after.top, 8);
+    hl::PressKey(VK_LEFT);
+    hl::PressKey(VK_ESCAPE);
+    SendMessage(bar, WM_SYSCOMMAND, SC_MOVE, 0);
+    RECT back;
+    GetWindowRect(bar, &back);
+    EXPECT_EQ(back.left, keyed.left);
 }
 
 TEST_F(Windows, TreeZOrderShowHideAndGeometry) {
