@@ -518,6 +518,12 @@ bool TakeQueued(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
     WindowManager& wm = WM();
     for (size_t i = 0; i < wm.queue.size(); ++i) {
         const MSG& m = wm.queue[i].msg;
+        if (m.hwnd == wm.desktop && !wm.capture) {
+            // A press over the desktop that no capture took: nobody gets it.
+            wm.queue.erase(wm.queue.begin() + static_cast<long>(i));
+            --i;
+            continue;
+        }
         if (!InRange(m.message, first, last))
             continue;
         if (filter && !BelongsTo(m.hwnd, filter))
