@@ -1107,6 +1107,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         GetMinMax(w, &mmi);
         if (!(w = wm.Get(hwnd)))
             return was;
+        if (IsTopLevel(w))
+            wm.backend().SetMinimumScreenSize(mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y);
         MaximizeWindow(w, RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y,
                                mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
                                mmi.ptMaxPosition.y + mmi.ptMaxSize.y});
