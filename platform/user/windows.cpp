@@ -765,9 +765,12 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     else
         w->menu = menu;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-    // Top-level windows are clipped by the windows above them.
+    // Top-level windows are clipped by the windows above them; an overlapped window
+    // always has a caption.
     if (!(style & WS_CHILD))
         w->style |= WS_CLIPSIBLINGS;
+    if (!(style & (WS_CHILD | WS_POPUP)))
+        w->style |= WS_CAPTION;
     if (x == CW_USEDEFAULT) {
         if (style & WS_CHILD) {
             x = y = 0;
