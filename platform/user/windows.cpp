@@ -209,6 +209,17 @@ HWND WindowManager::NewHandle() {
     return 0;
 }
 
+namespace {
+// The kernel's resource figures follow the window table.
+void ReportWindows(WindowManager& wm) {
+    size_t used = 0;
+    for (auto& slot : wm.table)
+        if (slot && !slot->destroyed)
+            ++used;
+    platform::ReportTableUse(platform::ResourceTable::Windows, used, 0xFFF0 - kFirstHandle);
+}
+} // namespace
+
 void WindowManager::FreeGraveyard() {
     if (dispatchDepth > 0)
         return;
@@ -420,6 +431,7 @@ void DestroyTree(Window* w) {
     if (w->cls)
         w->cls->users--;
     w->destroyed = true;
+    ReportWindows(wm);
 }
 
 } // namespace
@@ -790,6 +802,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (wm.table.size() <= slot)
         wm.table.resize(slot + 1);
     wm.table[slot] = std::move(wptr);
+    ReportWindows(wm);
     LinkChild(parentW, w, HWND_TOP);
     if (owner) {
         // An owned window starts above its owner anyway (it is at the top).
