@@ -48,6 +48,8 @@ class Dialog : public Window {
     virtual int Execute();
     // Makes the dialog modeless; the caller shows it and frees the object.
     bool Create() override;
+    // Destroys the window (a modal dialog is ended with 2).
+    void Destroy() override;
 
     // Set-up on WM_INITDIALOG: the control objects take over the template's
     // controls, then TransferData(SetData).

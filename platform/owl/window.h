@@ -10,6 +10,7 @@
 #include "platform/user.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -198,6 +199,11 @@ class Window {
     // Creates the window with CreateWindowEx from the attributes; the object is
     // bound to it from its first message.
     bool CreateFromAttributes(const char* className, HWND parentWindow);
+    // Runs `make`, which makes this object's window and answers it: the window's
+    // first messages, which arrive before its handle is known, bind it to this
+    // object. A window that got no message of ours is bound afterwards, and
+    // subclassed when `subclass` is set.
+    bool MakeBound(const std::function<HWND()>& make, bool subclass = true);
     // Binds an existing window (a control, a dialog) to this object and
     // subclasses it when its procedure is not the standard one.
     void Attach(HWND hwnd);
@@ -213,6 +219,8 @@ class Window {
     void RouteCommand(Message& msg);
     void RouteNotification(Message& msg);
     bool RouteScroll(Message& msg);
+
+    static Window* creating_; // the object whose window is being made
 
     HWND hwnd_ = 0;
     Window* parent_ = nullptr;
