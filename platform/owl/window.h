@@ -65,7 +65,7 @@ template <class C> Response OnNotify(UINT code, void (C::*handler)(Message&)) {
     return {ResponseKind::Notify, code, static_cast<Handler>(handler)};
 }
 
-// In the class body: declares the class's table.
+// In the class body: declares the class's table (the members after it are public).
 #define OWL_DECLARE_RESPONSE_TABLE()                                                               \
   public:                                                                                          \
     static const ::owl::ResponseTable& ClassResponses();                                           \
@@ -217,6 +217,7 @@ class Window {
     void Bind(HWND hwnd);
     void Unbind();
     void RouteCommand(Message& msg);
+    bool ChildFallback(Message& msg);
     void RouteNotification(Message& msg);
     bool RouteScroll(Message& msg);
 
