@@ -142,8 +142,9 @@ struct DC {
     int styleCount = 0; // position in the styled pen's pattern across a polyline
 
     // Derived each time something changes:
-    Surface bmpSurf; // memory DCs: the selected bitmap
-    Region effClip;  // what may be drawn, in surface pixels
+    Surface bmpSurf;            // memory DCs: the selected bitmap
+    int clipW = -1, clipH = -1; // window DCs: the surface size effClip was made for
+    Region effClip;             // what may be drawn, in surface pixels
     RECT touched{0, 0, 0, 0};
     bool anyTouched = false;
 

@@ -135,6 +135,8 @@ TEST_F(FilesTest, FilesReadWriteSeekAndReadLines) {
     EXPECT_FALSE(f.Write("x", 1)); // opened for reading
     EXPECT_TRUE(f.Close());
     EXPECT_FALSE(f.Open(P("missing.txt")));
+    EXPECT_FALSE(f.Open(P("Sub")));
+    EXPECT_FALSE(f.Open("/dev/zero")); // not a file: reading it would never end
 }
 
 TEST_F(FilesTest, ReadOnlyFilesRefuseWriting) {
@@ -241,6 +243,8 @@ TEST(Text, CaseInsensitiveComparisonsAndCuts) {
     EXPECT_TRUE(IsValidUtf8("Wert »§«"));
     EXPECT_FALSE(IsValidUtf8("\xC3("));
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF")); // overlong '/'
+    EXPECT_EQ(Cp1252ToUtf8("M\xFCller \x80\x81\xBB"), "Müller €\uFFFD»");
+    EXPECT_EQ(Utf8ToCp1252("Müller €♥»\xFF"), "M\xFCller \x80?\xBB?");
 }
 
 TEST(Text, MulDivRoundsHalvesAwayFromZero) {
