@@ -142,7 +142,9 @@ void MenuWindowDestroyed(HWND hwnd);
 // Brings the frame's menu bar in line with the MDI client's state: the Window popup lists the
 // children ("&1 title", ids from idFirstChild, the active one checked, after a separator) and a
 // maximised active child's system menu sits at position 0 with its restore box at the right end.
-void RefreshMdiMenus(HWND mdiClient, HMENU windowMenu, UINT idFirstChild);
+// `children` are the client's children in their Window-menu order.
+void RefreshMdiMenus(HWND mdiClient, HMENU windowMenu, UINT idFirstChild,
+                     const std::vector<HWND>& children);
 
 // The menus open now, outermost first (the bar, if tracked, then each open popup).
 std::vector<HMENU> OpenMenus();

@@ -142,25 +142,3 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
     SendMessage(hwnd, WM_COMMAND, row.command, MAKELONG(0, 1));
     return 1;
 }
-
-BOOL TranslateMDISysAccel(HWND mdiClient, const MSG* msg) {
-    if (!msg || !IsWindow(mdiClient))
-        return FALSE;
-    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
-        return FALSE;
-    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
-        return FALSE;
-    UINT command;
-    if (msg->wParam == VK_F4)
-        command = SC_CLOSE;
-    else if (msg->wParam == VK_F6)
-        command = GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW;
-    else
-        return FALSE;
-    HWND active = LOWORD(SendMessage(mdiClient, WM_MDIGETACTIVE, 0, 0));
-    if (!active || !IsWindowEnabled(active))
-        return FALSE;
-    ClearAltAlone();
-    SendMessage(active, WM_SYSCOMMAND, command, static_cast<LPARAM>(msg->wParam));
-    return TRUE;
-}

@@ -102,18 +102,7 @@ HMENU GetMenu(HWND hwnd) {
 }
 
 void DrawMenuBar(HWND hwnd) {
-    if (!BarOf(hwnd))
-        return;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    Menu* m = Find(BarOf(hwnd));
-    int before = m ? m->barHeight : 0;
-    // A bar that now needs more or fewer lines changes the client area.
-    if (platform::MenuBarHeight(hwnd, client.right) != before)
-        SetWindowPos(hwnd, 0, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    else
-        platform::PaintMenuBar(hwnd);
+    platform::PaintMenuBar(hwnd);
 }
 
 int platform::MenuBarHeight(HWND hwnd, int width) {

@@ -630,6 +630,8 @@ void TrackBar(HWND hwnd, int position, bool openPopup, bool keyboard) {
     HMENU bar = BarOf(hwnd);
     if (gTracker || !bar)
         return;
+    RefreshFrameOf(hwnd);
+    bar = BarOf(hwnd);
     Tracker t;
     t.owner = hwnd;
     t.barWindow = hwnd;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/menus.h"
+#include "platform/services.h"
 
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ void UpdateSystemMenuStates(HWND hwnd, HMENU sysMenu);
 void SetBar(HWND hwnd, HMENU menu);
 // Frees the bar and the system menu of a window that is going.
 void ForgetWindow(HWND hwnd);
+// Brings the Window list and the child's boxes of a frame's bar up to date (titles change).
+void RefreshFrameOf(HWND frame);
 // Forgets a pending lone Alt press (an accelerator used the key).
 void ClearAltAlone();
 // Builds the window's system menu copy (the standard items for its kind).
