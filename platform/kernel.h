@@ -359,6 +359,7 @@ class File {
     const std::string& Path() const { return path_; }
 
   private:
+    friend bool WriteFileReplacing(const std::string& path, std::string_view content);
     bool Flush();
     int fd_ = -1;
     bool writable_ = false;
