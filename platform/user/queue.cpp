@@ -317,8 +317,16 @@ void QueueMouse(UINT kind, POINT pt, int button, int wheelDelta) {
     if (!h) {
         h = WindowFromPoint(pt);
         if (!h) {
+            // Over the desktop: kept only for a capture set before it is taken.
             if (kind == 0)
                 SetCursor(StockCursor(CursorShape::Arrow));
+            QueuedMsg q;
+            q.mk = mk;
+            q.msg = MSG{wm.desktop, msgNum, mk, MAKELPARAM_POINT(pt.x, pt.y), now, pt};
+            if (kind != 0 || wm.queue.empty() || wm.queue.back().msg.hwnd != wm.desktop)
+                wm.queue.push_back(q);
+            else
+                wm.queue.back() = q;
             return;
         }
         for (;;) {
@@ -448,6 +456,8 @@ bool PrepareMouse(QueuedMsg& q) {
             q.hit = HTCLIENT;
         }
     }
+    if (m.hwnd == wm.desktop)
+        return false;
     Window* w = wm.Get(m.hwnd);
     if (!w)
         return false;

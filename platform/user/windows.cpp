@@ -821,7 +821,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         return fail();
     if (!(w = wm.Get(h)))
         return 0;
-    SendSizeMove(w);
+    if (style & WS_CHILD) {
+        w->sizeSent = true;
+        SendSizeMove(w);
+    }
     if (!(w = wm.Get(h)))
         return 0;
     ParentNotify(w, WM_CREATE);
@@ -1113,6 +1116,13 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                                  SWP_NOACTIVATE);
     if (!(w = wm.Get(hwnd)))
         return was;
+    if (!w->sizeSent) {
+        // A top-level window hears its size when it is first shown.
+        w->sizeSent = true;
+        SendSizeMove(w);
+        if (!(w = wm.Get(hwnd)))
+            return was;
+    }
     if (activate && IsTopLevel(w) && !(w->style & WS_DISABLED))
         ActivateTopLevel(w, WA_ACTIVE);
     if (cmd == SW_MINIMIZE && wm.active == hwnd && IsTopLevel(w))

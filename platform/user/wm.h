@@ -82,6 +82,7 @@ struct Window {
     bool erase = false;      // the update area still needs WM_ERASEBKGND
     bool ncDirty = false;    // the frame needs WM_NCPAINT
     bool activeLook = false; // caption drawn active (WM_NCACTIVATE)
+    bool sizeSent = false;        // WM_SIZE/WM_MOVE went out (top-level: at the first showing)
     bool destroyed = false;
     bool destroying = false;
     HWND mdiClient = 0;                 // a frame: its MDI client

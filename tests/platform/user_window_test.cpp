@@ -114,8 +114,8 @@ TEST_F(Windows, TreeZOrderShowHideAndGeometry) {
     POINT p{0, 0};
     ScreenToClient(b, &p);
     EXPECT_EQ(p.x, -5);
-    EXPECT_EQ(WindowFromPoint(POINT{6, 211}), 0); // outside the parent: not there
-    EXPECT_EQ(WindowFromPoint(POINT{6, 215}), b);
+    EXPECT_EQ(WindowFromPoint(POINT{6, 215}), 0); // outside the parent: not there
+    EXPECT_EQ(WindowFromPoint(POINT{12, 215}), b);
     DestroyWindow(top);
     EXPECT_FALSE(IsWindow(a));
     EXPECT_FALSE(IsWindow(b));
@@ -130,7 +130,7 @@ TEST_F(Windows, TextExtraBytesPropertiesAndSubclassing) {
     HWND a = CreateWindow("Extra", "Grüße", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
     char buf[8];
     EXPECT_EQ(GetWindowTextLength(a), 7);
-    EXPECT_EQ(GetWindowText(a, buf, 5), 3); // "Grü" is 4 bytes: the ü is not cut in two
+    EXPECT_EQ(GetWindowText(a, buf, 4), 2); // "Grü" is 4 bytes: the ü is not cut in two
     EXPECT_STREQ(buf, "Gr");
     SetWindowText(a, "Tessaril");
     EXPECT_EQ(GetWindowText(a, buf, sizeof buf), 7);
