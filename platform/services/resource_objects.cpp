@@ -23,7 +23,6 @@ struct Icon {
 struct Objects {
     std::unordered_map<HICON, std::unique_ptr<Icon>> icons;
     std::map<const void*, HICON> loadedIcons; // resource (or stock id) -> handle
-    std::map<const void*, HCURSOR> loadedCursors;
     HICON next = 0x7801;
 };
 
@@ -122,10 +121,6 @@ HCURSOR LoadResourceCursor(HINSTANCE module, const char* name) {
     if (!c || c->width <= 0 || c->height <= 0 || c->width > 256 || c->height > 256 ||
         c->pixels.size() != static_cast<size_t>(c->width) * c->height)
         return 0;
-    Objects& o = TheObjects();
-    auto cached = o.loadedCursors.find(c);
-    if (cached != o.loadedCursors.end())
-        return cached->second;
     int rowBytes = ((c->width + 15) / 16) * 2;
     std::vector<uint8_t> andPlane(static_cast<size_t>(rowBytes) * c->height, 0);
     std::vector<uint8_t> xorPlane(andPlane.size(), 0);
@@ -139,11 +134,9 @@ HCURSOR LoadResourceCursor(HINSTANCE module, const char* name) {
             if (v == CursorResource::White || v == CursorResource::Inverse)
                 xorPlane[byte] |= bit;
         }
-    HCURSOR cursor = CreateCursor(module, c->hotX, c->hotY, c->width, c->height, andPlane.data(),
-                                  xorPlane.data());
-    if (cursor)
-        o.loadedCursors[c] = cursor;
-    return cursor;
+    // Cursors belong to the window system (a fresh one after a backend reset): no cache here.
+    return CreateCursor(module, c->hotX, c->hotY, c->width, c->height, andPlane.data(),
+                        xorPlane.data());
 }
 
 } // namespace platform
