@@ -825,7 +825,6 @@ DWORD GetMessagePos() {
     const MSG& m = WM().current;
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y)));
 }
-
 // ---------------------------------------------------------------------------
 // Focus, activation, capture
 
@@ -1130,7 +1129,6 @@ BOOL CallMsgFilter(MSG* msg, int code) {
     DepthGuard guard;
     return proc(code, 0, reinterpret_cast<LPARAM>(msg)) ? TRUE : FALSE;
 }
-
 
 // ---------------------------------------------------------------------------
 // Modal loops and responders

@@ -2,6 +2,8 @@
 // properties.
 #include "platform/user/wm.h"
 
+#include "platform/gdi.h"
+
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -151,6 +153,9 @@ WindowManager& WM() {
         all.Add(RECT{0, 0, s.width, s.height});
         PaintDesktop(all);
         InstallDrawnHook();
+        // GetTickCount follows the backend's clock (the headless one moves only when told).
+        platform::SetTickSource([] { return CurrentBackend().Now(); });
+        platform::SetDisplayCaps(s.width, s.height, 32);
     }
     return *g_wm;
 }
@@ -484,6 +489,7 @@ void ScreenResized() {
     Window* d = wm.Get(wm.desktop);
     Surface& s = wm.backend().Screen();
     d->rect = RECT{0, 0, s.width, s.height};
+    platform::SetDisplayCaps(s.width, s.height, 32);
     for (HWND h : std::vector<HWND>(d->children)) {
         Window* w = wm.Get(h);
         if (w && (w->style & WS_MAXIMIZE)) {
@@ -730,8 +736,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     } else {
         parentW = wm.Get(wm.desktop);
         if (parent) {
-            owner = wm.Get(parent);
-            if (!owner)
+            // The owner of a top-level window is the top-level window of the one given.
+            owner = TopLevelOf(wm.Get(parent));
+            if (!owner || owner->handle == wm.desktop)
                 return 0;
         }
     }

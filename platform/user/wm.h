@@ -180,7 +180,6 @@ class WindowManager {
     std::vector<std::unique_ptr<Cursor>> cursors; // by handle - 1
     int dispatchDepth = 0;
     int paintDepth = 0; // inside BeginPaint..EndPaint
-    Region lastPaint;   // screen area of the paint under way (for erasing without a DC)
     DWORD lastPresent = 0;
     bool dirty = false;
     RECT dirtyRect;

@@ -28,6 +28,7 @@ class HeadlessBackend : public Backend {
     void SetCursor(const CursorImage*, bool) override {}
     void WarpPointer(POINT) override {}
     void ConfinePointer(const RECT*) override {}
+    void Beep() override {}
     void SetNow(DWORD t) { now_ = t; }
 
   private:
@@ -210,7 +211,7 @@ bool SaveWindowPng(HWND hwnd, const std::string& path) {
 }
 
 int BeepCount() {
-    return static_cast<int>(RecordedBeeps().size());
+    return static_cast<int>(platform::RecordedBeeps().size());
 }
 
 } // namespace headless

@@ -102,6 +102,11 @@ class SdlBackend : public Backend {
     bool Open() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
+        // The offscreen driver (tests) draws in software: no GL driver is loaded.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
+        if (offscreen)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 1024, h = 768;
         if (const char* s = SDL_getenv("TESSARIL_SCREEN")) {
             int a = 0, b = 0;
@@ -115,7 +120,8 @@ class SdlBackend : public Backend {
                                    SDL_WINDOW_RESIZABLE);
         if (!window_)
             return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!offscreen)
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_)
@@ -135,6 +141,7 @@ class SdlBackend : public Backend {
         if (window_)
             SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
     }
 
     bool IsHeadless() const override { return false; }
