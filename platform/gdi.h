@@ -420,8 +420,12 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits); // bytes take
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits);        // bytes written
 // Copies a block through a raster operation:
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
+// Copies and stretches a block. Where the signs of the device extents differ
+// the copy is mirrored; a negative extent runs back from its start pixel and
+// includes it (a copy to row h - 1 with height -h flips h rows in place).
+// Source pixels outside the source bitmap leave the destination unchanged.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
-                int widthSrc, int heightSrc, DWORD rop); // negative extents mirror
+                int widthSrc, int heightSrc, DWORD rop);
 
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);
@@ -429,6 +433,7 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, const voi
               const BITMAPINFO* info, UINT usage); // scan lines set
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
               UINT usage); // scan lines copied; bits null: header only
+// The DIB calls count source rows from the bottom of a bottom-up DIB.
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc,

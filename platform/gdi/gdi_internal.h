@@ -198,7 +198,7 @@ void PlotPixel(DC& dc, int x, int y, const Paint& p);
 // whose centre lies inside are filled).
 void FillPolygons(DC& dc, const POINT* pts, const int* counts, int polys, int mode, const Paint& p);
 // Draws a one-pixel or wide line between device points, end pixel left out.
-void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bool lastSegment);
+void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p);
 
 // Text (text.cpp)
 void ShutdownFonts();

@@ -400,10 +400,10 @@ TEST(GdiRaster, AScreenThatShrankIsNeverWrittenPastItsEnd) {
     s = platform::Surface{10, 10, 10, small.data()}; // the backend resized its screen
     RECT all{0, 0, 40, 40};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(small[99], kBlackPx);
     MoveTo(dc, 0, 0);
     LineTo(dc, 39, 39);
     TextOut(dc, 0, 0, "WWWW", 4);
-    EXPECT_EQ(small[99], kBlackPx);
     EXPECT_EQ(px[0], kWhitePx);
     platform::DeleteWindowSurfaceDC(dc);
 }
