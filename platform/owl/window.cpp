@@ -2,6 +2,7 @@
 // notification routing, creation, the close test and destruction.
 #include "platform/owl/window.h"
 
+#include "platform/gdi.h"
 #include "platform/owl/application.h"
 #include "platform/owl/dialog.h"
 
@@ -122,7 +123,7 @@ void Window::GetWindowClass(WNDCLASS& wc) {
     wc.hInstance = ModuleInstance();
     wc.hIcon = 0;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); // the window colour
     wc.lpszMenuName = nullptr;
     wc.lpszClassName = ClassName();
 }

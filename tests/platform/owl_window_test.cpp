@@ -124,6 +124,10 @@ class Frame : public owl::MDIFrame {
     ~Frame() override { Note("frame deleted"); }
     const char* ClassName() override { return "OwlTestFrame"; }
     owl::MDIChild* InitChild() override { return new Child(this, nextName); }
+    void TileChildren() override {
+        Note("tile");
+        MDIFrame::TileChildren();
+    }
     Child* Open(const std::string& name) {
         nextName = name;
         return static_cast<Child*>(CreateChild());
@@ -192,6 +196,17 @@ TEST_F(OwlMdiTest, CommandsGoFromTheFocusObjectUpToTheFrame) {
     Command(CM_SHARED);
     Command(CM_VIEWONLY); // nobody: DefFrameProc, nothing noted
     EXPECT_EQ(journal, (std::vector<std::string>{"frame"}));
+}
+
+TEST_F(OwlMdiTest, WindowMenuCommandsReachTheFramesOperations) {
+    SetFocus(a->Handle());
+    journal.clear();
+    Command(owl::CM_TILECHILDREN);
+    EXPECT_EQ(journal, (std::vector<std::string>{"tile"}));
+    SendMessage(a->Handle(), WM_COMMAND, owl::CM_CLOSECHILDREN, 0); // not the child's: default
+    EXPECT_TRUE(IsWindow(a->Handle()));
+    Command(owl::CM_CLOSECHILDREN);
+    EXPECT_TRUE(frame->MDIChildren().empty());
 }
 
 TEST_F(OwlMdiTest, PerformingACommandCallsTheObjectsOwnHandler) {
