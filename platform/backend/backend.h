@@ -50,7 +50,6 @@ class Backend {
     virtual void SetCursor(const CursorImage* cursor, bool visible) = 0;
     virtual void WarpPointer(POINT screenPt) = 0;
     virtual void ConfinePointer(const RECT* rect) = 0; // nullptr frees it
-    virtual void Beep() = 0;
 };
 
 // The backend in use; made at first use from TESSARIL_BACKEND (headless|sdl, default sdl,

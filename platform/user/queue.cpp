@@ -825,12 +825,6 @@ DWORD GetMessagePos() {
     const MSG& m = WM().current;
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y)));
 }
-DWORD GetTickCount() {
-    return CurrentBackend().Now();
-}
-DWORD GetCurrentTime() {
-    return GetTickCount();
-}
 
 // ---------------------------------------------------------------------------
 // Focus, activation, capture
@@ -1137,11 +1131,6 @@ BOOL CallMsgFilter(MSG* msg, int code) {
     return proc(code, 0, reinterpret_cast<LPARAM>(msg)) ? TRUE : FALSE;
 }
 
-void MessageBeep(UINT) {
-    WindowManager& wm = WM();
-    wm.beeps++;
-    wm.backend().Beep();
-}
 
 // ---------------------------------------------------------------------------
 // Modal loops and responders

@@ -179,7 +179,6 @@ class WindowManager {
     std::vector<DcRecord> dcs;
     std::vector<std::unique_ptr<Cursor>> cursors; // by handle - 1
     int dispatchDepth = 0;
-    int beeps = 0;
     int paintDepth = 0; // inside BeginPaint..EndPaint
     Region lastPaint;   // screen area of the paint under way (for erasing without a DC)
     DWORD lastPresent = 0;

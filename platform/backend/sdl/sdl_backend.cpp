@@ -188,7 +188,6 @@ class SdlBackend : public Backend {
 #endif
     }
 
-    void Beep() override {}
 
   private:
     void Resize(int w, int h) {
