@@ -83,6 +83,7 @@ TEST_F(OwlWindowTest, DerivedTableOverridesAndInheritsTheBaseEntries) {
 constexpr UINT CM_SHARED = 500; // handled by children and frame
 constexpr UINT CM_FRAMEONLY = 501;
 constexpr UINT CM_VIEWONLY = 502;
+constexpr UINT CM_CLOSEME = 503; // a child closes itself from its own handler
 
 class View : public owl::Window {
   public:
@@ -107,6 +108,7 @@ class Child : public owl::MDIChild {
     }
     OWL_DECLARE_RESPONSE_TABLE()
     void Shared(Message&) { Note(name); }
+    void CloseMe(Message&) { CloseWindow(); }
     void MdiActivate(Message& m) {
         Note(name + (m.WParam ? " on" : " off"));
         WMMDIActivate(m);
@@ -116,6 +118,7 @@ class Child : public owl::MDIChild {
     bool refuse = false;
 };
 OWL_DEFINE_RESPONSE_TABLE(Child, owl::MDIChild, owl::OnCommand(CM_SHARED, &Child::Shared),
+                          owl::OnCommand(CM_CLOSEME, &Child::CloseMe),
                           owl::OnMessage(WM_MDIACTIVATE, &Child::MdiActivate))
 
 class Frame : public owl::MDIFrame {
@@ -207,6 +210,18 @@ TEST_F(OwlMdiTest, WindowMenuCommandsReachTheFramesOperations) {
     EXPECT_TRUE(IsWindow(a->Handle()));
     Command(owl::CM_CLOSECHILDREN);
     EXPECT_TRUE(frame->MDIChildren().empty());
+}
+
+TEST_F(OwlMdiTest, AChildMayCloseItselfFromACommandHandler) {
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, a->Handle(), 0);
+    SetFocus(a->view->Handle());
+    HWND aWindow = a->Handle();
+    journal.clear();
+    Command(CM_CLOSEME); // routed from the view to A, which deletes itself
+    EXPECT_FALSE(IsWindow(aWindow));
+    EXPECT_EQ(frame->MDIChildren(), (std::vector<owl::MDIChild*>{b}));
+    EXPECT_EQ(journal.front(), "A asked");
+    EXPECT_TRUE(app->RunUntilIdle());
 }
 
 TEST_F(OwlMdiTest, PerformingACommandCallsTheObjectsOwnHandler) {
