@@ -13,9 +13,11 @@ namespace owl {
 
 namespace {
 
+// Never destroyed: a static application object may delete its main window
+// after the other statics are gone.
 std::unordered_map<HWND, Window*>& Objects() {
-    static std::unordered_map<HWND, Window*> objects;
-    return objects;
+    static auto* objects = new std::unordered_map<HWND, Window*>;
+    return *objects;
 }
 
 HINSTANCE moduleInstance = 0;
@@ -161,9 +163,7 @@ bool Window::MakeBound(const std::function<HWND()>& make, bool subclass) {
     Window* outer = creating_;
     creating_ = this;
     HWND hwnd = make();
-    if (creating_ == this) {
-        creating_ = outer;
-    }
+    creating_ = outer; // also when this object's window took it: an outer creation goes on
     if (hwnd == 0 || !IsWindow(hwnd)) {
         return false;
     }
