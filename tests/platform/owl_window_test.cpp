@@ -84,6 +84,7 @@ constexpr UINT CM_SHARED = 500; // handled by children and frame
 constexpr UINT CM_FRAMEONLY = 501;
 constexpr UINT CM_VIEWONLY = 502;
 constexpr UINT CM_CLOSEME = 503; // a child closes itself from its own handler
+constexpr UINT CM_EXIT = 504;    // the frame performs WM_CLOSE on itself
 
 class View : public owl::Window {
   public:
@@ -138,10 +139,12 @@ class Frame : public owl::MDIFrame {
     OWL_DECLARE_RESPONSE_TABLE()
     void Shared(Message&) { Note("frame"); }
     void FrameOnly(Message&) { Note("frame only"); }
+    void Exit(Message&) { Perform(WM_CLOSE); }
     std::string nextName;
 };
 OWL_DEFINE_RESPONSE_TABLE(Frame, owl::MDIFrame, owl::OnCommand(CM_SHARED, &Frame::Shared),
-                          owl::OnCommand(CM_FRAMEONLY, &Frame::FrameOnly))
+                          owl::OnCommand(CM_FRAMEONLY, &Frame::FrameOnly),
+                          owl::OnCommand(CM_EXIT, &Frame::Exit))
 
 struct OwlMdiTest : OwlWindowTest {
     void SetUp() override {
@@ -252,12 +255,13 @@ TEST_F(OwlMdiTest, ARefusingChildStopsTheFrameFromClosing) {
 TEST_F(OwlMdiTest, ClosingTheMainWindowEndsTheLoop) {
     HWND frameWindow = frame->Handle();
     HWND childWindow = a->Handle();
-    SendMessage(frameWindow, WM_CLOSE, 0, 0);
+    SetFocus(a->view->Handle());
+    PostMessage(frameWindow, WM_COMMAND, CM_EXIT, 0); // through the loop, as a menu would
+    EXPECT_FALSE(app->RunUntilIdle());
     EXPECT_FALSE(IsWindow(frameWindow));
     EXPECT_FALSE(IsWindow(childWindow));
     EXPECT_EQ(app->MainWindow, nullptr);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "frame deleted"), journal.end());
-    EXPECT_FALSE(app->RunUntilIdle());
     EXPECT_TRUE(app->QuitReceived());
     EXPECT_EQ(app->ExitCode(), 0);
 }
