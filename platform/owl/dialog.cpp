@@ -47,9 +47,7 @@ int Dialog::Execute() {
     int result =
         manager.DialogBoxParam(ModuleInstance(), TemplateName.c_str(), parentWindow,
                                &Dialog::StandardDialogProc, reinterpret_cast<LPARAM>(this));
-    if (creating_ == this) {
-        creating_ = outer;
-    }
+    creating_ = outer;
     IsModal = false;
     if (Handle() != 0 && !IsWindow(Handle())) {
         Unbind();

@@ -2,6 +2,7 @@
 // notification routing, creation, the close test and destruction.
 #include "platform/owl/window.h"
 
+#include "platform/gdi.h"
 #include "platform/owl/application.h"
 #include "platform/owl/dialog.h"
 
@@ -12,9 +13,11 @@ namespace owl {
 
 namespace {
 
+// Never destroyed: a static application object may delete its main window
+// after the other statics are gone.
 std::unordered_map<HWND, Window*>& Objects() {
-    static std::unordered_map<HWND, Window*> objects;
-    return objects;
+    static auto* objects = new std::unordered_map<HWND, Window*>;
+    return *objects;
 }
 
 HINSTANCE moduleInstance = 0;
@@ -122,7 +125,7 @@ void Window::GetWindowClass(WNDCLASS& wc) {
     wc.hInstance = ModuleInstance();
     wc.hIcon = 0;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); // the window colour
     wc.lpszMenuName = nullptr;
     wc.lpszClassName = ClassName();
 }
@@ -160,9 +163,7 @@ bool Window::MakeBound(const std::function<HWND()>& make, bool subclass) {
     Window* outer = creating_;
     creating_ = this;
     HWND hwnd = make();
-    if (creating_ == this) {
-        creating_ = outer;
-    }
+    creating_ = outer; // also when this object's window took it: an outer creation goes on
     if (hwnd == 0 || !IsWindow(hwnd)) {
         return false;
     }

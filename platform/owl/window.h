@@ -130,7 +130,7 @@ class Window {
     // The window class name; the class is registered at the first creation.
     virtual const char* ClassName() { return "OwlWindow"; }
     // The class's attributes (the standard window procedure, arrow cursor,
-    // window-colour background, CS_HREDRAW | CS_VREDRAW). Override to change them;
+    // white background, CS_HREDRAW | CS_VREDRAW). Override to change them;
     // unregister the class first to make a new style take effect.
     virtual void GetWindowClass(WNDCLASS& wc);
     // Registers ClassName() when it is not registered yet; false when that fails.

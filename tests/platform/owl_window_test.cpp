@@ -83,6 +83,8 @@ TEST_F(OwlWindowTest, DerivedTableOverridesAndInheritsTheBaseEntries) {
 constexpr UINT CM_SHARED = 500; // handled by children and frame
 constexpr UINT CM_FRAMEONLY = 501;
 constexpr UINT CM_VIEWONLY = 502;
+constexpr UINT CM_CLOSEME = 503; // a child closes itself from its own handler
+constexpr UINT CM_EXIT = 504;    // the frame performs WM_CLOSE on itself
 
 class View : public owl::Window {
   public:
@@ -107,6 +109,7 @@ class Child : public owl::MDIChild {
     }
     OWL_DECLARE_RESPONSE_TABLE()
     void Shared(Message&) { Note(name); }
+    void CloseMe(Message&) { CloseWindow(); }
     void MdiActivate(Message& m) {
         Note(name + (m.WParam ? " on" : " off"));
         WMMDIActivate(m);
@@ -116,6 +119,7 @@ class Child : public owl::MDIChild {
     bool refuse = false;
 };
 OWL_DEFINE_RESPONSE_TABLE(Child, owl::MDIChild, owl::OnCommand(CM_SHARED, &Child::Shared),
+                          owl::OnCommand(CM_CLOSEME, &Child::CloseMe),
                           owl::OnMessage(WM_MDIACTIVATE, &Child::MdiActivate))
 
 class Frame : public owl::MDIFrame {
@@ -124,6 +128,10 @@ class Frame : public owl::MDIFrame {
     ~Frame() override { Note("frame deleted"); }
     const char* ClassName() override { return "OwlTestFrame"; }
     owl::MDIChild* InitChild() override { return new Child(this, nextName); }
+    void TileChildren() override {
+        Note("tile");
+        MDIFrame::TileChildren();
+    }
     Child* Open(const std::string& name) {
         nextName = name;
         return static_cast<Child*>(CreateChild());
@@ -131,10 +139,12 @@ class Frame : public owl::MDIFrame {
     OWL_DECLARE_RESPONSE_TABLE()
     void Shared(Message&) { Note("frame"); }
     void FrameOnly(Message&) { Note("frame only"); }
+    void Exit(Message&) { Perform(WM_CLOSE); }
     std::string nextName;
 };
 OWL_DEFINE_RESPONSE_TABLE(Frame, owl::MDIFrame, owl::OnCommand(CM_SHARED, &Frame::Shared),
-                          owl::OnCommand(CM_FRAMEONLY, &Frame::FrameOnly))
+                          owl::OnCommand(CM_FRAMEONLY, &Frame::FrameOnly),
+                          owl::OnCommand(CM_EXIT, &Frame::Exit))
 
 struct OwlMdiTest : OwlWindowTest {
     void SetUp() override {
@@ -194,6 +204,29 @@ TEST_F(OwlMdiTest, CommandsGoFromTheFocusObjectUpToTheFrame) {
     EXPECT_EQ(journal, (std::vector<std::string>{"frame"}));
 }
 
+TEST_F(OwlMdiTest, WindowMenuCommandsReachTheFramesOperations) {
+    SetFocus(a->Handle());
+    journal.clear();
+    Command(owl::CM_TILECHILDREN);
+    EXPECT_EQ(journal, (std::vector<std::string>{"tile"}));
+    SendMessage(a->Handle(), WM_COMMAND, owl::CM_CLOSECHILDREN, 0); // not the child's: default
+    EXPECT_TRUE(IsWindow(a->Handle()));
+    Command(owl::CM_CLOSECHILDREN);
+    EXPECT_TRUE(frame->MDIChildren().empty());
+}
+
+TEST_F(OwlMdiTest, AChildMayCloseItselfFromACommandHandler) {
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, a->Handle(), 0);
+    SetFocus(a->view->Handle());
+    HWND aWindow = a->Handle();
+    journal.clear();
+    Command(CM_CLOSEME); // routed from the view to A, which deletes itself
+    EXPECT_FALSE(IsWindow(aWindow));
+    EXPECT_EQ(frame->MDIChildren(), (std::vector<owl::MDIChild*>{b}));
+    EXPECT_EQ(journal.front(), "A asked");
+    EXPECT_TRUE(app->RunUntilIdle());
+}
+
 TEST_F(OwlMdiTest, PerformingACommandCallsTheObjectsOwnHandler) {
     SetFocus(a->view->Handle());
     journal.clear();
@@ -222,12 +255,13 @@ TEST_F(OwlMdiTest, ARefusingChildStopsTheFrameFromClosing) {
 TEST_F(OwlMdiTest, ClosingTheMainWindowEndsTheLoop) {
     HWND frameWindow = frame->Handle();
     HWND childWindow = a->Handle();
-    SendMessage(frameWindow, WM_CLOSE, 0, 0);
+    SetFocus(a->view->Handle());
+    PostMessage(frameWindow, WM_COMMAND, CM_EXIT, 0); // through the loop, as a menu would
+    EXPECT_FALSE(app->RunUntilIdle());
     EXPECT_FALSE(IsWindow(frameWindow));
     EXPECT_FALSE(IsWindow(childWindow));
     EXPECT_EQ(app->MainWindow, nullptr);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "frame deleted"), journal.end());
-    EXPECT_FALSE(app->RunUntilIdle());
     EXPECT_TRUE(app->QuitReceived());
     EXPECT_EQ(app->ExitCode(), 0);
 }
