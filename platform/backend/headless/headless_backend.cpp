@@ -28,7 +28,6 @@ class HeadlessBackend : public Backend {
     void SetCursor(const CursorImage*, bool) override {}
     void WarpPointer(POINT) override {}
     void ConfinePointer(const RECT*) override {}
-    void Beep() override {}
     void SetNow(DWORD t) { now_ = t; }
 
   private:
