@@ -171,6 +171,19 @@ std::string BlockText(HGLOBAL block) {
     return text;
 }
 
+// Illustrator text is read line by line up to each CR: a desktop text with bare LF line ends
+// gets CR LF.
+std::string WindowsLineEnds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 bool IsNumber(const std::string& word) {
     if (word.empty())
         return false;
@@ -359,7 +372,7 @@ HANDLE GetClipboardData(UINT format) {
     if (Entry* e = FindEntry(c, format))
         return e->data;
     if (format == AiFormat() && HostOffersAi()) {
-        HGLOBAL block = BlockFromBytes(Utf8ToCp1252(c.hostSeen));
+        HGLOBAL block = BlockFromBytes(WindowsLineEnds(Utf8ToCp1252(c.hostSeen)));
         if (!block)
             return 0;
         c.entries.push_back({format, block, true});

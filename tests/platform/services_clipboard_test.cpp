@@ -183,7 +183,7 @@ TEST_F(ClipboardTest, DesktopTextIsOfferedAsAi3OnlyWhenItIsIllustratorText) {
     EXPECT_NE(got.find("(Gr\xF6\xDF"
                        "e)"),
               std::string::npos); // Windows-1252 on the clipboard
-    EXPECT_NE(got.find("10 10 m"), std::string::npos);
+    EXPECT_NE(got.find("\r\n10 10 m\r\n"), std::string::npos); // lines end in CR for the reader
 
     // The program's own copy empties the clipboard: the desktop's older text is not offered.
     ASSERT_TRUE(OpenClipboard(0));
