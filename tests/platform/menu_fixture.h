@@ -150,7 +150,8 @@ inline platform::ModuleResources& Resources() {
             Key(VK_BACK, CM_ALTBACK, A::VirtKey | A::Alt),
             Key(VK_BACK, CM_SHIFTALTBACK, A::VirtKey | A::Alt | A::Shift),
             Key(VK_DELETE, CM_DELETE, A::VirtKey),
-            Key('N' - '@', CM_NEW, 0), // Ctrl+N as a character
+            Key('N' - '@', CM_NEW, 0),                     // Ctrl+N as a character
+            Key(VK_F4, CM_FIRST, A::VirtKey | A::Control), // the MDI system keys come first
         };
         r.accelerators.push_back(acc);
         return r;
