@@ -148,7 +148,7 @@ const Metrics& GetMetrics() {
             measured = true;
             metrics.textHeight = tm.tmHeight;
             metrics.ascent = tm.tmAscent;
-            metrics.barLine = std::max<int>(GetSystemMetrics(SM_CYMENU) - 1, tm.tmHeight + 4);
+            metrics.barLine = GetSystemMetrics(SM_CYMENU) - 1; // the divider line is the last
             metrics.popupRow = tm.tmHeight + 4;
         }
     }
@@ -181,8 +181,7 @@ int LayoutBar(HMENU bar, int width) {
         return 0;
     const Metrics& mt = GetMetrics();
     MeasureDC md;
-    int line = 0, cx = x;
-    size_t lineStart = 0;
+    int cx = x;
     auto alignRight = [&](size_t from, size_t to) {
         // Items from the first right-aligned one to the end of the line go to the right edge.
         size_t first = to;
@@ -213,26 +212,21 @@ int LayoutBar(HMENU bar, int width) {
             w = Measure(md.dc, DisplayText(label.empty() ? shortcut : label, &underline)).width +
                 16;
         }
-        bool breakHere =
-            (it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) || (cx + w > x + width && cx > x);
-        if (breakHere && i > 0) {
-            alignRight(lineStart, i);
-            ++line;
-            cx = x;
-            lineStart = i;
-        }
-        int top = y + line * mt.barLine;
-        it.rect = RECT{cx, top, cx + w, top + mt.barLine};
+        // One line: the frame reserves one line of SM_CYMENU for the bar; items past the
+        // right edge are clipped.
+        it.rect = RECT{cx, y, cx + w, y + mt.barLine};
         cx += w;
     }
-    alignRight(lineStart, m->items.size());
-    return (line + 1) * mt.barLine + 1;
+    alignRight(0, m->items.size());
+    return mt.barLine + 1;
 }
 
 void PaintBar(HMENU bar, HDC dc, const RECT& strip, int selected) {
     Menu* m = Find(bar);
     if (!m)
         return;
+    SaveDC(dc);
+    IntersectClipRect(dc, strip.left, strip.top, strip.right, strip.bottom);
     FillSolid(dc, strip, GetSysColor(COLOR_MENU));
     RECT divider{strip.left, strip.bottom - 1, strip.right, strip.bottom};
     FillSolid(dc, divider, GetSysColor(COLOR_WINDOWFRAME));
@@ -264,6 +258,7 @@ void PaintBar(HMENU bar, HDC dc, const RECT& strip, int selected) {
     }
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
+    RestoreDC(dc, -1);
 }
 
 SIZE LayoutPopup(HMENU popup) {

@@ -230,3 +230,39 @@ TEST_F(MenuTest, RebuiltSystemMenuSendsWmSysCommand) {
     EXPECT_EQ(GetSystemMenu(frame, TRUE), 0); // reverting drops the copy
     EXPECT_FALSE(IsMenu(sys));
 }
+
+namespace {
+// A system colour as the screen's 0x00RRGGBB.
+uint32_t ScreenColor(int index) {
+    COLORREF c = GetSysColor(index);
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+} // namespace
+
+TEST_F(MenuTest, OpenMenuIsDrawnOverTheFrame) {
+    HWND frame = MakeFrame();
+    HMENU file = GetSubMenu(GetMenu(frame), 0);
+    RECT title;
+    ASSERT_TRUE(platform::MenuBarItemRect(frame, 0, &title));
+    POINT origin{0, 0};
+    ClientToScreen(frame, &origin);
+    EXPECT_EQ(title.bottom + 1, origin.y); // the bar and its divider sit right above the client
+    EXPECT_EQ(hl::ScreenPixel(title.left + 1, title.top + 1), ScreenColor(COLOR_MENU));
+    Respond([&] {
+        RECT item;
+        ASSERT_TRUE(platform::PopupItemRect(file, 1, &item));
+        // The highlighted title, the popup's first item highlighted, the next one plain.
+        EXPECT_EQ(hl::ScreenPixel(title.left + 1, title.top + 1), ScreenColor(COLOR_HIGHLIGHT));
+        RECT first;
+        ASSERT_TRUE(platform::PopupItemRect(file, 0, &first));
+        EXPECT_EQ(hl::ScreenPixel(first.right - 3, first.top + 1), ScreenColor(COLOR_HIGHLIGHT));
+        EXPECT_EQ(hl::ScreenPixel(item.right - 3, item.top + 1), ScreenColor(COLOR_MENU));
+        platform::CancelMenus();
+    });
+    hl::KeyDown(VK_MENU);
+    hl::PressKey('F');
+    hl::KeyUp(VK_MENU);
+    hl::RunUntilIdle();
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(hl::ScreenPixel(title.left + 1, title.top + 1), ScreenColor(COLOR_MENU));
+}
