@@ -352,6 +352,10 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
         return 0;
     if (format != CF_BITMAP && GlobalSize(data) == 0)
         return 0;
+    // One handle under two formats would be freed twice.
+    for (const Entry& e : c.entries)
+        if (e.data == data && e.format != format)
+            return 0;
     if (Entry* e = FindEntry(c, format)) {
         if (e->data != data)
             FreeData(format, e->data);
@@ -369,8 +373,15 @@ HANDLE GetClipboardData(UINT format) {
     Clipboard& c = Clip();
     if (!c.open)
         return 0;
-    if (Entry* e = FindEntry(c, format))
-        return e->data;
+    if (Entry* e = FindEntry(c, format)) {
+        // A block the program freed behind the clipboard's back is gone, not handed out.
+        bool alive =
+            format == CF_BITMAP ? GetObjectType(e->data) == OBJ_BITMAP : GlobalSize(e->data) != 0;
+        if (alive)
+            return e->data;
+        c.entries.erase(c.entries.begin() + (e - c.entries.data()));
+        return 0;
+    }
     if (format == AiFormat() && HostOffersAi()) {
         HGLOBAL block = BlockFromBytes(WindowsLineEnds(Utf8ToCp1252(c.hostSeen)));
         if (!block)

@@ -169,11 +169,13 @@ TEST_F(MenuTest, AltLetterAndMnemonicChooseAnItem) {
 namespace {
 int gFilterF1 = 0;
 int gFilterCode = -1;
+HWND gActiveInHook = 0;
 LRESULT HelpHook(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
     if (code >= 0 && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
         ++gFilterF1;
         gFilterCode = code;
+        gActiveInHook = GetActiveWindow(); // where the help request goes
         return 1;
     }
     return CallNextHookEx(0, code, wParam, lParam);
@@ -198,8 +200,8 @@ TEST_F(MenuTest, F1InsideAMenuReachesTheMessageFilterHook) {
     hl::RunUntilIdle();
     EXPECT_EQ(gFilterF1, 1);
     EXPECT_EQ(gFilterCode, MSGF_MENU);
+    EXPECT_EQ(gActiveInHook, frame); // an open menu leaves the frame active
     UnhookWindowsHookEx(hook);
-    (void)frame;
 }
 
 TEST_F(MenuTest, RebuiltSystemMenuSendsWmSysCommand) {

@@ -91,6 +91,8 @@ TEST_F(ClipboardTest, DataRoundTripsAndBelongsToTheClipboard) {
     EXPECT_EQ(GlobalSize(first), 0u);
     HBITMAP bmp = CreateBitmap(4, 3, 1, 1, nullptr);
     EXPECT_EQ(SetClipboardData(CF_BITMAP, bmp), bmp);
+    EXPECT_EQ(SetClipboardData(ai, second), 0);        // one block under two formats is refused
+    EXPECT_EQ(SetClipboardData(CF_BITMAP, 0x7777), 0); // not a bitmap
     EXPECT_EQ(CountClipboardFormats(), 2);
     EXPECT_EQ(EnumClipboardFormats(0), commands);
     EXPECT_EQ(EnumClipboardFormats(commands), CF_BITMAP);
@@ -141,6 +143,14 @@ TEST_F(ClipboardTest, AnotherProgramsDataReplacesOurs) {
     EXPECT_TRUE(IsClipboardFormatAvailable(ai));
     EXPECT_EQ(Read(ai), kAiText);
     EXPECT_EQ(GetClipboardOwner(), 0);
+
+    // A block freed by mistake after the hand-over is not handed out again.
+    ASSERT_TRUE(OpenClipboard(0));
+    HGLOBAL block = GetClipboardData(ai);
+    GlobalFree(block);
+    EXPECT_EQ(GetClipboardData(ai), 0);
+    CloseClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(ai));
 }
 
 TEST_F(ClipboardTest, IllustratorTextIsRecognisedByItsHeaderAndPathOperators) {
@@ -182,7 +192,7 @@ TEST_F(ClipboardTest, DesktopTextIsOfferedAsAi3OnlyWhenItIsIllustratorText) {
     std::string got = Read(ai);
     EXPECT_NE(got.find("(Gr\xF6\xDF"
                        "e)"),
-              std::string::npos); // Windows-1252 on the clipboard
+              std::string::npos);                              // Windows-1252 on the clipboard
     EXPECT_NE(got.find("\r\n10 10 m\r\n"), std::string::npos); // lines end in CR for the reader
 
     // The program's own copy empties the clipboard: the desktop's older text is not offered.
