@@ -150,7 +150,10 @@ void Select(Tracker& t, size_t level, int position, bool mouse) {
 // The screen rectangle of an item of a level.
 RECT ItemScreenRect(const Tracker& t, size_t level, int position) {
     const Level& l = t.levels[level];
-    RECT r = Find(l.menu)->items[position].rect;
+    Menu* m = Find(l.menu);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size())
+        return RECT{};
+    RECT r = m->items[position].rect;
     if (IsBarLevel(t, level)) {
         RECT strip;
         BarStrip(t.barWindow, &strip);
@@ -192,7 +195,7 @@ void ShowPopup(Tracker& t, HMENU popup, int x, int y, const RECT* avoid, bool be
 bool OpenSelected(Tracker& t, size_t level, bool selectFirst) {
     Level l = t.levels[level];
     Menu* m = Find(l.menu);
-    if (!m || l.selected < 0)
+    if (!m || l.selected < 0 || static_cast<size_t>(l.selected) >= m->items.size())
         return false;
     const Item& it = m->items[l.selected];
     if (!(it.flags & MF_POPUP) || !Enabled(it) || !Find(it.popup))
@@ -298,12 +301,10 @@ void MouseMove(Tracker& t, Hit h) {
         return;
     }
     CloseAbove(t, level);
-    const Item& it = Find(t.levels[level].menu)->items[h.position];
-    if (!Selectable(it))
+    if (!Selectable(Find(t.levels[level].menu)->items[h.position]))
         return;
-    Select(t, level, h.position, true);
-    if (it.flags & MF_POPUP)
-        OpenSelected(t, level, false);
+    Select(t, level, h.position, true); // the owner may change the menu here
+    OpenSelected(t, level, false);      // nothing for a command item
 }
 
 void ButtonDown(Tracker& t, Hit h) {
@@ -321,9 +322,7 @@ void ButtonDown(Tracker& t, Hit h) {
         }
         CloseAbove(t, 0);
         Select(t, 0, h.position, true);
-        const Item& it = Find(t.levels[0].menu)->items[h.position];
-        if (it.flags & MF_POPUP)
-            OpenSelected(t, 0, false);
+        OpenSelected(t, 0, false);
         return;
     }
     MouseMove(t, h);
@@ -399,9 +398,10 @@ void Character(Tracker& t, UINT ch) {
         const Item& it = m->items[i];
         if (!Selectable(it) || !MnemonicMatches(it.text, ch))
             continue;
+        bool popup = (it.flags & MF_POPUP) != 0;
         CloseAbove(t, level);
-        Select(t, level, static_cast<int>(i), false);
-        if (it.flags & MF_POPUP)
+        Select(t, level, static_cast<int>(i), false); // the owner may change the menu here
+        if (popup)
             OpenSelected(t, level, true);
         else
             Choose(t, level, static_cast<int>(i));
@@ -450,7 +450,8 @@ void Key(Tracker& t, UINT vk) {
             StepBar(t, 1);
             return;
         }
-        if (m && d.selected >= 0 && (m->items[d.selected].flags & MF_POPUP)) {
+        if (m && d.selected >= 0 && static_cast<size_t>(d.selected) < m->items.size() &&
+            (m->items[d.selected].flags & MF_POPUP)) {
             OpenSelected(t, deepest, true);
             return;
         }
@@ -458,7 +459,7 @@ void Key(Tracker& t, UINT vk) {
             StepBar(t, 1);
         return;
     case VK_RETURN:
-        if (!m || d.selected < 0)
+        if (!m || d.selected < 0 || static_cast<size_t>(d.selected) >= m->items.size())
             return;
         if (m->items[d.selected].flags & MF_POPUP)
             OpenSelected(t, deepest, true);
@@ -645,18 +646,13 @@ void TrackBar(HWND hwnd, int position, bool openPopup, bool keyboard) {
     }
     bar = BarOf(hwnd);
     t.levels.push_back(Level{bar, -1, 0});
-    if (position < 0) {
+    if (position < 0 || static_cast<size_t>(position) >= m->items.size()) {
         Step(t, 0, 1);
     } else {
         Select(t, 0, position, !keyboard);
     }
-    if (openPopup && t.levels[0].selected >= 0) {
-        const Item& it = m->items[t.levels[0].selected];
-        if (it.flags & MF_POPUP)
-            OpenSelected(t, 0, keyboard);
-        else if (keyboard)
-            Choose(t, 0, t.levels[0].selected);
-    }
+    if (openPopup && t.levels[0].selected >= 0 && !OpenSelected(t, 0, keyboard) && keyboard)
+        Choose(t, 0, t.levels[0].selected); // a command item in the bar itself
     Run(t);
 }
 
@@ -770,7 +766,8 @@ bool platform::ChooseMenuItem(UINT id) {
             }
         }
         Menu* m = Find(t.levels[l].menu);
-        if (!m || !Enabled(m->items[path.back()]))
+        if (!m || static_cast<size_t>(path.back()) >= m->items.size() ||
+            !Enabled(m->items[path.back()]))
             return false;
         Choose(t, l, path.back());
         return t.chosen;
