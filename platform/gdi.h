@@ -453,8 +453,7 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
 UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 // Copies entries (entries null: the entry count):
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
-UINT SetSystemPaletteUse(HDC hdc, UINT usage);     // previous use (SYSPAL_STATIC)
-COLORREF GetNearestColor(HDC hdc, COLORREF color); // the colour the device shows for it
+UINT SetSystemPaletteUse(HDC hdc, UINT usage); // previous use (SYSPAL_STATIC)
 
 // ---------------------------------------------------------------------------
 // Regions and clipping. Regions are in device units.
@@ -462,18 +461,14 @@ COLORREF GetNearestColor(HDC hdc, COLORREF color); // the colour the device show
 HRGN CreateRectRgn(int left, int top, int right, int bottom); // a rectangular region
 HRGN CreateRectRgnIndirect(const RECT* rect);                 // a rectangular region from a RECT
 // Makes a region that rectangle:
-BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode); // RGN_ mode; the result's type
 int OffsetRgn(HRGN region, int dx, int dy);                // moves a region; its type
 int GetRgnBox(HRGN region, RECT* box);                     // the bounding box; the type
 BOOL PtInRegion(HRGN region, int x, int y);                // whether the point lies inside
-BOOL RectInRegion(HRGN region, const RECT* rect); // whether any part of the rectangle lies inside
-BOOL EqualRgn(HRGN a, HRGN b);                    // whether two regions cover the same pixels
-int SelectClipRgn(HDC hdc, HRGN region);          // copies the region as the clip (0: none)
+int SelectClipRgn(HDC hdc, HRGN region); // copies the region as the clip (0: none)
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom); // logical
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);   // logical
-int GetClipBox(HDC hdc, RECT* box);    // logical bounds of what can be drawn
-BOOL PtVisible(HDC hdc, int x, int y); // logical point inside the clip
+int GetClipBox(HDC hdc, RECT* box); // logical bounds of what can be drawn
 
 // ---------------------------------------------------------------------------
 // Fonts and text. Text is UTF-8; counts are in bytes (-1: up to the terminator).

@@ -771,11 +771,3 @@ UINT RealizePalette(HDC h) {
 UINT SetSystemPaletteUse(HDC h, UINT) {
     return D(h) ? SYSPAL_STATIC : 0;
 }
-
-COLORREF GetNearestColor(HDC h, COLORREF color) {
-    DC* dc = D(h);
-    if (!dc) {
-        return CLR_INVALID;
-    }
-    return ColorRefFromPixel(ResolveColor(*dc, color));
-}

@@ -37,7 +37,6 @@ struct Region {
     std::vector<RECT> Rects() const;
     // The band covering row y, or null.
     const Band* BandAt(int y) const;
-    bool operator==(const Region& o) const;
 };
 Region Combine(const Region& a, const Region& b, int mode);
 
