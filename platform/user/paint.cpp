@@ -489,16 +489,48 @@ void DrawCaptionText(Window* w, const Region& clip, const RECT& r, const std::st
 // ---------------------------------------------------------------------------
 // Device contexts
 
+namespace {
+
+void ApplyClip(const DcRecord& r, Window* w) {
+    Region vis = VisibleRegion(w, !r.window);
+    if (r.clipped)
+        vis.Intersect(r.clip);
+    RECT o = r.window ? WindowScreenRect(w) : ClientScreenRect(w);
+    platform::SetWindowSurfaceDCClip(r.dc, POINT{o.left, o.top}, vis.rects);
+}
+
+} // namespace
+
 HDC MakeDC(Window* w, bool whole, const RECT* clipScreen) {
     WindowManager& wm = WM();
+    if (!whole && (w->cls->style & CS_OWNDC)) {
+        // The window keeps one DC with its settings; each use gets the present clip.
+        for (DcRecord& r : wm.dcs)
+            if (r.own && r.hwnd == w->handle) {
+                r.clipped = clipScreen != nullptr;
+                if (clipScreen)
+                    r.clip = *clipScreen;
+                ApplyClip(r, w);
+                return r.dc;
+            }
+    }
     Region vis = VisibleRegion(w, !whole);
     if (clipScreen)
         vis.Intersect(*clipScreen);
     RECT o = whole ? WindowScreenRect(w) : ClientScreenRect(w);
     HDC dc =
         platform::CreateWindowSurfaceDC(&wm.backend().Screen(), POINT{o.left, o.top}, vis.rects);
-    if (dc)
-        wm.dcs.push_back(DcRecord{dc, w->handle, whole});
+    if (dc) {
+        DcRecord r;
+        r.dc = dc;
+        r.hwnd = w->handle;
+        r.window = whole;
+        r.own = !whole && (w->cls->style & CS_OWNDC);
+        r.clipped = clipScreen != nullptr;
+        if (clipScreen)
+            r.clip = *clipScreen;
+        wm.dcs.push_back(r);
+    }
     return dc;
 }
 
@@ -506,10 +538,39 @@ void FreeDC(HDC dc) {
     WindowManager& wm = WM();
     for (auto it = wm.dcs.begin(); it != wm.dcs.end(); ++it)
         if (it->dc == dc) {
+            if (it->own) {
+                // Kept; after a paint it draws on the whole visible client again.
+                if (it->clipped) {
+                    it->clipped = false;
+                    if (Window* w = wm.Get(it->hwnd))
+                        ApplyClip(*it, w);
+                }
+                return;
+            }
             wm.dcs.erase(it);
             platform::DeleteWindowSurfaceDC(dc);
             return;
         }
+}
+
+void RefreshDCs() {
+    WindowManager& wm = WM();
+    for (const DcRecord& r : wm.dcs)
+        if (r.hwnd)
+            if (Window* w = wm.Get(r.hwnd))
+                ApplyClip(r, w);
+}
+
+void DropDCsOf(Window* w) {
+    WindowManager& wm = WM();
+    for (auto it = wm.dcs.begin(); it != wm.dcs.end();) {
+        if (it->hwnd == w->handle && it->own) {
+            platform::DeleteWindowSurfaceDC(it->dc);
+            it = wm.dcs.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 namespace {
@@ -931,8 +992,12 @@ HDC GetDC(HWND hwnd) {
         Surface& s = wm.backend().Screen();
         HDC dc = platform::CreateWindowSurfaceDC(&s, POINT{0, 0},
                                                  std::vector<RECT>{RECT{0, 0, s.width, s.height}});
-        if (dc)
-            wm.dcs.push_back(DcRecord{dc, 0, true});
+        if (dc) {
+            DcRecord r;
+            r.dc = dc;
+            r.window = true;
+            wm.dcs.push_back(r);
+        }
         return dc;
     }
     return MakeDC(w, false, nullptr);

@@ -414,6 +414,7 @@ void DestroyTree(Window* w) {
     Send(h, WM_NCDESTROY, 0, 0);
     w = wm.GetAny(h);
     WindowGone(w);
+    DropDCsOf(w);
     if (Window* p = wm.GetAny(w->parent))
         UnlinkChild(p, w);
     if (w->cls)
@@ -559,6 +560,8 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
             (moved || sized || !wasVisible || reordered || (flags & SWP_FRAMECHANGED)))
             InvalidateWhole(w);
     }
+    if (moved || sized || reordered || wasVisible != nowVisible)
+        RefreshDCs();
     Send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     w = wm.Get(h);
     if (w && (w->style & WS_CHILD) && !(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)))
@@ -935,6 +938,7 @@ HWND SetParent(HWND child, HWND newParent) {
     LinkChild(np, w, HWND_TOP);
     if (Visible(w))
         InvalidateWhole(w);
+    RefreshDCs();
     return old == wm.desktop ? 0 : old;
 }
 
@@ -1107,6 +1111,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         GetMinMax(w, &mmi);
         if (!(w = wm.Get(hwnd)))
             return was;
+        if (IsTopLevel(w))
+            wm.backend().SetMinimumScreenSize(mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y);
         MaximizeWindow(w, RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y,
                                mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
                                mmi.ptMaxPosition.y + mmi.ptMaxSize.y});

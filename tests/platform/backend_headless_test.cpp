@@ -87,3 +87,47 @@ TEST_F(Headless, TimerProceduresAndStarvedHandler) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Headless, OwnDcKeepsItsSettingsAndHeldDcsFollowTheWindow) {
+    WNDCLASS wc;
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = RecorderProc;
+    wc.lpszClassName = "Owned";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, "Owned");
+    hl::RunUntilIdle();
+    HDC dc = GetDC(a);
+    SetMapMode(dc, MM_ISOTROPIC);
+    ReleaseDC(a, dc);
+    HDC again = GetDC(a);
+    EXPECT_EQ(again, dc);
+    EXPECT_EQ(GetMapMode(again), MM_ISOTROPIC);
+    ReleaseDC(a, again);
+    SetMapMode(dc, MM_TEXT);
+    // A DC held while the window moves draws at the new place.
+    HWND b = Top(200, 200, 50, 50, WS_POPUP | WS_VISIBLE);
+    HDC held = GetDC(b);
+    MoveWindow(b, 300, 300, 50, 50, TRUE);
+    hl::RunUntilIdle();
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r{0, 0, 50, 50};
+    FillRect(held, &r, red);
+    EXPECT_EQ(hl::ScreenPixel(310, 310), 0xFF0000u);
+    EXPECT_NE(hl::ScreenPixel(210, 210), 0xFF0000u);
+    // Covered by another window, the held DC leaves it alone.
+    HWND c = Top(290, 290, 30, 30, WS_POPUP | WS_VISIBLE);
+    hl::RunUntilIdle();
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(held, &r, blue);
+    EXPECT_NE(hl::ScreenPixel(305, 305), 0x0000FFu);
+    EXPECT_EQ(hl::ScreenPixel(330, 330), 0x0000FFu);
+    ReleaseDC(b, held);
+    DeleteObject(red);
+    DeleteObject(blue);
+    DestroyWindow(c);
+    DestroyWindow(a);
+}
+
+} // namespace

@@ -183,6 +183,10 @@ class SdlBackend : public Backend {
 
     void WarpPointer(POINT p) override { SDL_WarpMouseInWindow(window_, p.x, p.y); }
 
+    void SetMinimumScreenSize(int w, int h) override {
+        SDL_SetWindowMinimumSize(window_, std::max(1, w), std::max(1, h));
+    }
+
     void ConfinePointer(const RECT* r) override {
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         if (!r) {
@@ -195,7 +199,6 @@ class SdlBackend : public Backend {
         (void)r;
 #endif
     }
-
 
   private:
     void Resize(int w, int h) {
