@@ -7,7 +7,7 @@
 //   Window             window object: ClassName/GetWindowClass, Create, SetupWindow, CanClose,
 //                      CloseWindow, ShutDownWindow, Destroy, Paint, Perform, PerformChild,
 //                      DefaultProcessing; tables with OnMessage/OnCommand/OnChild/OnNotify
-//   Control            a standard control as an object (ListBox, ComboBox, Button)
+//   Control            a standard control as an object (ListBox, ComboBox, Button, ScrollBar)
 //   MDIFrame, MDIClient, MDIChild   the MDI objects; CM_ARRANGEICONS..CM_CLOSECHILDREN
 //   Dialog             Execute (modal), Create (modeless), SetupWindow, TransferData,
 //                      CloseDialog, Ok, Cancel; DialogManager() hooks

@@ -280,4 +280,34 @@ class Button : public Control {
     Button(Window* parent, int resourceId) : Control(parent, resourceId) {}
 };
 
+// A scroll-bar control as an object: it turns the scroll codes its parent
+// receives from it into position changes (line and page steps, the thumb),
+// through one overridable position setter.
+class ScrollBar : public Control {
+  public:
+    ScrollBar(Window* parent, int id, int x, int y, int w, int h, bool horizontal);
+    ScrollBar(Window* parent, int resourceId);
+
+    int LineMagnitude = 1;  // step of SB_LINEUP / SB_LINEDOWN
+    int PageMagnitude = 10; // step of SB_PAGEUP / SB_PAGEDOWN
+
+    void SetRange(int min, int max);
+    void GetRange(int& min, int& max) const;
+    int GetPosition() const;
+    // Moves the thumb to `position`, clamped to the range.
+    virtual void SetPosition(int position);
+    // SetPosition(GetPosition() + delta).
+    void DeltaPos(int delta) { SetPosition(GetPosition() + delta); }
+
+    OWL_DECLARE_RESPONSE_TABLE()
+    void SBLineUp(Message& msg);
+    void SBLineDown(Message& msg);
+    void SBPageUp(Message& msg);
+    void SBPageDown(Message& msg);
+    void SBThumbPosition(Message& msg); // the thumb's position is the low word of lParam (signed)
+    void SBThumbTrack(Message& msg);
+    void SBTop(Message& msg);
+    void SBBottom(Message& msg);
+};
+
 } // namespace owl
