@@ -355,11 +355,7 @@ void Window::HandleMessage(Message& msg) {
 void Window::RouteCommand(Message& msg) {
     // The command goes to the focus window's object and up its parents to this
     // receiver; with the focus elsewhere it starts at the receiver.
-    Window* start = this;
-    if (Window* focus = FromHandle(GetFocus(), true);
-        focus != nullptr && IsSelfOrDescendant(focus)) {
-        start = focus;
-    }
+    Window* start = CommandStart(FromHandle(GetFocus(), true));
     const UINT id = msg.CommandId();
     for (Window* w = start; w != nullptr; w = (w == this) ? nullptr : w->parent_) {
         if (Handler h = w->FindResponse(ResponseKind::Command, id)) {
@@ -370,6 +366,10 @@ void Window::RouteCommand(Message& msg) {
     if (!ChildFallback(msg)) {
         DefaultProcessing(msg);
     }
+}
+
+Window* Window::CommandStart(Window* focusObject) {
+    return focusObject != nullptr && IsSelfOrDescendant(focusObject) ? focusObject : this;
 }
 
 bool Window::ChildFallback(Message& msg) {

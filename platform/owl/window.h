@@ -211,6 +211,9 @@ class Window {
     void Detach();
     // The window's own procedure before subclassing (nullptr when it is ours).
     WNDPROC OriginalProcedure() const { return original_; }
+    // Where a menu command received by this window starts its way up: the
+    // object of the focus window when it is this one or below it, else this.
+    virtual Window* CommandStart(Window* focusObject);
 
   private:
     friend class Dialog;

@@ -197,11 +197,20 @@ TEST_F(OwlMdiTest, CommandsGoFromTheFocusObjectUpToTheFrame) {
     Command(CM_SHARED, true); // from an accelerator
     EXPECT_EQ(journal, (std::vector<std::string>{"view", "A", "frame only", "A"}));
 
-    // With the focus outside the frame's objects the frame takes the command.
-    SetFocus(0);
+    // With the focus on the client, the frame or nowhere, the active child comes first.
+    for (HWND focus : {frame->ClientWnd->Handle(), frame->Handle(), HWND{0}}) {
+        SetFocus(focus);
+        journal.clear();
+        Command(CM_SHARED);
+        Command(CM_FRAMEONLY);
+        Command(CM_VIEWONLY); // the view is below the start: nobody takes it
+        EXPECT_EQ(journal, (std::vector<std::string>{"A", "frame only"})) << "focus " << focus;
+    }
+
+    // Without children the frame takes them.
+    frame->CloseChildren();
     journal.clear();
     Command(CM_SHARED);
-    Command(CM_VIEWONLY); // nobody: DefFrameProc, nothing noted
     EXPECT_EQ(journal, (std::vector<std::string>{"frame"}));
 }
 
