@@ -2,6 +2,7 @@
 // notification routing, set-up order, class registration, subclassed controls.
 #include "platform/backend/headless.h"
 #include "platform/owl.h"
+#include "platform/user/modal.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,26 @@ TEST_F(OwlMdiTest, ClosingAChildAsksItAndDeletesIt) {
     EXPECT_TRUE(frame->MDIChildren().empty());
     EXPECT_TRUE(IsWindow(frame->Handle()));
     EXPECT_TRUE(app->RunUntilIdle()); // the frame stays, the loop goes on
+}
+
+class FrameApp : public owl::Application {
+  public:
+    FrameApp() : Application("test") {}
+    void InitMainWindow() override { MainWindow = new Frame; }
+};
+
+TEST_F(OwlWindowTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
+    FrameApp app;
+    bool shownWhenIdle = false;
+    platform::AddModalResponder(platform::ModalKind::MainLoop, "", [&](HWND, const std::string&) {
+        shownWhenIdle = IsWindowVisible(app.MainWindow->Handle()) != FALSE;
+        PostMessage(app.MainWindow->Handle(), WM_CLOSE, 0, 0); // the user closes the program
+    });
+    EXPECT_EQ(app.Run(SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(shownWhenIdle);
+    EXPECT_EQ(app.MainWindow, nullptr);
+    EXPECT_TRUE(app.QuitReceived());
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
 
 // --- The loop's order ---------------------------------------------------------
