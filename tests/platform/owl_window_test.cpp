@@ -238,6 +238,27 @@ TEST_F(OwlMdiTest, AChildMayCloseItselfFromACommandHandler) {
     EXPECT_TRUE(app->RunUntilIdle());
 }
 
+TEST_F(OwlMdiTest, CtrlF4ThroughTheLoopAsksTheActiveChild) {
+    SetFocus(b->view->Handle());
+    b->refuse = true;
+    platform::headless::KeyDown(VK_CONTROL);
+    platform::headless::PressKey(VK_F4);
+    platform::headless::KeyUp(VK_CONTROL);
+    EXPECT_TRUE(app->RunUntilIdle());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "B asked"), 1);
+    EXPECT_TRUE(IsWindow(b->Handle())); // refused: stays
+
+    b->refuse = false;
+    HWND bWindow = b->Handle();
+    SetFocus(b->view->Handle());
+    platform::headless::KeyDown(VK_CONTROL);
+    platform::headless::PressKey(VK_F4);
+    platform::headless::KeyUp(VK_CONTROL);
+    EXPECT_TRUE(app->RunUntilIdle());
+    EXPECT_FALSE(IsWindow(bWindow));
+    EXPECT_EQ(frame->MDIChildren(), (std::vector<owl::MDIChild*>{a}));
+}
+
 TEST_F(OwlMdiTest, PerformingACommandCallsTheObjectsOwnHandler) {
     SetFocus(a->view->Handle());
     journal.clear();
