@@ -102,7 +102,8 @@ HINSTANCE ModuleInstance();
 void SetModuleInstance(HINSTANCE instance);
 
 // A window object. Objects live on the heap: closing a window (CloseWindow,
-// ShutDownWindow) deletes its object. A parent object owns its child objects
+// ShutDownWindow) deletes its object (not so a dialog's, which its builder
+// frees after the run). A parent object owns its child objects
 // and deletes those still attached when it is deleted; a child deleted first
 // leaves its parent's list. Deleting an object whose window still exists
 // destroys the window.
