@@ -147,7 +147,7 @@ LRESULT Dialog::DefaultProcedure(const Message&) {
     return 0;
 }
 
-BOOL Dialog::StandardDialogProc(HWND hwnd, UINT msgNumber, WPARAM wParam, LPARAM lParam) {
+LRESULT Dialog::StandardDialogProc(HWND hwnd, UINT msgNumber, WPARAM wParam, LPARAM lParam) {
     Window* object = FromHandle(hwnd);
     if (object == nullptr && creating_ != nullptr && creating_->Handle() == 0 &&
         dynamic_cast<Dialog*>(creating_) != nullptr) {
@@ -164,14 +164,14 @@ BOOL Dialog::StandardDialogProc(HWND hwnd, UINT msgNumber, WPARAM wParam, LPARAM
     Message msg{hwnd, msgNumber, wParam, lParam, TRUE};
     dialog->HandleMessage(msg);
     if (FromHandle(hwnd) != dialog) {
-        return static_cast<BOOL>(msg.Result); // the object went away in its handler
+        return msg.Result; // the object went away in its handler
     }
     const bool wanted = dialog->defaultWanted_;
     dialog->defaultWanted_ = outerWanted;
     if (msgNumber == WM_NCDESTROY) {
         dialog->Unbind();
     }
-    return wanted ? FALSE : static_cast<BOOL>(msg.Result);
+    return wanted ? FALSE : msg.Result;
 }
 
 } // namespace owl

@@ -14,7 +14,7 @@ namespace owl {
 // The dialog procedure the objects give the dialog manager (a DLGPROC): it returns the
 // value a dialog procedure returns (non-zero: handled; WM_INITDIALOG: whether the
 // manager should set the focus; WM_CTLCOLOR: the brush).
-using DialogProcedure = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+using DialogProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 // What the dialog manager offers the objects; unset members make dialogs fail
 // (Execute answers -1, Create false).
@@ -72,7 +72,7 @@ class Dialog : public Window {
     void WMOk(Message& msg) { Ok(msg); }
     void WMCancel(Message& msg) { Cancel(msg); }
 
-    static BOOL StandardDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT StandardDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   protected:
     // A dialog's default handling is the dialog manager's: the procedure answers "not handled".

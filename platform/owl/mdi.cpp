@@ -225,6 +225,19 @@ void MDIFrame::CMCloseChildren(Message&) {
     CloseChildren();
 }
 
+Window* MDIFrame::CommandStart(Window* focusObject) {
+    Window* start = Window::CommandStart(focusObject);
+    for (Window* w = start; w != nullptr && w != this; w = w->Parent()) {
+        if (dynamic_cast<MDIChild*>(w) != nullptr && w->Parent() == this) {
+            return start; // inside a child: from the focus up
+        }
+    }
+    if (MDIChild* active = GetActiveChild()) {
+        return active;
+    }
+    return start;
+}
+
 LRESULT MDIFrame::DefaultProcedure(const Message& msg) {
     HWND client = ClientWnd != nullptr ? ClientWnd->Handle() : 0;
     return DefFrameProc(msg.Receiver, client, msg.Msg, msg.WParam, msg.LParam);

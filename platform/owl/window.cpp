@@ -26,6 +26,15 @@ HINSTANCE moduleInstance = 0;
 // dialog layer's).
 constexpr DWORD kPushButtonStyle = 0x0;
 constexpr DWORD kDefaultPushButtonStyle = 0x1;
+// The scroll-bar control's style and messages.
+constexpr DWORD kVerticalBarStyle = 0x1;
+constexpr UINT kSetPos = 0x00E0;
+constexpr UINT kGetPos = 0x00E1;
+constexpr UINT kSetRange = 0x00E2;
+constexpr UINT kGetRange = 0x00E3;
+// WM_HSCROLL / WM_VSCROLL codes.
+constexpr UINT kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4,
+               kThumbTrack = 5, kTop = 6, kBottom = 7;
 
 } // namespace
 
@@ -346,11 +355,7 @@ void Window::HandleMessage(Message& msg) {
 void Window::RouteCommand(Message& msg) {
     // The command goes to the focus window's object and up its parents to this
     // receiver; with the focus elsewhere it starts at the receiver.
-    Window* start = this;
-    if (Window* focus = FromHandle(GetFocus(), true);
-        focus != nullptr && IsSelfOrDescendant(focus)) {
-        start = focus;
-    }
+    Window* start = CommandStart(FromHandle(GetFocus(), true));
     const UINT id = msg.CommandId();
     for (Window* w = start; w != nullptr; w = (w == this) ? nullptr : w->parent_) {
         if (Handler h = w->FindResponse(ResponseKind::Command, id)) {
@@ -361,6 +366,10 @@ void Window::RouteCommand(Message& msg) {
     if (!ChildFallback(msg)) {
         DefaultProcessing(msg);
     }
+}
+
+Window* Window::CommandStart(Window* focusObject) {
+    return focusObject != nullptr && IsSelfOrDescendant(focusObject) ? focusObject : this;
 }
 
 bool Window::ChildFallback(Message& msg) {
@@ -505,5 +514,84 @@ ComboBox::ComboBox(Window* parent, int id, int x, int y, int w, int h, DWORD sty
 Button::Button(Window* parent, int id, const char* text, int x, int y, int w, int h, bool isDefault)
     : Control(parent, id, "BUTTON", text, x, y, w, h,
               WS_TABSTOP | (isDefault ? kDefaultPushButtonStyle : kPushButtonStyle)) {}
+
+// ---------------------------------------------------------------------------
+// Scroll bar
+
+OWL_DEFINE_RESPONSE_TABLE(ScrollBar, Control, OnNotify(kLineUp, &ScrollBar::SBLineUp),
+                          OnNotify(kLineDown, &ScrollBar::SBLineDown),
+                          OnNotify(kPageUp, &ScrollBar::SBPageUp),
+                          OnNotify(kPageDown, &ScrollBar::SBPageDown),
+                          OnNotify(kThumbPosition, &ScrollBar::SBThumbPosition),
+                          OnNotify(kThumbTrack, &ScrollBar::SBThumbTrack),
+                          OnNotify(kTop, &ScrollBar::SBTop),
+                          OnNotify(kBottom, &ScrollBar::SBBottom))
+
+ScrollBar::ScrollBar(Window* parent, int id, int x, int y, int w, int h, bool horizontal)
+    : Control(parent, id, "SCROLLBAR", "", x, y, w, h, horizontal ? 0 : kVerticalBarStyle) {}
+
+ScrollBar::ScrollBar(Window* parent, int resourceId) : Control(parent, resourceId) {}
+
+void ScrollBar::SetRange(int min, int max) {
+    if (Handle() != 0) {
+        SendMessage(Handle(), kSetRange, static_cast<WPARAM>(min), static_cast<LPARAM>(max));
+    }
+}
+
+void ScrollBar::GetRange(int& min, int& max) const {
+    min = 0;
+    max = 0;
+    if (Handle() != 0) {
+        SendMessage(Handle(), kGetRange, reinterpret_cast<WPARAM>(&min),
+                    reinterpret_cast<LPARAM>(&max));
+    }
+}
+
+int ScrollBar::GetPosition() const {
+    return Handle() != 0 ? static_cast<int>(SendMessage(Handle(), kGetPos, 0, 0)) : 0;
+}
+
+void ScrollBar::SetPosition(int position) {
+    int min = 0;
+    int max = 0;
+    GetRange(min, max);
+    position = std::clamp(position, std::min(min, max), std::max(min, max));
+    if (position != GetPosition()) {
+        SendMessage(Handle(), kSetPos, static_cast<WPARAM>(position), TRUE);
+    }
+}
+
+void ScrollBar::SBLineUp(Message&) {
+    DeltaPos(-LineMagnitude);
+}
+void ScrollBar::SBLineDown(Message&) {
+    DeltaPos(LineMagnitude);
+}
+void ScrollBar::SBPageUp(Message&) {
+    DeltaPos(-PageMagnitude);
+}
+void ScrollBar::SBPageDown(Message&) {
+    DeltaPos(PageMagnitude);
+}
+void ScrollBar::SBThumbPosition(Message& msg) {
+    SetPosition(static_cast<int16_t>(msg.LowLParam()));
+}
+void ScrollBar::SBThumbTrack(Message& msg) {
+    SetPosition(static_cast<int16_t>(msg.LowLParam()));
+}
+
+void ScrollBar::SBTop(Message&) {
+    int min = 0;
+    int max = 0;
+    GetRange(min, max);
+    SetPosition(min);
+}
+
+void ScrollBar::SBBottom(Message&) {
+    int min = 0;
+    int max = 0;
+    GetRange(min, max);
+    SetPosition(max);
+}
 
 } // namespace owl

@@ -49,7 +49,7 @@ LRESULT StandInDialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (msg == WM_NCDESTROY) {
             procedures.erase(it);
         }
-        if (BOOL r = proc(hwnd, msg, wParam, lParam)) {
+        if (LRESULT r = proc(hwnd, msg, wParam, lParam)) {
             return r;
         }
     }

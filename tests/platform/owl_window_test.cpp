@@ -2,10 +2,12 @@
 // notification routing, set-up order, class registration, subclassed controls.
 #include "platform/backend/headless.h"
 #include "platform/owl.h"
+#include "platform/user/modal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,11 +198,20 @@ TEST_F(OwlMdiTest, CommandsGoFromTheFocusObjectUpToTheFrame) {
     Command(CM_SHARED, true); // from an accelerator
     EXPECT_EQ(journal, (std::vector<std::string>{"view", "A", "frame only", "A"}));
 
-    // With the focus outside the frame's objects the frame takes the command.
-    SetFocus(0);
+    // With the focus on the client, the frame or nowhere, the active child comes first.
+    for (HWND focus : {frame->ClientWnd->Handle(), frame->Handle(), HWND{0}}) {
+        SetFocus(focus);
+        journal.clear();
+        Command(CM_SHARED);
+        Command(CM_FRAMEONLY);
+        Command(CM_VIEWONLY); // the view is below the start: nobody takes it
+        EXPECT_EQ(journal, (std::vector<std::string>{"A", "frame only"})) << "focus " << focus;
+    }
+
+    // Without children the frame takes them.
+    frame->CloseChildren();
     journal.clear();
     Command(CM_SHARED);
-    Command(CM_VIEWONLY); // nobody: DefFrameProc, nothing noted
     EXPECT_EQ(journal, (std::vector<std::string>{"frame"}));
 }
 
@@ -225,6 +236,27 @@ TEST_F(OwlMdiTest, AChildMayCloseItselfFromACommandHandler) {
     EXPECT_EQ(frame->MDIChildren(), (std::vector<owl::MDIChild*>{b}));
     EXPECT_EQ(journal.front(), "A asked");
     EXPECT_TRUE(app->RunUntilIdle());
+}
+
+TEST_F(OwlMdiTest, CtrlF4ThroughTheLoopAsksTheActiveChild) {
+    SetFocus(b->view->Handle());
+    b->refuse = true;
+    platform::headless::KeyDown(VK_CONTROL);
+    platform::headless::PressKey(VK_F4);
+    platform::headless::KeyUp(VK_CONTROL);
+    EXPECT_TRUE(app->RunUntilIdle());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "B asked"), 1);
+    EXPECT_TRUE(IsWindow(b->Handle())); // refused: stays
+
+    b->refuse = false;
+    HWND bWindow = b->Handle();
+    SetFocus(b->view->Handle());
+    platform::headless::KeyDown(VK_CONTROL);
+    platform::headless::PressKey(VK_F4);
+    platform::headless::KeyUp(VK_CONTROL);
+    EXPECT_TRUE(app->RunUntilIdle());
+    EXPECT_FALSE(IsWindow(bWindow));
+    EXPECT_EQ(frame->MDIChildren(), (std::vector<owl::MDIChild*>{a}));
 }
 
 TEST_F(OwlMdiTest, PerformingACommandCallsTheObjectsOwnHandler) {
@@ -277,6 +309,26 @@ TEST_F(OwlMdiTest, ClosingAChildAsksItAndDeletesIt) {
     EXPECT_TRUE(frame->MDIChildren().empty());
     EXPECT_TRUE(IsWindow(frame->Handle()));
     EXPECT_TRUE(app->RunUntilIdle()); // the frame stays, the loop goes on
+}
+
+class FrameApp : public owl::Application {
+  public:
+    FrameApp() : Application("test") {}
+    void InitMainWindow() override { MainWindow = new Frame; }
+};
+
+TEST_F(OwlWindowTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
+    FrameApp app;
+    bool shownWhenIdle = false;
+    platform::AddModalResponder(platform::ModalKind::MainLoop, "", [&](HWND, const std::string&) {
+        shownWhenIdle = IsWindowVisible(app.MainWindow->Handle()) != FALSE;
+        PostMessage(app.MainWindow->Handle(), WM_CLOSE, 0, 0); // the user closes the program
+    });
+    EXPECT_EQ(app.Run(SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(shownWhenIdle);
+    EXPECT_EQ(app.MainWindow, nullptr);
+    EXPECT_TRUE(app.QuitReceived());
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
 
 // --- The loop's order ---------------------------------------------------------
@@ -529,6 +581,104 @@ TEST_F(OwlWindowTest, ControlObjectsSeeMessagesBeforeTheControlsOwnProcedure) {
     delete control;
     EXPECT_FALSE(IsWindow(c));
     delete parent;
+}
+
+// --- Scroll-bar objects --------------------------------------------------------
+
+// A stand-in for the scroll-bar control: it keeps a range and a position.
+struct BarState {
+    int pos = 0, min = 0, max = 0;
+};
+std::map<HWND, BarState> bars;
+
+LRESULT StandInBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    BarState& b = bars[hwnd];
+    switch (msg) {
+    case 0x00E0: { // SBM_SETPOS
+        int old = b.pos;
+        b.pos = static_cast<int>(wParam);
+        return old;
+    }
+    case 0x00E1: // SBM_GETPOS
+        return b.pos;
+    case 0x00E2: // SBM_SETRANGE
+        b.min = static_cast<int>(wParam);
+        b.max = static_cast<int>(lParam);
+        return 0;
+    case 0x00E3: // SBM_GETRANGE
+        *reinterpret_cast<int*>(wParam) = b.min;
+        *reinterpret_cast<int*>(lParam) = b.max;
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A splitter bar as the kerning window's: its own steps, its own position setter.
+class SplitBar : public owl::ScrollBar {
+  public:
+    SplitBar(owl::Window* parent, int id) : ScrollBar(parent, id) {
+        LineMagnitude = 5;
+        PageMagnitude = 20;
+    }
+    void SetPosition(int position) override {
+        Note("set " + std::to_string(position));
+        ScrollBar::SetPosition(position);
+    }
+};
+
+class BarOwner : public owl::Window {
+  public:
+    BarOwner() : Window(nullptr, "") { bar = new SplitBar(this, 30); }
+    const char* ClassName() override { return "OwlTestBarOwner"; }
+    void SetupWindow() override {
+        // The bar's window comes first, as a dialog template would give it.
+        CreateWindowEx(0, "OwlTestBar", "", WS_CHILD | WS_VISIBLE, 0, 0, 16, 100, Handle(),
+                       static_cast<HMENU>(30), owl::ModuleInstance(), nullptr);
+        Window::SetupWindow();
+    }
+    SplitBar* bar;
+};
+
+TEST_F(OwlWindowTest, ScrollBarObjectsStepTheirPositionWithinTheRange) {
+    bars.clear();
+    WNDCLASS wc;
+    wc.lpfnWndProc = &StandInBarProc;
+    wc.lpszClassName = "OwlTestBar";
+    wc.hInstance = owl::ModuleInstance();
+    ASSERT_NE(RegisterClass(&wc), 0);
+    auto* owner = new BarOwner;
+    ASSERT_TRUE(owner->Create());
+    HWND bar = owner->bar->Handle();
+    ASSERT_NE(bar, 0);
+    owner->bar->SetRange(10, 100);
+    owner->bar->SetPosition(50);
+    struct Step {
+        WORD code;
+        int thumb;
+        int expected;
+    };
+    const std::vector<Step> steps = {
+        {1, 0, 55},  // line down: 5
+        {0, 0, 50},  // line up
+        {3, 0, 70},  // page down: 20
+        {3, 0, 90},  //
+        {3, 0, 100}, // clamped at the top of the range
+        {4, 30, 30}, // thumb let go at 30
+        {5, 42, 42}, // thumb dragged through 42
+        {6, 0, 10},  // top
+        {0, 0, 10},  // clamped at the bottom
+        {7, 0, 100}, // bottom
+    };
+    for (const Step& st : steps) {
+        journal.clear();
+        SendMessage(owner->Handle(), WM_VSCROLL, st.code,
+                    MAKELONG(static_cast<WORD>(st.thumb), bar));
+        EXPECT_EQ(owner->bar->GetPosition(), st.expected) << "code " << st.code;
+        // Every step goes through the overridable position setter.
+        ASSERT_EQ(journal.size(), 1u) << "code " << st.code;
+        EXPECT_EQ(journal.front().substr(0, 4), "set ");
+    }
+    delete owner;
 }
 
 } // namespace
