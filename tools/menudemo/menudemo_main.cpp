@@ -1,7 +1,9 @@
 // menudemo: a frame with a menu bar, the File menu opened with its Zoom
 // popup at start-up. With TESSARIL_BACKEND=headless and a file name as the
 // argument it writes a screenshot of the open menus and ends; on the desktop
-// it waits for the user.
+// it waits for the user. "menudemo --mdi [file]" shows an MDI frame with a
+// maximised child instead: its system menu first in the bar, the restore box
+// last, the Window menu listing the children.
 #include "platform/backend/headless.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
@@ -11,6 +13,20 @@
 #include <string>
 
 namespace {
+
+HWND gClient = 0;
+
+LRESULT MdiFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefFrameProc(hwnd, gClient, msg, wParam, lParam);
+}
+
+LRESULT ChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefMDIChildProc(hwnd, msg, wParam, lParam);
+}
 
 LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -54,13 +70,66 @@ HMENU BuildBar() {
     AppendMenu(bar, MF_POPUP, edit, "&Edit");
     AppendMenu(bar, MF_POPUP, CreatePopupMenu(), "&Character");
     AppendMenu(bar, MF_POPUP, CreatePopupMenu(), "&Window");
-    AppendMenu(bar, MF_POPUP, CreatePopupMenu(), "&Help");
+    AppendMenu(bar, MF_POPUP | MF_HELP, CreatePopupMenu(), "&Help"); // at the right end
     return bar;
 }
 
 } // namespace
 
+// The MDI frame: two children, the second maximised, the Window menu open.
+int RunMdi(const std::string& shot) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = MdiFrameProc;
+    wc.lpszClassName = "MenuDemoMdiFrame";
+    RegisterClass(&wc);
+    wc.lpfnWndProc = ChildProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "MenuDemoChild";
+    RegisterClass(&wc);
+    HMENU bar = BuildBar();
+    HWND frame = CreateWindow("MenuDemoMdiFrame", "Tessaril", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
+                              30, 640, 420, 0, bar, 0, nullptr);
+    CLIENTCREATESTRUCT ccs;
+    ccs.hWindowMenu = GetSubMenu(bar, 3);
+    ccs.idFirstChild = 3841;
+    RECT rc;
+    GetClientRect(frame, &rc);
+    gClient = CreateWindow("MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, rc.right,
+                           rc.bottom, frame, 0, 0, &ccs);
+    for (const char* title : {"NimbusSans-Regular.pfb", "C059-Bold.pfb"}) {
+        MDICREATESTRUCT mcs;
+        mcs.szClass = "MenuDemoChild";
+        mcs.szTitle = title;
+        mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+        mcs.style = title[0] == 'C' ? WS_MAXIMIZE : 0;
+        SendMessage(gClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
+    }
+    SetActiveWindow(frame);
+    UpdateWindow(frame);
+    if (platform::HeadlessBackendActive())
+        platform::AddModalResponder(platform::ModalKind::PopupMenu, "*",
+                                    [shot](HWND, const std::string&) {
+                                        if (!shot.empty())
+                                            platform::headless::SaveScreenPng(shot);
+                                        platform::CancelMenus();
+                                    });
+    PostMessage(frame, WM_SYSCOMMAND, SC_KEYMENU, 'w'); // the Window menu
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+        if (TranslateMDISysAccel(gClient, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        if (platform::HeadlessBackendActive() && platform::OpenMenus().empty() &&
+            platform::PendingModalResponders() == 0)
+            DestroyWindow(frame);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--mdi")
+        return RunMdi(argc > 2 ? argv[2] : "");
     std::string shot = argc > 1 ? argv[1] : "";
     WNDCLASS wc;
     wc.lpfnWndProc = FrameProc;
