@@ -42,6 +42,7 @@ struct Clipboard {
     std::string hostSeen; // the desktop's text when we last looked (or set it)
     bool hostSeenValid = false;
     bool hostIgnored = false; // that text predates the program's own EmptyClipboard
+    bool hostIsAi = false;    // that text looks like Illustrator text (judged once per text)
     HostClipboard* host = nullptr;
     bool hostOverride = false;
 };
@@ -131,6 +132,7 @@ void SyncWithHost() {
     c.hostSeen = text;
     c.hostSeenValid = true;
     c.hostIgnored = false;
+    c.hostIsAi = text.size() <= kMaxHostText && LooksLikeIllustratorText(text);
     if (!first) {
         FreeAll(c);
         c.owner = 0;
@@ -139,9 +141,7 @@ void SyncWithHost() {
 
 bool HostOffersAi() {
     Clipboard& c = Clip();
-    if (!Host() || !c.hostSeenValid || c.hostIgnored || c.hostSeen.size() > kMaxHostText)
-        return false;
-    return LooksLikeIllustratorText(c.hostSeen);
+    return Host() && c.hostSeenValid && !c.hostIgnored && c.hostIsAi;
 }
 
 HGLOBAL BlockFromBytes(const std::string& bytes) {
@@ -329,6 +329,7 @@ BOOL CloseClipboard() {
             c.hostSeen = text;
             c.hostSeenValid = true;
             c.hostIgnored = true; // the same text comes back from the entry itself
+            c.hostIsAi = false;
         }
     }
     return TRUE;
