@@ -133,9 +133,9 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 int MenuBarHeight(HWND hwnd, int width);
 // Paints the menu bar into its strip just above the client area (after the frame is painted).
 void PaintMenuBar(HWND hwnd);
-// Runs first in DefWindowProc: creation with a menu, hit tests on the bar, clicks on the bar and
-// the system-menu box, Alt, F10 and Alt+letter, SC_KEYMENU/SC_MOUSEMENU. True when it handled the
-// message (the answer in *result).
+// Runs first in DefWindowProc: creation with a menu (CreateWindow's or the class's), clicks on
+// the bar (HTMENU) and the system-menu box, Alt, F10 and Alt+letter, SC_KEYMENU/SC_MOUSEMENU.
+// True when it handled the message (the answer in *result).
 bool MenuDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Frees the window's menu bar and system menu (the window is going).
 void MenuWindowDestroyed(HWND hwnd);

@@ -118,6 +118,7 @@ void platform::PaintMenuBar(HWND hwnd) {
     RECT strip;
     if (!BarStrip(hwnd, &strip) || !IsWindowVisible(hwnd))
         return;
+    LayOutBarOf(hwnd);
     RECT wr;
     GetWindowRect(hwnd, &wr);
     Offset(&strip, -wr.left, -wr.top);
@@ -143,15 +144,6 @@ bool platform::MenuDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         }
         if (menu && Find(menu))
             SetBar(hwnd, menu);
-        return false;
-    }
-    case WM_NCHITTEST: {
-        RECT strip;
-        POINT pt = MAKEPOINT(lParam);
-        if (BarStrip(hwnd, &strip) && Contains(strip, pt)) {
-            *result = HTMENU;
-            return true;
-        }
         return false;
     }
     case WM_NCLBUTTONDOWN:

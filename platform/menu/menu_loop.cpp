@@ -596,21 +596,28 @@ bool Tracking() {
 
 bool BarStrip(HWND hwnd, RECT* screen) {
     HMENU bar = BarOf(hwnd);
-    if (!bar)
+    if (!bar || (GetWindowLong(hwnd, GWL_STYLE) & (WS_CHILD | WS_MINIMIZE)))
         return false;
     RECT client;
     GetClientRect(hwnd, &client);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
-    int h = MenuBarHeight(hwnd, client.right);
+    int h = GetMetrics().barLine + 1; // the frame's one line (SM_CYMENU)
     *screen = RECT{origin.x, origin.y - h, origin.x + client.right, origin.y};
-    return h > 0;
+    return true;
+}
+
+void LayOutBarOf(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    MenuBarHeight(hwnd, client.right);
 }
 
 int BarItemAt(HWND hwnd, POINT screen) {
     RECT strip;
     if (!BarStrip(hwnd, &strip) || !Contains(strip, screen))
         return -1;
+    LayOutBarOf(hwnd);
     Menu* m = Find(BarOf(hwnd));
     for (size_t i = 0; i < m->items.size(); ++i) {
         RECT r = m->items[i].rect;
@@ -645,6 +652,7 @@ void TrackBar(HWND hwnd, int position, bool openPopup, bool keyboard) {
         return;
     }
     bar = BarOf(hwnd);
+    LayOutBarOf(hwnd);
     t.levels.push_back(Level{bar, -1, 0});
     if (position < 0 || static_cast<size_t>(position) >= m->items.size()) {
         Step(t, 0, 1);
@@ -787,6 +795,7 @@ bool platform::MenuBarItemRect(HWND hwnd, int position, RECT* screen) {
     RECT strip;
     if (!BarStrip(hwnd, &strip))
         return false;
+    LayOutBarOf(hwnd);
     *screen = m->items[position].rect;
     Offset(screen, strip.left, strip.top);
     return true;

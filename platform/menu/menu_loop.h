@@ -19,6 +19,8 @@ bool Tracking();
 int BarItemAt(HWND hwnd, POINT screen);
 // The window's menu-bar strip in screen pixels; false without a bar.
 bool BarStrip(HWND hwnd, RECT* screen);
+// Lays the window's bar out for its present width.
+void LayOutBarOf(HWND hwnd);
 // The bar position highlighted now for this window (-1 when none).
 int BarSelection(HWND hwnd);
 
