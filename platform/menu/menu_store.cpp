@@ -382,8 +382,12 @@ BOOL RemoveItem(HMENU menu, UINT position, UINT flags, bool destroyPopup) {
     Menu* h = Find(holder);
     Item item = h->items[index];
     h->items.erase(h->items.begin() + index);
-    if (destroyPopup && (item.flags & MF_POPUP))
-        Destroy(item.popup);
+    if (destroyPopup && (item.flags & MF_POPUP)) {
+        // A maximised MDI child's system menu in a bar stays its window's.
+        Menu* popup = Find(item.popup);
+        if (!(popup && popup->systemOf && SystemMenuOf(popup->systemOf) == item.popup))
+            Destroy(item.popup);
+    }
     return TRUE;
 }
 } // namespace
