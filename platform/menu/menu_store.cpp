@@ -155,15 +155,17 @@ void Destroy(HMENU menu) {
         if (b != s.systemMenus.end() && b->second == menu)
             s.systemMenus.erase(b);
     }
-    for (const Item& item : m->items) {
-        if (!(item.flags & MF_POPUP))
-            continue;
-        // A maximised MDI child's system menu shown in a bar stays its window's.
-        Menu* popup = Find(item.popup);
-        if (popup && popup->systemOf && SystemMenuOf(popup->systemOf) == item.popup)
-            continue;
-        Destroy(item.popup);
-    }
+    for (const Item& item : m->items)
+        if (item.flags & MF_POPUP)
+            DestroyPopupOfItem(item.popup);
+}
+
+void DestroyPopupOfItem(HMENU popup) {
+    // A maximised MDI child's system menu shown in a bar stays its window's.
+    Menu* m = Find(popup);
+    if (m && m->systemOf && SystemMenuOf(m->systemOf) == popup)
+        return;
+    Destroy(popup);
 }
 
 void SplitText(const std::string& text, std::string* label, std::string* shortcut) {
@@ -369,7 +371,7 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT id, const char* text
     HMENU oldPopup = (old.flags & MF_POPUP) ? old.popup : 0;
     Find(holder)->items[index] = item;
     if (oldPopup && oldPopup != item.popup)
-        Destroy(oldPopup);
+        DestroyPopupOfItem(oldPopup);
     return TRUE;
 }
 
@@ -382,12 +384,8 @@ BOOL RemoveItem(HMENU menu, UINT position, UINT flags, bool destroyPopup) {
     Menu* h = Find(holder);
     Item item = h->items[index];
     h->items.erase(h->items.begin() + index);
-    if (destroyPopup && (item.flags & MF_POPUP)) {
-        // A maximised MDI child's system menu in a bar stays its window's.
-        Menu* popup = Find(item.popup);
-        if (!(popup && popup->systemOf && SystemMenuOf(popup->systemOf) == item.popup))
-            Destroy(item.popup);
-    }
+    if (destroyPopup && (item.flags & MF_POPUP))
+        DestroyPopupOfItem(item.popup);
     return TRUE;
 }
 } // namespace

@@ -41,6 +41,8 @@ HMENU Create(bool popup);
 bool Locate(HMENU menu, UINT item, UINT flags, HMENU* holder, int* index);
 // Destroys the menu and its popups (not those removed before).
 void Destroy(HMENU menu);
+// Destroys a popup an item opened, unless it is a window's own system menu.
+void DestroyPopupOfItem(HMENU popup);
 
 // The text before the shortcut and the shortcut ("\t" or "\x08" splits them).
 void SplitText(const std::string& text, std::string* label, std::string* shortcut);
