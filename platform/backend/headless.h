@@ -27,7 +27,10 @@ DWORD Now();
 void MoveClock(DWORD ms); // moves the clock on without running anything
 
 // Mouse at screen pixels; button 0 left, 1 right, 2 middle. Each call queues what
-// Windows would queue (after hit testing and capture); nothing is dispatched.
+// Windows would queue (after hit testing and capture); nothing is dispatched. A capture
+// set while the queue runs still takes the input queued before it. Caption drags and
+// frame sizing run a nested loop that ends when the queued mouse input does, so queue
+// the whole drag (down, moves, up) before running the queue.
 void MouseMove(int x, int y);
 void MouseDown(int x, int y, int button = 0);
 void MouseUp(int x, int y, int button = 0);

@@ -766,7 +766,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
         if (wm.backend().IsHeadless()) {
             if (RunResponder(ModalKind::MainLoop, "", 0))
                 continue;
-            Starve(ModalKind::MainLoop, "");
+            // Nothing will ever happen: the loop ends as if WM_QUIT came.
             *msg = MSG{0, WM_QUIT, 0, 0, wm.backend().Now(), wm.cursorPos};
             return FALSE;
         }

@@ -209,6 +209,17 @@ HWND WindowManager::NewHandle() {
     return 0;
 }
 
+namespace {
+// The kernel's resource figures follow the window table.
+void ReportWindows(WindowManager& wm) {
+    size_t used = 0;
+    for (auto& slot : wm.table)
+        if (slot && !slot->destroyed)
+            ++used;
+    platform::ReportTableUse(platform::ResourceTable::Windows, used, 0xFFF0 - kFirstHandle);
+}
+} // namespace
+
 void WindowManager::FreeGraveyard() {
     if (dispatchDepth > 0)
         return;
@@ -420,6 +431,7 @@ void DestroyTree(Window* w) {
     if (w->cls)
         w->cls->users--;
     w->destroyed = true;
+    ReportWindows(wm);
 }
 
 } // namespace
@@ -765,9 +777,12 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     else
         w->menu = menu;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-    // Top-level windows are clipped by the windows above them.
+    // Top-level windows are clipped by the windows above them; an overlapped window
+    // always has a caption.
     if (!(style & WS_CHILD))
         w->style |= WS_CLIPSIBLINGS;
+    if (!(style & (WS_CHILD | WS_POPUP)))
+        w->style |= WS_CAPTION;
     if (x == CW_USEDEFAULT) {
         if (style & WS_CHILD) {
             x = y = 0;
@@ -787,6 +802,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (wm.table.size() <= slot)
         wm.table.resize(slot + 1);
     wm.table[slot] = std::move(wptr);
+    ReportWindows(wm);
     LinkChild(parentW, w, HWND_TOP);
     if (owner) {
         // An owned window starts above its owner anyway (it is at the top).
