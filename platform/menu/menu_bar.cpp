@@ -158,6 +158,12 @@ bool platform::MenuDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             return true;
         }
         return false;
+    case WM_SETCURSOR:
+        // A click while Alt is down (Alt+drag) means Alt was not pressed for the menu.
+        if (HIWORD(lParam) == WM_LBUTTONDOWN || HIWORD(lParam) == WM_RBUTTONDOWN ||
+            HIWORD(lParam) == WM_MBUTTONDOWN)
+            gAltAlone = false;
+        return false;
     case WM_KEYDOWN:
         gAltAlone = false;
         gF10Down = false;

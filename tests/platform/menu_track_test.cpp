@@ -268,3 +268,16 @@ TEST_F(MenuTest, OpenMenuIsDrawnOverTheFrame) {
     EXPECT_TRUE(Commands().empty());
     EXPECT_EQ(hl::ScreenPixel(title.left + 1, title.top + 1), ScreenColor(COLOR_MENU));
 }
+
+TEST_F(MenuTest, AltWithAClickBetweenOpensNoMenu) {
+    HWND frame = MakeFrame();
+    RECT client;
+    GetClientRect(frame, &client);
+    POINT p{client.right / 2, client.bottom / 2};
+    ClientToScreen(frame, &p);
+    hl::KeyDown(VK_MENU);
+    hl::Click(p.x, p.y);
+    hl::KeyUp(VK_MENU);
+    hl::RunUntilIdle(); // a menu loop here would starve and fail the test
+    EXPECT_TRUE(Only(WM_INITMENU).empty());
+}
