@@ -128,8 +128,8 @@ HACCEL CreateAcceleratorTable(const std::vector<AcceleratorEntry>& entries);
 BOOL DestroyAcceleratorTable(HACCEL table);
 
 // Hooks of the window manager's non-client area (each called from one place):
-// The height of the window's menu bar when the bar is `width` pixels wide (items that do not
-// fit wrap to further lines); 0 for a child window or a window without a menu.
+// Lays the bar out for a strip `width` pixels wide and returns its height: one line of
+// SM_CYMENU (items past the right edge are clipped); 0 for a child window or without a menu.
 int MenuBarHeight(HWND hwnd, int width);
 // Paints the menu bar into its strip just above the client area (after the frame is painted).
 void PaintMenuBar(HWND hwnd);
@@ -137,7 +137,8 @@ void PaintMenuBar(HWND hwnd);
 // the bar (HTMENU) and the system-menu box, Alt, F10 and Alt+letter, SC_KEYMENU/SC_MOUSEMENU.
 // True when it handled the message (the answer in *result).
 bool MenuDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-// Frees the window's menu bar and system menu (the window is going).
+// Frees the window's menu bar and system menu (the window is going; WM_NCDESTROY through
+// DefWindowProc does the same).
 void MenuWindowDestroyed(HWND hwnd);
 // Brings the frame's menu bar in line with the MDI client's state: the Window popup lists the
 // children ("&1 title", ids from idFirstChild, the active one checked, after a separator) and a
