@@ -144,6 +144,17 @@ TEST_F(ClipboardTest, AnotherProgramsDataReplacesOurs) {
     EXPECT_EQ(Read(ai), kAiText);
     EXPECT_EQ(GetClipboardOwner(), 0);
 
+    // Another program's bitmap: the caller copies it, the clipboard keeps it.
+    HBITMAP picture = CreateBitmap(8, 2, 1, 1, nullptr);
+    platform::InjectClipboardBitmap(picture);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_FALSE(IsClipboardFormatAvailable(ai));
+    ASSERT_TRUE(OpenClipboard(0));
+    EXPECT_EQ(GetClipboardData(CF_BITMAP), picture);
+    CloseClipboard();
+    platform::InjectClipboardData(ai, std::string(kAiText));
+    EXPECT_EQ(GetObjectType(picture), 0); // freed with the former contents
+
     // A block freed by mistake after the hand-over is not handed out again.
     ASSERT_TRUE(OpenClipboard(0));
     HGLOBAL block = GetClipboardData(ai);
