@@ -281,3 +281,17 @@ TEST_F(MenuTest, AltWithAClickBetweenOpensNoMenu) {
     hl::RunUntilIdle(); // a menu loop here would starve and fail the test
     EXPECT_TRUE(Only(WM_INITMENU).empty());
 }
+
+TEST_F(MenuTest, AStarvedMenuLoopLeavesNothingOpen) {
+    HWND frame = MakeFrame();
+    HMENU menu = LoadMenu(kModule, "TEST_POPUP");
+    HMENU popup = GetSubMenu(menu, 0);
+    EXPECT_THROW(TrackPopupMenu(popup, 0, 10, 10, 0, frame, nullptr), platform::ModalStarved);
+    EXPECT_TRUE(platform::OpenMenus().empty());
+    EXPECT_EQ(GetCapture(), 0);
+    Respond([] { EXPECT_TRUE(platform::ChooseMenuItem(CM_CUT)); }); // the next one works
+    EXPECT_TRUE(TrackPopupMenu(popup, 0, 10, 10, 0, frame, nullptr));
+    hl::RunUntilIdle();
+    EXPECT_EQ(Commands(), std::vector<WPARAM>{CM_CUT});
+    DestroyMenu(menu);
+}
