@@ -51,6 +51,8 @@ bool TypeText(const char* utf8); // each character in turn
 uint32_t ScreenPixel(int x, int y);
 // A pixel of a window's client area in client coordinates, read from the screen.
 uint32_t ClientPixel(HWND hwnd, int x, int y);
+// A pixel of a device bitmap (0x00RRGGBB); 0 outside it or for a bad handle.
+uint32_t BitmapPixel(HBITMAP bitmap, int x, int y);
 // Writes the screen, or a window's whole rectangle, as a PNG file; false on failure.
 bool SaveScreenPng(const std::string& path);
 bool SaveWindowPng(HWND hwnd, const std::string& path);

@@ -1052,7 +1052,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
         if (wm.nextTimerId == 0)
             wm.nextTimerId = 1;
     }
-    UINT interval = std::max<UINT>(elapseMs, 1);
+    UINT interval = std::clamp<UINT>(elapseMs, 1, 0x7FFFFFFF);
     DWORD next = wm.backend().Now() + interval;
     for (Timer& t : wm.timers)
         if (t.hwnd == hwnd && t.id == id) {
