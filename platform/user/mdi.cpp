@@ -1,7 +1,10 @@
 // MDI: the MDICLIENT window class, child activation with the Win16
 // WM_MDIACTIVATE packing, maximised and minimised children, tiling,
 // cascading, icon arrangement, and the default frame and child procedures.
+#include "platform/menus.h"
 #include "platform/user/wm.h"
+
+#include "platform/gdi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +30,12 @@ void Renumber(Window* client) {
     for (HWND h : d->order)
         if (Window* c = wm.Get(h))
             c->id = static_cast<WORD>(id++);
+    platform::RefreshMdiMenus(client->handle, d->windowMenu, d->idFirstChild, d->order);
 }
 
 void RepaintFrameCaption(Window* client) {
+    if (MdiClientData* d = DataOf(client))
+        platform::RefreshMdiMenus(client->handle, d->windowMenu, d->idFirstChild, d->order);
     if (Window* frame = WM().Get(client->parent))
         if (Visible(frame))
             PaintNonClient(frame);
@@ -417,10 +423,11 @@ LRESULT CALLBACK_MdiClient(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_ERASEBKGND: {
-        Region r = wm.lastPaint;
-        if (r.Empty())
-            r = VisibleRegion(client, true);
-        FillScreen(r, r.Bounds(), GetSysColor(COLOR_APPWORKSPACE));
+        RECT r;
+        GetClientRect(hwnd, &r);
+        HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE));
+        FillRect(static_cast<HDC>(wp), &r, b);
+        DeleteObject(b);
         return 1;
     }
     }
