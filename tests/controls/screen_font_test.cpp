@@ -3,6 +3,7 @@
 // designed size and the Windows-1252 letters the program shows.
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/services.h"
 #include "tests/platform/gdi_canvas.h"
 #include "tests/support/test_env.h"
 
@@ -159,6 +160,26 @@ TEST_F(ScreenFontTest, UnregisteringTheFilesWithdrawsTheFaces) {
     char face[LF_FACESIZE] = {};
     GetTextFace(canvas.dc, sizeof face, face);
     EXPECT_STRNE(face, "SVStatusFont");
+}
+
+// The start-up's way: the files by name, found beside the program.
+TEST(ScreenFontStartup, AddFontResourceFindsTheFilesBesideTheProgram) {
+    for (const FaceFile* f : {&kStatus, &kHeader, &kScale}) {
+        EXPECT_EQ(AddFontResource(f->file), 1) << f->file;
+    }
+    for (const FaceFile* f : {&kStatus, &kHeader, &kScale}) {
+        Canvas canvas(10, 10);
+        Selected s(canvas, Make(*f));
+        char face[LF_FACESIZE] = {};
+        GetTextFace(canvas.dc, sizeof face, face);
+        EXPECT_STREQ(face, f->face) << f->file;
+        TEXTMETRIC tm;
+        GetTextMetrics(canvas.dc, &tm);
+        EXPECT_EQ(tm.tmHeight, f->height) << f->file;
+    }
+    for (const FaceFile* f : {&kStatus, &kHeader, &kScale}) {
+        EXPECT_TRUE(RemoveFontResource(f->file)) << f->file;
+    }
 }
 
 } // namespace
