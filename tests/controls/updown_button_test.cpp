@@ -147,6 +147,22 @@ TEST_F(SvccTest, DisabledButtonShowsGreyArrowsAndIgnoresPresses) {
     EXPECT_EQ(ClientPixel(button, 6, 3), Black);
 }
 
+TEST_F(SvccTest, PaintingLeavesNoDrawingObjectsBehind) {
+    int bitmaps = platform::LiveGdiObjectCount(OBJ_BITMAP);
+    int brushes = platform::LiveGdiObjectCount(OBJ_BRUSH);
+    int dcs = platform::LiveGdiObjectCount(OBJ_MEMDC);
+    for (int i = 0; i < 3; ++i) {
+        Down(7, 5);
+        Up(7, 5);
+        InvalidateRect(button, nullptr, TRUE);
+        UpdateWindow(button);
+        EnableWindow(button, i % 2);
+    }
+    EXPECT_EQ(platform::LiveGdiObjectCount(OBJ_BITMAP), bitmaps);
+    EXPECT_EQ(platform::LiveGdiObjectCount(OBJ_BRUSH), brushes);
+    EXPECT_EQ(platform::LiveGdiObjectCount(OBJ_MEMDC), dcs);
+}
+
 TEST_F(SvccTest, TakesNoKeysAndNoFocus) {
     EXPECT_EQ(SendMessage(button, WM_GETDLGCODE, 0, 0), 0);
     EXPECT_EQ(SendMessage(button, WM_KEYDOWN, VK_UP, 0), 0);
