@@ -17,24 +17,33 @@ int16_t LastSeacAccentY = 0;
 
 namespace {
 
-// Far beyond any glyph, yet the sums of the subdivision stay inside 32 bits.
-constexpr double EIGHTHS_LIMIT = 1 << 27;
+// Curves are subdivided in 1/2048 font unit (eighths with eight more bits),
+// so that halving loses nothing visible; coordinates beyond the 16-bit
+// range are held there, and the sums stay inside 32 bits.
+constexpr int SUBDIVISION_SCALE = 2048;
+constexpr double COORDINATE_LIMIT = 32767;
 
+double Held(double v) {
+    return std::isfinite(v) ? std::clamp(v, -COORDINATE_LIMIT, COORDINATE_LIMIT) : 0;
+}
+
+// Rounded to nearest, halves away from zero (std::round).
 int32_t ToEighths(double v) {
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int32_t>(std::round(std::clamp(v * 8, -EIGHTHS_LIMIT, EIGHTHS_LIMIT)));
+    return static_cast<int32_t>(std::round(Held(v) * 8));
 }
 
 int32_t ToUnits(double v) {
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int32_t>(std::round(std::clamp(v, -EIGHTHS_LIMIT, EIGHTHS_LIMIT)));
+    return static_cast<int32_t>(std::round(Held(v)));
 }
 
-// Eighths to font units, halves away from zero on both sides of 0.
-int32_t EighthsToUnits(int32_t m) {
-    return m >= 0 ? (m + 4) >> 3 : -((-m + 4) >> 3);
+int32_t ToSubdivision(double v) {
+    return static_cast<int32_t>(std::round(Held(v) * SUBDIVISION_SCALE));
+}
+
+// A subdivision value in output units, halves away from zero on both sides of 0.
+int32_t FromSubdivision(int32_t m, int32_t per) {
+    int32_t half = per / 2;
+    return m >= 0 ? (m + half) / per : -((-m + half) / per);
 }
 
 int16_t Saturate16(int64_t v) {
@@ -61,7 +70,7 @@ void GlyphRenderer::Begin(EditRecord& record, OutlineBuffer& buffer, int flatnes
     Record = &record;
     Target = &buffer;
     // A flatness of 0 or less would subdivide every curve to the deepest level.
-    Flatness = flatness <= 0 ? RENDER_DEFAULT_FLATNESS : flatness;
+    Flatness = flatness <= 0 ? RENDER_DEFAULT_FLATNESS : std::min(flatness, 32767);
     Eighths = eighths == 1;
     Width = 0;
     OriginX = OriginY = 0;
@@ -328,8 +337,9 @@ void GlyphRenderer::FlattenCurve(double dx1, double dy1, double dx2, double dy2,
     double x1 = x0 + dx1, y1 = y0 + dy1;
     double x2 = x1 + dx2, y2 = y1 + dy2;
     double x3 = x2 + dx3, y3 = y2 + dy3;
-    const int32_t q[8] = {ToEighths(x0), ToEighths(y0), ToEighths(x1), ToEighths(y1),
-                          ToEighths(x2), ToEighths(y2), ToEighths(x3), ToEighths(y3)};
+    const int32_t q[8] = {ToSubdivision(x0), ToSubdivision(y0), ToSubdivision(x1),
+                          ToSubdivision(y1), ToSubdivision(x2), ToSubdivision(y2),
+                          ToSubdivision(x3), ToSubdivision(y3)};
     Subdivide(q, 0);
     CurrentX = x3;
     CurrentY = y3;
@@ -341,8 +351,10 @@ void GlyphRenderer::FlattenCurve(double dx1, double dy1, double dx2, double dy2,
 
 namespace {
 
+// Halves toward zero, the same on both sides of 0, so that a mirrored curve
+// gives mirrored points.
 inline int32_t Mid(int32_t a, int32_t b) {
-    return (a + b) >> 1; // rounds down, as the subdivision always has
+    return (a + b) / 2;
 }
 
 } // namespace
@@ -357,16 +369,14 @@ void GlyphRenderer::Subdivide(const int32_t q[8], int level) {
     int32_t m012x = Mid(m01x, m12x), m012y = Mid(m01y, m12y);
     int32_t m123x = Mid(m23x, m12x), m123y = Mid(m23y, m12y);
     int32_t mx = Mid(m012x, m123x), my = Mid(m012y, m123y);
-    int32_t tol = Flatness * 8;
+    int32_t tol = Flatness * SUBDIVISION_SCALE;
     if ((std::abs(q[0] - mx) > tol || std::abs(q[1] - my) > tol || next < FLATTEN_MIN_LEVEL) &&
         next < FLATTEN_MAX_LEVEL) {
         const int32_t left[8] = {q[0], q[1], m01x, m01y, m012x, m012y, mx, my};
         Subdivide(left, next);
     }
-    if (Eighths)
-        AddConverted(mx, my);
-    else
-        AddConverted(EighthsToUnits(mx), EighthsToUnits(my));
+    int32_t per = Eighths ? SUBDIVISION_SCALE / 8 : SUBDIVISION_SCALE;
+    AddConverted(FromSubdivision(mx, per), FromSubdivision(my, per));
     if ((std::abs(q[6] - mx) > tol || std::abs(q[7] - my) > tol || next < FLATTEN_MIN_LEVEL) &&
         next < FLATTEN_MAX_LEVEL) {
         const int32_t right[8] = {mx, my, m123x, m123y, m23x, m23y, q[6], q[7]};
