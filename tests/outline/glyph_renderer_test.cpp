@@ -3,6 +3,7 @@
 // with FreeType's outline of it.
 #include "outline/glyph_renderer.h"
 
+#include "font/font_files.h"
 #include "font/type1_font.h"
 #include "tests/font/charstring_builder.h"
 #include "tests/outline/freetype_font.h"
@@ -554,6 +555,53 @@ TEST(RendererAgainstFreeType, EveryUrwGlyphHasFreeTypesOutline) {
     EXPECT_EQ(fonts, 35);
     EXPECT_GT(glyphs, 10000);
     std::cout << glyphs << " glyphs of " << fonts << " fonts, " << composites << " seac\n";
+}
+
+TEST(RendererAgainstFreeType, FontsOpenedFromTheirFilesDrawAsFreeTypeReadsThem) {
+    // Our own PFB reading, then the renderer, against the charstrings as
+    // FreeType decrypted them (which the test above holds to FreeType's outlines).
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    int fonts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tessaril_test::UrwFontDir())) {
+        if (entry.path().extension() != ".pfb")
+            continue;
+        tessaril_test::ScratchFolder tmp("opened");
+        std::filesystem::path pfb = tmp.Copy(entry.path());
+        tmp.Copy(tessaril_test::FixturePath("urw-pfm/" + entry.path().stem().string() + ".pfm"));
+        EditRecord record;
+        FontDictionary dictionary;
+        auto opened = Type1Font::InitFontForFile(record);
+        opened->CurrentDictionary = &dictionary;
+        ASSERT_EQ(LoadFontFiles(*opened, pfb.string()), 0) << pfb;
+        std::string message;
+        ASSERT_EQ(ParseFont(*opened, message), 0) << message;
+
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(lib, pfb.c_str(), 0, &face), 0);
+        EditRecord ftRecord;
+        auto fed = Type1Font::InitFontForNew(ftRecord);
+        std::vector<std::string> names = tessaril_test::FillFontFromFreeType(face, *fed);
+        FT_Done_Face(face);
+
+        GlyphRenderer ours(record, *opened), theirs(ftRecord, *fed);
+        OutlineBuffer a, b;
+        int compared = 0;
+        for (const std::string& name : names) {
+            if (name.empty() || opened->IndexOfGlyph(name) < 0)
+                continue;
+            a.BufferGlyphName = b.BufferGlyphName = name;
+            ASSERT_EQ(ours.RenderGlyph(record, a, 10, 1), 0) << name;
+            ASSERT_EQ(theirs.RenderGlyph(ftRecord, b, 10, 1), 0) << name;
+            ASSERT_EQ(Contours(a), Contours(b)) << entry.path().filename() << " " << name;
+            EXPECT_EQ(a.AdvanceWidth, b.AdvanceWidth) << name;
+            ++compared;
+        }
+        EXPECT_GT(compared, 100) << entry.path().filename();
+        ++fonts;
+    }
+    FT_Done_FreeType(lib);
+    EXPECT_EQ(fonts, 35);
 }
 
 } // namespace
