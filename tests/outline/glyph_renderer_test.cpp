@@ -604,4 +604,53 @@ TEST(RendererAgainstFreeType, FontsOpenedFromTheirFilesDrawAsFreeTypeReadsThem) 
     EXPECT_EQ(fonts, 35);
 }
 
+TEST(RendererAgainstFreeType, SeacCompositesDrawWhereFreeTypeDrawsThem) {
+    // A new font with a base, an accent and seac composites, written as a
+    // PFB and drawn by both.
+    EditRecord record;
+    FontDictionary dictionary;
+    auto font = Type1Font::InitFontForNew(record);
+    font->CurrentDictionary = &dictionary;
+    tessaril_test::ScratchFolder dir("seac");
+    std::string path = (dir.path() / "NoName1.pfb").string();
+    ASSERT_EQ(InitNewFont(*font, path, 1), 0);
+    auto add = [&](const std::string& name, std::initializer_list<CsItem> items) {
+        ASSERT_EQ(font->StoreGlyph(name, *MakeCharstring(name, items), false), 0);
+    };
+    add("A", {20, 600, Op{CS_HSBW}, 0, 0, Op{CS_RMOVETO}, 300, Op{CS_HLINETO}, 400, Op{CS_VLINETO},
+              Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    add("acute", {40, 300, Op{CS_HSBW}, 0, 500, Op{CS_RMOVETO}, 100, Op{CS_HLINETO}, 80,
+                  Op{CS_VLINETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    add("grave", {-15, 300, Op{CS_HSBW}, 0, 500, Op{CS_RMOVETO}, 90, Op{CS_HLINETO}, 70,
+                  Op{CS_VLINETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    // Side bearings as well-formed composites have them: the composite's
+    // that of its base, asb that of the accent.
+    add("Aacute", {20, 600, Op{CS_HSBW}, 40, 150, 30, 65, 194, Op{CS_SEAC}});
+    add("Agrave", {20, 650, Op{CS_HSBW}, -15, -60, -45, 65, 193, Op{CS_SEAC}});
+    std::string message;
+    ASSERT_EQ(WritePfbAndPfm(*font, path, path, message), 0) << message;
+
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+    GlyphRenderer renderer(record, *font);
+    OutlineBuffer buffer;
+    for (const char* name : {"A", "acute", "grave", "Aacute", "Agrave"}) {
+        FT_UInt gi = FT_Get_Name_Index(face, const_cast<char*>(name));
+        ASSERT_NE(gi, 0u) << name;
+        std::vector<FtContour> ft = FreeTypeContours(face, gi);
+        buffer.BufferGlyphName = name;
+        ASSERT_EQ(renderer.RenderGlyph(record, buffer, 10, 0), 0);
+        auto ours = Contours(buffer);
+        ASSERT_EQ(ours.size(), ft.size()) << name;
+        for (size_t c = 0; c < ft.size(); ++c) {
+            EXPECT_EQ(ours[c][0].x, ft[c].onCurve[0].x) << name << " contour " << c;
+            EXPECT_EQ(ours[c][0].y, ft[c].onCurve[0].y) << name << " contour " << c;
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+}
+
 } // namespace
