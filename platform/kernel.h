@@ -119,12 +119,18 @@ UINT GetFreeSystemResources(UINT kind);
 // ---------------------------------------------------------------------------
 // Clock, date and time, beeps
 
-// Milliseconds since start-up from the platform clock.
+// Milliseconds since start-up from the platform clock (the window manager sets
+// the source, see SetTickSource).
 DWORD GetTickCount();
 // Same as GetTickCount.
 DWORD GetCurrentTime();
 // Records the beep (see RecordedBeeps); no sound is made.
 void MessageBeep(UINT type);
+
+constexpr int SW_HIDE = 0;       // show command: hidden
+constexpr int SW_SHOWNORMAL = 1; // show command: restored, activated
+constexpr int SW_NORMAL = 1;     // same as SW_SHOWNORMAL
+constexpr int SW_SHOW = 5;       // show command: in its present state, activated
 
 // ---------------------------------------------------------------------------
 // Modules
@@ -165,9 +171,6 @@ constexpr UINT HELP_PARTIALKEY =
 // viewer (xdg-open) is missing.
 BOOL WinHelp(HWND owner, const char* helpFile, UINT command, uintptr_t data);
 
-constexpr int SW_HIDE = 0;         // show command: hidden
-constexpr int SW_SHOWNORMAL = 1;   // show command: normal
-constexpr int SW_SHOW = 5;         // show command: as it is
 constexpr int SE_ERR_FNF = 2;      // ShellExecute: file not found
 constexpr int SE_ERR_NOASSOC = 31; // ShellExecute: nothing to open it with
 
@@ -356,6 +359,7 @@ class File {
     const std::string& Path() const { return path_; }
 
   private:
+    friend bool WriteFileReplacing(const std::string& path, std::string_view content);
     bool Flush();
     int fd_ = -1;
     bool writable_ = false;

@@ -3,6 +3,7 @@
 // numbers and parameter packings the program's code is written against.
 #pragma once
 
+#include "platform/kernel.h" // GetTickCount, MessageBeep and the show commands live there
 #include "platform/wintypes.h"
 
 #include <cstdint>
@@ -277,14 +278,10 @@ constexpr UINT CS_GLOBALCLASS = 0x4000;     // usable by every module (a library
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u); // let the system choose position/size
 
 // ShowWindow commands
-constexpr int SW_HIDE = 0;            // hide
-constexpr int SW_SHOWNORMAL = 1;      // show, restored, activated
-constexpr int SW_NORMAL = 1;          // same as SW_SHOWNORMAL
 constexpr int SW_SHOWMINIMIZED = 2;   // show minimised, activated
 constexpr int SW_SHOWMAXIMIZED = 3;   // show maximised, activated
 constexpr int SW_MAXIMIZE = 3;        // same as SW_SHOWMAXIMIZED
 constexpr int SW_SHOWNOACTIVATE = 4;  // show restored without activating
-constexpr int SW_SHOW = 5;            // show in its present state, activated
 constexpr int SW_MINIMIZE = 6;        // minimise and activate the next window
 constexpr int SW_SHOWMINNOACTIVE = 7; // show minimised without activating
 constexpr int SW_SHOWNA = 8;          // show in its present state without activating
@@ -691,8 +688,6 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam,
 BOOL InSendMessage();                  // FALSE: one thread, sends are calls
 DWORD GetMessageTime();                // time of the message last taken from the queue
 DWORD GetMessagePos();                 // MAKELONG(x, y) screen cursor position of that message
-DWORD GetTickCount();                  // the clock in ms (the headless backend's own clock)
-DWORD GetCurrentTime();                // same as GetTickCount
 
 // ---------------------------------------------------------------------------
 // Focus, activation, capture
@@ -776,4 +771,3 @@ BOOL TranslateMDISysAccel(HWND mdiClient, const MSG* msg); // Ctrl+F4 close, Ctr
 
 int GetSystemMetrics(int index); // SM_ value (screen size follows the backend's screen)
 COLORREF GetSysColor(int index); // COLOR_ value
-void MessageBeep(UINT type);     // sounds (recorded by the headless backend)
