@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-// A dialog procedure: TRUE when it handled the message (WM_CTLCOLOR and the
-// other value-returning messages return their value instead).
-using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+// A dialog procedure: non-zero when it handled the message (WM_CTLCOLOR and the
+// other value-returning messages return their value: the brush, ...; WM_INITDIALOG
+// returns TRUE to have the focus set to the first tab stop).
+using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 // ---------------------------------------------------------------------------
 // Dialog styles, messages and keyboard codes
@@ -206,7 +207,7 @@ constexpr UINT EM_SETREADONLY = 0x00CF;   // wParam TRUE: read-only
 
 constexpr WORD EN_SETFOCUS = 0x0100;  // got the focus
 constexpr WORD EN_KILLFOCUS = 0x0200; // lost the focus
-constexpr WORD EN_CHANGE = 0x0300;    // the user changed the text (after it was redrawn)
+constexpr WORD EN_CHANGE = 0x0300;    // the text changed (typing, or a single-line edit's new text)
 constexpr WORD EN_UPDATE = 0x0400;    // the user changed the text (before it is redrawn)
 constexpr WORD EN_ERRSPACE = 0x0500;  // out of memory
 constexpr WORD EN_MAXTEXT = 0x0501;   // typing stopped at the limit

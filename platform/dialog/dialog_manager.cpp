@@ -137,7 +137,7 @@ LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s = p;
     }
     if (s && s->proc && msg != WM_NCCREATE && msg != WM_NCDESTROY) {
-        BOOL r = s->proc(hwnd, msg, wParam, lParam);
+        LRESULT r = s->proc(hwnd, msg, wParam, lParam);
         s = FindDialog(hwnd); // the procedure may have destroyed the dialog
         // Handled: value messages answer with the procedure's value, the rest with TRUE.
         if (r)
@@ -236,7 +236,14 @@ HBRUSH DefaultColors(HWND dlg, HDC dc, WORD type, HWND ctl) {
 }
 
 void ControlGotFocus(HWND ctl) {
+    // The control of a dialog that holds ctl (an edit inside a combo box counts as the combo).
     HWND dlg = GetParent(ctl);
+    while (dlg && !FindDialog(dlg)) {
+        if (!(StyleOf(dlg) & WS_CHILD))
+            return;
+        ctl = dlg;
+        dlg = GetParent(dlg);
+    }
     DialogState* s = FindDialog(dlg);
     if (!s)
         return;

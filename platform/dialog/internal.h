@@ -137,6 +137,23 @@ int ThumbPosition(const RECT& r, bool vertical, const BarInfo& info, int thumbSt
 // Metrics.
 constexpr int kBarSize = 17; // width of a vertical bar, height of a horizontal one
 
+// A bar drawn inside a control's own client area (list boxes, multi-line edits).
+struct InnerBar {
+    bool vertical = true;
+    bool shown = false;
+    RECT rect{};
+    BarInfo info;
+    int pressed = -1;  // the part held down, -1 none
+    int grab = 0;      // pointer offset inside the thumb while it is dragged
+};
+// Mouse on an inner bar. Each returns the scroll code to apply (SB_...) or -1; thumb codes put
+// the position in *pos.
+int InnerBarDown(InnerBar& bar, POINT p, int* pos);
+int InnerBarMove(InnerBar& bar, POINT p, int* pos);
+int InnerBarUp(InnerBar& bar, POINT p, int* pos);
+// Applies a scroll code to a position (line 1, page `page`), clamped to the range.
+int ApplyScrollCode(int code, int pos, int thumbPos, int min, int max, int page);
+
 // Registration helpers of each class.
 void RegisterButtonClasses();
 void RegisterStaticClasses();
