@@ -24,6 +24,7 @@ int RunUntilIdle();
 // queue until idle there, so periodic timers fire once per period in due order.
 void Advance(DWORD ms);
 DWORD Now();
+void MoveClock(DWORD ms); // moves the clock on without running anything
 
 // Mouse at screen pixels; button 0 left, 1 right, 2 middle. Each call queues what
 // Windows would queue (after hit testing and capture); nothing is dispatched.

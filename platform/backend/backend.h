@@ -1,0 +1,68 @@
+// The seam between the window system and the host: one screen surface, the
+// clock, host input, presentation and the pointer. The headless backend keeps
+// the screen off-screen and its clock still; the SDL2 backend shows the
+// screen in one host window and runs on real time.
+#pragma once
+
+#include "platform/surface.h"
+#include "platform/wintypes.h"
+
+#include <memory>
+
+namespace platform {
+
+// Stock cursor shapes the backends know how to show.
+enum class CursorShape {
+    None,
+    Arrow,
+    IBeam,
+    Wait,
+    Cross,
+    UpArrow,
+    Size,
+    SizeNWSE,
+    SizeNESW,
+    SizeWE,
+    SizeNS,
+    Custom
+};
+
+// A cursor image: Windows AND and XOR planes, rows padded to 16 bits, most significant bit first.
+struct CursorImage {
+    CursorShape shape = CursorShape::Arrow;
+    int width = 0, height = 0, xHot = 0, yHot = 0;
+    std::unique_ptr<uint8_t[]> andPlane, xorPlane;
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    virtual bool IsHeadless() const = 0;
+    virtual Surface& Screen() = 0;
+    virtual DWORD Now() = 0; // the clock in ms
+    // Moves pending host input into the queue without dispatching anything.
+    virtual void Poll() = 0;
+    // Waits at most timeoutMs for host input (then queues it); false when nothing came.
+    // The headless backend never waits.
+    virtual bool Wait(int timeoutMs) = 0;
+    // Shows the screen (the part inside `dirty`, or all of it).
+    virtual void Present(const RECT* dirty) = 0;
+    virtual void SetCursor(const CursorImage* cursor, bool visible) = 0;
+    virtual void WarpPointer(POINT screenPt) = 0;
+    virtual void ConfinePointer(const RECT* rect) = 0; // nullptr frees it
+    virtual void Beep() = 0;
+};
+
+// The backend in use; made at first use from TESSARIL_BACKEND (headless|sdl, default sdl,
+// headless when the display cannot be opened).
+Backend& CurrentBackend();
+bool HasBackend();
+void InstallBackend(std::unique_ptr<Backend> backend); // replaces the backend in use
+
+std::unique_ptr<Backend> MakeHeadlessBackend(int width, int height);
+std::unique_ptr<Backend> MakeSdlBackend(); // nullptr when SDL cannot open a window
+
+// Writes 0x00RRGGBB pixels as a PNG file.
+bool WritePng(const char* path, const uint32_t* pixels, int width, int height, int stride);
+
+} // namespace platform

@@ -1,0 +1,68 @@
+// Which backend runs, and the screen surface the window system composes into.
+#include "platform/backend/backend.h"
+#include "platform/backend/headless.h"
+#include "platform/user/wm.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+std::unique_ptr<Backend> g_backend;
+
+void ScreenSizeFromEnvironment(int* w, int* h) {
+    const char* s = std::getenv("TESSARIL_SCREEN");
+    int a = 0, b = 0;
+    if (s && std::sscanf(s, "%dx%d", &a, &b) == 2 && a >= 320 && b >= 200 && a <= 8192 &&
+        b <= 8192) {
+        *w = a;
+        *h = b;
+    }
+}
+} // namespace
+
+Backend& CurrentBackend() {
+    if (!g_backend) {
+        int w = 1024, h = 768;
+        ScreenSizeFromEnvironment(&w, &h);
+        const char* choice = std::getenv("TESSARIL_BACKEND");
+        if (choice && std::strcmp(choice, "headless") == 0) {
+            g_backend = MakeHeadlessBackend(w, h);
+        } else {
+            g_backend = MakeSdlBackend();
+            if (!g_backend) {
+                std::fprintf(stderr, "tessaril: no display; running without a screen\n");
+                g_backend = MakeHeadlessBackend(w, h);
+            }
+        }
+    }
+    return *g_backend;
+}
+
+bool HasBackend() {
+    return g_backend != nullptr;
+}
+
+void InstallBackend(std::unique_ptr<Backend> backend) {
+    user::ResetWM();
+    g_backend = std::move(backend);
+}
+
+Surface& ScreenSurface() {
+    return CurrentBackend().Screen();
+}
+
+void UseHeadlessBackend(int width, int height) {
+    width = std::max(64, std::min(width, 8192));
+    height = std::max(64, std::min(height, 8192));
+    InstallBackend(MakeHeadlessBackend(width, height));
+    user::WM();
+}
+
+bool HeadlessBackendActive() {
+    return g_backend && g_backend->IsHeadless();
+}
+
+} // namespace platform

@@ -1,0 +1,386 @@
+// The SDL2 backend: one resizable host window is the program's screen. Host
+// keys become the virtual keys and scan codes of a German Windows layout by
+// their physical position; AltGr arrives as Ctrl+Alt.
+#include "platform/backend/backend.h"
+#include "platform/user/wm.h"
+
+#include <SDL.h>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using namespace platform::user;
+
+struct ScanCode {
+    BYTE scan;
+    bool extended;
+};
+
+// USB usage (SDL scancode) to PC set-1 scan code: the key's position.
+bool ToSet1(SDL_Scancode sc, ScanCode* out) {
+    static const BYTE letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+        *out = {letters[sc - SDL_SCANCODE_A], false};
+        return true;
+    }
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) {
+        *out = {static_cast<BYTE>(0x02 + (sc - SDL_SCANCODE_1)), false};
+        return true;
+    }
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+        *out = {static_cast<BYTE>(0x3B + (sc - SDL_SCANCODE_F1)), false};
+        return true;
+    }
+    static const std::map<int, ScanCode> others = {
+        {SDL_SCANCODE_RETURN, {0x1C, false}},
+        {SDL_SCANCODE_ESCAPE, {0x01, false}},
+        {SDL_SCANCODE_BACKSPACE, {0x0E, false}},
+        {SDL_SCANCODE_TAB, {0x0F, false}},
+        {SDL_SCANCODE_SPACE, {0x39, false}},
+        {SDL_SCANCODE_MINUS, {0x0C, false}},
+        {SDL_SCANCODE_EQUALS, {0x0D, false}},
+        {SDL_SCANCODE_LEFTBRACKET, {0x1A, false}},
+        {SDL_SCANCODE_RIGHTBRACKET, {0x1B, false}},
+        {SDL_SCANCODE_BACKSLASH, {0x2B, false}},
+        {SDL_SCANCODE_NONUSHASH, {0x2B, false}},
+        {SDL_SCANCODE_SEMICOLON, {0x27, false}},
+        {SDL_SCANCODE_APOSTROPHE, {0x28, false}},
+        {SDL_SCANCODE_GRAVE, {0x29, false}},
+        {SDL_SCANCODE_COMMA, {0x33, false}},
+        {SDL_SCANCODE_PERIOD, {0x34, false}},
+        {SDL_SCANCODE_SLASH, {0x35, false}},
+        {SDL_SCANCODE_CAPSLOCK, {0x3A, false}},
+        {SDL_SCANCODE_F11, {0x57, false}},
+        {SDL_SCANCODE_F12, {0x58, false}},
+        {SDL_SCANCODE_PRINTSCREEN, {0x37, true}},
+        {SDL_SCANCODE_SCROLLLOCK, {0x46, false}},
+        {SDL_SCANCODE_PAUSE, {0x45, true}},
+        {SDL_SCANCODE_INSERT, {0x52, true}},
+        {SDL_SCANCODE_HOME, {0x47, true}},
+        {SDL_SCANCODE_PAGEUP, {0x49, true}},
+        {SDL_SCANCODE_DELETE, {0x53, true}},
+        {SDL_SCANCODE_END, {0x4F, true}},
+        {SDL_SCANCODE_PAGEDOWN, {0x51, true}},
+        {SDL_SCANCODE_RIGHT, {0x4D, true}},
+        {SDL_SCANCODE_LEFT, {0x4B, true}},
+        {SDL_SCANCODE_DOWN, {0x50, true}},
+        {SDL_SCANCODE_UP, {0x48, true}},
+        {SDL_SCANCODE_NUMLOCKCLEAR, {0x45, false}},
+        {SDL_SCANCODE_KP_DIVIDE, {0x35, true}},
+        {SDL_SCANCODE_KP_MULTIPLY, {0x37, false}},
+        {SDL_SCANCODE_KP_MINUS, {0x4A, false}},
+        {SDL_SCANCODE_KP_PLUS, {0x4E, false}},
+        {SDL_SCANCODE_KP_ENTER, {0x1C, true}},
+        {SDL_SCANCODE_KP_1, {0x4F, false}},
+        {SDL_SCANCODE_KP_2, {0x50, false}},
+        {SDL_SCANCODE_KP_3, {0x51, false}},
+        {SDL_SCANCODE_KP_4, {0x4B, false}},
+        {SDL_SCANCODE_KP_5, {0x4C, false}},
+        {SDL_SCANCODE_KP_6, {0x4D, false}},
+        {SDL_SCANCODE_KP_7, {0x47, false}},
+        {SDL_SCANCODE_KP_8, {0x48, false}},
+        {SDL_SCANCODE_KP_9, {0x49, false}},
+        {SDL_SCANCODE_KP_0, {0x52, false}},
+        {SDL_SCANCODE_KP_PERIOD, {0x53, false}},
+        {SDL_SCANCODE_NONUSBACKSLASH, {0x56, false}},
+    };
+    auto it = others.find(sc);
+    if (it == others.end())
+        return false;
+    *out = it->second;
+    return true;
+}
+
+class SdlBackend : public Backend {
+  public:
+    bool Open() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        int w = 1024, h = 768;
+        if (const char* s = SDL_getenv("TESSARIL_SCREEN")) {
+            int a = 0, b = 0;
+            if (SDL_sscanf(s, "%dx%d", &a, &b) == 2 && a >= 320 && b >= 200 && a <= 8192 &&
+                b <= 8192) {
+                w = a;
+                h = b;
+            }
+        }
+        window_ = SDL_CreateWindow("Tessaril", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_)
+            return false;
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_)
+            return false;
+        SDL_GetWindowSize(window_, &w, &h);
+        Resize(w, h);
+        return texture_ != nullptr;
+    }
+
+    ~SdlBackend() override {
+        for (auto& c : cursors_)
+            SDL_FreeCursor(c.second);
+        if (texture_)
+            SDL_DestroyTexture(texture_);
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        if (window_)
+            SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool IsHeadless() const override { return false; }
+    Surface& Screen() override { return surface_; }
+    DWORD Now() override { return SDL_GetTicks(); }
+
+    void Poll() override {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+            Handle(ev);
+    }
+
+    bool Wait(int timeoutMs) override {
+        SDL_Event ev;
+        if (!SDL_WaitEventTimeout(&ev, timeoutMs < 0 ? 250 : timeoutMs))
+            return false;
+        Handle(ev);
+        Poll();
+        return true;
+    }
+
+    void Present(const RECT*) override {
+        if (!texture_)
+            return;
+        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), surface_.stride * 4);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void SetCursor(const CursorImage* image, bool visible) override {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        if (!image || !visible)
+            return;
+        SDL_Cursor* c = CursorFor(image);
+        if (c)
+            SDL_SetCursor(c);
+    }
+
+    void WarpPointer(POINT p) override { SDL_WarpMouseInWindow(window_, p.x, p.y); }
+
+    void ConfinePointer(const RECT* r) override {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        if (!r) {
+            SDL_SetWindowMouseRect(window_, nullptr);
+            return;
+        }
+        SDL_Rect sr{r->left, r->top, r->right - r->left, r->bottom - r->top};
+        SDL_SetWindowMouseRect(window_, &sr);
+#else
+        (void)r;
+#endif
+    }
+
+    void Beep() override {}
+
+  private:
+    void Resize(int w, int h) {
+        if (w < 1 || h < 1)
+            return;
+        std::vector<uint32_t> fresh(static_cast<size_t>(w) * static_cast<size_t>(h), 0x008080u);
+        for (int y = 0; y < std::min(h, surface_.height); ++y)
+            for (int x = 0; x < std::min(w, surface_.width); ++x)
+                fresh[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    pixels_[static_cast<size_t>(y) * static_cast<size_t>(surface_.stride) +
+                            static_cast<size_t>(x)];
+        pixels_.swap(fresh);
+        surface_.width = w;
+        surface_.height = h;
+        surface_.stride = w;
+        surface_.pixels = pixels_.data();
+        if (texture_)
+            SDL_DestroyTexture(texture_);
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    }
+
+    void Key(const SDL_KeyboardEvent& k, bool down) {
+        SDL_Scancode sc = k.keysym.scancode;
+        switch (sc) {
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+            QueueKey(VK_SHIFT, sc == SDL_SCANCODE_LSHIFT ? 0x2A : 0x36, false, down);
+            return;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+            QueueKey(VK_CONTROL, 0x1D, sc == SDL_SCANCODE_RCTRL, down);
+            return;
+        case SDL_SCANCODE_LALT:
+            QueueKey(VK_MENU, 0x38, false, down);
+            return;
+        case SDL_SCANCODE_RALT:
+            // AltGr: Windows reports a left Ctrl with the right Alt.
+            if (down) {
+                QueueKey(VK_CONTROL, 0x1D, false, true);
+                QueueKey(VK_MENU, 0x38, true, true);
+            } else {
+                QueueKey(VK_MENU, 0x38, true, false);
+                QueueKey(VK_CONTROL, 0x1D, false, false);
+            }
+            return;
+        default:
+            break;
+        }
+        ScanCode s;
+        if (!ToSet1(sc, &s))
+            return;
+        const KeyInfo* info = KeyByScan(s.scan, s.extended);
+        if (!info && s.extended)
+            info = KeyByScan(s.scan, false); // keypad Enter is Enter
+        if (!info)
+            return;
+        QueueKey(info->vk, s.scan, s.extended, down);
+    }
+
+    void Handle(const SDL_Event& ev) {
+        if (!WMExists())
+            return;
+        switch (ev.type) {
+        case SDL_QUIT:
+            CloseMainWindow();
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                Resize(ev.window.data1, ev.window.data2);
+                ScreenResized();
+                PresentIfDirty(true);
+            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                Present(nullptr);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            QueueMouse(0, POINT{ev.motion.x, ev.motion.y}, 0, 0);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = ev.button.button == SDL_BUTTON_RIGHT    ? 1
+                    : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                    : ev.button.button == SDL_BUTTON_LEFT   ? 0
+                                                            : -1;
+            if (b >= 0)
+                QueueMouse(ev.type == SDL_MOUSEBUTTONDOWN ? 1 : 2, POINT{ev.button.x, ev.button.y},
+                           b, 0);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            POINT p = WM().cursorPos;
+            QueueMouse(3, p, 0, ev.wheel.y * 120);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            Key(ev.key, ev.type == SDL_KEYDOWN);
+            break;
+        }
+    }
+
+    void CloseMainWindow() {
+        // The host window's close box closes the program's first top-level window.
+        WindowManager& wm = WM();
+        Window* d = wm.Get(wm.desktop);
+        Window* main = nullptr;
+        for (HWND h : d->children)
+            if (Window* w = wm.Get(h); w && !w->owner && (!main || w->seq < main->seq))
+                main = w;
+        if (main)
+            PostMessage(main->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+
+    SDL_Cursor* CursorFor(const CursorImage* image) {
+        auto it = cursors_.find(image);
+        if (it != cursors_.end())
+            return it->second;
+        SDL_Cursor* c = nullptr;
+        SDL_SystemCursor sys = SDL_SYSTEM_CURSOR_ARROW;
+        switch (image->shape) {
+        case CursorShape::IBeam:
+            sys = SDL_SYSTEM_CURSOR_IBEAM;
+            break;
+        case CursorShape::Wait:
+            sys = SDL_SYSTEM_CURSOR_WAIT;
+            break;
+        case CursorShape::Cross:
+            sys = SDL_SYSTEM_CURSOR_CROSSHAIR;
+            break;
+        case CursorShape::Size:
+            sys = SDL_SYSTEM_CURSOR_SIZEALL;
+            break;
+        case CursorShape::SizeNWSE:
+            sys = SDL_SYSTEM_CURSOR_SIZENWSE;
+            break;
+        case CursorShape::SizeNESW:
+            sys = SDL_SYSTEM_CURSOR_SIZENESW;
+            break;
+        case CursorShape::SizeWE:
+            sys = SDL_SYSTEM_CURSOR_SIZEWE;
+            break;
+        case CursorShape::SizeNS:
+            sys = SDL_SYSTEM_CURSOR_SIZENS;
+            break;
+        default:
+            break;
+        }
+        if (image->shape == CursorShape::Custom && image->andPlane && image->xorPlane) {
+            // Windows AND/XOR planes (16-bit rows) to SDL data/mask (8-bit rows).
+            int w8 = (image->width + 7) / 8 * 8;
+            int srcRow = (image->width + 15) / 16 * 2, dstRow = w8 / 8;
+            std::vector<Uint8> data(static_cast<size_t>(dstRow * image->height), 0);
+            std::vector<Uint8> mask(data.size(), 0);
+            for (int y = 0; y < image->height; ++y)
+                for (int x = 0; x < image->width; ++x) {
+                    int bit = 7 - (x & 7);
+                    bool a = image->andPlane[static_cast<size_t>(y * srcRow + x / 8)] >> bit & 1;
+                    bool o = image->xorPlane[static_cast<size_t>(y * srcRow + x / 8)] >> bit & 1;
+                    bool d = a ? o : !o;
+                    bool m = !a;
+                    if (d)
+                        data[static_cast<size_t>(y * dstRow + x / 8)] |=
+                            static_cast<Uint8>(1 << bit);
+                    if (m)
+                        mask[static_cast<size_t>(y * dstRow + x / 8)] |=
+                            static_cast<Uint8>(1 << bit);
+                }
+            c = SDL_CreateCursor(data.data(), mask.data(), w8, image->height, image->xHot,
+                                 image->yHot);
+        }
+        if (!c)
+            c = SDL_CreateSystemCursor(sys);
+        cursors_[image] = c;
+        return c;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<uint32_t> pixels_;
+    Surface surface_;
+    std::map<const CursorImage*, SDL_Cursor*> cursors_;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->Open())
+        return nullptr;
+    return b;
+}
+
+} // namespace platform

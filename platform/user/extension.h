@@ -1,0 +1,24 @@
+// Points where other parts of the platform plug into the window system:
+// the resource layer loads the program's cursors.
+#pragma once
+
+#include "platform/user.h"
+
+namespace platform {
+
+// LoadCursor with a module handle asks this loader (the resource layer sets it); it
+// typically builds the cursor with CreateCursor.
+using CursorLoader = HCURSOR (*)(HINSTANCE inst, const char* name);
+void SetCursorResourceLoader(CursorLoader loader);
+CursorLoader CursorResourceLoader();
+
+} // namespace platform
+
+namespace platform {
+
+// WM_MDISETMENU hands the frame's menu bar and its Window popup to the menu layer.
+using MdiMenuHookFn = void (*)(HWND frame, HWND mdiClient, HMENU frameMenu, HMENU windowMenu);
+void SetMdiMenuHook(MdiMenuHookFn hook);
+MdiMenuHookFn MdiMenuHook();
+
+} // namespace platform

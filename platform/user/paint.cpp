@@ -1,0 +1,933 @@
+// Painting: the frame layout and its hit test, visible regions on the one
+// screen, update areas, device contexts for windows, the non-client look
+// and the default window procedure.
+#include "platform/user/wm.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if __has_include("platform/gdi.h")
+#include "platform/gdi.h"
+#define TESSARIL_HAVE_GDI 1
+#else
+// Until the raster is part of the library these may be absent; the window
+// system then makes no DCs and erases nothing.
+namespace platform {
+HDC CreateWindowSurfaceDC(Surface* surface, POINT origin, const std::vector<RECT>& visible)
+    __attribute__((weak));
+void SetWindowSurfaceDCClip(HDC dc, POINT origin, const std::vector<RECT>& visible)
+    __attribute__((weak));
+void DeleteWindowSurfaceDC(HDC dc) __attribute__((weak));
+void SetSurfaceDrawnHook(SurfaceDrawnHook hook) __attribute__((weak));
+} // namespace platform
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) __attribute__((weak));
+#endif
+
+namespace platform::user {
+
+// ---------------------------------------------------------------------------
+// Frame layout
+
+NcLayout ComputeNcLayout(DWORD style, DWORD exStyle, bool menu, bool iconic) {
+    NcLayout nc;
+    if (iconic)
+        return nc;
+    int b = 0;
+    if (style & WS_THICKFRAME)
+        b = GetSystemMetrics(SM_CXFRAME);
+    else if ((exStyle & WS_EX_DLGMODALFRAME) || ((style & WS_CAPTION) == WS_DLGFRAME))
+        b = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_BORDER)
+        b = GetSystemMetrics(SM_CXBORDER);
+    nc.border = b;
+    nc.left = nc.right = nc.bottom = b;
+    nc.top = b;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        // SM_CYCAPTION counts the caption's top border line, which is the frame's.
+        nc.caption = true;
+        nc.top = b + GetSystemMetrics(SM_CYCAPTION) - 1;
+        nc.captionBottom = nc.top;
+    }
+    if (menu && !(style & WS_CHILD)) {
+        nc.menuTop = nc.top;
+        nc.menuHeight = GetSystemMetrics(SM_CYMENU);
+        nc.top += nc.menuHeight;
+    }
+    if (style & WS_VSCROLL) {
+        nc.vscroll = GetSystemMetrics(SM_CXVSCROLL);
+        nc.right += nc.vscroll;
+    }
+    if (style & WS_HSCROLL) {
+        nc.hscroll = GetSystemMetrics(SM_CYHSCROLL);
+        nc.bottom += nc.hscroll;
+    }
+    return nc;
+}
+
+NcLayout NcLayoutOf(const Window* w) {
+    if (w->handle == WM().desktop)
+        return NcLayout{};
+    return ComputeNcLayout(w->style, w->exStyle, w->menu != 0, (w->style & WS_MINIMIZE) != 0);
+}
+
+namespace {
+
+struct CaptionBoxes {
+    RECT sys{}, min{}, max{}, text{};
+};
+
+CaptionBoxes CaptionBoxesOf(const Window* w, const NcLayout& nc) {
+    CaptionBoxes b;
+    int width = w->rect.right - w->rect.left;
+    int top = nc.border, bottom = nc.captionBottom - 1; // the separator line is left out
+    int box = GetSystemMetrics(SM_CXSIZE);
+    int left = nc.border, right = width - nc.border;
+    if (w->style & WS_SYSMENU) {
+        b.sys = RECT{left, top, left + box, bottom};
+        left += box;
+    }
+    if (w->style & WS_MAXIMIZEBOX) {
+        b.max = RECT{right - box, top, right, bottom};
+        right -= box;
+    }
+    if (w->style & WS_MINIMIZEBOX) {
+        b.min = RECT{right - box, top, right, bottom};
+        right -= box;
+    }
+    b.text = RECT{left, top, right, bottom};
+    return b;
+}
+
+} // namespace
+
+int NcHitTest(Window* w, POINT pt) {
+    RECT wr = WindowScreenRect(w);
+    if (!RectContains(wr, pt))
+        return HTNOWHERE;
+    if (w->style & WS_MINIMIZE)
+        return HTCAPTION;
+    POINT p{pt.x - wr.left, pt.y - wr.top};
+    RECT c = ClientRectInWindow(w);
+    if (RectContains(c, p))
+        return HTCLIENT;
+    NcLayout nc = NcLayoutOf(w);
+    int width = wr.right - wr.left, height = wr.bottom - wr.top;
+    if ((w->style & WS_THICKFRAME) && !(w->style & WS_MAXIMIZE)) {
+        int corner = GetSystemMetrics(SM_CYCAPTION);
+        bool l = p.x < nc.border, r = p.x >= width - nc.border;
+        bool t = p.y < nc.border, bt = p.y >= height - nc.border;
+        if (l || r || t || bt) {
+            bool nearTop = p.y < corner, nearBottom = p.y >= height - corner;
+            bool nearLeft = p.x < corner, nearRight = p.x >= width - corner;
+            if ((t && nearLeft) || (l && nearTop))
+                return HTTOPLEFT;
+            if ((t && nearRight) || (r && nearTop))
+                return HTTOPRIGHT;
+            if ((bt && nearLeft) || (l && nearBottom))
+                return HTBOTTOMLEFT;
+            if ((bt && nearRight) || (r && nearBottom))
+                return HTBOTTOMRIGHT;
+            if (l)
+                return HTLEFT;
+            if (r)
+                return HTRIGHT;
+            if (t)
+                return HTTOP;
+            return HTBOTTOM;
+        }
+    }
+    if (nc.caption && p.y >= nc.border && p.y < nc.captionBottom && p.x >= nc.border &&
+        p.x < width - nc.border) {
+        CaptionBoxes b = CaptionBoxesOf(w, nc);
+        if (RectContains(b.sys, p))
+            return HTSYSMENU;
+        if (RectContains(b.min, p))
+            return HTMINBUTTON;
+        if (RectContains(b.max, p))
+            return HTMAXBUTTON;
+        return HTCAPTION;
+    }
+    if (nc.menuHeight && p.y >= nc.menuTop && p.y < nc.menuTop + nc.menuHeight)
+        return HTMENU;
+    if (nc.vscroll && p.x >= c.right && p.x < c.right + nc.vscroll && p.y >= c.top &&
+        p.y < c.bottom)
+        return HTVSCROLL;
+    if (nc.hscroll && p.y >= c.bottom && p.y < c.bottom + nc.hscroll && p.x >= c.left &&
+        p.x < c.right)
+        return HTHSCROLL;
+    return HTBORDER;
+}
+
+// ---------------------------------------------------------------------------
+// Visible regions
+
+Region VisibleRegion(Window* w, bool clientOnly) {
+    WindowManager& wm = WM();
+    Region reg;
+    if (!Visible(w))
+        return reg;
+    Surface& s = wm.backend().Screen();
+    RECT start = clientOnly ? ClientScreenRect(w) : WindowScreenRect(w);
+    reg.Add(RectIntersect(start, RECT{0, 0, s.width, s.height}));
+    if (w->handle == wm.desktop) {
+        for (HWND h : w->children)
+            if (Window* c = wm.Get(h); c && (c->style & WS_VISIBLE))
+                reg.Subtract(WindowScreenRect(c));
+        return reg;
+    }
+    for (Window* a = w; a && a->handle != wm.desktop;) {
+        Window* p = wm.Get(a->parent);
+        if (!p)
+            break;
+        if (p->handle != wm.desktop)
+            reg.Intersect(ClientScreenRect(p));
+        if ((a->style & WS_CLIPSIBLINGS) || p->handle == wm.desktop) {
+            for (HWND h : p->children) {
+                if (h == a->handle)
+                    break;
+                Window* sib = wm.Get(h);
+                if (sib && (sib->style & WS_VISIBLE))
+                    reg.Subtract(WindowScreenRect(sib));
+            }
+        }
+        a = p;
+        if (reg.Empty())
+            return reg;
+    }
+    if (w->style & WS_CLIPCHILDREN)
+        for (HWND h : w->children)
+            if (Window* c = wm.Get(h); c && (c->style & WS_VISIBLE))
+                reg.Subtract(WindowScreenRect(c));
+    return reg;
+}
+
+// ---------------------------------------------------------------------------
+// Update areas
+
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children) {
+    WindowManager& wm = WM();
+    if (w->handle == wm.desktop) {
+        RECT r = clientRect ? *clientRect : w->rect;
+        Region reg = VisibleRegion(w, false);
+        reg.Intersect(r);
+        PaintDesktop(reg);
+        if (children)
+            for (HWND h : w->children)
+                if (Window* c = wm.Get(h)) {
+                    RECT cr = WindowScreenRect(c);
+                    RECT i = RectIntersect(cr, r);
+                    if (!RectEmpty(i))
+                        InvalidateBelow(w, i, nullptr);
+                }
+        return;
+    }
+    RECT c = ClientRectInWindow(w);
+    RECT full{0, 0, c.right - c.left, c.bottom - c.top};
+    RECT r = clientRect ? RectIntersect(*clientRect, full) : full;
+    if (!RectEmpty(r)) {
+        w->update = RectUnion(w->update, r);
+        if (erase)
+            w->erase = true;
+    }
+    if (!children && (w->style & WS_CLIPCHILDREN))
+        return;
+    RECT screen = RectOffset(r, ClientScreenRect(w).left, ClientScreenRect(w).top);
+    for (HWND h : w->children) {
+        Window* k = wm.Get(h);
+        if (!k || !(k->style & WS_VISIBLE))
+            continue;
+        RECT kr = WindowScreenRect(k);
+        RECT i = RectIntersect(kr, screen);
+        if (RectEmpty(i))
+            continue;
+        RECT kc = ClientScreenRect(k);
+        if (!RectEqualOrInside(i, kc))
+            k->ncDirty = true;
+        RECT local = RectOffset(i, -kc.left, -kc.top);
+        InvalidateWindow(k, &local, erase, children);
+    }
+}
+
+bool RectEqualOrInside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+void InvalidateBelow(Window* parent, const RECT& screenRect, Window* except) {
+    // What was uncovered: the parent's area there and every other window under it.
+    WindowManager& wm = WM();
+    if (!parent || RectEmpty(screenRect))
+        return;
+    std::function<void(Window*)> walk = [&](Window* w) {
+        if (w == except || !(w->style & WS_VISIBLE))
+            return;
+        RECT wr = WindowScreenRect(w);
+        RECT i = RectIntersect(wr, screenRect);
+        if (RectEmpty(i))
+            return;
+        if (w->handle == wm.desktop) {
+            Region reg = VisibleRegion(w, false);
+            reg.Intersect(i);
+            PaintDesktop(reg);
+        } else {
+            RECT cr = ClientScreenRect(w);
+            if (!RectEqualOrInside(i, cr))
+                w->ncDirty = true;
+            RECT ci = RectIntersect(cr, i);
+            if (!RectEmpty(ci)) {
+                RECT local = RectOffset(ci, -cr.left, -cr.top);
+                w->update = RectUnion(w->update, local);
+                w->erase = true;
+            }
+        }
+        for (HWND h : w->children)
+            if (Window* k = wm.Get(h))
+                walk(k);
+    };
+    walk(parent);
+}
+
+void InvalidateWhole(Window* w) {
+    WindowManager& wm = WM();
+    if (w->handle == wm.desktop) {
+        Surface& s = wm.backend().Screen();
+        InvalidateBelow(w, RECT{0, 0, s.width, s.height}, nullptr);
+        return;
+    }
+    w->ncDirty = true;
+    RECT c = ClientRectInWindow(w);
+    w->update = RECT{0, 0, c.right - c.left, c.bottom - c.top};
+    w->erase = true;
+    for (HWND h : w->children)
+        if (Window* k = wm.Get(h); k && (k->style & WS_VISIBLE))
+            InvalidateWhole(k);
+}
+
+Window* FindPaintWindow(HWND filter) {
+    WindowManager& wm = WM();
+    // Parents before their children, so a parent's erase never covers a child's painting.
+    std::function<Window*(Window*)> walk = [&](Window* w) -> Window* {
+        if (!(w->style & WS_VISIBLE))
+            return nullptr;
+        if (w->handle != wm.desktop && (!filter || BelongsTo(w->handle, filter))) {
+            if (w->ncDirty) {
+                w->ncDirty = false;
+                HWND h = w->handle;
+                Send(h, WM_NCPAINT, 1, 0);
+                if (!(w = wm.Get(h)))
+                    return nullptr;
+            }
+            if (!RectEmpty(w->update))
+                return w;
+        }
+        std::vector<HWND> kids(w->children.rbegin(), w->children.rend());
+        for (HWND h : kids)
+            if (Window* k = wm.Get(h))
+                if (Window* found = walk(k))
+                    return found;
+        return nullptr;
+    };
+    return walk(wm.Get(wm.desktop));
+}
+
+// ---------------------------------------------------------------------------
+// Pixels
+
+void NoteDrawn(const RECT& r) {
+    WindowManager& wm = WM();
+    if (RectEmpty(r))
+        return;
+    wm.dirtyRect = wm.dirty ? RectUnion(wm.dirtyRect, r) : r;
+    wm.dirty = true;
+}
+
+void PresentIfDirty(bool force) {
+    WindowManager& wm = WM();
+    if (!wm.dirty)
+        return;
+    DWORD now = wm.backend().Now();
+    if (!force && now - wm.lastPresent < 15)
+        return;
+    wm.lastPresent = now;
+    wm.dirty = false;
+    RECT r = wm.dirtyRect;
+    wm.backend().Present(&r);
+}
+
+void FillScreen(const Region& clip, const RECT& r, COLORREF c) {
+    Surface& s = WM().backend().Screen();
+    uint32_t px = (static_cast<uint32_t>(GetRValue(c)) << 16) |
+                  (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    for (const RECT& cr : clip.rects) {
+        RECT i = RectIntersect(RectIntersect(cr, r), RECT{0, 0, s.width, s.height});
+        if (RectEmpty(i))
+            continue;
+        for (int y = i.top; y < i.bottom; ++y)
+            std::fill(s.pixels + static_cast<size_t>(y) * s.stride + i.left,
+                      s.pixels + static_cast<size_t>(y) * s.stride + i.right, px);
+        NoteDrawn(i);
+    }
+}
+
+void PaintDesktop(const Region& r) {
+    if (r.Empty())
+        return;
+    RECT b = r.Bounds();
+    FillScreen(r, b, GetSysColor(COLOR_BACKGROUND));
+}
+
+namespace {
+
+// A small caption box with a glyph: the system-menu bar or a triangle.
+void PaintBox(const Region& clip, RECT box, int kind) {
+    // kind 0 system menu, 1 minimise, 2 maximise, 3 restore
+    FillScreen(clip, box, GetSysColor(COLOR_BTNFACE));
+    int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    if (kind == 0) {
+        FillScreen(clip, RECT{box.left + 3, cy - 1, box.right - 3, cy + 2}, ink);
+        return;
+    }
+    auto tri = [&](int apexY, int dir) {
+        for (int i = 0; i < 4; ++i) {
+            int y = apexY + dir * i;
+            FillScreen(clip, RECT{cx - i, y, cx + i + 1, y + 1}, ink);
+        }
+    };
+    if (kind == 1)
+        tri(cy + 2, -1);
+    else if (kind == 2)
+        tri(cy - 2, 1);
+    else {
+        tri(cy - 6, 1);
+        tri(cy + 5, -1);
+    }
+}
+
+} // namespace
+
+void PaintNonClient(Window* w) {
+    WindowManager& wm = WM();
+    if (w->handle == wm.desktop || (w->style & WS_MINIMIZE))
+        return;
+    Region clip = VisibleRegion(w, false);
+    if (clip.Empty())
+        return;
+    RECT wr = WindowScreenRect(w);
+    RECT cr = ClientScreenRect(w);
+    clip.Subtract(cr);
+    if (clip.Empty())
+        return;
+    NcLayout nc = NcLayoutOf(w);
+    auto at = [&](RECT r) { return RectOffset(r, wr.left, wr.top); };
+    int width = wr.right - wr.left, height = wr.bottom - wr.top;
+    COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    if (nc.border > 0) {
+        FillScreen(clip, wr, frame);
+        if (nc.border > 1) {
+            bool active = w->activeLook;
+            RECT inner{1, 1, width - 1, height - 1};
+            FillScreen(clip, at(inner),
+                       GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+            RECT line{nc.border - 1, nc.border - 1, width - nc.border + 1, height - nc.border + 1};
+            FillScreen(clip, at(line), frame);
+        }
+    }
+    if (nc.caption) {
+        RECT cap{nc.border, nc.border, width - nc.border, nc.captionBottom - 1};
+        FillScreen(clip, at(cap),
+                   GetSysColor(w->activeLook ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        FillScreen(clip,
+                   at(RECT{nc.border, nc.captionBottom - 1, width - nc.border, nc.captionBottom}),
+                   frame);
+        CaptionBoxes b = CaptionBoxesOf(w, nc);
+        if (!RectEmpty(b.sys)) {
+            PaintBox(clip, at(RECT{b.sys.left, b.sys.top, b.sys.right - 1, b.sys.bottom}), 0);
+            FillScreen(clip, at(RECT{b.sys.right - 1, b.sys.top, b.sys.right, b.sys.bottom}),
+                       frame);
+        }
+        if (!RectEmpty(b.min)) {
+            PaintBox(clip, at(RECT{b.min.left + 1, b.min.top, b.min.right, b.min.bottom}), 1);
+            FillScreen(clip, at(RECT{b.min.left, b.min.top, b.min.left + 1, b.min.bottom}), frame);
+        }
+        if (!RectEmpty(b.max)) {
+            PaintBox(clip, at(RECT{b.max.left + 1, b.max.top, b.max.right, b.max.bottom}),
+                     (w->style & WS_MAXIMIZE) ? 3 : 2);
+            FillScreen(clip, at(RECT{b.max.left, b.max.top, b.max.left + 1, b.max.bottom}), frame);
+        }
+        std::string title = w->text;
+        if (w->mdiClient)
+            MdiMaximizedCaption(w, &title);
+        DrawCaptionText(w, clip, at(b.text), title);
+    }
+    if (nc.menuHeight) {
+        RECT m{nc.border, nc.menuTop, width - nc.border, nc.menuTop + nc.menuHeight - 1};
+        FillScreen(clip, at(m), GetSysColor(COLOR_MENU));
+        FillScreen(clip, at(RECT{m.left, m.bottom, m.right, m.bottom + 1}), frame);
+    }
+    RECT c = ClientRectInWindow(w);
+    if (nc.vscroll)
+        FillScreen(clip, at(RECT{c.right, c.top, c.right + nc.vscroll, c.bottom}),
+                   GetSysColor(COLOR_SCROLLBAR));
+    if (nc.hscroll)
+        FillScreen(clip, at(RECT{c.left, c.bottom, c.right + nc.vscroll, c.bottom + nc.hscroll}),
+                   GetSysColor(COLOR_SCROLLBAR));
+}
+
+void DrawCaptionText(Window*, const Region&, const RECT&, const std::string&) {
+    // Caption text comes with the raster's text output.
+}
+
+// ---------------------------------------------------------------------------
+// Device contexts
+
+HDC MakeDC(Window* w, bool whole, const RECT* clipScreen) {
+    WindowManager& wm = WM();
+    if (!platform::CreateWindowSurfaceDC)
+        return 0;
+    Region vis = VisibleRegion(w, !whole);
+    if (clipScreen)
+        vis.Intersect(*clipScreen);
+    RECT o = whole ? WindowScreenRect(w) : ClientScreenRect(w);
+    HDC dc =
+        platform::CreateWindowSurfaceDC(&wm.backend().Screen(), POINT{o.left, o.top}, vis.rects);
+    if (dc)
+        wm.dcs.push_back(DcRecord{dc, w->handle, whole});
+    return dc;
+}
+
+void FreeDC(HDC dc) {
+    WindowManager& wm = WM();
+    for (auto it = wm.dcs.begin(); it != wm.dcs.end(); ++it)
+        if (it->dc == dc) {
+            wm.dcs.erase(it);
+            if (platform::DeleteWindowSurfaceDC)
+                platform::DeleteWindowSurfaceDC(dc);
+            return;
+        }
+}
+
+namespace {
+void OnSurfaceDrawn(const Surface*, const RECT& touched) {
+    if (!WMExists())
+        return;
+    NoteDrawn(touched);
+    if (WM().paintDepth == 0)
+        PresentIfDirty(false);
+}
+} // namespace
+
+void InstallDrawnHook() {
+    if (platform::SetSurfaceDrawnHook)
+        platform::SetSurfaceDrawnHook(OnSurfaceDrawn);
+}
+
+// ---------------------------------------------------------------------------
+// Default window procedure
+
+namespace {
+
+void EraseWithClassBrush(Window* w, HDC dc) {
+    if (!w->cls->background || !dc || !FillRect)
+        return;
+    RECT c;
+    GetClientRect(w->handle, &c);
+    FillRect(dc, &c, w->cls->background);
+}
+
+int CopyText(const std::string& text, char* buf, int size) {
+    if (!buf || size <= 0)
+        return 0;
+    int n = std::min(static_cast<int>(text.size()), size - 1);
+    // Never cut a UTF-8 sequence in two.
+    while (n > 0 && n < static_cast<int>(text.size()) &&
+           (static_cast<unsigned char>(text[static_cast<size_t>(n)]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(buf, text.data(), static_cast<size_t>(n));
+    buf[n] = 0;
+    return n;
+}
+
+void SysCommand(Window* w, WPARAM wp, LPARAM lp) {
+    HWND h = w->handle;
+    UINT cmd = static_cast<UINT>(wp) & 0xFFF0;
+    switch (cmd) {
+    case SC_MOVE:
+    case SC_SIZE: {
+        if ((w->style & WS_MAXIMIZE) && cmd == SC_SIZE)
+            return;
+        int hit = static_cast<int>(wp & 0x0F);
+        if (cmd == SC_SIZE)
+            hit = hit ? hit - 1 + HTLEFT : HTBOTTOMRIGHT;
+        else
+            hit = HTCAPTION;
+        POINT start = MAKEPOINT(lp);
+        if (!(wp & 0x0F))
+            GetCursorPos(&start);
+        RunNestedTracking(w, hit, cmd == SC_SIZE, start);
+        return;
+    }
+    case SC_MINIMIZE:
+        ShowWindow(h, SW_MINIMIZE);
+        return;
+    case SC_MAXIMIZE:
+        ShowWindow(h, SW_SHOWMAXIMIZED);
+        return;
+    case SC_RESTORE:
+        ShowWindow(h, SW_RESTORE);
+        return;
+    case SC_CLOSE:
+        if (!(w->cls->style & CS_NOCLOSE))
+            Send(h, WM_CLOSE, 0, 0);
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    WindowManager& wm = WM();
+    Window* w = wm.Get(hwnd);
+    if (!w)
+        return 0;
+    switch (msg) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
+        if (cs && cs->lpszName)
+            w->text = cs->lpszName;
+        return TRUE;
+    }
+    case WM_NCHITTEST:
+        return NcHitTest(w, MAKEPOINT(lp));
+    case WM_NCPAINT:
+        PaintNonClient(w);
+        return 0;
+    case WM_NCACTIVATE:
+        w->activeLook = wp != 0;
+        if (Visible(w))
+            PaintNonClient(w);
+        return TRUE;
+    case WM_SETTEXT:
+        w->text = lp ? reinterpret_cast<const char*>(lp) : "";
+        if ((w->style & WS_CAPTION) == WS_CAPTION && Visible(w))
+            PaintNonClient(w);
+        if ((w->style & WS_CHILD) && (w->style & WS_MAXIMIZE))
+            if (Window* client = MdiClientOf(w))
+                if (Window* frame = wm.Get(client->parent))
+                    PaintNonClient(frame);
+        return TRUE;
+    case WM_GETTEXT:
+        return CopyText(w->text, reinterpret_cast<char*>(lp), static_cast<int>(wp));
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        if (!w->cls->background)
+            return 0;
+        EraseWithClassBrush(w, static_cast<HDC>(wp));
+        return 1;
+    case WM_SETCURSOR: {
+        int hit = static_cast<short>(LOWORD(lp));
+        UINT mouse = HIWORD(lp);
+        if ((w->style & WS_CHILD) && w->parent != wm.desktop)
+            if (Send(w->parent, WM_SETCURSOR, wp, lp))
+                return TRUE;
+        if (hit == HTERROR) {
+            if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)
+                MessageBeep(0);
+            return FALSE;
+        }
+        if (hit == HTCLIENT) {
+            if (w->cls->cursor) {
+                SetCursor(w->cls->cursor);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        CursorShape shape = CursorShape::Arrow;
+        switch (hit) {
+        case HTLEFT:
+        case HTRIGHT:
+            shape = CursorShape::SizeWE;
+            break;
+        case HTTOP:
+        case HTBOTTOM:
+            shape = CursorShape::SizeNS;
+            break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT:
+            shape = CursorShape::SizeNWSE;
+            break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT:
+            shape = CursorShape::SizeNESW;
+            break;
+        }
+        SetCursor(StockCursor(shape));
+        return TRUE;
+    }
+    case WM_MOUSEACTIVATE:
+        if ((w->style & WS_CHILD) && w->parent != wm.desktop) {
+            LRESULT r = Send(w->parent, WM_MOUSEACTIVATE, wp, lp);
+            if (r)
+                return r;
+        }
+        return MA_ACTIVATE;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE && !(w->style & WS_MINIMIZE))
+            SetFocus(hwnd);
+        return 0;
+    case WM_WINDOWPOSCHANGED: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        RECT c = ClientRectInWindow(w);
+        if (pos && !(pos->flags & SWP_NOMOVE))
+            Send(hwnd, WM_MOVE, 0, MAKELPARAM_POINT(w->rect.left + c.left, w->rect.top + c.top));
+        if ((w = wm.Get(hwnd)) && pos && !(pos->flags & SWP_NOSIZE)) {
+            UINT type = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                        : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                   : SIZE_RESTORED;
+            Send(
+                hwnd, WM_SIZE, type,
+                MAKELONG(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+        }
+        return 0;
+    }
+    case WM_NCLBUTTONDOWN: {
+        int hit = static_cast<int>(wp);
+        if (hit == HTCAPTION)
+            Send(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp);
+        else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME))
+            Send(hwnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(hit - HTLEFT + 1), lp);
+        else if (hit == HTMINBUTTON || hit == HTMAXBUTTON)
+            RunNestedTracking(w, hit, false, MAKEPOINT(lp));
+        return 0;
+    }
+    case WM_NCLBUTTONDBLCLK: {
+        int hit = static_cast<int>(wp);
+        if (hit == HTSYSMENU)
+            Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
+        else if (hit == HTCAPTION && (w->style & WS_MINIMIZE))
+            Send(hwnd, WM_SYSCOMMAND, SC_RESTORE, lp);
+        else if (hit == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+            Send(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lp);
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        SysCommand(w, wp, lp);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT)) {
+            Window* top = TopLevelOf(w);
+            if (top)
+                Send(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_CANCELMODE:
+        if (wm.capture == hwnd)
+            ReleaseCapture();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_GETMINMAXINFO:
+    case WM_SHOWWINDOW:
+    case WM_CHILDACTIVATE:
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace platform::user
+
+using namespace platform;
+using namespace platform::user;
+
+// ---------------------------------------------------------------------------
+// The painting calls
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    WindowManager& wm = WM();
+    Window* w = wm.Get(hwnd ? hwnd : wm.desktop);
+    if (!w)
+        return FALSE;
+    if (!hwnd) {
+        InvalidateWhole(w);
+        return TRUE;
+    }
+    InvalidateWindow(w, rect, erase != FALSE, false);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = WM().Get(hwnd);
+    if (!w)
+        return FALSE;
+    if (!rect || RectEqualOrInside(w->update, *rect)) {
+        w->update = RECT{};
+        w->erase = false;
+        return TRUE;
+    }
+    // The update area is one rectangle: a validated band along one side shrinks it.
+    RECT u = w->update;
+    RECT v = RectIntersect(u, *rect);
+    if (RectEmpty(v))
+        return TRUE;
+    if (v.left <= u.left && v.right >= u.right) {
+        if (v.top <= u.top)
+            u.top = v.bottom;
+        else if (v.bottom >= u.bottom)
+            u.bottom = v.top;
+    } else if (v.top <= u.top && v.bottom >= u.bottom) {
+        if (v.left <= u.left)
+            u.left = v.right;
+        else if (v.right >= u.right)
+            u.right = v.left;
+    }
+    w->update = RectEmpty(u) ? RECT{} : u;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+    Window* w = WM().Get(hwnd);
+    if (!w)
+        return FALSE;
+    if (rect)
+        *rect = w->update;
+    bool any = !RectEmpty(w->update);
+    if (any && erase && w->erase) {
+        HDC dc = GetDC(hwnd);
+        w->erase = false;
+        Send(hwnd, WM_ERASEBKGND, dc, 0);
+        ReleaseDC(hwnd, dc);
+    }
+    return any ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    WindowManager& wm = WM();
+    Window* w = wm.Get(hwnd);
+    if (!w)
+        return FALSE;
+    std::function<void(HWND)> paint = [&](HWND h) {
+        Window* x = wm.Get(h);
+        if (!x || !Visible(x))
+            return;
+        if (x->ncDirty) {
+            x->ncDirty = false;
+            Send(h, WM_NCPAINT, 1, 0);
+            if (!(x = wm.Get(h)))
+                return;
+        }
+        if (!RectEmpty(x->update)) {
+            Send(h, WM_PAINT, 0, 0);
+            if (!(x = wm.Get(h)))
+                return;
+        }
+        std::vector<HWND> kids(x->children.rbegin(), x->children.rend());
+        for (HWND k : kids)
+            paint(k);
+    };
+    paint(hwnd);
+    PresentIfDirty(true);
+    return TRUE;
+}
+
+BOOL RedrawWindowFrame(HWND hwnd) {
+    Window* w = WM().Get(hwnd);
+    if (!w)
+        return FALSE;
+    w->ncDirty = false;
+    Send(hwnd, WM_NCPAINT, 1, 0);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    WindowManager& wm = WM();
+    Window* w = wm.Get(hwnd);
+    if (!w || !ps)
+        return 0;
+    if (w->ncDirty) {
+        w->ncDirty = false;
+        Send(hwnd, WM_NCPAINT, 1, 0);
+        if (!(w = wm.Get(hwnd)))
+            return 0;
+    }
+    RECT c;
+    GetClientRect(hwnd, &c);
+    ps->rcPaint = RectIntersect(w->update, c);
+    bool erase = w->erase;
+    w->update = RECT{};
+    w->erase = false;
+    RECT cs = ClientScreenRect(w);
+    RECT clip = RectOffset(ps->rcPaint, cs.left, cs.top);
+    ps->hdc = MakeDC(w, false, &clip);
+    wm.lastPaint = VisibleRegion(w, true);
+    wm.lastPaint.Intersect(clip);
+    ps->fErase = erase ? TRUE : FALSE;
+    wm.paintDepth++;
+    if (erase && !RectEmpty(ps->rcPaint)) {
+        if (Send(hwnd, WM_ERASEBKGND, ps->hdc, 0))
+            ps->fErase = FALSE;
+    }
+    return ps->hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+    WindowManager& wm = WM();
+    if (wm.paintDepth > 0)
+        wm.paintDepth--;
+    wm.lastPaint = Region{};
+    if (ps && ps->hdc)
+        FreeDC(ps->hdc);
+    if (wm.paintDepth == 0)
+        PresentIfDirty(false);
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+    WindowManager& wm = WM();
+    Window* w = wm.Get(hwnd ? hwnd : wm.desktop);
+    if (!w)
+        return 0;
+    if (!hwnd) {
+        // The screen DC draws everywhere.
+        if (!platform::CreateWindowSurfaceDC)
+            return 0;
+        Surface& s = wm.backend().Screen();
+        HDC dc = platform::CreateWindowSurfaceDC(&s, POINT{0, 0},
+                                                 std::vector<RECT>{RECT{0, 0, s.width, s.height}});
+        if (dc)
+            wm.dcs.push_back(DcRecord{dc, 0, true});
+        return dc;
+    }
+    return MakeDC(w, false, nullptr);
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    Window* w = WM().Get(hwnd);
+    if (!w)
+        return 0;
+    return MakeDC(w, true, nullptr);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    if (!dc)
+        return 0;
+    FreeDC(dc);
+    if (WM().paintDepth == 0)
+        PresentIfDirty(false);
+    return 1;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return DefaultWindowProc(hwnd, msg, wp, lp);
+}
