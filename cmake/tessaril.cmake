@@ -25,4 +25,13 @@ function(tessaril_system_library)
   add_library(tessaril_system STATIC ${all})
   target_include_directories(tessaril_system PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(tessaril_system PUBLIC platform)
+  if(TARGET tessaril_resources_gen)
+    # The resources are made in another folder; nothing references their
+    # object, so the anchor symbol keeps it in every program that links the library.
+    add_dependencies(tessaril_system tessaril_resources_gen)
+    get_target_property(anchor tessaril_resources_gen TESSARIL_ANCHOR)
+    if(anchor)
+      target_link_options(tessaril_system INTERFACE "LINKER:--undefined=${anchor}")
+    endif()
+  endif()
 endfunction()

@@ -331,35 +331,38 @@ DWORD GetViewportExt(HDC hdc);                    // packed extent, after the is
 DWORD OffsetWindowOrg(HDC hdc, int dx, int dy);   // moves the window origin; previous one
 DWORD OffsetViewportOrg(HDC hdc, int dx, int dy); // moves the viewport origin; previous one
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* previous); // previous may be null
+// The Ex forms store the previous value in `previous` (may be null):
 BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous);
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous);
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous); // sets the viewport origin
+// Sets the viewport extent (MM_ISOTROPIC/ANISOTROPIC only):
 BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous);
-BOOL GetWindowOrgEx(HDC hdc, POINT* origin);
-BOOL GetWindowExtEx(HDC hdc, SIZE* extent);
-BOOL GetViewportOrgEx(HDC hdc, POINT* origin);
-BOOL GetViewportExtEx(HDC hdc, SIZE* extent);
+BOOL GetWindowOrgEx(HDC hdc, POINT* origin);   // the window origin
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent);    // the window extent
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin); // the viewport origin
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent);  // the viewport extent after the isotropic adjustment
 BOOL LPtoDP(HDC hdc, POINT* points, int count); // logical to device, in place
 BOOL DPtoLP(HDC hdc, POINT* points, int count); // device to logical, in place
 
 // Attributes
 COLORREF SetTextColor(HDC hdc, COLORREF color); // previous text colour
-COLORREF GetTextColor(HDC hdc);
-COLORREF SetBkColor(HDC hdc, COLORREF color); // previous background colour
-COLORREF GetBkColor(HDC hdc);
-int SetBkMode(HDC hdc, int mode); // OPAQUE or TRANSPARENT; previous mode
-int GetBkMode(HDC hdc);
-int SetROP2(HDC hdc, int mode); // R2_ drawing mode; previous mode
-int GetROP2(HDC hdc);
-int SetPolyFillMode(HDC hdc, int mode); // ALTERNATE or WINDING; previous mode
-int GetPolyFillMode(HDC hdc);
-int SetStretchBltMode(HDC hdc, int mode); // previous mode
-int GetStretchBltMode(HDC hdc);
-UINT SetTextAlign(HDC hdc, UINT flags); // TA_ flags; previous flags
-UINT GetTextAlign(HDC hdc);
-DWORD SetBrushOrg(HDC hdc, int x, int y); // pattern origin in device pixels; previous, packed
+COLORREF GetTextColor(HDC hdc);                 // the text colour
+COLORREF SetBkColor(HDC hdc, COLORREF color);   // previous background colour
+COLORREF GetBkColor(HDC hdc);                   // the background colour
+int SetBkMode(HDC hdc, int mode);               // OPAQUE or TRANSPARENT; previous mode
+int GetBkMode(HDC hdc);                         // the background mode
+int SetROP2(HDC hdc, int mode);                 // R2_ drawing mode; previous mode
+int GetROP2(HDC hdc);                           // the drawing mode
+int SetPolyFillMode(HDC hdc, int mode);         // ALTERNATE or WINDING; previous mode
+int GetPolyFillMode(HDC hdc);                   // the polygon fill mode
+int SetStretchBltMode(HDC hdc, int mode);       // previous mode
+int GetStretchBltMode(HDC hdc);                 // the stretch mode
+UINT SetTextAlign(HDC hdc, UINT flags);         // TA_ flags; previous flags
+UINT GetTextAlign(HDC hdc);                     // the text alignment flags
+DWORD SetBrushOrg(HDC hdc, int x, int y);       // pattern origin in device pixels; previous, packed
+// Sets the pattern origin; previous may be null:
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* previous);
-DWORD GetCurrentPosition(HDC hdc); // packed logical current position
-BOOL GetCurrentPositionEx(HDC hdc, POINT* point);
+DWORD GetCurrentPosition(HDC hdc);                // packed logical current position
+BOOL GetCurrentPositionEx(HDC hdc, POINT* point); // the logical current position
 
 // ---------------------------------------------------------------------------
 // Objects. Handles are small non-zero words, reused after deletion; values
@@ -378,15 +381,17 @@ BOOL UnrealizeObject(HGDIOBJ object);        // resets a brush or palette (nothi
 HGDIOBJ GetCurrentObject(HDC hdc, int type); // the selected OBJ_PEN, OBJ_BRUSH, OBJ_FONT, ...
 
 HPEN CreatePen(int style, int width, COLORREF color); // width in logical units, 0 = one pixel
-HPEN CreatePenIndirect(const LOGPEN* pen);
-HBRUSH CreateSolidBrush(COLORREF color);
+HPEN CreatePenIndirect(const LOGPEN* pen);            // a pen from its description
+HBRUSH CreateSolidBrush(COLORREF color);              // a brush of one colour
 HBRUSH CreatePatternBrush(HBITMAP bitmap); // copies the bitmap; mono patterns use text/bk colours
+// A solid, null or pattern brush from its description:
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 
 // ---------------------------------------------------------------------------
 // Drawing. Coordinates are logical; rectangles exclude their right and bottom edge.
 
 DWORD MoveTo(HDC hdc, int x, int y); // sets the current position; previous one, packed
+// Sets the current position; previous may be null:
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);
 BOOL LineTo(HDC hdc, int x, int y); // line from the current position, end pixel left out
 BOOL Polyline(HDC hdc, const POINT* points, int count); // connected lines, last pixel left out
@@ -413,6 +418,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width,
                                int height); // like the DC's bitmap (colour or mono)
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits); // bytes taken
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits);        // bytes written
+// Copies a block through a raster operation:
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
                 int widthSrc, int heightSrc, DWORD rop); // negative extents mirror
@@ -432,11 +438,15 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, int width, int height, int xSrc, in
 // ---------------------------------------------------------------------------
 // Palettes. The display is true colour: palette colours resolve to their RGB.
 
+// A palette from a LOGPALETTE (version 0x300, at least one entry):
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground); // previous palette
 UINT RealizePalette(HDC hdc); // entries of the selected palette
+// Index of the entry closest to a colour:
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
+// Replaces entries; the number replaced:
 UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
+// Copies entries (entries null: the entry count):
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 UINT SetSystemPaletteUse(HDC hdc, UINT usage);     // previous use (SYSPAL_STATIC)
 COLORREF GetNearestColor(HDC hdc, COLORREF color); // the colour the device shows for it
@@ -444,16 +454,17 @@ COLORREF GetNearestColor(HDC hdc, COLORREF color); // the colour the device show
 // ---------------------------------------------------------------------------
 // Regions and clipping. Regions are in device units.
 
-HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const RECT* rect);
+HRGN CreateRectRgn(int left, int top, int right, int bottom); // a rectangular region
+HRGN CreateRectRgnIndirect(const RECT* rect);                 // a rectangular region from a RECT
+// Makes a region that rectangle:
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode); // RGN_ mode; the result's type
-int OffsetRgn(HRGN region, int dx, int dy);
-int GetRgnBox(HRGN region, RECT* box);
-BOOL PtInRegion(HRGN region, int x, int y);
-BOOL RectInRegion(HRGN region, const RECT* rect);
-BOOL EqualRgn(HRGN a, HRGN b);
-int SelectClipRgn(HDC hdc, HRGN region); // copies the region as the clip (0: none)
+int OffsetRgn(HRGN region, int dx, int dy);                // moves a region; its type
+int GetRgnBox(HRGN region, RECT* box);                     // the bounding box; the type
+BOOL PtInRegion(HRGN region, int x, int y);                // whether the point lies inside
+BOOL RectInRegion(HRGN region, const RECT* rect); // whether any part of the rectangle lies inside
+BOOL EqualRgn(HRGN a, HRGN b);                    // whether two regions cover the same pixels
+int SelectClipRgn(HDC hdc, HRGN region);          // copies the region as the clip (0: none)
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom); // logical
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);   // logical
 int GetClipBox(HDC hdc, RECT* box);    // logical bounds of what can be drawn
@@ -466,18 +477,20 @@ BOOL PtVisible(HDC hdc, int x, int y); // logical point inside the clip
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                  BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* face);
-HFONT CreateFontIndirect(const LOGFONT* font);
+HFONT CreateFontIndirect(const LOGFONT* font); // a logical font; matched when it is used
+// Draws text at the point, as the alignment says:
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
                 const int* dx); // dx: optional advance per character, logical
 LONG TabbedTextOut(HDC hdc, int x, int y, const char* text, int count, int tabPositions,
                    const int* tabStops, int tabOrigin);    // packed extent (width, height)
 DWORD GetTextExtent(HDC hdc, const char* text, int count); // packed logical (width, height)
+// Logical size of the text:
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size);
 DWORD GetTabbedTextExtent(HDC hdc, const char* text, int count, int tabPositions,
-                          const int* tabStops); // packed logical (width, height)
-BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
-int GetTextFace(HDC hdc, int count, char* face); // the matched face name; bytes copied
+                          const int* tabStops);    // packed logical (width, height)
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics); // metrics of the selected font
+int GetTextFace(HDC hdc, int count, char* face);   // the matched face name; bytes copied
 
 // ---------------------------------------------------------------------------
 // Services of the platform itself (window manager, backends, resources, tests)
@@ -485,13 +498,15 @@ int GetTextFace(HDC hdc, int count, char* face); // the matched face name; bytes
 namespace platform {
 
 // Screen size and depth reported by GetDeviceCaps (1024 x 768 x 32 until set).
-void SetDisplayCaps(int width, int height, int bitsPerPixel);
+void SetDisplayCaps(int width, int height, int bitsPerPixel); // the backend's screen
 
 // Objects of one OBJ_ type alive now, stock objects not counted.
-int LiveGdiObjectCount(int type);
+int LiveGdiObjectCount(int type); // for leak tests
 
 // The rectangles of a region, top to bottom and left to right (disjoint).
 std::vector<RECT> RegionRects(HRGN region);
+// A new region made of the union of rectangles (the inverse of RegionRects).
+HRGN CreateRegionFromRects(const std::vector<RECT>& rects);
 
 // A bitmap from 0x00RRGGBB pixels, rows top-down (bitsPerPixel 1: white stays
 // white, every other colour becomes black).

@@ -79,14 +79,16 @@ void Blit(DC& dst, int dx, int dy, int dw, int dh, const Source* src, int sx, in
     if (!target || dw == 0 || dh == 0) {
         return;
     }
+    // A negative extent runs back from its start pixel, which it includes:
+    // a copy to row h - 1 with height -h flips h rows in place.
     bool mirrorX = false, mirrorY = false;
     if (dw < 0) {
-        dx += dw;
+        dx += dw + 1;
         dw = -dw;
         mirrorX = !mirrorX;
     }
     if (dh < 0) {
-        dy += dh;
+        dy += dh + 1;
         dh = -dh;
         mirrorY = !mirrorY;
     }
@@ -96,12 +98,12 @@ void Blit(DC& dst, int dx, int dy, int dw, int dh, const Source* src, int sx, in
             return;
         }
         if (sw < 0) {
-            sx += sw;
+            sx += sw + 1;
             sw = -sw;
             mirrorX = !mirrorX;
         }
         if (sh < 0) {
-            sy += sh;
+            sy += sh + 1;
             sh = -sh;
             mirrorY = !mirrorY;
         }
@@ -166,7 +168,54 @@ void Blit(DC& dst, int dx, int dy, int dw, int dh, const Source* src, int sx, in
                 continue;
             }
             int touchedLo = b, touchedHi = a;
-            for (int x = a; x < b; ++x) {
+            if (oneToOne) {
+                // No stretching: one source pixel per destination pixel, read in a run.
+                int srcRow = r0;
+                if (srcRow < src->oy || srcRow >= src->oy + src->h) {
+                    continue;
+                }
+                int s0 = sx + (a - dst.origin.x - dx); // source x of destination x = a
+                int lo = std::max(a, a + (src->ox - s0));
+                int hi = std::min(b, a + (src->ox + src->w - s0));
+                const uint32_t* in = src->px + static_cast<size_t>(srcRow - src->oy) * src->stride;
+                int off = s0 - a - src->ox;
+                auto run = [&](auto op) {
+                    for (int x = lo; x < hi; ++x) {
+                        uint32_t v = in[x + off];
+                        uint32_t sv = sameKind ? v : Convert(*src, v, destMono, text, bk);
+                        uint32_t p = brush.kind == Paint::Solid     ? brush.color
+                                     : brush.kind == Paint::Pattern ? brush.PatternAt(x, syAbs)
+                                                                    : 0;
+                        out[x] = op(p, sv, out[x]);
+                    }
+                };
+                // The common operations get loops of their own.
+                switch (code) {
+                case 0xCC:
+                    run([](uint32_t, uint32_t s, uint32_t) { return s; });
+                    break;
+                case 0x66:
+                    run([](uint32_t, uint32_t s, uint32_t d) { return s ^ d; });
+                    break;
+                case 0x88:
+                    run([](uint32_t, uint32_t s, uint32_t d) { return s & d; });
+                    break;
+                case 0xEE:
+                    run([](uint32_t, uint32_t s, uint32_t d) { return s | d; });
+                    break;
+                case 0x33:
+                    run([](uint32_t, uint32_t s, uint32_t) { return ~s & kWhite; });
+                    break;
+                default:
+                    run([code](uint32_t p, uint32_t s, uint32_t d) {
+                        return Rop3Apply(code, p, s, d);
+                    });
+                    break;
+                }
+                touchedLo = lo;
+                touchedHi = hi;
+            }
+            for (int x = oneToOne ? b : a; x < b; ++x) {
                 uint32_t s = 0;
                 if (useSrc) {
                     int col = x - dst.origin.x - dx;

@@ -165,9 +165,17 @@ void RecomputeMapping(DC& dc) {
     }
 }
 
+// Device coordinates are kept within 27 bits, so that the raster's own
+// arithmetic (pen widths, rectangle borders) can never overflow.
+constexpr int64_t kDeviceLimit = int64_t{1} << 27;
+
+LONG ClampDevice(int64_t v) {
+    return static_cast<LONG>(std::clamp(v, -kDeviceLimit, kDeviceLimit));
+}
+
 POINT ToDevice(const DC& dc, int x, int y) {
-    return POINT{static_cast<LONG>(RoundDiv((x - dc.wox) * dc.vex, dc.wex) + dc.vox),
-                 static_cast<LONG>(RoundDiv((y - dc.woy) * dc.vey, dc.wey) + dc.voy)};
+    return POINT{ClampDevice(RoundDiv((x - dc.wox) * dc.vex, dc.wex) + dc.vox),
+                 ClampDevice(RoundDiv((y - dc.woy) * dc.vey, dc.wey) + dc.voy)};
 }
 
 POINT ToLogical(const DC& dc, int x, int y) {
@@ -176,10 +184,10 @@ POINT ToLogical(const DC& dc, int x, int y) {
 }
 
 int DeviceWidth(const DC& dc, int lw) {
-    return static_cast<int>(std::llabs(RoundDiv(int64_t{lw} * dc.vex, dc.wex)));
+    return ClampDevice(std::llabs(RoundDiv(int64_t{lw} * dc.vex, dc.wex)));
 }
 int DeviceHeight(const DC& dc, int lh) {
-    return static_cast<int>(std::llabs(RoundDiv(int64_t{lh} * dc.vey, dc.wey)));
+    return ClampDevice(std::llabs(RoundDiv(int64_t{lh} * dc.vey, dc.wey)));
 }
 int LogicalWidth(const DC& dc, int dw) {
     return static_cast<int>(std::llabs(RoundDiv(int64_t{dw} * dc.wex, dc.vex)));

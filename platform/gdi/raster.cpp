@@ -272,6 +272,9 @@ Style StyleOf(UINT style) {
     }
 }
 
+// A multiple of every pattern's period, so the count can wrap without a jump.
+constexpr int kStylePeriods = 24;
+
 // Whether the pixel at this step of the pattern is drawn.
 bool StyleOn(const Style& st, int count) {
     int period = 0;
@@ -361,7 +364,7 @@ int PenDeviceWidth(const DC& dc, const Pen& pen) {
     if (pen.log.lopnWidth.x <= 1) {
         return 1;
     }
-    return std::max(1, DeviceWidth(dc, pen.log.lopnWidth.x));
+    return std::clamp(DeviceWidth(dc, pen.log.lopnWidth.x), 1, 4096);
 }
 
 } // namespace
@@ -378,7 +381,10 @@ void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bo
     Style st = StyleOf(pen.log.lopnStyle);
     int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int x = a.x, y = a.y;
+    int y = a.y;
+    if (dx == 0 && dy == 0) {
+        return;
+    }
     if (st.n == 0) {
         if (dy == 0) { // horizontal runs go through the span writer
             if (sx > 0) {
@@ -389,23 +395,59 @@ void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bo
             return;
         }
     }
-    int err = dx - dy;
-    int steps = std::max(dx, dy); // the end pixel is left out
-    for (int i = 0; i < steps; ++i) {
-        if (st.n == 0 || StyleOn(st, dc.styleCount)) {
-            PlotPixel(dc, x, y, p);
+    RECT box = dc.effClip.Box();
+    if (dy == 0 && st.n) { // a styled horizontal line: whole dashes through the span writer
+        int b0 = box.left - dc.origin.x, b1 = box.right - dc.origin.x;
+        int lo = std::max(0, sx > 0 ? b0 - a.x : a.x - (b1 - 1));
+        int hi = std::min(dx, sx > 0 ? b1 - a.x : a.x - b0 + 1);
+        for (int i = lo; i < hi;) {
+            int k = (dc.styleCount + i) % kStylePeriods, seg = 0;
+            while (k >= st.len[seg]) {
+                k -= st.len[seg];
+                seg = (seg + 1) % st.n;
+            }
+            int n = std::min(st.len[seg] - k, hi - i);
+            int at = a.x + i * sx;
+            if (seg % 2 == 0) {
+                if (sx > 0) {
+                    FillSpan(dc, y, at, at + n, p);
+                } else {
+                    FillSpan(dc, y, at - n + 1, at + 1, p);
+                }
+            }
+            i += n;
         }
-        ++dc.styleCount;
-        int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
+        dc.styleCount = (dc.styleCount + dx % kStylePeriods) % kStylePeriods;
+        return;
+    }
+    // Step i moves one pixel along the major axis and round(i * minor / major)
+    // along the other; the end pixel (i == steps) is left out. The closed form
+    // lets the steps outside the clip box be skipped.
+    int steps = std::max(dx, dy);
+    bool xMajor = dx >= dy;
+    int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    int b0 = (xMajor ? box.left - dc.origin.x : box.top - dc.origin.y);
+    int b1 = (xMajor ? box.right - dc.origin.x : box.bottom - dc.origin.y);
+    int start = xMajor ? a.x : a.y, dir = xMajor ? sx : sy;
+    int lo = 0, hi = steps;
+    if (dir > 0) {
+        lo = std::max(lo, b0 - start);
+        hi = std::min(hi, b1 - start);
+    } else {
+        lo = std::max(lo, start - (b1 - 1));
+        hi = std::min(hi, start - b0 + 1);
+    }
+    for (int i = lo; i < hi; ++i) {
+        if (st.n == 0 || StyleOn(st, dc.styleCount + i)) {
+            int m = static_cast<int>(RoundDiv(int64_t{i} * minor, major));
+            if (xMajor) {
+                PlotPixel(dc, a.x + i * sx, a.y + m * sy, p);
+            } else {
+                PlotPixel(dc, a.x + m * sx, a.y + i * sy, p);
+            }
         }
     }
+    dc.styleCount = (dc.styleCount + steps % kStylePeriods) % kStylePeriods;
 }
 
 namespace {
@@ -438,20 +480,22 @@ void OutlineRect(DC& dc, const RECT& r, const Pen& pen, const Paint& p) {
         return;
     }
     POINT pts[5] = {{l, t}, {rr, t}, {rr, bb}, {l, bb}, {l, t}};
+    dc.styleCount = 0; // each figure starts its pen pattern afresh
     for (int i = 0; i < 4; ++i) {
         DrawDeviceLine(dc, pts[i], pts[i + 1], pen, p, i == 3);
     }
 }
 
-// Row spans [xl, xr] (inclusive; xl > xr when empty) of the ellipse in a device box.
-void EllipseSpans(const RECT& box, std::vector<int>& xl, std::vector<int>& xr) {
+// Row spans [xl, xr] (inclusive; xl > xr when empty) of the ellipse in a
+// device box, for rows [top, top + xl.size()).
+void EllipseSpans(const RECT& box, int top, std::vector<int>& xl, std::vector<int>& xr) {
     int h = box.bottom - box.top;
-    xl.assign(h, 1);
-    xr.assign(h, 0);
     double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
     double a = (box.right - box.left) / 2.0, b = h / 2.0;
-    for (int i = 0; i < h; ++i) {
-        double dy = (box.top + i - cy) / b;
+    for (size_t i = 0; i < xl.size(); ++i) {
+        xl[i] = 1;
+        xr[i] = 0;
+        double dy = (top + static_cast<int>(i) - cy) / b;
         double v = 1 - dy * dy;
         if (v < 0) {
             continue;
@@ -581,11 +625,20 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
     if (box.right <= box.left || box.bottom <= box.top) {
         return TRUE;
     }
-    std::vector<int> xl, xr;
-    EllipseSpans(box, xl, xr);
-    int n = static_cast<int>(xl.size());
-    for (int i = 0; i < n; ++i) {
-        int y = box.top + i;
+    // Rows that can be drawn, and around them the rows the border test looks at.
+    RECT clip = dc->effClip.Box();
+    int drawTop = std::max<int>(box.top, clip.top - dc->origin.y);
+    int drawBottom = std::min<int>(box.bottom, clip.bottom - dc->origin.y);
+    if (drawTop >= drawBottom) {
+        return TRUE;
+    }
+    int top = std::max<int>(box.top, drawTop - w);
+    int bottom = std::min<int>(box.bottom, drawBottom + w);
+    std::vector<int> xl(bottom - top), xr(bottom - top);
+    EllipseSpans(box, top, xl, xr);
+    int n = bottom - top;
+    for (int i = drawTop - top; i < drawBottom - top; ++i) {
+        int y = top + i;
         if (xl[i] > xr[i]) {
             continue;
         }

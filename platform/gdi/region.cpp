@@ -335,6 +335,12 @@ std::vector<RECT> platform::RegionRects(HRGN h) {
     return rg ? rg->Rects() : std::vector<RECT>{};
 }
 
+HRGN platform::CreateRegionFromRects(const std::vector<RECT>& rects) {
+    auto o = std::make_unique<Object>();
+    o->region = Region::FromRects(rects);
+    return NewObject(OBJ_REGION, std::move(o));
+}
+
 int SelectClipRgn(HDC h, HRGN rgn) {
     DC* dc = GetDC_(h);
     if (!dc) {

@@ -91,6 +91,11 @@ TEST(GdiMapping, IsotropicGivesTheSameLengthPerPixelAcrossAndUp) {
     LPtoDP(dc, pts, 3);
     EXPECT_EQ(pts[1].x - pts[0].x, 150);
     EXPECT_EQ(pts[0].y - pts[2].y, 150); // y points up
+    // And back: a pixel spans the same logical length in both directions.
+    POINT back[3] = {{200, 150}, {210, 150}, {200, 140}};
+    DPtoLP(dc, back, 3);
+    EXPECT_EQ(back[1].x - back[0].x, 67);
+    EXPECT_EQ(back[2].y - back[0].y, 67);
     // The same the other way round: a tall client.
     SetViewportExt(dc, 300, -400);
     GetViewportExtEx(dc, &vp);

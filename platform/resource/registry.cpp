@@ -1,0 +1,128 @@
+// The modules' resources: registered by each module's compiled script at
+// start-up, looked up by module and by name or number.
+#include "platform/kernel.h"
+#include "platform/kernel/internal.h"
+#include "platform/resource.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex registryMutex;
+
+std::vector<std::pair<HINSTANCE, const ModuleResources*>>& Sets() {
+    static std::vector<std::pair<HINSTANCE, const ModuleResources*>> sets;
+    return sets;
+}
+
+HINSTANCE Normal(HINSTANCE module) {
+    return module == 0 ? ProgramInstance() : module;
+}
+
+// The number a name stands for: MAKEINTRESOURCE or "#n"; 0 for a text name.
+WORD NumberOf(const char* name) {
+    if (IS_INTRESOURCE(name))
+        return static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
+    if (name[0] == '#' && name[1] >= '0' && name[1] <= '9') {
+        char* end = nullptr;
+        long n = std::strtol(name + 1, &end, 10);
+        if (*end == '\0' && n > 0 && n <= 0xFFFF)
+            return static_cast<WORD>(n);
+    }
+    return 0;
+}
+
+bool Matches(const ResourceId& id, WORD number, const char* name) {
+    if (number != 0)
+        return id.number == number;
+    return id.number == 0 && EqualNoCase(id.name, name);
+}
+
+template <class T>
+const T* Find(HINSTANCE module, const char* name,
+              std::vector<NamedResource<T>> ModuleResources::*member) {
+    if (!name)
+        return nullptr;
+    WORD number = NumberOf(name);
+    if (number == 0 && IS_INTRESOURCE(name))
+        return nullptr;
+    module = Normal(module);
+    std::lock_guard<std::mutex> lock(registryMutex);
+    for (const auto& [owner, set] : Sets()) {
+        if (owner != module)
+            continue;
+        for (const auto& r : set->*member)
+            if (Matches(r.id, number, name))
+                return &r.value;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void RegisterModuleResources(const ModuleResources* resources) {
+    RegisterModuleResources(ModuleBeingLoaded(), resources);
+}
+
+void RegisterModuleResources(HINSTANCE module, const ModuleResources* resources) {
+    if (!resources)
+        return;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    Sets().push_back({Normal(module), resources});
+}
+
+void UnregisterModuleResources(const ModuleResources* resources) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    auto& sets = Sets();
+    sets.erase(std::remove_if(sets.begin(), sets.end(),
+                              [&](const auto& s) { return s.second == resources; }),
+               sets.end());
+}
+
+const std::string* FindStringResource(HINSTANCE module, UINT id) {
+    module = Normal(module);
+    std::lock_guard<std::mutex> lock(registryMutex);
+    for (const auto& [owner, set] : Sets()) {
+        if (owner != module)
+            continue;
+        auto it = std::lower_bound(set->strings.begin(), set->strings.end(), id,
+                                   [](const auto& s, UINT v) { return s.first < v; });
+        if (it != set->strings.end() && it->first == id)
+            return &it->second;
+        for (const auto& s : set->strings) // a set that is not in id order
+            if (s.first == id)
+                return &s.second;
+    }
+    return nullptr;
+}
+
+const MenuTemplate* FindMenuTemplate(HINSTANCE module, const char* name) {
+    return Find(module, name, &ModuleResources::menus);
+}
+const AcceleratorTemplate* FindAcceleratorTemplate(HINSTANCE module, const char* name) {
+    return Find(module, name, &ModuleResources::accelerators);
+}
+const DialogTemplate* FindDialogTemplate(HINSTANCE module, const char* name) {
+    return Find(module, name, &ModuleResources::dialogs);
+}
+const BitmapResource* FindBitmapResource(HINSTANCE module, const char* name) {
+    return Find(module, name, &ModuleResources::bitmaps);
+}
+const CursorResource* FindCursorResource(HINSTANCE module, const char* name) {
+    return Find(module, name, &ModuleResources::cursors);
+}
+const IconResource* FindIconResource(HINSTANCE module, const char* name) {
+    return Find(module, name, &ModuleResources::icons);
+}
+
+} // namespace platform
+
+int LoadString(HINSTANCE module, UINT id, char* buffer, int size) {
+    if (!buffer || size <= 0)
+        return 0;
+    const std::string* text = platform::FindStringResource(module, id);
+    return platform::kernel::CopyCut(text ? *text : std::string(), buffer, size);
+}
