@@ -67,10 +67,11 @@ constexpr WORD CTLCOLOR_STATIC = 6;    // static controls
 // ---------------------------------------------------------------------------
 // Owner draw
 
-constexpr UINT ODT_MENU = 1;     // CtlType: a menu item
-constexpr UINT ODT_LISTBOX = 2;  // a list box item
-constexpr UINT ODT_COMBOBOX = 3; // a combo box item (or its selection field, itemState ODS_COMBOBOXEDIT)
-constexpr UINT ODT_BUTTON = 4;   // an owner-drawn button
+constexpr UINT ODT_MENU = 1;    // CtlType: a menu item
+constexpr UINT ODT_LISTBOX = 2; // a list box item
+constexpr UINT ODT_COMBOBOX =
+    3; // a combo box item (or its selection field, itemState ODS_COMBOBOXEDIT)
+constexpr UINT ODT_BUTTON = 4; // an owner-drawn button
 
 constexpr UINT ODA_DRAWENTIRE = 0x0001; // itemAction: draw the whole item
 constexpr UINT ODA_SELECT = 0x0002;     // the selection (or the button's pressed state) changed
@@ -136,37 +137,38 @@ constexpr UINT BM_SETSTATE = 0x00F3; // wParam TRUE: shown pushed
 constexpr UINT BM_SETSTYLE = 0x00F4; // wParam = new BS_ type (default or not), lParam TRUE: redraw
 constexpr UINT BM_CLICK = 0x00F5;    // acts as a click of the user
 
-constexpr UINT BST_UNCHECKED = 0x0000;     // BM_GETCHECK / BM_GETSTATE bits
+constexpr UINT BST_UNCHECKED = 0x0000; // BM_GETCHECK / BM_GETSTATE bits
 constexpr UINT BST_CHECKED = 0x0001;
 constexpr UINT BST_INDETERMINATE = 0x0002;
 constexpr UINT BST_PUSHED = 0x0004;
 constexpr UINT BST_FOCUS = 0x0008;
 
-constexpr WORD BN_CLICKED = 0;       // notification: clicked (mouse, Space, mnemonic, BM_CLICK)
-constexpr WORD BN_PAINT = 1;         // (not sent)
-constexpr WORD BN_HILITE = 2;        // (not sent)
-constexpr WORD BN_UNHILITE = 3;      // (not sent)
-constexpr WORD BN_DISABLE = 4;       // (not sent)
-constexpr WORD BN_DOUBLECLICKED = 5; // owner-drawn and radio buttons: second click of a double click
+constexpr WORD BN_CLICKED = 0;  // notification: clicked (mouse, Space, mnemonic, BM_CLICK)
+constexpr WORD BN_PAINT = 1;    // (not sent)
+constexpr WORD BN_HILITE = 2;   // (not sent)
+constexpr WORD BN_UNHILITE = 3; // (not sent)
+constexpr WORD BN_DISABLE = 4;  // (not sent)
+constexpr WORD BN_DOUBLECLICKED =
+    5; // owner-drawn and radio buttons: second click of a double click
 
 // ---------------------------------------------------------------------------
 // Statics ("STATIC", and the kit's "BorStatic")
 
-constexpr DWORD SS_LEFT = 0x00;            // left-aligned, word-wrapped text
-constexpr DWORD SS_CENTER = 0x01;          // centred, word-wrapped text
-constexpr DWORD SS_RIGHT = 0x02;           // right-aligned, word-wrapped text
-constexpr DWORD SS_ICON = 0x03;            // an icon named by the text
-constexpr DWORD SS_BLACKRECT = 0x04;       // filled rectangle in the frame colour
-constexpr DWORD SS_GRAYRECT = 0x05;        // filled rectangle in the shadow colour
-constexpr DWORD SS_WHITERECT = 0x06;       // filled rectangle in white
-constexpr DWORD SS_BLACKFRAME = 0x07;      // frame in the frame colour
-constexpr DWORD SS_GRAYFRAME = 0x08;       // frame in the shadow colour
-constexpr DWORD SS_WHITEFRAME = 0x09;      // frame in white
-constexpr DWORD SS_SIMPLE = 0x0B;          // one line, left-aligned
-constexpr DWORD SS_LEFTNOWORDWRAP = 0x0C;  // left-aligned, lines not wrapped
-constexpr DWORD SS_BITMAP = 0x0E;          // a bitmap named by the text
-constexpr DWORD SS_TYPEMASK = 0x1F;        // the type bits above
-constexpr DWORD SS_NOPREFIX = 0x80;        // '&' is shown as it stands
+constexpr DWORD SS_LEFT = 0x00;           // left-aligned, word-wrapped text
+constexpr DWORD SS_CENTER = 0x01;         // centred, word-wrapped text
+constexpr DWORD SS_RIGHT = 0x02;          // right-aligned, word-wrapped text
+constexpr DWORD SS_ICON = 0x03;           // an icon named by the text
+constexpr DWORD SS_BLACKRECT = 0x04;      // filled rectangle in the frame colour
+constexpr DWORD SS_GRAYRECT = 0x05;       // filled rectangle in the shadow colour
+constexpr DWORD SS_WHITERECT = 0x06;      // filled rectangle in white
+constexpr DWORD SS_BLACKFRAME = 0x07;     // frame in the frame colour
+constexpr DWORD SS_GRAYFRAME = 0x08;      // frame in the shadow colour
+constexpr DWORD SS_WHITEFRAME = 0x09;     // frame in white
+constexpr DWORD SS_SIMPLE = 0x0B;         // one line, left-aligned
+constexpr DWORD SS_LEFTNOWORDWRAP = 0x0C; // left-aligned, lines not wrapped
+constexpr DWORD SS_BITMAP = 0x0E;         // a bitmap named by the text
+constexpr DWORD SS_TYPEMASK = 0x1F;       // the type bits above
+constexpr DWORD SS_NOPREFIX = 0x80;       // '&' is shown as it stands
 
 // ---------------------------------------------------------------------------
 // Edits ("EDIT")
@@ -190,20 +192,20 @@ constexpr UINT EM_GETSEL = 0x00B0; // MAKELONG(start, end) in characters
 // the selection). The classic packing, wParam 0 and lParam = MAKELONG(start, end) with 0xFFFF
 // for the end, works too.
 constexpr UINT EM_SETSEL = 0x00B1;
-constexpr UINT EM_GETRECT = 0x00B2;       // lParam = RECT* of the text area
-constexpr UINT EM_LINESCROLL = 0x00B6;    // scrolls by lParam lines (multi-line)
-constexpr UINT EM_GETMODIFY = 0x00B8;     // TRUE when the user changed the text since it was set
-constexpr UINT EM_SETMODIFY = 0x00B9;     // wParam = the modify flag
-constexpr UINT EM_GETLINECOUNT = 0x00BA;  // lines of a multi-line edit (1 for single-line)
-constexpr UINT EM_LINEINDEX = 0x00BB;     // first character of line wParam (-1: the caret's)
-constexpr UINT EM_LINELENGTH = 0x00C1;    // characters of the line holding character wParam
-constexpr UINT EM_REPLACESEL = 0x00C2;    // replaces the selection with lParam's text
-constexpr UINT EM_GETLINE = 0x00C4;       // copies line wParam; the buffer's first WORD is its size
-constexpr UINT EM_LIMITTEXT = 0x00C5;     // wParam = most characters (0: no limit but the largest)
-constexpr UINT EM_CANUNDO = 0x00C6;       // FALSE: there is no undo
-constexpr UINT EM_LINEFROMCHAR = 0x00C9;  // line of character wParam (-1: the caret's)
+constexpr UINT EM_GETRECT = 0x00B2;      // lParam = RECT* of the text area
+constexpr UINT EM_LINESCROLL = 0x00B6;   // scrolls by lParam lines (multi-line)
+constexpr UINT EM_GETMODIFY = 0x00B8;    // TRUE when the user changed the text since it was set
+constexpr UINT EM_SETMODIFY = 0x00B9;    // wParam = the modify flag
+constexpr UINT EM_GETLINECOUNT = 0x00BA; // lines of a multi-line edit (1 for single-line)
+constexpr UINT EM_LINEINDEX = 0x00BB;    // first character of line wParam (-1: the caret's)
+constexpr UINT EM_LINELENGTH = 0x00C1;   // characters of the line holding character wParam
+constexpr UINT EM_REPLACESEL = 0x00C2;   // replaces the selection with lParam's text
+constexpr UINT EM_GETLINE = 0x00C4;      // copies line wParam; the buffer's first WORD is its size
+constexpr UINT EM_LIMITTEXT = 0x00C5;    // wParam = most characters (0: no limit but the largest)
+constexpr UINT EM_CANUNDO = 0x00C6;      // FALSE: there is no undo
+constexpr UINT EM_LINEFROMCHAR = 0x00C9; // line of character wParam (-1: the caret's)
 constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE; // top line of a multi-line edit
-constexpr UINT EM_SETREADONLY = 0x00CF;   // wParam TRUE: read-only
+constexpr UINT EM_SETREADONLY = 0x00CF;         // wParam TRUE: read-only
 
 constexpr WORD EN_SETFOCUS = 0x0100;  // got the focus
 constexpr WORD EN_KILLFOCUS = 0x0200; // lost the focus
@@ -232,33 +234,33 @@ constexpr DWORD LBS_EXTENDEDSEL = 0x0800;       // ranges with Shift, single ite
 constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;   // (accepted)
 constexpr DWORD LBS_STANDARD = 0x00A00003;      // LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER
 
-constexpr UINT LB_ADDSTRING = 0x0180;     // lParam = text (or item data without strings); index
-constexpr UINT LB_INSERTSTRING = 0x0181;  // wParam = index (-1: the end); index
-constexpr UINT LB_DELETESTRING = 0x0182;  // wParam = index; items left
-constexpr UINT LB_RESETCONTENT = 0x0184;  // removes every item
-constexpr UINT LB_SETSEL = 0x0185;        // multiple selection: wParam = select, lParam = index (-1 all)
-constexpr UINT LB_SETCURSEL = 0x0186;     // single selection: wParam = index (-1: none)
-constexpr UINT LB_GETSEL = 0x0187;        // wParam = index; selected or not
-constexpr UINT LB_GETCURSEL = 0x0188;     // the selection (multiple: the caret item), LB_ERR if none
-constexpr UINT LB_GETTEXT = 0x0189;       // wParam = index, lParam = buffer; length
-constexpr UINT LB_GETTEXTLEN = 0x018A;    // wParam = index; length in bytes
-constexpr UINT LB_GETCOUNT = 0x018B;      // number of items
-constexpr UINT LB_SELECTSTRING = 0x018C;  // LB_FINDSTRING, then selects the hit
-constexpr UINT LB_GETTOPINDEX = 0x018E;   // first visible item
-constexpr UINT LB_FINDSTRING = 0x018F;    // wParam = start (-1: all), lParam = prefix; index or LB_ERR
-constexpr UINT LB_GETSELCOUNT = 0x0190;   // selected items (multiple selection)
-constexpr UINT LB_GETSELITEMS = 0x0191;   // wParam = room, lParam = int*; indices copied
-constexpr UINT LB_SETTABSTOPS = 0x0192;   // wParam = count, lParam = int* in dialog units
-constexpr UINT LB_SETCOLUMNWIDTH = 0x0195; // wParam = column width in pixels
-constexpr UINT LB_SETTOPINDEX = 0x0197;   // wParam = item to show first
-constexpr UINT LB_GETITEMRECT = 0x0198;   // wParam = index, lParam = RECT*
-constexpr UINT LB_GETITEMDATA = 0x0199;   // wParam = index
-constexpr UINT LB_SETITEMDATA = 0x019A;   // wParam = index, lParam = data
-constexpr UINT LB_SELITEMRANGE = 0x019B;  // wParam = select, lParam = MAKELONG(first, last)
-constexpr UINT LB_SETCARETINDEX = 0x019E; // wParam = index of the focus item
-constexpr UINT LB_GETCARETINDEX = 0x019F; // the focus item
-constexpr UINT LB_SETITEMHEIGHT = 0x01A0; // wParam = index, lParam = height
-constexpr UINT LB_GETITEMHEIGHT = 0x01A1; // wParam = index
+constexpr UINT LB_ADDSTRING = 0x0180;    // lParam = text (or item data without strings); index
+constexpr UINT LB_INSERTSTRING = 0x0181; // wParam = index (-1: the end); index
+constexpr UINT LB_DELETESTRING = 0x0182; // wParam = index; items left
+constexpr UINT LB_RESETCONTENT = 0x0184; // removes every item
+constexpr UINT LB_SETSEL = 0x0185; // multiple selection: wParam = select, lParam = index (-1 all)
+constexpr UINT LB_SETCURSEL = 0x0186;    // single selection: wParam = index (-1: none)
+constexpr UINT LB_GETSEL = 0x0187;       // wParam = index; selected or not
+constexpr UINT LB_GETCURSEL = 0x0188;    // the selection (multiple: the caret item), LB_ERR if none
+constexpr UINT LB_GETTEXT = 0x0189;      // wParam = index, lParam = buffer; length
+constexpr UINT LB_GETTEXTLEN = 0x018A;   // wParam = index; length in bytes
+constexpr UINT LB_GETCOUNT = 0x018B;     // number of items
+constexpr UINT LB_SELECTSTRING = 0x018C; // LB_FINDSTRING, then selects the hit
+constexpr UINT LB_GETTOPINDEX = 0x018E;  // first visible item
+constexpr UINT LB_FINDSTRING = 0x018F; // wParam = start (-1: all), lParam = prefix; index or LB_ERR
+constexpr UINT LB_GETSELCOUNT = 0x0190;     // selected items (multiple selection)
+constexpr UINT LB_GETSELITEMS = 0x0191;     // wParam = room, lParam = int*; indices copied
+constexpr UINT LB_SETTABSTOPS = 0x0192;     // wParam = count, lParam = int* in dialog units
+constexpr UINT LB_SETCOLUMNWIDTH = 0x0195;  // wParam = column width in pixels
+constexpr UINT LB_SETTOPINDEX = 0x0197;     // wParam = item to show first
+constexpr UINT LB_GETITEMRECT = 0x0198;     // wParam = index, lParam = RECT*
+constexpr UINT LB_GETITEMDATA = 0x0199;     // wParam = index
+constexpr UINT LB_SETITEMDATA = 0x019A;     // wParam = index, lParam = data
+constexpr UINT LB_SELITEMRANGE = 0x019B;    // wParam = select, lParam = MAKELONG(first, last)
+constexpr UINT LB_SETCARETINDEX = 0x019E;   // wParam = index of the focus item
+constexpr UINT LB_GETCARETINDEX = 0x019F;   // the focus item
+constexpr UINT LB_SETITEMHEIGHT = 0x01A0;   // wParam = index, lParam = height
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;   // wParam = index
 constexpr UINT LB_FINDSTRINGEXACT = 0x01A2; // as LB_FINDSTRING, the whole text
 
 constexpr LRESULT LB_OKAY = 0;      // success
@@ -287,28 +289,28 @@ constexpr DWORD CBS_HASSTRINGS = 0x0200;        // an owner-drawn combo keeps st
 constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;  // (the dropped height is kept as given)
 constexpr DWORD CBS_DISABLENOSCROLL = 0x0800;   // (accepted)
 
-constexpr UINT CB_GETEDITSEL = 0x0140;       // MAKELONG(start, end) of the edit field
-constexpr UINT CB_LIMITTEXT = 0x0141;        // wParam = most characters of the edit field
-constexpr UINT CB_SETEDITSEL = 0x0142;       // lParam = MAKELONG(start, end)
-constexpr UINT CB_ADDSTRING = 0x0143;        // as LB_ADDSTRING
-constexpr UINT CB_DELETESTRING = 0x0144;     // as LB_DELETESTRING
-constexpr UINT CB_GETCOUNT = 0x0146;         // as LB_GETCOUNT
-constexpr UINT CB_GETCURSEL = 0x0147;        // the selected item, CB_ERR if none
-constexpr UINT CB_GETLBTEXT = 0x0148;        // as LB_GETTEXT
-constexpr UINT CB_GETLBTEXTLEN = 0x0149;     // as LB_GETTEXTLEN
-constexpr UINT CB_INSERTSTRING = 0x014A;     // as LB_INSERTSTRING
-constexpr UINT CB_RESETCONTENT = 0x014B;     // removes every item and clears the field
-constexpr UINT CB_FINDSTRING = 0x014C;       // as LB_FINDSTRING
-constexpr UINT CB_SELECTSTRING = 0x014D;     // finds and selects; the field shows it
-constexpr UINT CB_SETCURSEL = 0x014E;        // wParam = index (-1: none); the field shows it
-constexpr UINT CB_SHOWDROPDOWN = 0x014F;     // wParam TRUE drops the list, FALSE closes it
-constexpr UINT CB_GETITEMDATA = 0x0150;      // as LB_GETITEMDATA
-constexpr UINT CB_SETITEMDATA = 0x0151;      // as LB_SETITEMDATA
+constexpr UINT CB_GETEDITSEL = 0x0140;            // MAKELONG(start, end) of the edit field
+constexpr UINT CB_LIMITTEXT = 0x0141;             // wParam = most characters of the edit field
+constexpr UINT CB_SETEDITSEL = 0x0142;            // lParam = MAKELONG(start, end)
+constexpr UINT CB_ADDSTRING = 0x0143;             // as LB_ADDSTRING
+constexpr UINT CB_DELETESTRING = 0x0144;          // as LB_DELETESTRING
+constexpr UINT CB_GETCOUNT = 0x0146;              // as LB_GETCOUNT
+constexpr UINT CB_GETCURSEL = 0x0147;             // the selected item, CB_ERR if none
+constexpr UINT CB_GETLBTEXT = 0x0148;             // as LB_GETTEXT
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;          // as LB_GETTEXTLEN
+constexpr UINT CB_INSERTSTRING = 0x014A;          // as LB_INSERTSTRING
+constexpr UINT CB_RESETCONTENT = 0x014B;          // removes every item and clears the field
+constexpr UINT CB_FINDSTRING = 0x014C;            // as LB_FINDSTRING
+constexpr UINT CB_SELECTSTRING = 0x014D;          // finds and selects; the field shows it
+constexpr UINT CB_SETCURSEL = 0x014E;             // wParam = index (-1: none); the field shows it
+constexpr UINT CB_SHOWDROPDOWN = 0x014F;          // wParam TRUE drops the list, FALSE closes it
+constexpr UINT CB_GETITEMDATA = 0x0150;           // as LB_GETITEMDATA
+constexpr UINT CB_SETITEMDATA = 0x0151;           // as LB_SETITEMDATA
 constexpr UINT CB_GETDROPPEDCONTROLRECT = 0x0152; // lParam = RECT* of the dropped list (screen)
-constexpr UINT CB_SETITEMHEIGHT = 0x0153;    // wParam = index (-1: the field), lParam = height
-constexpr UINT CB_GETITEMHEIGHT = 0x0154;    // wParam = index (-1: the field)
-constexpr UINT CB_GETDROPPEDSTATE = 0x0157;  // TRUE while the list is dropped
-constexpr UINT CB_FINDSTRINGEXACT = 0x0158;  // as LB_FINDSTRINGEXACT
+constexpr UINT CB_SETITEMHEIGHT = 0x0153;         // wParam = index (-1: the field), lParam = height
+constexpr UINT CB_GETITEMHEIGHT = 0x0154;         // wParam = index (-1: the field)
+constexpr UINT CB_GETDROPPEDSTATE = 0x0157;       // TRUE while the list is dropped
+constexpr UINT CB_FINDSTRINGEXACT = 0x0158;       // as LB_FINDSTRINGEXACT
 
 constexpr LRESULT CB_OKAY = 0;      // success
 constexpr LRESULT CB_ERR = -1;      // bad index, not found, no selection
@@ -382,8 +384,8 @@ int DialogBoxParam(HINSTANCE module, const char* templateName, HWND owner, DLGPR
 // The same from a template held in memory; `name` is what the test responders see.
 HWND CreateDialogIndirectParam(HINSTANCE module, const platform::DialogTemplate* tmpl,
                                const char* name, HWND owner, DLGPROC proc, LPARAM param);
-int DialogBoxIndirectParam(HINSTANCE module, const platform::DialogTemplate* tmpl,
-                           const char* name, HWND owner, DLGPROC proc, LPARAM param);
+int DialogBoxIndirectParam(HINSTANCE module, const platform::DialogTemplate* tmpl, const char* name,
+                           HWND owner, DLGPROC proc, LPARAM param);
 // Ends a modal dialog with the result (its loop returns it); a modeless dialog is hidden and
 // its owner enabled. FALSE when hdlg is not a dialog.
 BOOL EndDialog(HWND hdlg, int result);
@@ -479,7 +481,7 @@ void RegisterDialogClasses();
 // Where the edit controls' Cut, Copy and Paste go; without hooks they use a private buffer.
 struct EditClipboardHooks {
     std::function<void(const std::string&)> setText; // Cut / Copy
-    std::function<bool(std::string*)> getText;      // Paste; false when there is no text
+    std::function<bool(std::string*)> getText;       // Paste; false when there is no text
 };
 void SetEditClipboardHooks(EditClipboardHooks hooks);
 

@@ -35,11 +35,15 @@ DWORD TypeOf(HWND h, const ButtonState* s) {
     return t;
 }
 
-bool IsPush(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON; }
+bool IsPush(DWORD t) {
+    return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON;
+}
 bool IsCheck(DWORD t) {
     return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
 }
-bool IsRadio(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
+bool IsRadio(DWORD t) {
+    return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
+}
 
 const BitmapResource* PictureFor(HWND h, int offset) {
     int id = GetDlgCtrlID(h);
@@ -202,7 +206,8 @@ void PaintCheckOrRadio(HWND h, ButtonState* s, HDC dc, const RECT& rc, DWORD typ
         } else if (s->check == 1) {
             if (s->look == Look::Kit) {
                 for (int i = 0; i < 3; ++i)
-                    Fill(dc, RECT{b.left + 3 + i, b.top + 5 + i, b.left + 4 + i, b.top + 8 + i}, mark);
+                    Fill(dc, RECT{b.left + 3 + i, b.top + 5 + i, b.left + 4 + i, b.top + 8 + i},
+                         mark);
                 for (int i = 0; i < 5; ++i)
                     Fill(dc, RECT{b.left + 6 + i, b.top + 7 - i, b.left + 7 + i, b.top + 10 - i},
                          mark);

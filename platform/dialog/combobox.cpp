@@ -25,14 +25,26 @@ struct ComboState : WindowState {
     HFONT font = 0;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
-bool DropList(HWND h) { return (Style(h) & 0x3) == CBS_DROPDOWNLIST; }
-bool OwnerDraw(HWND h) { return (Style(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
-bool HasStrings(HWND h) { return !OwnerDraw(h) || (Style(h) & CBS_HASSTRINGS); }
+DWORD Style(HWND h) {
+    return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+}
+bool DropList(HWND h) {
+    return (Style(h) & 0x3) == CBS_DROPDOWNLIST;
+}
+bool OwnerDraw(HWND h) {
+    return (Style(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+}
+bool HasStrings(HWND h) {
+    return !OwnerDraw(h) || (Style(h) & CBS_HASSTRINGS);
+}
 
-ComboState* StateOfCombo(HWND h) { return StateOf<ComboState>(h); }
+ComboState* StateOfCombo(HWND h) {
+    return StateOf<ComboState>(h);
+}
 
-int Cur(ComboState* s) { return static_cast<int>(SendMessage(s->list, LB_GETCURSEL, 0, 0)); }
+int Cur(ComboState* s) {
+    return static_cast<int>(SendMessage(s->list, LB_GETCURSEL, 0, 0));
+}
 
 std::string ItemText(ComboState* s, int i) {
     LRESULT n = SendMessage(s->list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
@@ -90,13 +102,14 @@ void PaintField(HWND h, ComboState* s, HDC dc) {
             di.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
             di.itemID = static_cast<UINT>(i);
             di.itemAction = ODA_DRAWENTIRE;
-            di.itemState = ODS_COMBOBOXEDIT | (s->focus && !s->dropped ? ODS_SELECTED | ODS_FOCUS : 0) |
+            di.itemState = ODS_COMBOBOXEDIT |
+                           (s->focus && !s->dropped ? ODS_SELECTED | ODS_FOCUS : 0) |
                            (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
             di.hwndItem = h;
             di.hDC = dc;
             di.rcItem = f;
-            di.itemData = i >= 0 ? static_cast<uintptr_t>(
-                                       SendMessage(s->list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0))
+            di.itemData = i >= 0 ? static_cast<uintptr_t>(SendMessage(s->list, LB_GETITEMDATA,
+                                                                      static_cast<WPARAM>(i), 0))
                                  : 0;
             if (HWND owner = GetParent(h))
                 SendMessage(owner, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));

@@ -15,7 +15,9 @@ std::unordered_map<HWND, std::unique_ptr<WindowState>>& States() {
 }
 } // namespace
 
-void SetState(HWND hwnd, std::unique_ptr<WindowState> state) { States()[hwnd] = std::move(state); }
+void SetState(HWND hwnd, std::unique_ptr<WindowState> state) {
+    States()[hwnd] = std::move(state);
+}
 
 WindowState* GetState(HWND hwnd) {
     auto it = States().find(hwnd);
@@ -94,17 +96,27 @@ void Arrow(HDC dc, const RECT& r, int dir, COLORREF c) {
     int size = std::max(2, std::min(r.right - r.left, r.bottom - r.top) / 4);
     for (int i = 0; i < size; ++i) {
         switch (dir) {
-        case 0: HLine(dc, cx - i, cx + i + 1, cy - size / 2 + i, c); break;
-        case 1: HLine(dc, cx - (size - 1 - i), cx + (size - 1 - i) + 1, cy - size / 2 + i, c); break;
-        case 2: VLine(dc, cx - size / 2 + i, cy - i, cy + i + 1, c); break;
-        default: VLine(dc, cx - size / 2 + i, cy - (size - 1 - i), cy + (size - 1 - i) + 1, c); break;
+        case 0:
+            HLine(dc, cx - i, cx + i + 1, cy - size / 2 + i, c);
+            break;
+        case 1:
+            HLine(dc, cx - (size - 1 - i), cx + (size - 1 - i) + 1, cy - size / 2 + i, c);
+            break;
+        case 2:
+            VLine(dc, cx - size / 2 + i, cy - i, cy + i + 1, c);
+            break;
+        default:
+            VLine(dc, cx - size / 2 + i, cy - (size - 1 - i), cy + (size - 1 - i) + 1, c);
+            break;
         }
     }
 }
 
 // --- text ------------------------------------------------------------------------
 
-HFONT DialogFont() { return static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+HFONT DialogFont() {
+    return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
 
 HFONT ControlFont(HWND hwnd) {
     auto f = static_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
@@ -228,11 +240,10 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 }
 
 char32_t Cp1252ToUnicode(unsigned code) {
-    static const char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
-                                      0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD,
-                                      0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D,
-                                      0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-                                      0x0153, 0xFFFD, 0x017E, 0x0178};
+    static const char16_t high[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
     code &= 0xFF;
     if (code >= 0x80 && code < 0xA0)
         return high[code - 0x80];
@@ -253,8 +264,8 @@ Mnemonic ParseMnemonic(const std::string& text, bool prefix) {
                 continue;
             }
             if (m.underline < 0) {
-                size_t n = std::min(Utf8Len(static_cast<unsigned char>(text[i + 1])),
-                                    text.size() - i - 1);
+                size_t n =
+                    std::min(Utf8Len(static_cast<unsigned char>(text[i + 1])), text.size() - i - 1);
                 m.underline = static_cast<int>(m.shown.size());
                 m.underlineLen = static_cast<int>(n);
                 std::u32string cp = ToU32(text.substr(i + 1, n));
@@ -297,8 +308,8 @@ void DrawLine(HDC dc, int x, int y, const std::string& s, COLORREF color, int un
     TextOut(dc, x, y, s.data(), static_cast<int>(s.size()));
     if (underline >= 0 && static_cast<size_t>(underline) < s.size()) {
         int x0 = x + TextWidth(dc, s.substr(0, static_cast<size_t>(underline)));
-        int w = TextWidth(dc, s.substr(static_cast<size_t>(underline),
-                                       static_cast<size_t>(underlineLen)));
+        int w = TextWidth(
+            dc, s.substr(static_cast<size_t>(underline), static_cast<size_t>(underlineLen)));
         HLine(dc, x0, x0 + w, y + Ascent(dc) + 1, color);
     }
     SetTextAlign(dc, oldAlign);
@@ -415,7 +426,9 @@ bool ClipboardGet(std::string* text) {
 } // namespace platform::dlg
 
 namespace platform {
-void SetEditClipboardHooks(EditClipboardHooks hooks) { dlg::Hooks() = std::move(hooks); }
+void SetEditClipboardHooks(EditClipboardHooks hooks) {
+    dlg::Hooks() = std::move(hooks);
+}
 
 void RegisterDialogClasses() {
     if (dlg::ClassExists("BUTTON") && dlg::ClassExists("BorShade"))

@@ -61,9 +61,13 @@ std::vector<HWND> Children(HWND dlg) {
     return direct;
 }
 
-DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
+DWORD StyleOf(HWND h) {
+    return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+}
 
-bool Usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+bool Usable(HWND h) {
+    return IsWindowVisible(h) && IsWindowEnabled(h);
+}
 
 LRESULT DlgCode(HWND h, MSG* msg) {
     return h ? SendMessage(h, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg)) : 0;
@@ -217,8 +221,8 @@ HBRUSH DefaultColors(HWND dlg, HDC dc, WORD type, HWND ctl) {
             GetWindowRect(ctl, &r);
             POINT p{r.left, r.top};
             ScreenToClient(dlg, &p);
-            HBRUSH b = static_cast<HBRUSH>(
-                SendMessage(dlg, WM_CTLCOLOR, dc, MAKELONG(dlg, CTLCOLOR_DLG)));
+            HBRUSH b =
+                static_cast<HBRUSH>(SendMessage(dlg, WM_CTLCOLOR, dc, MAKELONG(dlg, CTLCOLOR_DLG)));
             if (b) {
                 SetBrushOrg(dc, ((-p.x) % 8 + 8) % 8, ((-p.y) % 8 + 8) % 8);
                 SetTextColor(dc, kText);
@@ -524,8 +528,8 @@ HWND CreateDialog(HINSTANCE module, const char* templateName, HWND owner, DLGPRO
     return CreateDialogParam(module, templateName, owner, proc, 0);
 }
 
-int DialogBoxIndirectParam(HINSTANCE module, const platform::DialogTemplate* tmpl,
-                           const char* name, HWND owner, DLGPROC proc, LPARAM param) {
+int DialogBoxIndirectParam(HINSTANCE module, const platform::DialogTemplate* tmpl, const char* name,
+                           HWND owner, DLGPROC proc, LPARAM param) {
     if (!tmpl)
         return -1;
     owner = TopOwner(owner);
@@ -595,7 +599,9 @@ void MapDialogRect(HWND, RECT* rect) {
     rect->bottom = rect->bottom * kBaseY / 8;
 }
 
-LONG GetDialogBaseUnits() { return static_cast<LONG>(MAKELONG(kBaseX, kBaseY)); }
+LONG GetDialogBaseUnits() {
+    return static_cast<LONG>(MAKELONG(kBaseX, kBaseY));
+}
 
 // ---------------------------------------------------------------------------
 // The keyboard interface
@@ -895,5 +901,7 @@ int RunBox(HWND dlg, HWND owner, bool everyWindow, const std::string& text) {
         DisableForModal(dlg, owner, true);
     return RunModal(dlg, MSGF_MESSAGEBOX, platform::ModalKind::MessageBox, text);
 }
-HWND TopLevelOwner(HWND owner) { return TopOwner(owner); }
+HWND TopLevelOwner(HWND owner) {
+    return TopOwner(owner);
+}
 } // namespace platform::dlg

@@ -19,8 +19,8 @@ struct EditState : WindowState {
     bool modified = false;
     bool focus = false;
     bool selecting = false;
-    int scrollX = 0;   // single-line: pixels scrolled sideways
-    int topLine = 0;   // multi-line: first visible line
+    int scrollX = 0; // single-line: pixels scrolled sideways
+    int topLine = 0; // multi-line: first visible line
     HFONT font = 0;
     bool border = false;
     InnerBar vbar;
@@ -31,12 +31,22 @@ struct EditState : WindowState {
     int layoutWidth = -1;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
-bool Multi(HWND h) { return (Style(h) & ES_MULTILINE) != 0; }
-bool ReadOnly(HWND h) { return (Style(h) & ES_READONLY) != 0; }
+DWORD Style(HWND h) {
+    return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+}
+bool Multi(HWND h) {
+    return (Style(h) & ES_MULTILINE) != 0;
+}
+bool ReadOnly(HWND h) {
+    return (Style(h) & ES_READONLY) != 0;
+}
 
-size_t SelLo(const EditState* s) { return std::min(s->anchor, s->caret); }
-size_t SelHi(const EditState* s) { return std::max(s->anchor, s->caret); }
+size_t SelLo(const EditState* s) {
+    return std::min(s->anchor, s->caret);
+}
+size_t SelHi(const EditState* s) {
+    return std::max(s->anchor, s->caret);
+}
 
 std::u32string Shown(HWND h, const std::u32string& t) {
     if (Style(h) & ES_PASSWORD)
@@ -308,7 +318,8 @@ bool ReplaceSelection(HWND h, EditState* s, std::u32string ins) {
         else if (st & ES_LOWERCASE)
             c = FoldCase(c);
     }
-    size_t room = s->limit > s->text.size() - (hi - lo) ? s->limit - (s->text.size() - (hi - lo)) : 0;
+    size_t room =
+        s->limit > s->text.size() - (hi - lo) ? s->limit - (s->text.size() - (hi - lo)) : 0;
     bool full = ins.size() > room;
     if (full) {
         ins.resize(room);
@@ -568,8 +579,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (s->vbar.shown && p.x >= s->vbar.rect.left) {
             int code = InnerBarDown(s->vbar, p, &pos);
             if (code >= 0) {
-                s->topLine = ApplyScrollCode(code, s->topLine, pos, s->vbar.info.min,
-                                             s->vbar.info.max, 8);
+                s->topLine =
+                    ApplyScrollCode(code, s->topLine, pos, s->vbar.info.min, s->vbar.info.max, 8);
                 SetCapture(h);
             }
             Redraw(h);
@@ -589,7 +600,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         size_t i = HitIndex(h, s, MAKEPOINT(lParam));
         s->anchor = WordLeft(s->text, i);
         size_t e = i;
-        while (e < s->text.size() && s->text[e] != U' ' && s->text[e] != U'\r' && s->text[e] != U'\n')
+        while (e < s->text.size() && s->text[e] != U' ' && s->text[e] != U'\r' &&
+               s->text[e] != U'\n')
             ++e;
         s->caret = e;
         Redraw(h);
@@ -759,8 +771,9 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_LINESCROLL:
         if (Multi(h)) {
             EnsureLayout(h, s);
-            s->topLine = std::clamp(s->topLine + static_cast<int>(static_cast<int16_t>(LOWORD(lParam))), 0,
-                                    std::max(0, static_cast<int>(s->lines.size()) - 1));
+            s->topLine =
+                std::clamp(s->topLine + static_cast<int>(static_cast<int16_t>(LOWORD(lParam))), 0,
+                           std::max(0, static_cast<int>(s->lines.size()) - 1));
             Redraw(h);
         }
         return TRUE;

@@ -31,7 +31,9 @@ constexpr int kBaseY = 16;
 inline const char* IntResource(WORD id) {
     return reinterpret_cast<const char*>(static_cast<uintptr_t>(id));
 }
-inline bool IsIntResource(const char* name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
+inline bool IsIntResource(const char* name) {
+    return reinterpret_cast<uintptr_t>(name) < 0x10000;
+}
 
 // --- per-window state -------------------------------------------------------
 
@@ -43,7 +45,9 @@ struct WindowState {
 void SetState(HWND hwnd, std::unique_ptr<WindowState> state);
 WindowState* GetState(HWND hwnd);
 void DropState(HWND hwnd);
-template <class T> T* StateOf(HWND hwnd) { return dynamic_cast<T*>(GetState(hwnd)); }
+template <class T> T* StateOf(HWND hwnd) {
+    return dynamic_cast<T*>(GetState(hwnd));
+}
 
 // --- drawing ------------------------------------------------------------------
 
@@ -67,10 +71,10 @@ HFONT ControlFont(HWND hwnd);        // WM_GETFONT, or the dialog font
 std::string WindowTextOf(HWND hwnd); // the whole window text
 
 struct Mnemonic {
-    std::string shown;   // the text with "&x" as "x" and "&&" as "&"
-    int underline = -1;  // byte offset of the underlined character in `shown`
+    std::string shown;  // the text with "&x" as "x" and "&&" as "&"
+    int underline = -1; // byte offset of the underlined character in `shown`
     int underlineLen = 0;
-    char32_t key = 0;    // the mnemonic character folded to lower case, 0 if none
+    char32_t key = 0; // the mnemonic character folded to lower case, 0 if none
 };
 Mnemonic ParseMnemonic(const std::string& text, bool prefix = true);
 
@@ -143,8 +147,8 @@ struct InnerBar {
     bool shown = false;
     RECT rect{};
     BarInfo info;
-    int pressed = -1;  // the part held down, -1 none
-    int grab = 0;      // pointer offset inside the thumb while it is dragged
+    int pressed = -1; // the part held down, -1 none
+    int grab = 0;     // pointer offset inside the thumb while it is dragged
 };
 // Mouse on an inner bar. Each returns the scroll code to apply (SB_...) or -1; thumb codes put
 // the position in *pos.

@@ -1,8 +1,8 @@
 // List boxes: sorted and unsorted strings, item data, single, multiple and
 // extended selection, multiple columns, tab stops, owner-drawn items with and
 // without strings, scrolling; and the list a combo box drops down.
-#include "platform/dialog/internal.h"
 #include "platform/dialog/listbox.h"
+#include "platform/dialog/internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,9 +21,9 @@ struct Item {
 
 struct ListState : WindowState {
     std::vector<Item> items;
-    int cur = -1;    // single selection: the selected item; multiple: the caret item
-    int anchor = 0;  // start of an extended range
-    int top = 0;     // first visible item
+    int cur = -1;   // single selection: the selected item; multiple: the caret item
+    int anchor = 0; // start of an extended range
+    int top = 0;    // first visible item
     int itemHeight = kBaseY;
     int colWidth = 0;
     std::vector<int> tabs; // pixels
@@ -38,19 +38,41 @@ struct ListState : WindowState {
     DWORD comboStyle = 0;
 };
 
-DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
+DWORD Style(HWND h) {
+    return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+}
 
-bool OwnerDraw(HWND h) { return (Style(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
-bool Variable(HWND h) { return (Style(h) & LBS_OWNERDRAWVARIABLE) != 0; }
-bool HasStrings(HWND h) { return !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS); }
-bool Multi(HWND h) { return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-bool MultiColumn(HWND h) { return (Style(h) & LBS_MULTICOLUMN) != 0; }
-int Count(const ListState* s) { return static_cast<int>(s->items.size()); }
+bool OwnerDraw(HWND h) {
+    return (Style(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+}
+bool Variable(HWND h) {
+    return (Style(h) & LBS_OWNERDRAWVARIABLE) != 0;
+}
+bool HasStrings(HWND h) {
+    return !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS);
+}
+bool Multi(HWND h) {
+    return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+bool MultiColumn(HWND h) {
+    return (Style(h) & LBS_MULTICOLUMN) != 0;
+}
+int Count(const ListState* s) {
+    return static_cast<int>(s->items.size());
+}
 
-HWND OwnerOf(HWND h, const ListState* s) { return s->combo ? GetParent(s->combo) : GetParent(h); }
-HWND ItemWindow(HWND h, const ListState* s) { return s->combo ? s->combo : h; }
-UINT CtlType(const ListState* s) { return s->combo ? ODT_COMBOBOX : ODT_LISTBOX; }
-UINT CtlId(HWND h, const ListState* s) { return static_cast<UINT>(GetDlgCtrlID(ItemWindow(h, s))); }
+HWND OwnerOf(HWND h, const ListState* s) {
+    return s->combo ? GetParent(s->combo) : GetParent(h);
+}
+HWND ItemWindow(HWND h, const ListState* s) {
+    return s->combo ? s->combo : h;
+}
+UINT CtlType(const ListState* s) {
+    return s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+}
+UINT CtlId(HWND h, const ListState* s) {
+    return static_cast<UINT>(GetDlgCtrlID(ItemWindow(h, s)));
+}
 
 void NotifySel(HWND h, ListState* s, WORD code) {
     if (s->combo) {
@@ -353,7 +375,8 @@ std::vector<bool> Snapshot(const ListState* s) {
 void RedrawChanged(HWND h, ListState* s, const std::vector<bool>& before, int oldCaret) {
     std::vector<int> changed;
     for (int i = 0; i < Count(s); ++i)
-        if (static_cast<size_t>(i) >= before.size() || before[static_cast<size_t>(i)] != s->items[static_cast<size_t>(i)].sel)
+        if (static_cast<size_t>(i) >= before.size() ||
+            before[static_cast<size_t>(i)] != s->items[static_cast<size_t>(i)].sel)
             changed.push_back(i);
     if (oldCaret != s->cur) {
         changed.push_back(oldCaret);
@@ -503,14 +526,30 @@ void KeyDown(HWND h, ListState* s, WPARAM vk) {
     int page = std::max(1, VisibleCount(h, s) - 1);
     int target;
     switch (vk) {
-    case VK_UP: target = c - 1; break;
-    case VK_DOWN: target = s->cur < 0 ? 0 : c + 1; break;
-    case VK_LEFT: target = MultiColumn(h) ? c - rows : c - 1; break;
-    case VK_RIGHT: target = MultiColumn(h) ? c + rows : c + 1; break;
-    case VK_PRIOR: target = c - page; break;
-    case VK_NEXT: target = c + page; break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = n - 1; break;
+    case VK_UP:
+        target = c - 1;
+        break;
+    case VK_DOWN:
+        target = s->cur < 0 ? 0 : c + 1;
+        break;
+    case VK_LEFT:
+        target = MultiColumn(h) ? c - rows : c - 1;
+        break;
+    case VK_RIGHT:
+        target = MultiColumn(h) ? c + rows : c + 1;
+        break;
+    case VK_PRIOR:
+        target = c - page;
+        break;
+    case VK_NEXT:
+        target = c + page;
+        break;
+    case VK_HOME:
+        target = 0;
+        break;
+    case VK_END:
+        target = n - 1;
+        break;
     case VK_SPACE:
         if (Multi(h) && s->cur >= 0) {
             if (Style(h) & LBS_MULTIPLESEL)
@@ -563,9 +602,9 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         if (OwnerDraw(h) && !Variable(h)) {
             RECT a = Area(h, s);
-            s->itemHeight = Measure(h, s, 0, 0, ColumnWidth(h, s) > 0 && MultiColumn(h)
-                                                    ? ColumnWidth(h, s)
-                                                    : a.right - a.left);
+            s->itemHeight = Measure(h, s, 0, 0,
+                                    ColumnWidth(h, s) > 0 && MultiColumn(h) ? ColumnWidth(h, s)
+                                                                            : a.right - a.left);
         }
         return 0;
     case WM_GETDLGCODE:
@@ -727,7 +766,9 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
         if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
-            LRESULT r = SendMessage(GetParent(h), WM_VKEYTOITEM, MAKELONG(static_cast<WORD>(wParam), static_cast<WORD>(s->cur)), h);
+            LRESULT r =
+                SendMessage(GetParent(h), WM_VKEYTOITEM,
+                            MAKELONG(static_cast<WORD>(wParam), static_cast<WORD>(s->cur)), h);
             if (r == -2)
                 return 0;
             if (r >= 0 && r < Count(s)) {
@@ -741,7 +782,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!HasStrings(h) || wParam < 32)
             return 0;
         std::string key = ToU8(Cp1252ToUnicode(static_cast<unsigned>(wParam)));
-        LRESULT i = Find(h, s, static_cast<WPARAM>(s->cur), reinterpret_cast<LPARAM>(key.c_str()), false);
+        LRESULT i =
+            Find(h, s, static_cast<WPARAM>(s->cur), reinterpret_cast<LPARAM>(key.c_str()), false);
         if (i >= 0) {
             if (Multi(h))
                 PickMulti(h, s, static_cast<int>(i), false, false, false);

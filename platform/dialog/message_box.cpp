@@ -38,12 +38,18 @@ struct BoxInfo {
 
 std::vector<std::pair<int, const char*>> ButtonsFor(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};
+    case MB_OKCANCEL:
+        return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+        return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL:
+        return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default:
+        return {{IDOK, "OK"}};
     }
 }
 
@@ -147,7 +153,8 @@ int Show(HWND owner, const char* text, const char* caption, UINT type) {
     auto buttons = ButtonsFor(type);
     const int margin = 16, iconSize = 32, bw = 80, bh = 28, gap = 12;
     int textX = margin + (hasIcon ? iconSize + margin : 0);
-    int buttonsW = static_cast<int>(buttons.size()) * bw + (static_cast<int>(buttons.size()) - 1) * gap;
+    int buttonsW =
+        static_cast<int>(buttons.size()) * bw + (static_cast<int>(buttons.size()) - 1) * gap;
     int clientW = std::max({textX + textW + margin, buttonsW + 2 * margin, 200});
     clientW = (clientW + 1) & ~1;
     int bodyH = std::max(textH, hasIcon ? iconSize : 0);
@@ -315,7 +322,9 @@ void AnswerMessageBox(const std::string& textPart, int answer, int times) {
     if (times > 0)
         dlg::Answers().push_back({textPart, answer, times});
 }
-const std::vector<MessageBoxRecord>& MessageBoxRecords() { return dlg::Records(); }
+const std::vector<MessageBoxRecord>& MessageBoxRecords() {
+    return dlg::Records();
+}
 void ClearMessageBoxRecords() {
     dlg::Records().clear();
     dlg::Answers().clear();

@@ -1,9 +1,9 @@
 // Scroll bars: the geometry and look every bar shares, the "SCROLLBAR"
 // control, the bars drawn inside list boxes and edits, and the scroll state of
 // windows with WS_HSCROLL / WS_VSCROLL.
+#include "platform/backend/headless.h"
 #include "platform/dialog/internal.h"
 #include "platform/dialog/window_bars.h"
-#include "platform/backend/headless.h"
 
 #include <algorithm>
 #include <map>
@@ -102,15 +102,30 @@ int ThumbPosition(const RECT& r, bool vertical, const BarInfo& info, int thumbSt
 
 int ApplyScrollCode(int code, int pos, int thumbPos, int min, int max, int page) {
     switch (code) {
-    case SB_LINEUP: pos -= 1; break;
-    case SB_LINEDOWN: pos += 1; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
+    case SB_LINEUP:
+        pos -= 1;
+        break;
+    case SB_LINEDOWN:
+        pos += 1;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: pos = thumbPos; break;
-    case SB_TOP: pos = min; break;
-    case SB_BOTTOM: pos = max; break;
-    default: break;
+    case SB_THUMBTRACK:
+        pos = thumbPos;
+        break;
+    case SB_TOP:
+        pos = min;
+        break;
+    case SB_BOTTOM:
+        pos = max;
+        break;
+    default:
+        break;
     }
     return std::clamp(pos, min, std::max(min, max));
 }
@@ -159,7 +174,9 @@ struct BarState : WindowState {
     bool fastRepeat = false;
 };
 
-bool Vertical(HWND h) { return (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0; }
+bool Vertical(HWND h) {
+    return (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0;
+}
 
 void Send(HWND h, WORD code, int pos) {
     HWND parent = GetParent(h);
@@ -300,15 +317,40 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         bool v = Vertical(h);
         WORD code;
         switch (wParam) {
-        case VK_UP: if (!v) return 0; code = SB_LINEUP; break;
-        case VK_DOWN: if (!v) return 0; code = SB_LINEDOWN; break;
-        case VK_LEFT: if (v) return 0; code = SB_LINEUP; break;
-        case VK_RIGHT: if (v) return 0; code = SB_LINEDOWN; break;
-        case VK_PRIOR: code = SB_PAGEUP; break;
-        case VK_NEXT: code = SB_PAGEDOWN; break;
-        case VK_HOME: code = SB_TOP; break;
-        case VK_END: code = SB_BOTTOM; break;
-        default: return 0;
+        case VK_UP:
+            if (!v)
+                return 0;
+            code = SB_LINEUP;
+            break;
+        case VK_DOWN:
+            if (!v)
+                return 0;
+            code = SB_LINEDOWN;
+            break;
+        case VK_LEFT:
+            if (v)
+                return 0;
+            code = SB_LINEUP;
+            break;
+        case VK_RIGHT:
+            if (v)
+                return 0;
+            code = SB_LINEDOWN;
+            break;
+        case VK_PRIOR:
+            code = SB_PAGEUP;
+            break;
+        case VK_NEXT:
+            code = SB_PAGEDOWN;
+            break;
+        case VK_HOME:
+            code = SB_TOP;
+            break;
+        case VK_END:
+            code = SB_BOTTOM;
+            break;
+        default:
+            return 0;
         }
         Send(h, code, 0);
         Send(h, SB_ENDSCROLL, 0);
@@ -362,7 +404,9 @@ bool IsBarControl(HWND h) {
     return StateOf<BarState>(h) != nullptr;
 }
 
-DWORD BarStyle(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
+DWORD BarStyle(int bar) {
+    return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+}
 
 void RefreshFrame(HWND h) {
     SetWindowPos(h, 0, 0, 0, 0, 0,
@@ -441,7 +485,8 @@ void SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
 void GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
     int lo = 0, hi = 0;
     if (bar == SB_CTL || IsBarControl(hwnd)) {
-        SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+        SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo),
+                    reinterpret_cast<LPARAM>(&hi));
     } else if (bar == SB_HORZ || bar == SB_VERT) {
         auto it = Bars().find(hwnd);
         if (it != Bars().end() && it->second.known[bar]) {

@@ -37,7 +37,8 @@ void PaintIcon(HWND h, HDC dc) {
         return;
     for (int y = 0; y < ic->height; ++y)
         for (int x = 0; x < ic->width; ++x) {
-            size_t i = static_cast<size_t>(y) * static_cast<size_t>(ic->width) + static_cast<size_t>(x);
+            size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(ic->width) + static_cast<size_t>(x);
             if (i < ic->mask.size() && ic->mask[i])
                 continue;
             uint32_t p = ic->pixels[i];
@@ -109,13 +110,26 @@ void Paint(HWND h, StaticState* s, HDC dc) {
     DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
     DWORD type = style & SS_TYPEMASK;
     switch (type) {
-    case SS_BLACKRECT: Fill(dc, rc, kDark); return;
-    case SS_GRAYRECT: Fill(dc, rc, kShadow); return;
-    case SS_WHITERECT: Fill(dc, rc, kHilite); return;
-    case SS_BLACKFRAME: Frame(dc, rc, kDark, kDark); return;
-    case SS_GRAYFRAME: Frame(dc, rc, kShadow, kShadow); return;
-    case SS_WHITEFRAME: Frame(dc, rc, kHilite, kHilite); return;
-    default: break;
+    case SS_BLACKRECT:
+        Fill(dc, rc, kDark);
+        return;
+    case SS_GRAYRECT:
+        Fill(dc, rc, kShadow);
+        return;
+    case SS_WHITERECT:
+        Fill(dc, rc, kHilite);
+        return;
+    case SS_BLACKFRAME:
+        Frame(dc, rc, kDark, kDark);
+        return;
+    case SS_GRAYFRAME:
+        Frame(dc, rc, kShadow, kShadow);
+        return;
+    case SS_WHITEFRAME:
+        Frame(dc, rc, kHilite, kHilite);
+        return;
+    default:
+        break;
     }
     HBRUSH bk = ControlColors(h, dc, CTLCOLOR_STATIC);
     if (type == SS_ICON) {
@@ -211,8 +225,12 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bool shade) {
     }
 }
 
-LRESULT TextProc(HWND h, UINT m, WPARAM w, LPARAM l) { return StaticProc(h, m, w, l, false); }
-LRESULT ShadeProc(HWND h, UINT m, WPARAM w, LPARAM l) { return StaticProc(h, m, w, l, true); }
+LRESULT TextProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return StaticProc(h, m, w, l, false);
+}
+LRESULT ShadeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return StaticProc(h, m, w, l, true);
+}
 
 void Register(const char* name, WNDPROC proc) {
     if (ClassExists(name))
