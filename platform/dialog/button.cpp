@@ -442,7 +442,11 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, Look look, bo
     case WM_LBUTTONUP:
         if (s->tracking) {
             s->tracking = false;
-            bool was = s->pushed;
+            RECT rc;
+            GetClientRect(h, &rc);
+            POINT p = MAKEPOINT(lParam);
+            bool inside = p.x >= rc.left && p.x < rc.right && p.y >= rc.top && p.y < rc.bottom;
+            bool was = s->pushed && inside;
             if (GetCapture() == h)
                 ReleaseCapture();
             SetPushed(h, s, false);

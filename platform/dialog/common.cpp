@@ -216,17 +216,34 @@ char32_t FoldCase(char32_t c) {
     return c;
 }
 
+namespace {
+// The letter an accented Latin-1 letter sorts with (Ä with A, ß with s).
+char32_t BaseLetter(char32_t c) {
+    c = FoldCase(c);
+    if (c < 0xDF || c > 0xFF || c == 0xF7)
+        return c;
+    static const char base[] = "saaaaaaaceeeeiiiidnooooo/ouuuuyty";
+    return static_cast<char32_t>(static_cast<unsigned char>(base[c - 0xDF]));
+}
+} // namespace
+
 int CompareNoCase(const std::string& a, const std::string& b) {
     std::u32string x = ToU32(a), y = ToU32(b);
     size_t n = std::min(x.size(), y.size());
+    // First by base letters, so that umlauts sort with their letters; then by the letters.
+    for (size_t i = 0; i < n; ++i) {
+        char32_t p = BaseLetter(x[i]), q = BaseLetter(y[i]);
+        if (p != q)
+            return p < q ? -1 : 1;
+    }
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
     for (size_t i = 0; i < n; ++i) {
         char32_t p = FoldCase(x[i]), q = FoldCase(y[i]);
         if (p != q)
             return p < q ? -1 : 1;
     }
-    if (x.size() == y.size())
-        return 0;
-    return x.size() < y.size() ? -1 : 1;
+    return 0;
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
