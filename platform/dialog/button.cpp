@@ -395,7 +395,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, Look look, bo
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(h, msg, wParam, lParam);
         InvalidateRect(h, nullptr, TRUE);
-        UpdateWindow(h);
+        PaintNowUnlessParentPending(h);
         return r;
     }
     case WM_ENABLE:

@@ -64,7 +64,7 @@ RECT ButtonRect(HWND h) {
 
 void Redraw(HWND h) {
     InvalidateRect(h, nullptr, FALSE);
-    UpdateWindow(h);
+    PaintNowUnlessParentPending(h);
 }
 
 // The field shows the selection: the edit's text, or the drop-down list's own field.
@@ -232,6 +232,11 @@ LRESULT EditSubclass(HWND e, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     ComboState* s = StateOfCombo(h);
     if (msg == WM_NCCREATE) {
+        // The bars belong to the list that drops down, not to the field.
+        DWORD style = Style(h);
+        if (style & (WS_VSCROLL | WS_HSCROLL | WS_BORDER))
+            SetWindowLong(h, GWL_STYLE,
+                          static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL | WS_BORDER)));
         SetState(h, std::make_unique<ComboState>());
         return DefWindowProc(h, msg, wParam, lParam);
     }

@@ -410,6 +410,19 @@ HBRUSH ControlColors(HWND ctl, HDC dc, WORD type) {
     return b;
 }
 
+void PaintNowUnlessParentPending(HWND hwnd) {
+    if (!IsWindowVisible(hwnd))
+        return;
+    for (HWND c = hwnd; GetWindowLong(c, GWL_STYLE) & WS_CHILD;) {
+        HWND p = GetParent(c);
+        RECT r;
+        if (!p || GetUpdateRect(p, &r, FALSE))
+            return;
+        c = p;
+    }
+    UpdateWindow(hwnd);
+}
+
 bool ClassExists(const char* name) {
     WNDCLASS wc;
     return GetClassInfo(0, name, &wc) != 0;

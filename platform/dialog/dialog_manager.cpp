@@ -34,6 +34,7 @@ struct DialogState : WindowState {
     std::string name;
     HINSTANCE module = 0;
     bool chiseled = false;
+    bool initialFocusPending = false; // the first focus could not be set while hidden
 };
 
 DialogState* g_pending = nullptr;
@@ -65,8 +66,10 @@ DWORD StyleOf(HWND h) {
     return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
 }
 
+// A control that can take the focus: its own WS_VISIBLE bit counts, so that the first focus
+// can be chosen before the dialog itself is shown.
 bool Usable(HWND h) {
-    return IsWindowVisible(h) && IsWindowEnabled(h);
+    return (StyleOf(h) & WS_VISIBLE) && IsWindowEnabled(h);
 }
 
 LRESULT DlgCode(HWND h, MSG* msg) {
@@ -105,8 +108,14 @@ void RestoreFocus(DialogState* s) {
     HWND f = s->lastFocus;
     if (!f || !IsWindow(f) || !IsChild(s->hwnd, f) || !Usable(f))
         f = FirstTabItem(s->hwnd);
-    if (f)
+    if (!f)
+        return;
+    if (s->initialFocusPending) {
+        s->initialFocusPending = false;
+        SetDlgFocus(f);
+    } else {
         SetFocus(f);
+    }
 }
 
 void SetButtonLook(HWND btn, bool isDefault) {
@@ -355,6 +364,8 @@ HWND BuildDialog(HINSTANCE module, const DialogTemplate& t, const std::string& n
     if (focus) {
         first = FirstTabItem(dlg); // the procedure may have hidden or disabled controls
         SetDlgFocus(first);
+        if (DialogState* d = FindDialog(dlg))
+            d->initialFocusPending = first && GetFocus() != first;
     }
     if (!IsWindow(dlg))
         return 0;

@@ -23,6 +23,7 @@ struct EditState : WindowState {
     int topLine = 0; // multi-line: first visible line
     HFONT font = 0;
     bool border = false;
+    bool vscroll = false; // a bar asked for by the style
     InnerBar vbar;
     struct Line {
         size_t begin, end; // characters of the line, without its line break
@@ -151,7 +152,7 @@ int VisibleLines(HWND h, EditState* s, HDC dc) {
 }
 
 void UpdateBar(HWND h, EditState* s, HDC dc) {
-    if (!Multi(h) || !(Style(h) & WS_VSCROLL))
+    if (!Multi(h) || !s->vscroll)
         return;
     RECT rc;
     GetClientRect(h, &rc);
@@ -169,7 +170,7 @@ void UpdateBar(HWND h, EditState* s, HDC dc) {
 // Scrolls so that the caret is visible.
 void ShowCaret(HWND h, EditState* s) {
     DcScope d(h, s->font ? s->font : DialogFont());
-    if (Style(h) & WS_VSCROLL)
+    if (s->vscroll)
         s->vbar.shown = Multi(h);
     Layout(h, s, d.dc);
     RECT ta = TextArea(h, s);
@@ -263,7 +264,7 @@ void Paint(HWND h, EditState* s, HDC dc) {
 
 void Redraw(HWND h) {
     InvalidateRect(h, nullptr, FALSE);
-    UpdateWindow(h);
+    PaintNowUnlessParentPending(h);
 }
 
 size_t HitIndex(HWND h, EditState* s, POINT p) {
@@ -482,11 +483,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         auto st = std::make_unique<EditState>();
         DWORD style = Style(h);
-        if (style & WS_BORDER) {
-            // The edit draws its own sunken border inside its client area.
-            st->border = true;
-            SetWindowLong(h, GWL_STYLE, static_cast<LONG_PTR>(style & ~WS_BORDER));
-        }
+        // The edit draws its own sunken border and bar inside its client area.
+        st->border = (style & WS_BORDER) != 0;
+        st->vscroll = (style & WS_VSCROLL) != 0;
+        if (style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL))
+            SetWindowLong(h, GWL_STYLE,
+                          static_cast<LONG_PTR>(style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL)));
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         if (cs && cs->lpszName)
             st->text = ToU32(cs->lpszName);

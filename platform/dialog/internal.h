@@ -158,6 +158,10 @@ int InnerBarUp(InnerBar& bar, POINT p, int* pos);
 // Applies a scroll code to a position (line 1, page `page`), clamped to the range.
 int ApplyScrollCode(int code, int pos, int thumbPos, int min, int max, int page);
 
+// Paints an invalidated control at once, unless it is hidden or a parent still has to
+// paint (the parent's background would cover it; it is painted after its parent then).
+void PaintNowUnlessParentPending(HWND hwnd);
+
 // Registration helpers of each class.
 void RegisterButtonClasses();
 void RegisterStaticClasses();

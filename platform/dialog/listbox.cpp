@@ -30,6 +30,7 @@ struct ListState : WindowState {
     bool focus = false;
     bool tracking = false;
     bool border = false;
+    bool vscroll = false, hscroll = false; // bars asked for by the style
     HFONT font = 0;
     InnerBar bar;
     // A combo box's list: owner messages and notifications go through the combo.
@@ -157,7 +158,7 @@ int MaxTop(HWND h, const ListState* s) {
 void UpdateBar(HWND h, ListState* s) {
     DWORD st = Style(h);
     bool vertical = !MultiColumn(h);
-    bool want = vertical ? (st & WS_VSCROLL) != 0 : (st & WS_HSCROLL) != 0;
+    bool want = vertical ? s->vscroll : s->hscroll;
     s->bar.vertical = vertical;
     if (!want) {
         s->bar.shown = false;
@@ -304,7 +305,7 @@ void Paint(HWND h, ListState* s, HDC dc) {
 
 void RedrawAll(HWND h) {
     InvalidateRect(h, nullptr, FALSE);
-    UpdateWindow(h);
+    PaintNowUnlessParentPending(h);
 }
 
 // Redraws some items at once, as Windows does on selection and focus changes.
@@ -586,10 +587,13 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         auto st = std::make_unique<ListState>();
         DWORD style = Style(h);
-        if (style & WS_BORDER) {
-            st->border = true;
-            SetWindowLong(h, GWL_STYLE, static_cast<LONG_PTR>(style & ~WS_BORDER));
-        }
+        // The list draws its border and bars inside its own client area.
+        st->border = (style & WS_BORDER) != 0;
+        st->vscroll = (style & WS_VSCROLL) != 0;
+        st->hscroll = (style & WS_HSCROLL) != 0;
+        if (style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL))
+            SetWindowLong(h, GWL_STYLE,
+                          static_cast<LONG_PTR>(style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL)));
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         if (cs && cs->lpCreateParams && (style & WS_POPUP))
             st->combo = static_cast<HWND>(reinterpret_cast<uintptr_t>(cs->lpCreateParams));

@@ -187,7 +187,7 @@ void Send(HWND h, WORD code, int pos) {
 
 void Redraw(HWND h) {
     InvalidateRect(h, nullptr, FALSE);
-    UpdateWindow(h);
+    PaintNowUnlessParentPending(h);
 }
 
 const WORD kCodes[] = {SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN};

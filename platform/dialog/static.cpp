@@ -200,7 +200,7 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bool shade) {
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(h, msg, wParam, lParam);
         InvalidateRect(h, nullptr, TRUE);
-        UpdateWindow(h);
+        PaintNowUnlessParentPending(h);
         return r;
     }
     case WM_ENABLE:
