@@ -554,3 +554,74 @@ TEST_F(Controls, SubclassedControlsSeeEveryMessageFirst) {
 }
 
 } // namespace
+
+namespace {
+
+class Kit : public DialogTest {
+  protected:
+    void AddBitmap(WORD number, uint32_t colour) {
+        platform::NamedResource<platform::BitmapResource> b;
+        b.id.number = number;
+        b.value.width = 20;
+        b.value.height = 20;
+        b.value.pixels.assign(400, colour);
+        resources.bitmaps.push_back(b);
+    }
+};
+
+TEST_F(Kit, PictureButtonsShowTheBitmapsOfTheirControlIdAndTheirPressedFace) {
+    AddBitmap(1400, 0xFF0000); // up face: id + 1000
+    AddBitmap(3400, 0x0000FF); // pressed face: id + 3000
+    AddBitmap(1731, 0x00FF00); // an icon-like picture without BBS_BITMAP
+    Add("PICTURES", Template("Pictures", 150, 60,
+                             {Item("BorBtn", "", 400, BBS_BITMAP, 8, 8, 10, 10),
+                              Item("BorBtn", "", 731, 0, 40, 8, 10, 10),
+                              Item("BorBtn", "Plain", 732, WS_TABSTOP, 80, 8, 40, 14)}));
+    HWND d = Open("PICTURES");
+    ASSERT_TRUE(d);
+    HWND b = GetDlgItem(d, 400);
+    EXPECT_EQ(hl::ClientPixel(b, 10, 10), 0xFF0000u);
+    EXPECT_EQ(hl::ClientPixel(GetDlgItem(d, 731), 10, 10), 0x00FF00u);
+    EXPECT_NE(hl::ClientPixel(GetDlgItem(d, 732), 40, 14), 0x00FF00u); // no bitmap 1732: a button
+    RECT r;
+    GetWindowRect(b, &r);
+    hl::MouseDown(r.left + 5, r.top + 5);
+    Pump(d);
+    EXPECT_EQ(hl::ClientPixel(b, 10, 10), 0x0000FFu);
+    hl::MouseUp(r.left + 5, r.top + 5);
+    Pump(d);
+    EXPECT_EQ(hl::ClientPixel(b, 10, 10), 0xFF0000u);
+    EXPECT_TRUE(Saw(400, BN_CLICKED));
+    DestroyWindow(d);
+}
+
+TEST_F(Kit, ChiseledDialogLeavesItsBackgroundToTheProgramsPatternBrush) {
+    uint32_t px[64];
+    for (int i = 0; i < 64; ++i)
+        px[i] = (i % 2) ? 0x808080 : 0xC0C0C0;
+    HBITMAP bm = platform::CreateBitmapFromPixels(8, 8, 32, px);
+    static HBRUSH pattern = 0;
+    pattern = CreatePatternBrush(bm);
+    DeleteObject(bm);
+    Extra() = [](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+        return msg == WM_CTLCOLOR && HIWORD(lParam) == CTLCOLOR_DLG ? pattern : 0;
+    };
+    Add("PATTERN",
+        Template("Pattern", 100, 60, {Item("BorStatic", "Label", 5, 0, 10, 10, 40, 10)}));
+    HWND d = Open("PATTERN");
+    ASSERT_TRUE(d);
+    // The pattern runs on under the label: its origin is the dialog's.
+    EXPECT_NE(hl::ClientPixel(d, 60, 80), hl::ClientPixel(d, 61, 80));
+    HWND label = GetDlgItem(d, 5);
+    RECT lr;
+    GetWindowRect(label, &lr);
+    POINT at{lr.left, lr.top};
+    ScreenToClient(d, &at);
+    int x = 70; // a blank part of the label
+    EXPECT_EQ(hl::ClientPixel(label, x, 1) == 0x808080u, ((at.x + x) % 2) == 1);
+    EXPECT_EQ(hl::ClientPixel(label, x + 1, 1) == 0x808080u, ((at.x + x + 1) % 2) == 1);
+    DestroyWindow(d);
+    DeleteObject(pattern);
+}
+
+} // namespace

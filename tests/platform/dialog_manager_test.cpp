@@ -338,6 +338,58 @@ TEST_F(DialogManager, ControlsOfUnregisteredClassesAreLeftOutAndTheDialogOpens) 
     DestroyWindow(d);
 }
 
+int g_ownerPaints = 0;
+LRESULT CountingOwner(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        ++g_ownerPaints;
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+TEST_F(DialogManager, TheDisabledOwnerOfAModalDialogStillPaints) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = CountingOwner;
+    wc.lpszClassName = "CountingOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("CountingOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                              200, 0, 0, 0, nullptr);
+    hl::RunUntilIdle();
+    Add("PAINTS",
+        Template("Paints", 120, 60, {Item("BorBtn", "OK", IDOK, WS_TABSTOP, 8, 8, 50, 14)}));
+    Script(ModalKind::Dialog, "PAINTS",
+           {[owner](HWND) {
+                g_ownerPaints = 0;
+                InvalidateRect(owner, nullptr, TRUE); // as a request from the dialog would
+            },
+            [owner](HWND) {
+                EXPECT_FALSE(IsWindowEnabled(owner));
+                EXPECT_EQ(g_ownerPaints, 1);
+                hl::PressKey(VK_RETURN);
+            }});
+    EXPECT_EQ(DialogBox(0, "PAINTS", owner, RecordingProc), IDOK);
+    DestroyWindow(owner);
+}
+
+TEST_F(DialogManager, SetDefIdMovesEnterToAnotherButton) {
+    Add("DEFID", Template("Def", 150, 60,
+                          {Item("EDIT", "", 100, WS_BORDER | WS_TABSTOP, 8, 8, 60, 12),
+                           Item("BorBtn", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 8, 30, 40, 14),
+                           Item("BorBtn", "&Test", 11, WS_TABSTOP, 60, 30, 40, 14)}));
+    EndIds() = {11};
+    Script(ModalKind::Dialog, "DEFID", {[](HWND d) {
+               EXPECT_EQ(SendMessage(d, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+               SendMessage(d, DM_SETDEFID, 11, 0);
+               EXPECT_EQ(SendDlgItemMessage(d, 11, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON,
+                         DLGC_DEFPUSHBUTTON);
+               hl::PressKey(VK_RETURN);
+           }});
+    EXPECT_EQ(DialogBox(0, "DEFID", 0, RecordingProc), 11);
+}
+
 TEST_F(DialogManager, ModalOwnerIsDisabledAndComesBackAndResultsPassThrough) {
     Add("RESULT",
         Template("Result", 120, 60, {Item("BorBtn", "&Whole", 14, WS_TABSTOP, 8, 8, 50, 14)}));
@@ -392,6 +444,10 @@ TEST_F(DialogManager, DialogUnitsUseFixedBaseUnits) {
     GetWindowRect(GetDlgItem(d, 5), &s);
     EXPECT_EQ(s.right - s.left, 60);
     EXPECT_EQ(s.bottom - s.top, 24);
+    // One dialog font for the dialog and every control.
+    EXPECT_EQ(SendMessage(d, WM_GETFONT, 0, 0), static_cast<LRESULT>(GetStockObject(SYSTEM_FONT)));
+    EXPECT_EQ(SendDlgItemMessage(d, 5, WM_GETFONT, 0, 0),
+              static_cast<LRESULT>(GetStockObject(SYSTEM_FONT)));
     DestroyWindow(d);
 }
 
