@@ -51,7 +51,7 @@ int MulDiv(int a, int b, int c);
 // Value of [section] key in WIN.INI; a null key lists the section's key names
 // and a null section the section names (each NUL-terminated, a second NUL at the
 // end). Returns the bytes copied without the final NUL; size-1 (lists: size-2)
-// when cut to the buffer.
+// when cut to the buffer, or a little less where the cut would split a character.
 int GetProfileString(const char* section, const char* key, const char* defaultText, char* buffer,
                      int size);
 // Integer value of [section] key in WIN.INI (see GetPrivateProfileInt).
@@ -195,6 +195,10 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 size_t Utf8CutLength(std::string_view text, size_t maxBytes);
 // True when `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+// Windows-1252 bytes as UTF-8 (the five unassigned codes become U+FFFD).
+std::string Cp1252ToUtf8(std::string_view text);
+// UTF-8 as Windows-1252 bytes; characters it lacks (and bad bytes) become `missing`.
+std::string Utf8ToCp1252(std::string_view text, char missing = '?');
 
 // ---------------------------------------------------------------------------
 // Paths: POSIX paths as the user sees them, split and joined at '/', never

@@ -23,8 +23,14 @@ void ScreenSizeFromEnvironment(int* w, int* h) {
 }
 } // namespace
 
+// GetTickCount (a kernel service) runs on the backend's clock once there is one.
+static void FollowBackendClock() {
+    SetTickSource([]() -> DWORD { return g_backend ? g_backend->Now() : 0; });
+}
+
 Backend& CurrentBackend() {
     if (!g_backend) {
+        FollowBackendClock();
         int w = 1024, h = 768;
         ScreenSizeFromEnvironment(&w, &h);
         const char* choice = std::getenv("TESSARIL_BACKEND");
@@ -48,6 +54,7 @@ bool HasBackend() {
 void InstallBackend(std::unique_ptr<Backend> backend) {
     user::ResetWM();
     g_backend = std::move(backend);
+    FollowBackendClock();
 }
 
 Surface& ScreenSurface() {
@@ -55,6 +62,7 @@ Surface& ScreenSurface() {
 }
 
 void UseHeadlessBackend(int width, int height) {
+    ClearRecordedBeeps();
     width = std::max(64, std::min(width, 8192));
     height = std::max(64, std::min(height, 8192));
     InstallBackend(MakeHeadlessBackend(width, height));

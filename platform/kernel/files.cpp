@@ -362,8 +362,9 @@ bool File::Open(const std::string& path, bool forWriting) {
         error_ = ENOENT;
         return false;
     }
-    if (S_ISDIR(st.st_mode)) {
-        error_ = EISDIR;
+    if (!S_ISREG(st.st_mode)) {
+        // Folders, devices and pipes are not files to read (a pipe would block).
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
     if (forWriting && ModeIsReadOnly(st, path)) {

@@ -82,6 +82,10 @@ bool LoadProfile(const std::string& path, Profile& p) {
     if (!ReadWholeFile(path, content, MaxProfileBytes))
         return false;
     p.existed = true;
+    // A file from an older system in Windows-1252 is read as such; the next
+    // write stores it as UTF-8.
+    if (!IsValidUtf8(content))
+        content = Cp1252ToUtf8(content);
     size_t pos = 0;
     if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         p.bom = true;
@@ -215,10 +219,8 @@ std::optional<std::string> LookUp(const char* section, const char* key, const ch
     return Unquote(line->value);
 }
 
-} // namespace
-
-int GetPrivateProfileStringImpl(const char* section, const char* key, const char* defaultText,
-                                char* buffer, int size, const char* file) {
+int ReadString(const char* section, const char* key, const char* defaultText, char* buffer,
+               int size, const char* file) {
     if (!buffer || size <= 0)
         return 0;
     std::string_view deflt = TrimRight(defaultText ? defaultText : "");
@@ -252,11 +254,12 @@ int GetPrivateProfileStringImpl(const char* section, const char* key, const char
     return kernel::CopyCut(Unquote(line->value), buffer, size);
 }
 
+} // namespace
 } // namespace platform
 
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultText,
                             char* buffer, int size, const char* file) {
-    return platform::GetPrivateProfileStringImpl(section, key, defaultText, buffer, size, file);
+    return platform::ReadString(section, key, defaultText, buffer, size, file);
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {

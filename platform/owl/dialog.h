@@ -11,7 +11,7 @@
 
 namespace owl {
 
-// The dialog procedure the objects give the dialog manager: it returns the
+// The dialog procedure the objects give the dialog manager (a DLGPROC): it returns the
 // value a dialog procedure returns (non-zero: handled; WM_INITDIALOG: whether the
 // manager should set the focus; WM_CTLCOLOR: the brush).
 using DialogProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

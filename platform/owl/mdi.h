@@ -88,6 +88,9 @@ class MDIFrame : public Window {
 
   protected:
     LRESULT DefaultProcedure(const Message& msg) override; // DefFrameProc
+    // A command starts in the active child when the focus is not inside a
+    // child (on the client, the frame, a toolbar, or nowhere).
+    Window* CommandStart(Window* focusObject) override;
 };
 
 } // namespace owl

@@ -65,7 +65,7 @@ template <class C> Response OnNotify(UINT code, void (C::*handler)(Message&)) {
     return {ResponseKind::Notify, code, static_cast<Handler>(handler)};
 }
 
-// In the class body: declares the class's table.
+// In the class body: declares the class's table (the members after it are public).
 #define OWL_DECLARE_RESPONSE_TABLE()                                                               \
   public:                                                                                          \
     static const ::owl::ResponseTable& ClassResponses();                                           \
@@ -102,7 +102,8 @@ HINSTANCE ModuleInstance();
 void SetModuleInstance(HINSTANCE instance);
 
 // A window object. Objects live on the heap: closing a window (CloseWindow,
-// ShutDownWindow) deletes its object. A parent object owns its child objects
+// ShutDownWindow) deletes its object (not so a dialog's, which its builder
+// frees after the run). A parent object owns its child objects
 // and deletes those still attached when it is deleted; a child deleted first
 // leaves its parent's list. Deleting an object whose window still exists
 // destroys the window.
@@ -130,7 +131,7 @@ class Window {
     // The window class name; the class is registered at the first creation.
     virtual const char* ClassName() { return "OwlWindow"; }
     // The class's attributes (the standard window procedure, arrow cursor,
-    // window-colour background, CS_HREDRAW | CS_VREDRAW). Override to change them;
+    // white background, CS_HREDRAW | CS_VREDRAW). Override to change them;
     // unregister the class first to make a new style take effect.
     virtual void GetWindowClass(WNDCLASS& wc);
     // Registers ClassName() when it is not registered yet; false when that fails.
@@ -211,12 +212,16 @@ class Window {
     void Detach();
     // The window's own procedure before subclassing (nullptr when it is ours).
     WNDPROC OriginalProcedure() const { return original_; }
+    // Where a menu command received by this window starts its way up: the
+    // object of the focus window when it is this one or below it, else this.
+    virtual Window* CommandStart(Window* focusObject);
 
   private:
     friend class Dialog;
     void Bind(HWND hwnd);
     void Unbind();
     void RouteCommand(Message& msg);
+    bool ChildFallback(Message& msg);
     void RouteNotification(Message& msg);
     bool RouteScroll(Message& msg);
 
@@ -277,6 +282,36 @@ class Button : public Control {
     // A push button; `isDefault` makes it the default push button.
     Button(Window* parent, int id, const char* text, int x, int y, int w, int h, bool isDefault);
     Button(Window* parent, int resourceId) : Control(parent, resourceId) {}
+};
+
+// A scroll-bar control as an object: it turns the scroll codes its parent
+// receives from it into position changes (line and page steps, the thumb),
+// through one overridable position setter.
+class ScrollBar : public Control {
+  public:
+    ScrollBar(Window* parent, int id, int x, int y, int w, int h, bool horizontal);
+    ScrollBar(Window* parent, int resourceId);
+
+    int LineMagnitude = 1;  // step of SB_LINEUP / SB_LINEDOWN
+    int PageMagnitude = 10; // step of SB_PAGEUP / SB_PAGEDOWN
+
+    void SetRange(int min, int max);
+    void GetRange(int& min, int& max) const;
+    int GetPosition() const;
+    // Moves the thumb to `position`, clamped to the range.
+    virtual void SetPosition(int position);
+    // SetPosition(GetPosition() + delta).
+    void DeltaPos(int delta) { SetPosition(GetPosition() + delta); }
+
+    OWL_DECLARE_RESPONSE_TABLE()
+    void SBLineUp(Message& msg);
+    void SBLineDown(Message& msg);
+    void SBPageUp(Message& msg);
+    void SBPageDown(Message& msg);
+    void SBThumbPosition(Message& msg); // the thumb's position is the low word of lParam (signed)
+    void SBThumbTrack(Message& msg);
+    void SBTop(Message& msg);
+    void SBBottom(Message& msg);
 };
 
 } // namespace owl

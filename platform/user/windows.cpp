@@ -2,6 +2,8 @@
 // properties.
 #include "platform/user/wm.h"
 
+#include "platform/gdi.h"
+
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -151,6 +153,9 @@ WindowManager& WM() {
         all.Add(RECT{0, 0, s.width, s.height});
         PaintDesktop(all);
         InstallDrawnHook();
+        // GetTickCount follows the backend's clock (the headless one moves only when told).
+        platform::SetTickSource([] { return CurrentBackend().Now(); });
+        platform::SetDisplayCaps(s.width, s.height, 32);
     }
     return *g_wm;
 }
@@ -409,6 +414,7 @@ void DestroyTree(Window* w) {
     Send(h, WM_NCDESTROY, 0, 0);
     w = wm.GetAny(h);
     WindowGone(w);
+    DropDCsOf(w);
     if (Window* p = wm.GetAny(w->parent))
         UnlinkChild(p, w);
     if (w->cls)
@@ -484,6 +490,7 @@ void ScreenResized() {
     Window* d = wm.Get(wm.desktop);
     Surface& s = wm.backend().Screen();
     d->rect = RECT{0, 0, s.width, s.height};
+    platform::SetDisplayCaps(s.width, s.height, 32);
     for (HWND h : std::vector<HWND>(d->children)) {
         Window* w = wm.Get(h);
         if (w && (w->style & WS_MAXIMIZE)) {
@@ -553,6 +560,8 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
             (moved || sized || !wasVisible || reordered || (flags & SWP_FRAMECHANGED)))
             InvalidateWhole(w);
     }
+    if (moved || sized || reordered || wasVisible != nowVisible)
+        RefreshDCs();
     Send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     w = wm.Get(h);
     if (w && (w->style & WS_CHILD) && !(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)))
@@ -730,8 +739,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     } else {
         parentW = wm.Get(wm.desktop);
         if (parent) {
-            owner = wm.Get(parent);
-            if (!owner)
+            // The owner of a top-level window is the top-level window of the one given.
+            owner = TopLevelOf(wm.Get(parent));
+            if (!owner || owner->handle == wm.desktop)
                 return 0;
         }
     }
@@ -928,6 +938,7 @@ HWND SetParent(HWND child, HWND newParent) {
     LinkChild(np, w, HWND_TOP);
     if (Visible(w))
         InvalidateWhole(w);
+    RefreshDCs();
     return old == wm.desktop ? 0 : old;
 }
 
@@ -1100,6 +1111,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         GetMinMax(w, &mmi);
         if (!(w = wm.Get(hwnd)))
             return was;
+        if (IsTopLevel(w))
+            wm.backend().SetMinimumScreenSize(mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y);
         MaximizeWindow(w, RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y,
                                mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
                                mmi.ptMaxPosition.y + mmi.ptMaxSize.y});

@@ -135,6 +135,37 @@ TEST_F(FilesTest, FilesReadWriteSeekAndReadLines) {
     EXPECT_FALSE(f.Write("x", 1)); // opened for reading
     EXPECT_TRUE(f.Close());
     EXPECT_FALSE(f.Open(P("missing.txt")));
+    EXPECT_FALSE(f.Open(P("Sub")));
+    EXPECT_FALSE(f.Open("/dev/zero")); // not a file: reading it would never end
+}
+
+TEST_F(FilesTest, BufferedWritesAndReadsMixOnOneFile) {
+    std::string data(200000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>('a' + i % 26);
+    platform::File f;
+    ASSERT_TRUE(f.Create(P("big.bin")));
+    for (size_t i = 0; i < data.size(); i += 1000) // small writes, past the buffer's size
+        ASSERT_TRUE(f.Write(data.data() + i, 1000));
+    EXPECT_EQ(f.Size(), 200000);
+    ASSERT_TRUE(f.Seek(100000));
+    char buf[10];
+    ASSERT_EQ(f.Read(buf, 10), 10u);
+    EXPECT_EQ(std::string(buf, 10), data.substr(100000, 10));
+    EXPECT_TRUE(f.Write("XYZ")); // right after what was read
+    EXPECT_EQ(f.Tell(), 100013);
+    ASSERT_EQ(f.Read(buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), data.substr(100013, 2));
+    ASSERT_TRUE(f.Seek(199999));
+    EXPECT_EQ(f.Read(buf, 10), 1u); // only what is there
+    EXPECT_TRUE(f.Close());
+    data.replace(100010, 3, "XYZ");
+    EXPECT_EQ(ReadText(P("big.bin")), data);
+
+    std::string whole;
+    EXPECT_TRUE(platform::ReadWholeFile(P("big.bin"), whole));
+    EXPECT_EQ(whole, data);
+    EXPECT_FALSE(platform::ReadWholeFile(P("big.bin"), whole, 1000)); // larger than allowed
 }
 
 TEST_F(FilesTest, ReadOnlyFilesRefuseWriting) {
@@ -241,6 +272,8 @@ TEST(Text, CaseInsensitiveComparisonsAndCuts) {
     EXPECT_TRUE(IsValidUtf8("Wert »§«"));
     EXPECT_FALSE(IsValidUtf8("\xC3("));
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF")); // overlong '/'
+    EXPECT_EQ(Cp1252ToUtf8("M\xFCller \x80\x81\xBB"), "Müller €\uFFFD»");
+    EXPECT_EQ(Utf8ToCp1252("Müller €♥»\xFF"), "M\xFCller \x80?\xBB?");
 }
 
 TEST(Text, MulDivRoundsHalvesAwayFromZero) {

@@ -189,6 +189,16 @@ TEST_F(ProfileTest, CrLfFilesStayCrLf) {
     EXPECT_STREQ(buf, "1");
 }
 
+TEST_F(ProfileTest, OldWindows1252FilesReadAsUtf8) {
+    WriteText(Ini("old.ini"), "[Kerning]\nTestString1=M\xFCller \xBB"
+                              "AV\xAB\n");
+    char buf[32];
+    GetPrivateProfileString("Kerning", "TestString1", "", buf, sizeof buf, "old.ini");
+    EXPECT_STREQ(buf, "Müller »AV«");
+    ASSERT_TRUE(WritePrivateProfileString("Kerning", "TestString2", "ä", "old.ini"));
+    EXPECT_EQ(ReadText(Ini("old.ini")), "[Kerning]\nTestString1=Müller »AV«\nTestString2=ä\n");
+}
+
 TEST_F(ProfileTest, RefusedWritesLeaveTheFileAsItWas) {
     const std::string before = ReadText(Ini("tessaril.ini"));
     EXPECT_FALSE(WritePrivateProfileString("Tessaril", "Version", "2\nInjected=1", "tessaril.ini"));

@@ -110,7 +110,7 @@ class LaunchTest : public WindowsDirTest {
     }
     void TearDown() override {
         platform::SetHelpFolder("");
-        platform::SetExternalLaunchMode(platform::ExternalLaunchMode::Launch);
+        platform::SetExternalLaunchMode(platform::ExternalLaunchMode::Record);
         platform::SetRecordedLaunchSucceeds(true);
         WindowsDirTest::TearDown();
     }

@@ -26,7 +26,9 @@ std::string Literal(const std::string& s) {
 }
 
 std::string Id(const platform::ResourceId& id) {
-    return "{" + std::to_string(id.number) + ", " + Literal(id.name) + "}";
+    std::ostringstream out;
+    out << "{" << id.number << ", " << Literal(id.name) << "}";
+    return out.str();
 }
 
 std::string Hex(uint32_t v) {

@@ -28,7 +28,6 @@ class HeadlessBackend : public Backend {
     void SetCursor(const CursorImage*, bool) override {}
     void WarpPointer(POINT) override {}
     void ConfinePointer(const RECT*) override {}
-    void Beep() override {}
     void SetNow(DWORD t) { now_ = t; }
 
   private:
@@ -211,7 +210,7 @@ bool SaveWindowPng(HWND hwnd, const std::string& path) {
 }
 
 int BeepCount() {
-    return WMExists() ? WM().beeps : 0;
+    return static_cast<int>(platform::RecordedBeeps().size());
 }
 
 } // namespace headless

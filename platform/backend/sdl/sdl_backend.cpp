@@ -101,6 +101,11 @@ class SdlBackend : public Backend {
     bool Open() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
+        // The offscreen driver (tests) draws in software: no GL driver is loaded.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
+        if (offscreen)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 1024, h = 768;
         if (const char* s = SDL_getenv("TESSARIL_SCREEN")) {
             int a = 0, b = 0;
@@ -114,7 +119,8 @@ class SdlBackend : public Backend {
                                    SDL_WINDOW_RESIZABLE);
         if (!window_)
             return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!offscreen)
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_)
@@ -134,6 +140,7 @@ class SdlBackend : public Backend {
         if (window_)
             SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
     }
 
     bool IsHeadless() const override { return false; }
@@ -175,6 +182,10 @@ class SdlBackend : public Backend {
 
     void WarpPointer(POINT p) override { SDL_WarpMouseInWindow(window_, p.x, p.y); }
 
+    void SetMinimumScreenSize(int w, int h) override {
+        SDL_SetWindowMinimumSize(window_, std::max(1, w), std::max(1, h));
+    }
+
     void ConfinePointer(const RECT* r) override {
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         if (!r) {
@@ -187,8 +198,6 @@ class SdlBackend : public Backend {
         (void)r;
 #endif
     }
-
-    void Beep() override {}
 
   private:
     void Resize(int w, int h) {

@@ -1,0 +1,133 @@
+// The byte-level reading of Type 1 charstrings that every interpreter shares
+// (metrics, reader, renderer, token list): numbers, operators, subroutine
+// calls with their limits, seac components, div. Interpreters derive from
+// CharstringInterpreter and act on the operators they care about, so that
+// they can never disagree about what a charstring says.
+#pragma once
+
+#include "font/glyph_program.h"
+#include "font/operand_stack.h"
+
+#include <cstdint>
+#include <string>
+
+// Operator codes: 0..31 as the byte stands; an escaped operator 12 e has
+// the code CS_ESCAPED + e.
+constexpr int CS_HSTEM = 1;
+constexpr int CS_VSTEM = 3;
+constexpr int CS_VMOVETO = 4;
+constexpr int CS_RLINETO = 5;
+constexpr int CS_HLINETO = 6;
+constexpr int CS_VLINETO = 7;
+constexpr int CS_RRCURVETO = 8;
+constexpr int CS_CLOSEPATH = 9;
+constexpr int CS_CALLSUBR = 10;
+constexpr int CS_RETURN = 11;
+constexpr int CS_ESCAPE = 12;
+constexpr int CS_HSBW = 13;
+constexpr int CS_ENDCHAR = 14;
+constexpr int CS_RMOVETO = 21;
+constexpr int CS_HMOVETO = 22;
+constexpr int CS_VHCURVETO = 30;
+constexpr int CS_HVCURVETO = 31;
+constexpr int CS_ESCAPED = 32;
+constexpr int CS_DOTSECTION = CS_ESCAPED + 0;
+constexpr int CS_VSTEM3 = CS_ESCAPED + 1;
+constexpr int CS_HSTEM3 = CS_ESCAPED + 2;
+constexpr int CS_SEAC = CS_ESCAPED + 6;
+constexpr int CS_SBW = CS_ESCAPED + 7;
+constexpr int CS_DIV = CS_ESCAPED + 12;
+constexpr int CS_CALLOTHERSUBR = CS_ESCAPED + 16;
+constexpr int CS_POP = CS_ESCAPED + 17;
+constexpr int CS_SETCURRENTPOINT = CS_ESCAPED + 33;
+
+// Errors that end the interpretation of a glyph.
+constexpr int CS_ERROR_BAD_SUBR = -11;    // negative, past the last or unfilled subroutine
+constexpr int CS_ERROR_SUBR_DEPTH = -12;  // subroutines nested deeper than 10
+constexpr int CS_ERROR_NESTED_SEAC = -13; // a seac inside a seac component
+constexpr int CS_ERROR_TRUNCATED = -14;   // a number or escape cut off by the end
+constexpr int MAX_SUBR_NESTING = 10;
+
+// Subroutines 0..3 have fixed roles (Flex end, Flex start, Flex point, hint replacement).
+constexpr int FLEX_END_SUBR = 0;
+constexpr int FLEX_START_SUBR = 1;
+constexpr int FLEX_POINT_SUBR = 2;
+constexpr int HINT_REPLACEMENT_SUBR = 3;
+
+struct CharstringToken {
+    enum Kind : uint8_t { Number, Operator, End, Truncated };
+    Kind kind = End;
+    int32_t number = 0; // Number: the value as encoded (32-bit)
+    int op = 0;         // Operator: CS_* code
+    int offset = 0;     // first byte of the token
+    int size = 0;       // bytes of the token
+};
+
+// Reads the tokens of a charstring one by one, from byte LEN_IV on.
+class CharstringCursor {
+  public:
+    CharstringCursor(const uint8_t* bytes, int length, int start = LEN_IV);
+    explicit CharstringCursor(const GlyphProgram& program)
+        : CharstringCursor(program.Bytes(), program.Bytes() ? program.Length() : 0) {}
+    CharstringToken Next();
+    int Position() const { return Pos; }
+    bool AtEnd() const { return Pos >= Length; }
+
+  private:
+    const uint8_t* Data;
+    int Length;
+    int Pos;
+};
+
+// The operator's name as the Type 1 format spells it ("rlineto", "seac");
+// "escape" followed by its number for an unknown escaped operator and
+// "op" followed by the byte for an unknown one.
+std::string CharstringOperatorName(int op);
+
+// Decodes the number that starts at bytes[0] (first byte 32..255); its size
+// in bytes, or 0 when it is cut off before `available` bytes.
+int DecodeNumber(const uint8_t* bytes, int available, int32_t& value);
+
+// Base of every charstring interpreter: runs a program token by token,
+// pushes numbers onto the operand stack, runs callsubr (with the limits),
+// return, div, and seac components through RunComponent; every other
+// operator goes to Operator().
+class CharstringInterpreter {
+  public:
+    explicit CharstringInterpreter(OperandStack& operands) : Ops(operands) {}
+    virtual ~CharstringInterpreter() = default;
+
+    // Interprets a glyph program; 0 or a CS_ERROR_* code.
+    int Run(const GlyphProgram& program);
+
+  protected:
+    enum class Step { Continue, EndProgram, Stop };
+    // The program of subroutine `number`; nullptr when negative, past the
+    // last or unfilled.
+    virtual const GlyphProgram* Subroutine(int number) = 0;
+    // Called with the number of a callsubr before its subroutine runs;
+    // false skips running it (the fixed subroutines 0..3 of most users).
+    virtual bool EnterSubroutine(int number) {
+        (void)number;
+        return true;
+    }
+    // Every operator but callsubr, return and div. Stop ends the glyph (or
+    // the seac component being run); EndProgram ends the current program.
+    virtual Step Operator(int op) = 0;
+    // Runs a seac component as a separate interpretation with its own
+    // subroutine nesting; CS_ERROR_NESTED_SEAC inside a component. An
+    // error ends the whole interpretation once Operator() returns.
+    int RunComponent(const GlyphProgram& component);
+    // Set by a derived interpreter to end the interpretation with an error.
+    int PendingError = 0;
+    // Operands as the 16-bit and integer values that fields and codes take.
+    int16_t PopInt16() { return RoundToInt16(Ops.PopOperand()); }
+    int PopInt();
+
+    OperandStack& Ops;
+    bool InComponent = false;
+
+  private:
+    int RunProgram(const GlyphProgram& program, int depth);
+    bool Stopped = false;
+};

@@ -1,0 +1,177 @@
+// Charstring bytes in size classes, their decryption and the called-subroutine set.
+#include "font/glyph_program.h"
+
+#include <cstring>
+
+int SizeClassForLength(int length) {
+    if (length < 0)
+        return 1;
+    for (int k = 1; k <= SIZE_CLASS_COUNT; ++k)
+        if (length < SizeClassCapacity(k))
+            return k;
+    return 0;
+}
+
+void DecryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t cipher = bytes[i];
+        bytes[i] = static_cast<uint8_t>(cipher ^ (key >> 8));
+        key = static_cast<uint16_t>((cipher + key) * CIPHER_C1 + CIPHER_C2);
+    }
+}
+
+void EncryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t cipher = static_cast<uint8_t>(bytes[i] ^ (key >> 8));
+        bytes[i] = cipher;
+        key = static_cast<uint16_t>((cipher + key) * CIPHER_C1 + CIPHER_C2);
+    }
+}
+
+int SubrUsageTable::ResetSubrUsage() {
+    for (auto& r : Records)
+        r = SubrUsageRecord{};
+    return 0;
+}
+
+int SubrUsageTable::MarkUsed(int number) {
+    if (number < 0 || number > MAX_SUBR_NUMBER)
+        return -1;
+    Records[number].used = 1;
+    return 0;
+}
+
+GlyphProgram::GlyphProgram(const std::string& name, int expectedSize) : ProgramName(name) {
+    Allocate(SizeClassForLength(expectedSize));
+}
+
+void GlyphProgram::Allocate(int sizeClass) {
+    SizeClass = static_cast<int16_t>(sizeClass);
+    if (sizeClass == 0) {
+        Buffer.reset();
+        return;
+    }
+    size_t bytes = static_cast<size_t>(SizeClassCapacity(sizeClass)) + 1;
+    Buffer = std::make_unique<uint8_t[]>(bytes);
+    std::memset(Buffer.get(), 0, bytes);
+}
+
+int GlyphProgram::SetProgramByte(int index, uint8_t value) {
+    ThumbnailValid = 0;
+    if (!Buffer)
+        return -1;
+    if (index < 0 || index > ProgramLength)
+        return -2;
+    Buffer[index] = value;
+    return 0;
+}
+
+int GlyphProgram::GetProgramByte(int index, uint8_t& value) const {
+    if (!Buffer)
+        return -1;
+    if (index < 0 || index > ProgramLength)
+        return -2;
+    value = Buffer[index];
+    return 0;
+}
+
+int GlyphProgram::AppendProgramByte(uint8_t value) {
+    ThumbnailValid = 0;
+    if (!Buffer || ProgramLength >= MAX_PROGRAM_BYTES)
+        return -1;
+    if (ProgramLength + 1 >= SizeClassCapacity(SizeClass)) {
+        // Move to the next class so that one spare byte stays behind the program.
+        std::unique_ptr<uint8_t[]> old = std::move(Buffer);
+        Allocate(SizeClass + 1);
+        std::memcpy(Buffer.get(), old.get(), ProgramLength);
+    }
+    Buffer[ProgramLength++] = value;
+    return 0;
+}
+
+int GlyphProgram::AppendProgramBytes(const uint8_t* block, int length) {
+    if (!Buffer || length < 0 || ProgramLength + length > MAX_PROGRAM_BYTES)
+        return -1;
+    for (int i = 0; i < length; ++i)
+        AppendProgramByte(block[i]);
+    return 0;
+}
+
+int GlyphProgram::CopyProgramTo(GlyphProgram& target) const {
+    if (&target == this)
+        return Buffer ? 0 : -1;
+    target.Allocate(SizeClass);
+    if (!Buffer) {
+        target.ProgramLength = 0;
+        return -1;
+    }
+    std::memcpy(target.Buffer.get(), Buffer.get(), ProgramLength);
+    target.ProgramLength = ProgramLength;
+    return 0;
+}
+
+int GlyphProgram::LoadProgramBytes(const uint8_t* block, int length) {
+    if (length < 0 || length > MAX_PROGRAM_BYTES || (length > 0 && block == nullptr))
+        return -1;
+    ThumbnailValid = 0;
+    if (Buffer && length < ProgramLength) {
+        // A shorter block fits the current buffer; the class stays.
+        if (length > 0)
+            std::memmove(Buffer.get(), block, length);
+    } else {
+        std::unique_ptr<uint8_t[]> old = std::move(Buffer); // the block may lie in it
+        Allocate(SizeClassForLength(length));
+        if (length > 0)
+            std::memcpy(Buffer.get(), block, length);
+    }
+    ProgramLength = static_cast<uint16_t>(length);
+    return 0;
+}
+
+std::unique_ptr<GlyphProgram> GlyphProgram::CloneProgram() const {
+    auto copy = std::make_unique<GlyphProgram>(ProgramName, ProgramLength);
+    copy->ModifiedFlag = ModifiedFlag;
+    copy->ClearProgram();
+    if (Buffer)
+        copy->AppendProgramBytes(Buffer.get(), ProgramLength);
+    return copy;
+}
+
+int GlyphProgram::DecryptCharstring(int lenIV) {
+    if (lenIV != LEN_IV && lenIV != 0 && lenIV != -1)
+        return -1;
+    if (!Buffer)
+        return -1;
+    if (lenIV != -1) {
+        uint16_t key = CHARSTRING_KEY;
+        DecryptBytes(Buffer.get(), ProgramLength, key);
+    }
+    if (lenIV != LEN_IV) {
+        // Hold the program in the usual form: four leading bytes, then the charstring.
+        if (ProgramLength + LEN_IV > MAX_PROGRAM_BYTES)
+            return -1;
+        std::vector<uint8_t> plain(LEN_IV, 0);
+        plain.insert(plain.end(), Buffer.get(), Buffer.get() + ProgramLength);
+        uint8_t keep = ThumbnailValid;
+        LoadProgramBytes(plain.data(), static_cast<int>(plain.size()));
+        ThumbnailValid = keep;
+    }
+    return 0;
+}
+
+int GlyphProgram::ClearProgram() {
+    ProgramLength = 0;
+    ThumbnailValid = 0;
+    return 0;
+}
+
+int GlyphProgram::AddCalledSubr(int number) {
+    CalledSubrs.insert(number);
+    return 0;
+}
+
+int GlyphProgram::MarkUsedSubrs(SubrUsageTable& table) const {
+    for (int n : CalledSubrs)
+        table.MarkUsed(n);
+    return 0;
+}

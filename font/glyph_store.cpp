@@ -1,0 +1,296 @@
+// Storing, loading, deleting, sorting and snapshotting the font's glyph and
+// subroutine programs.
+#include "font/type1_font.h"
+
+#include "font/glyph_names.h"
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+bool SameName(const GlyphProgram* g, const std::string& name) {
+    return g && !g->ProgramName.empty() && g->ProgramName[0] == name[0] && g->ProgramName == name;
+}
+
+std::string Lowered(const std::string& s) {
+    std::string r = s;
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+} // namespace
+
+int Type1Font::IndexOfGlyph(const std::string& name) const {
+    if (name.empty())
+        return -1;
+    for (int i = 0; i < GlyphCount; ++i)
+        if (SameName(GlyphTable[i].get(), name))
+            return i;
+    return -1;
+}
+
+const GlyphProgram* Type1Font::GlyphAt(int index) const {
+    if (index < 0 || index >= GlyphCount)
+        return nullptr;
+    return GlyphTable[index].get();
+}
+
+const GlyphProgram* Type1Font::SubrAt(int number) const {
+    if (number < 0 || number >= SubrCount)
+        return nullptr;
+    return SubrTable[number].get();
+}
+
+const GlyphProgram* Type1Font::FindGlyphProgram(const std::string& name) const {
+    if (name.empty())
+        return nullptr;
+    const auto& table = UseGlyphSnapshot ? GlyphSnapshotTable : GlyphTable;
+    for (int i = 0; i < GlyphCount; ++i)
+        if (SameName(table[i].get(), name))
+            return table[i].get();
+    return nullptr;
+}
+
+int Type1Font::LoadCharstring(const std::string& name, GlyphProgram& program) const {
+    if (UseGlyphSnapshot)
+        return LoadSnapshotCharstring(name, program);
+    int i = IndexOfGlyph(name);
+    if (i < 0)
+        return -1;
+    return GlyphTable[i]->CopyProgramTo(program);
+}
+
+int Type1Font::LoadSnapshotCharstring(const std::string& name, GlyphProgram& program) const {
+    if (name.empty())
+        return -1;
+    for (int i = 0; i < GlyphCount; ++i)
+        if (SameName(GlyphSnapshotTable[i].get(), name))
+            return GlyphSnapshotTable[i]->CopyProgramTo(program);
+    return -1;
+}
+
+int Type1Font::LoadSubr(int number, GlyphProgram& program) const {
+    const GlyphProgram* s = SubrAt(number);
+    if (!s || !s->Bytes())
+        return -1;
+    return program.AppendProgramBytes(s->Bytes(), s->Length());
+}
+
+int Type1Font::StoreGlyph(const std::string& name, const GlyphProgram& program, bool rescan) {
+    if (name.empty() || (program.Length() > 0 && !program.Bytes()))
+        return -1;
+    int i = IndexOfGlyph(name);
+    if (i >= 0) {
+        GlyphProgram& g = *GlyphTable[i];
+        if (g.LoadProgramBytes(program.Bytes(), program.Length()) != 0)
+            return -1;
+        g.ModifiedFlag = 1;
+    } else {
+        if (GlyphCount >= MAX_GLYPHS)
+            return STORE_TABLE_FULL;
+        auto fresh = std::make_unique<GlyphProgram>(name, program.Length());
+        if (fresh->AppendProgramBytes(program.Bytes(), program.Length()) != 0)
+            return -1;
+        i = GlyphCount;
+        GlyphTable[i] = std::move(fresh);
+        ++GlyphCount;
+    }
+    if (rescan)
+        return RescanGlyph(i);
+    return 0;
+}
+
+int Type1Font::StoreSubr(int number, const GlyphProgram& program) {
+    if (program.Length() > 0 && !program.Bytes())
+        return -1;
+    if (number >= 0 && number < SubrCount && SubrTable[number]) {
+        GlyphProgram& sub = *SubrTable[number];
+        if (sub.LoadProgramBytes(program.Bytes(), program.Length()) != 0)
+            return -1;
+        sub.ModifiedFlag = 1;
+        return 0;
+    }
+    auto fresh = std::make_unique<GlyphProgram>(std::string(), program.Length());
+    if (fresh->AppendProgramBytes(program.Bytes(), program.Length()) != 0)
+        return -1;
+    if (number >= 0 && number < SubrCount) {
+        // A number the file skipped gets its program now.
+        fresh->ModifiedFlag = 1;
+        SubrTable[number] = std::move(fresh);
+        return 0;
+    }
+    if (SubrCount >= MAX_SUBRS)
+        return STORE_TABLE_FULL;
+    SubrTable[SubrCount] = std::move(fresh);
+    ++SubrCount;
+    return 0;
+}
+
+int Type1Font::DeleteGlyph(const std::string& name) {
+    int i = IndexOfGlyph(name);
+    if (i < 0)
+        return -1;
+    for (int k = i; k + 1 < GlyphCount; ++k)
+        GlyphTable[k] = std::move(GlyphTable[k + 1]);
+    GlyphTable[GlyphCount - 1].reset();
+    --GlyphCount;
+    return 0;
+}
+
+int Type1Font::DropLastSubr(int number) {
+    if (number > 0 && SubrCount == number + 1) {
+        if (SubrTable[number])
+            SubrTable[number]->ClearProgram();
+        --SubrCount;
+    }
+    return 0;
+}
+
+int Type1Font::FirstGlyphName(std::string& name) {
+    NameIterator = 0;
+    name = GlyphCount > 0 && GlyphTable[0] ? GlyphTable[0]->ProgramName : std::string();
+    return (GlyphCount != 0 && !name.empty()) ? 0 : -1;
+}
+
+int Type1Font::NextGlyphName(std::string& name) {
+    if (NameIterator >= GlyphCount - 1)
+        return -1;
+    ++NameIterator;
+    name = GlyphTable[NameIterator] ? GlyphTable[NameIterator]->ProgramName : std::string();
+    return name.empty() ? -1 : 0;
+}
+
+int Type1Font::SortGlyphs(int mode) {
+    if (GlyphCount == 0)
+        return -1;
+    struct Item {
+        std::unique_ptr<GlyphProgram> program;
+        std::string lower;
+        int code;
+        int nameClass;
+        bool capital;
+    };
+    std::vector<Item> sorted;
+    sorted.reserve(GlyphCount);
+    for (int i = 0; i < GlyphCount; ++i) {
+        Item n;
+        const std::string name = GlyphTable[i] ? GlyphTable[i]->ProgramName : std::string();
+        n.lower = Lowered(name);
+        n.code = WinAnsiTable.CodeOfName(name);
+        n.nameClass = ClassifyGlyphName(name);
+        n.capital = IsCapitalName(name);
+        n.program = std::move(GlyphTable[i]);
+        auto nameOf = [](const Item& it) -> const std::string& {
+            static const std::string none;
+            return it.program ? it.program->ProgramName : none;
+        };
+        auto before = [&](const Item& e) {
+            const std::string& nn = nameOf(n);
+            const std::string& en = nameOf(e);
+            bool nFirst = nn < en;
+            switch (mode) {
+            case GLYPH_SORT_WINDOWS_CODE:
+                if (n.code >= 0 && e.code >= 0)
+                    return n.code < e.code;
+                return nFirst;
+            case GLYPH_SORT_NAME_LOWER_FIRST:
+                return n.lower < e.lower || (n.lower == e.lower && nn > en);
+            case GLYPH_SORT_NAME_UPPER_FIRST:
+                return n.lower < e.lower || (n.lower == e.lower && nFirst);
+            case GLYPH_SORT_SMALL_THEN_CAPITAL:
+                return (!n.capital && e.capital) || (n.capital == e.capital && nFirst);
+            case GLYPH_SORT_CAPITAL_THEN_SMALL:
+                return (n.capital && !e.capital) || (n.capital == e.capital && nFirst);
+            case GLYPH_SORT_TYPE_SMALL_FIRST:
+            case GLYPH_SORT_TYPE_CAPITAL_FIRST: {
+                int first =
+                    mode == GLYPH_SORT_TYPE_SMALL_FIRST ? NAME_CLASS_SMALL : NAME_CLASS_CAPITAL;
+                int second =
+                    mode == GLYPH_SORT_TYPE_SMALL_FIRST ? NAME_CLASS_CAPITAL : NAME_CLASS_SMALL;
+                int nc = n.nameClass, ec = e.nameClass;
+                if (nc == first)
+                    return ec != first || nFirst;
+                if (nc == second)
+                    return ec == NAME_CLASS_FIGURE || ec == NAME_CLASS_OTHER ||
+                           (ec == second && nFirst);
+                if (nc == NAME_CLASS_FIGURE)
+                    return ec == NAME_CLASS_OTHER || (ec == NAME_CLASS_FIGURE && n.code < e.code);
+                return ec == NAME_CLASS_OTHER && nFirst;
+            }
+            default:
+                return false;
+            }
+        };
+        size_t j = 0;
+        while (j < sorted.size() && !before(sorted[j]))
+            ++j;
+        sorted.insert(sorted.begin() + j, std::move(n));
+    }
+    for (int i = 0; i < GlyphCount; ++i)
+        GlyphTable[i] = std::move(sorted[i].program);
+    return 0;
+}
+
+int Type1Font::InvalidateGlyphThumbnails() {
+    for (int i = 0; i < GlyphCount; ++i)
+        if (GlyphTable[i])
+            GlyphTable[i]->ThumbnailValid = 0;
+    return 0;
+}
+
+int Type1Font::SnapshotGlyphs() {
+    for (auto& s : GlyphSnapshotTable)
+        s.reset();
+    for (int i = 0; i < GlyphCount; ++i)
+        if (GlyphTable[i])
+            GlyphSnapshotTable[i] = GlyphTable[i]->CloneProgram();
+    SnapshotGlyphCount = GlyphCount;
+    return 0;
+}
+
+int Type1Font::RestoreGlyphs() {
+    if (SnapshotGlyphCount < 0)
+        return -1;
+    for (int i = 0; i <= MAX_GLYPHS; ++i)
+        GlyphTable[i] = std::move(GlyphSnapshotTable[i]);
+    GlyphCount = static_cast<int16_t>(SnapshotGlyphCount);
+    SnapshotGlyphCount = -1;
+    return 0;
+}
+
+int Type1Font::DiscardGlyphSnapshot() {
+    for (auto& s : GlyphSnapshotTable)
+        s.reset();
+    SnapshotGlyphCount = -1;
+    return 0;
+}
+
+int Type1Font::SnapshotSubrs() {
+    for (auto& s : SubrSnapshotTable)
+        s.reset();
+    for (int i = 0; i < SubrCount; ++i)
+        if (SubrTable[i])
+            SubrSnapshotTable[i] = SubrTable[i]->CloneProgram();
+    SnapshotSubrCount = SubrCount;
+    return 0;
+}
+
+int Type1Font::RestoreSubrs() {
+    if (SnapshotSubrCount < 0)
+        return -1;
+    for (int i = 0; i <= MAX_SUBRS; ++i)
+        SubrTable[i] = std::move(SubrSnapshotTable[i]);
+    SubrCount = static_cast<int16_t>(SnapshotSubrCount);
+    SnapshotSubrCount = -1;
+    return 0;
+}
+
+int Type1Font::DiscardSubrSnapshot() {
+    for (auto& s : SubrSnapshotTable)
+        s.reset();
+    SnapshotSubrCount = -1;
+    return 0;
+}

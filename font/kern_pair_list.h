@@ -1,0 +1,60 @@
+// The kern pairs of a font: two character codes, a signed kern value, a
+// selected flag and a work mark; at most 10000 pairs in insertion order with
+// find, set, delete, select, merge and three stable sorts by glyph name.
+#pragma once
+
+#include "font/encoding_table.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int MAX_KERN_PAIRS = 10000;
+
+struct KernPair {
+    uint8_t FirstCode = 0;
+    uint8_t SecondCode = 0;
+    int16_t KernValue = 0;
+    uint8_t PairSelected = 0;
+    uint8_t DeleteMark = 0;
+
+    // The value lies outside -1000..2000 or a code has no name in the encoding.
+    bool IsInvalidPair(const EncodingTable& encoding) const;
+};
+
+class KernPairList {
+  public:
+    KernPairList();
+    virtual ~KernPairList() = default;
+
+    int PairCount() const { return static_cast<int>(Pairs.size()); }
+    // Pair 1..PairCount.
+    KernPair& PairAt(int index) { return Pairs[index - 1]; }
+    const KernPair& PairAt(int index) const { return Pairs[index - 1]; }
+
+    // True and the 1-based index, or false and -1.
+    bool FindPair(uint8_t first, uint8_t second, int& index) const;
+    // 0 updated, 1 appended (selected), -1 list full.
+    int SetPair(uint8_t first, uint8_t second, int16_t value);
+    int SetPairWithFlag(uint8_t first, uint8_t second, int16_t value, uint8_t selected);
+    int DeletePair(uint8_t first, uint8_t second);
+    int DeletePairAt(int index);
+    // Deletes the pairs at the given 0-based indices; indices outside the
+    // list are ignored.
+    int DeletePairsAt(const std::vector<int16_t>& indices);
+    bool HasInvalidPairs(const EncodingTable& encoding) const;
+    // -1 when at least one pair was deleted, else 0.
+    int DeleteInvalidPairs(const EncodingTable& encoding);
+    int AddMissingPairsFrom(const KernPairList& source);
+    // 0 and the value, or -1 and 0.
+    int GetPairValue(uint8_t first, uint8_t second, int16_t& value) const;
+    int SelectAllPairs();
+    int SelectNoPairs();
+    int CountSelectedPairs() const;
+    int SortPairsByFirst(const EncodingTable& encoding);
+    int SortPairsBySecond(const EncodingTable& encoding);
+    int SortPairsByValue(const EncodingTable& encoding);
+    void Clear() { Pairs.clear(); }
+
+  private:
+    std::vector<KernPair> Pairs;
+};

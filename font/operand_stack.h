@@ -1,0 +1,70 @@
+// The operand stack shared by every charstring interpreter (`Operands`) and
+// the small bounded stacks of subroutine numbers (`SubrCallStack`,
+// `SelectedSubrStack`, and one in every outline command).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// Operands are held as reals: numbers are the format's 32-bit integers, and
+// div gives a real result.
+class OperandStack {
+  public:
+    virtual ~OperandStack() = default;
+    void PushOperand(double value) { Values.push_back(value); }
+    // The top value; 0 on an empty stack.
+    double PopOperand();
+    bool OperandStackEmpty() const { return Values.empty(); }
+    int OperandCount() const { return static_cast<int>(Values.size()); }
+    void ClearOperands() { Values.clear(); }
+
+  private:
+    std::vector<double> Values;
+};
+
+// A real stored into a 16-bit field: rounded to nearest, halves away from
+// zero, and held within -32768..32767.
+int16_t RoundToInt16(double value);
+
+constexpr int BOUNDED_STACK_DEPTH = 20;
+
+struct BoundedStackEntry {
+    int16_t value = -1;
+    int16_t sequence = 0;
+};
+
+// At most 20 entries; position 1 is the bottom. A plain value type: users
+// copy it by assignment.
+struct BoundedStack {
+    BoundedStack() { ResetBoundedStack(); }
+
+    void ResetBoundedStack();
+    uint8_t SetStackLock(uint8_t flag);
+    // The new count, or -1 when full or locked.
+    int PushTop(int16_t value);
+    int PushBottom(int16_t value);
+    // The removed value, or -1 when empty or locked.
+    int PopTop();
+    int PopBottom();
+    bool StackIsEmpty() const { return HasItems == 0; }
+    bool StackHasItems() const { return HasItems != 0; }
+    int TopValue() const { return EntryCount > 0 ? StackEntries[EntryCount - 1].value : -1; }
+    int BottomValue() const { return EntryCount > 0 ? StackEntries[0].value : -1; }
+    int StackCount() const { return EntryCount; }
+    // Entry at position 1..20 (1 the bottom); entries above the count are
+    // readable as the reset left them.
+    const BoundedStackEntry& EntryAt(int position) const { return StackEntries[position - 1]; }
+
+    uint8_t HasItems = 0;
+    int16_t EntryCount = 0;
+    int16_t SequenceCounter = 0;
+    uint8_t Locked = 0;
+    BoundedStackEntry StackEntries[BOUNDED_STACK_DEPTH];
+};
+
+extern OperandStack Operands;
+extern BoundedStack SubrCallStack;
+extern BoundedStack SelectedSubrStack;
+// 1 while a charstring is read normally, 0 between a Flex's start and end.
+extern uint8_t CharstringReadMode;

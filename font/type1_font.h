@@ -1,0 +1,212 @@
+// The in-memory Type 1 font of one PFB file, shared by every character
+// document of that file and by its kerning window: glyph and subroutine
+// programs with their snapshots, encodings, per-glyph metrics, the character
+// group, the kerning-window state and the kern pairs.
+#pragma once
+
+#include "document/edit_record.h"
+#include "font/encoding_table.h"
+#include "font/font_document.h"
+#include "font/glyph_program.h"
+#include "font/kern_pair_list.h"
+#include "outline/outline_buffer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FontDictionary;
+class PfbBuffer;
+class PfbWriter;
+
+constexpr int MAX_GLYPHS = 1000;
+constexpr int MAX_SUBRS = 1000;
+constexpr int MAX_FONT_VIEWS = 11;
+constexpr int MAX_CHARSTRING_BYTES = 6400;
+constexpr int GLYPH_METRICS_RECORDS = 1001;
+
+// Glyph orders of SortGlyphs.
+constexpr int GLYPH_SORT_WINDOWS_CODE = 0;
+constexpr int GLYPH_SORT_NAME_LOWER_FIRST = 1;
+constexpr int GLYPH_SORT_NAME_UPPER_FIRST = 2;
+constexpr int GLYPH_SORT_SMALL_THEN_CAPITAL = 3;
+constexpr int GLYPH_SORT_CAPITAL_THEN_SMALL = 4;
+constexpr int GLYPH_SORT_TYPE_SMALL_FIRST = 5;
+constexpr int GLYPH_SORT_TYPE_CAPITAL_FIRST = 6;
+
+// Results of the store operations beyond 0 / -1.
+constexpr int STORE_TABLE_FULL = -2; // 1000 glyphs or subroutines held already
+
+// Size, time and name of a font file as found when it was loaded.
+struct FileFindRecord {
+    uint8_t Attributes = 0;
+    int64_t Time = 0; // seconds since the epoch
+    int64_t Size = 0; // bytes
+    std::string Name;
+};
+
+struct FontViewEntry {
+    FontDocument* Document = nullptr;
+    uint8_t HasOpenCharacter = 0;
+    std::string OpenCharacter;
+};
+
+// Metrics of one glyph for the AFM file (font units).
+struct GlyphMetricsRecord {
+    std::string GlyphName;
+    int16_t AdvanceWidth = 0;
+    int16_t CharCode = -1; // -1: not encoded
+    int16_t llx = 0, lly = 0, urx = 0, ury = 0;
+    uint8_t IsComposite = 0;
+    std::string AccentName;
+    std::string BaseName;
+    int16_t AccentDx = 0, AccentDy = 0;
+};
+
+struct GlyphMetricsBlock {
+    int16_t Count = 0;
+    std::vector<GlyphMetricsRecord> Records =
+        std::vector<GlyphMetricsRecord>(GLYPH_METRICS_RECORDS);
+};
+
+// How the font was made: opened from files or created new.
+enum class FontOrigin { FromFile, New };
+
+class Type1Font {
+  public:
+    Type1Font(EditRecord& record, FontOrigin origin);
+    virtual ~Type1Font();
+    Type1Font(const Type1Font&) = delete;
+    Type1Font& operator=(const Type1Font&) = delete;
+
+    static std::unique_ptr<Type1Font> InitFontForFile(EditRecord& record) {
+        return std::make_unique<Type1Font>(record, FontOrigin::FromFile);
+    }
+    static std::unique_ptr<Type1Font> InitFontForNew(EditRecord& record) {
+        return std::make_unique<Type1Font>(record, FontOrigin::New);
+    }
+
+    // --- state shared by both constructors ---
+    int InitFontState();
+    int ClearGlyphMetrics();
+    int FreeEncodings();
+    int FreeGlyphs();
+    int FreeSubrs();
+
+    // --- glyph and subroutine store ---
+    // Index of the first glyph with this name; -1 when empty or absent.
+    int IndexOfGlyph(const std::string& name) const;
+    // Copies the named glyph's bytes into the program (from the snapshot
+    // while UseGlyphSnapshot is set); -1 when absent.
+    int LoadCharstring(const std::string& name, GlyphProgram& program) const;
+    int LoadSnapshotCharstring(const std::string& name, GlyphProgram& program) const;
+    // Appends subroutine `number`'s bytes to the program; -1 (nothing
+    // appended) when there is no such subroutine or the bytes do not fit.
+    int LoadSubr(int number, GlyphProgram& program) const;
+    // Stores a program as the named glyph (replacing or appending it). -1
+    // when the name is empty or the bytes do not fit, STORE_TABLE_FULL for a
+    // new glyph beyond MAX_GLYPHS; nothing changes then.
+    int StoreGlyph(const std::string& name, const GlyphProgram& program, bool rescan);
+    // Stores a program as subroutine `number`, or as the next free number
+    // when `number` is not in use; STORE_TABLE_FULL beyond MAX_SUBRS.
+    int StoreSubr(int number, const GlyphProgram& program);
+    int DeleteGlyph(const std::string& name);
+    int DropLastSubr(int number);
+    int FirstGlyphName(std::string& name);
+    int NextGlyphName(std::string& name);
+    int SortGlyphs(int mode);
+    int InvalidateGlyphThumbnails();
+    int SnapshotGlyphs();
+    // Puts the snapshot's glyphs back (the count as it was then); -1 and
+    // nothing changed when no snapshot was taken.
+    int RestoreGlyphs();
+    int DiscardGlyphSnapshot();
+    int SnapshotSubrs();
+    int RestoreSubrs();
+    int DiscardSubrSnapshot();
+    // The glyph or subroutine program itself (nullptr when absent), for the
+    // interpreters that read without copying.
+    const GlyphProgram* GlyphAt(int index) const;
+    const GlyphProgram* SubrAt(int number) const;
+    // The glyph program a load of this name reads (snapshot or current).
+    const GlyphProgram* FindGlyphProgram(const std::string& name) const;
+
+    // --- charstring metrics ---
+    // Width and side bearing from the program's hsbw or sbw; 0 or a
+    // charstring error (metrics then 0).
+    int ReadCharstringMetrics(const GlyphProgram& program);
+    // Records every subroutine above 3 the program calls in GlyphBeingScanned;
+    // 0 or a charstring error.
+    int ScanCharstring(const GlyphProgram& program);
+    // 0, -1 (no glyph, no hsbw or sbw, or a negative width) or a charstring
+    // error; width and side bearing are 0 on failure.
+    int GetGlyphMetrics(const std::string& name, int16_t& width, int16_t& sidebearing);
+    // Scans glyph `index` again for the subroutines it calls; 0 or a
+    // charstring error (the list then holds what was found before it).
+    int RescanGlyph(int index);
+
+    // --- data ---
+    EditRecord* ActiveRecord = nullptr;
+    std::array<std::unique_ptr<GlyphProgram>, MAX_GLYPHS + 1> GlyphTable;
+    std::array<std::unique_ptr<GlyphProgram>, MAX_GLYPHS + 1> GlyphSnapshotTable;
+    std::array<std::unique_ptr<GlyphProgram>, MAX_SUBRS + 1> SubrTable;
+    std::array<std::unique_ptr<GlyphProgram>, MAX_SUBRS + 1> SubrSnapshotTable;
+    int16_t GlyphCount = 0;
+    int16_t SubrCount = 0;
+    int32_t ClearTextLength = 0; // clear-text segment length from the PFB header
+    int32_t NameIterator = 0;    // glyph index or PFB position of a name iteration
+    FileFindRecord PfbFindRecord;
+    FileFindRecord PfmFindRecord;
+    std::string PfbPathText;
+    PfbBuffer* PfbData = nullptr;   // the PFB while it is loaded and parsed
+    PfbWriter* PfbOutput = nullptr; // the PFB output builder
+    FontDictionary* CurrentDictionary = nullptr;
+    // Working fields of the metrics interpreter.
+    uint8_t InSeacPart = 0;
+    int16_t MetricsWidthX = -1;
+    int16_t MetricsSidebearingX = -1;
+    std::array<FontViewEntry, MAX_FONT_VIEWS> Views;
+    int16_t AttachedViewCount = 0;
+    uint8_t FontLoaded = 0;
+    uint8_t FontModified = 0;
+    std::unique_ptr<EncodingTable> FontEncoding;
+    std::unique_ptr<EncodingTable> LoadedEncoding;
+    std::unique_ptr<OutlineBuffer> KernLeftGlyph;
+    std::unique_ptr<OutlineBuffer> KernRightGlyph;
+    std::unique_ptr<std::array<uint8_t, SUBR_SCRATCH_BYTES>> SubrScratchBlock;
+    // Kerning-window state.
+    uint8_t KernWindowOpen = 0;
+    HWND KernWindowHandle = 0;
+    KernWindowLink* KernWindow = nullptr; // the open kerning window, told of changes
+    uint8_t KerningShown = 1;
+    uint8_t KernWindowMaximized = 0;
+    int16_t CurrentKernAmount = 0;
+    int16_t KernStep = 10;
+    std::string SampleText;
+    EditRecord* PrimaryRecord = nullptr;
+    uint8_t UnderlineShown = 0;
+    int16_t AutoKernIntensity = 100;
+    int16_t AutoKernMinimum = 10;
+    int16_t AutoKernMaximum = 200;
+    int16_t FixedKernAmount = 0;
+    int16_t RelativeKernChange = 100;
+    int16_t AbsoluteKernChange = 0;
+    std::unique_ptr<KernPairList> KernPairs;
+    int32_t PfbWrittenLength = 0; // position of the VMusage line in the written PFB
+    std::unique_ptr<GlyphMetricsBlock> GlyphMetrics;
+    std::vector<std::string> CharacterGroup;
+    uint8_t GroupCorrectDirections = 0;
+
+  private:
+    std::unique_ptr<uint8_t[]> PfmKernStorage; // the records' shared PFM kern buffer
+    // Counts when the snapshots were taken; -1 while there is no snapshot.
+    int SnapshotGlyphCount = -1;
+    int SnapshotSubrCount = -1;
+};
+
+// Glyph loads read the snapshot table while set (runs over a character group).
+extern uint8_t UseGlyphSnapshot;
+// The program whose called-subroutine set ScanCharstring fills.
+extern GlyphProgram* GlyphBeingScanned;
