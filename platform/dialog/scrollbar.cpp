@@ -400,6 +400,26 @@ std::map<HWND, WindowBars>& Bars() {
     return *bars;
 }
 
+// Where a window's bars lie, in whole-window coordinates (beside the client area).
+bool WindowBarRect(HWND h, int bar, RECT* out) {
+    DWORD st = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+    if (!(st & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)))
+        return false;
+    RECT wr, cr;
+    GetWindowRect(h, &wr);
+    GetClientRect(h, &cr);
+    POINT o{0, 0};
+    ClientToScreen(h, &o);
+    int x = o.x - wr.left, y = o.y - wr.top;
+    if (bar == SB_VERT)
+        *out = RECT{x + cr.right, y, x + cr.right + GetSystemMetrics(SM_CXVSCROLL), y + cr.bottom};
+    else
+        *out = RECT{x, y + cr.bottom, x + cr.right, y + cr.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+    return true;
+}
+
+void PaintBarsNow(HWND h);
+
 bool IsBarControl(HWND h) {
     return StateOf<BarState>(h) != nullptr;
 }
@@ -450,7 +470,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     int old = b.pos;
     b.pos = std::clamp(pos, b.min, std::max(b.min, b.max));
     if (redraw && old != b.pos)
-        RedrawWindowFrame(hwnd);
+        PaintBarsNow(hwnd);
     return old;
 }
 
@@ -479,7 +499,7 @@ void SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
     // An empty range takes the bar away, as on Windows.
     ShowBar(hwnd, bar, min != max);
     if (redraw)
-        RedrawWindowFrame(hwnd);
+        PaintBarsNow(hwnd);
 }
 
 void GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
@@ -512,6 +532,26 @@ void ShowScrollBar(HWND hwnd, int bar, BOOL show) {
     if (bar == SB_VERT || bar == SB_BOTH)
         ShowBar(hwnd, SB_VERT, show != 0);
 }
+
+namespace platform::dlg {
+namespace {
+// Draws the bars at once through a whole-window DC (the frame's own painting draws them too
+// where the window manager asks for them).
+void PaintBarsNow(HWND h) {
+    if (!IsWindowVisible(h))
+        return;
+    HDC dc = GetWindowDC(h);
+    if (!dc)
+        return;
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        RECT r;
+        if (WindowBarRect(h, bar, &r))
+            PaintWindowScrollBar(h, bar, dc, r);
+    }
+    ReleaseDC(h, dc);
+}
+} // namespace
+} // namespace platform::dlg
 
 namespace platform {
 
