@@ -511,6 +511,13 @@ LRESULT DefDlgProc(HWND hdlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_NCDESTROY: {
+        // A dialog destroyed instead of ended gives back the windows it disabled.
+        if (s) {
+            for (HWND h : s->disabled)
+                if (IsWindow(h))
+                    EnableWindow(h, TRUE);
+            s->disabled.clear();
+        }
         LRESULT r = DefWindowProc(hdlg, msg, wParam, lParam);
         DropState(hdlg);
         return r;

@@ -402,6 +402,10 @@ TEST_F(DialogManager, ModalOwnerIsDisabledAndComesBackAndResultsPassThrough) {
            }});
     EXPECT_EQ(DialogBox(0, "RESULT", owner, RecordingProc), 14);
     EXPECT_TRUE(IsWindowEnabled(owner));
+    // Destroyed instead of ended: the loop stops and the owner comes back.
+    Script(ModalKind::Dialog, "RESULT", {[](HWND d) { DestroyWindow(d); }});
+    EXPECT_EQ(DialogBox(0, "RESULT", owner, RecordingProc), -1);
+    EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(DialogBox(0, "MISSING", owner, RecordingProc), -1);
     EXPECT_EQ(CreateDialog(0, "missing", owner, RecordingProc), 0);
     DestroyWindow(owner);
