@@ -1,7 +1,14 @@
 // Shared drawing, text and state helpers of the controls and dialogs.
 #include "platform/dialog/internal.h"
 
+#if __has_include("platform/services.h")
+#include "platform/kernel.h"
+#include "platform/services.h"
+#define TESSARIL_HAVE_CLIPBOARD 1
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace platform::dlg {
@@ -440,15 +447,53 @@ std::string& PrivateClip() {
 } // namespace
 
 void ClipboardSet(const std::string& text) {
-    if (Hooks().setText)
+    if (Hooks().setText) {
         Hooks().setText(text);
-    else
-        PrivateClip() = text;
+        return;
+    }
+#ifdef TESSARIL_HAVE_CLIPBOARD
+    // The system's clipboard as CF_TEXT; a clipboard held by someone else keeps its text.
+    if (OpenClipboard(0)) {
+        EmptyClipboard();
+        if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1))) {
+            if (void* p = GlobalLock(block)) {
+                std::memcpy(p, text.c_str(), text.size() + 1);
+                GlobalUnlock(block);
+                if (!SetClipboardData(CF_TEXT, block))
+                    GlobalFree(block);
+            } else {
+                GlobalFree(block);
+            }
+        }
+        CloseClipboard();
+        return;
+    }
+#endif
+    PrivateClip() = text;
 }
 
 bool ClipboardGet(std::string* text) {
     if (Hooks().getText)
         return Hooks().getText(text);
+#ifdef TESSARIL_HAVE_CLIPBOARD
+    if (OpenClipboard(0)) {
+        bool got = false;
+        if (HANDLE block = GetClipboardData(CF_TEXT)) {
+            DWORD size = GlobalSize(block);
+            if (const char* p = static_cast<const char*>(GlobalLock(block))) {
+                // The block is another program's: read no further than it is long.
+                size_t n = 0;
+                while (n < size && p[n])
+                    ++n;
+                text->assign(p, n);
+                GlobalUnlock(block);
+                got = true;
+            }
+        }
+        CloseClipboard();
+        return got && !text->empty();
+    }
+#endif
     *text = PrivateClip();
     return !text->empty();
 }

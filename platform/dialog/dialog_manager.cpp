@@ -394,7 +394,20 @@ int RunModal(HWND dlg, int filterCode, ModalKind kind, const std::string& key) {
         return !d || d->ended;
     };
     loop.preTranslate = [dlg](MSG& m) { return IsDialogMessage(dlg, &m) != 0; };
-    RunModalLoop(loop);
+    try {
+        RunModalLoop(loop);
+    } catch (...) {
+        // A failing test's loop: leave no disabled owner and no dialog behind.
+        if (DialogState* d = FindDialog(dlg)) {
+            for (HWND h : d->disabled)
+                if (IsWindow(h))
+                    EnableWindow(h, TRUE);
+            d->disabled.clear();
+        }
+        if (IsWindow(dlg))
+            DestroyWindow(dlg);
+        throw;
+    }
     s = FindDialog(dlg);
     int result = s ? s->result : -1;
     if (s) {

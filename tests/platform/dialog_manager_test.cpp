@@ -156,6 +156,22 @@ TEST_F(DialogManager, EnterGivesTheDefaultButtonOrIdokAndEscapeGivesIdcancel) {
     }
 }
 
+TEST_F(DialogManager, CloseMeansCancelAndAnUnansweredDialogFailsNamingItsTemplate) {
+    Add("CLOSEME",
+        Template("Close", 120, 60, {Item("EDIT", "", 100, WS_BORDER | WS_TABSTOP, 8, 8, 60, 12)}));
+    Script(ModalKind::Dialog, "CLOSEME", {[](HWND d) { PostMessage(d, WM_CLOSE, 0, 0); }});
+    EXPECT_EQ(DialogBox(0, "CLOSEME", 0, RecordingProc), IDCANCEL);
+    HWND owner = Frame();
+    try {
+        DialogBox(0, "CLOSEME", owner, RecordingProc);
+        ADD_FAILURE() << "expected a failure";
+    } catch (const platform::ModalStarved& e) {
+        EXPECT_NE(std::string(e.what()).find("CLOSEME"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(IsWindowEnabled(owner)); // the failed loop left nothing disabled
+    DestroyWindow(owner);
+}
+
 TEST_F(DialogManager, TabCyclesTabStopsSkippingDisabledAndShiftTabGoesBack) {
     Add("TABS", Template("Tabs", 200, 100,
                          {Item("EDIT", "", 11, WS_BORDER | WS_TABSTOP, 8, 8, 60, 12),
