@@ -416,6 +416,24 @@ void PickMulti(HWND h, ListState* s, int i, bool shift, bool ctrl, bool toggle) 
         NotifySel(h, s, LBN_SELCHANGE);
 }
 
+// Shrinks the list to whole rows, as lists without LBS_NOINTEGRALHEIGHT are.
+void FitIntegralHeight(HWND h, ListState* s) {
+    if (s->combo || Variable(h) || (Style(h) & LBS_NOINTEGRALHEIGHT) || s->itemHeight <= 0)
+        return;
+    RECT rc;
+    GetClientRect(h, &rc);
+    int frame = (s->border ? 4 : 0) + (MultiColumn(h) && s->hscroll ? kBarSize : 0);
+    int inner = static_cast<int>(rc.bottom) - frame;
+    int rows = inner / s->itemHeight;
+    if (rows < 1 || inner % s->itemHeight == 0)
+        return;
+    RECT wr;
+    GetWindowRect(h, &wr);
+    int extra = static_cast<int>(wr.bottom - wr.top - rc.bottom);
+    SetWindowPos(h, 0, 0, 0, static_cast<int>(wr.right - wr.left),
+                 rows * s->itemHeight + frame + extra, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void SendDelete(HWND h, ListState* s, int i) {
     if (!OwnerDraw(h))
         return;
@@ -609,6 +627,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             s->itemHeight = Measure(h, s, 0, 0,
                                     ColumnWidth(h, s) > 0 && MultiColumn(h) ? ColumnWidth(h, s)
                                                                             : a.right - a.left);
+            FitIntegralHeight(h, s);
         }
         return 0;
     case WM_GETDLGCODE:
@@ -625,6 +644,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             s->itemHeight = LineHeight(dc);
             SelectObject(dc, old);
             ReleaseDC(h, dc);
+            FitIntegralHeight(h, s);
         }
         if (lParam)
             RedrawAll(h);
