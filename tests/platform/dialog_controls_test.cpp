@@ -185,6 +185,19 @@ TEST_F(Controls, ListBoxKeysAndClicksSelectAndNotify) {
     EXPECT_TRUE(Saw(100, LBN_DBLCLK));
     Type("g");
     EXPECT_EQ(Send(LB_GETCURSEL), 3); // the next item starting with the letter
+    // The list's own bar: the down arrow scrolls by a line, a press below the thumb by a page.
+    Send(LB_SETTOPINDEX, 0);
+    RECT lr;
+    GetWindowRect(l, &lr);
+    hl::Advance(600);
+    hl::Click(lr.right - 6, lr.bottom - 6);
+    Pump(dlg);
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 1);
+    hl::Advance(600);
+    hl::Click(lr.right - 6, lr.bottom - 20);
+    Pump(dlg);
+    EXPECT_GT(Send(LB_GETTOPINDEX), 1);
+    EXPECT_EQ(Send(LB_GETCURSEL), 3); // scrolling leaves the selection alone
 }
 
 TEST_F(Controls, ExtendedAndMultipleSelection) {
@@ -289,6 +302,33 @@ TEST_F(Controls, OwnerDrawnListWithoutStringsMeasuresDrawsAndDeletesItsItems) {
     DestroyWindow(dlg); // the rest go with the list
     dlg = 0;
     EXPECT_EQ(g_deleted.size(), 3u);
+}
+
+TEST_F(Controls, OwnerDrawnListWithStringsKeepsAndSortsItsTexts) {
+    Extra() = [](HWND, UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
+        if (msg == WM_MEASUREITEM) {
+            auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            m->itemHeight = 27;
+            m->itemWidth = 27;
+            return TRUE;
+        }
+        return msg == WM_DRAWITEM;
+    };
+    OneControl("LISTBOX", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN | LBS_SORT, 120,
+               60);
+    for (const char* s : {"b", "A", "c"})
+        SendText(LB_ADDSTRING, 0, s);
+    char buf[8];
+    Send(LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf));
+    EXPECT_STREQ(buf, "A");
+    EXPECT_EQ(SendText(LB_FINDSTRING, static_cast<WPARAM>(-1), "C"), 2);
+    RECT r0, r1;
+    Send(LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r0));
+    Send(LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r1));
+    EXPECT_EQ(r0.bottom - r0.top, 27);
+    EXPECT_EQ(r0.right - r0.left, 27); // columns one cell wide
+    EXPECT_EQ(Send(LB_GETITEMHEIGHT, 0), 27);
+    EXPECT_EQ(r1.top - r0.top, 2 * 27);
 }
 
 TEST_F(Controls, MultiColumnListWithTabStops) {
