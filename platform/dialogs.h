@@ -239,10 +239,11 @@ constexpr UINT LB_INSERTSTRING = 0x0181; // wParam = index (-1: the end); index
 constexpr UINT LB_DELETESTRING = 0x0182; // wParam = index; items left
 constexpr UINT LB_RESETCONTENT = 0x0184; // removes every item
 constexpr UINT LB_SETSEL = 0x0185; // multiple selection: wParam = select, lParam = index (-1 all)
-constexpr UINT LB_SETCURSEL = 0x0186;    // single selection: wParam = index (-1: none)
-constexpr UINT LB_GETSEL = 0x0187;       // wParam = index; selected or not
-constexpr UINT LB_GETCURSEL = 0x0188;    // the selection (multiple: the caret item), LB_ERR if none
-constexpr UINT LB_GETTEXT = 0x0189;      // wParam = index, lParam = buffer; length
+constexpr UINT LB_SETCURSEL = 0x0186; // single selection: wParam = index (-1: none)
+constexpr UINT LB_GETSEL = 0x0187;    // wParam = index; selected or not
+constexpr UINT LB_GETCURSEL = 0x0188; // the selection (multiple: the caret item), LB_ERR if none
+constexpr UINT LB_GETTEXT =
+    0x0189; // wParam = index, lParam = buffer; length (no strings: the data, 8 bytes)
 constexpr UINT LB_GETTEXTLEN = 0x018A;   // wParam = index; length in bytes
 constexpr UINT LB_GETCOUNT = 0x018B;     // number of items
 constexpr UINT LB_SELECTSTRING = 0x018C; // LB_FINDSTRING, then selects the hit
