@@ -676,8 +676,9 @@ void PostQuitMessage(int exitCode); // GetMessage returns 0 with WM_QUIT once th
 // Takes the next message for hwnd or one of its descendants (0: any) in [first, last] (0,0: all):
 // queued messages in order, then WM_QUIT, then WM_PAINT, then due WM_TIMER; pulls host input first.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags);
-BOOL GetMessage(MSG* msg, HWND hwnd, UINT first,
-                UINT last);              // as PeekMessage, waiting; 0 on WM_QUIT
+// As PeekMessage, waiting; 0 on WM_QUIT. Headless, it never waits: with nothing left it asks
+// the main-loop responders, then returns 0 as if WM_QUIT came.
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 BOOL WaitMessage();                      // waits until a message is available
 LRESULT DispatchMessage(const MSG* msg); // calls the receiver's procedure (WM_TIMER: its TIMERPROC)
 BOOL TranslateMessage(

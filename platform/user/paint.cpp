@@ -888,10 +888,13 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
         *rect = w->update;
     bool any = !RectEmpty(w->update);
     if (any && erase && w->erase) {
-        HDC dc = GetDC(hwnd);
+        // Erased now, inside the update area only.
+        RECT cs = ClientScreenRect(w);
+        RECT clip = RectOffset(w->update, cs.left, cs.top);
+        HDC dc = MakeDC(w, false, &clip);
         w->erase = false;
         Send(hwnd, WM_ERASEBKGND, dc, 0);
-        ReleaseDC(hwnd, dc);
+        FreeDC(dc);
     }
     return any ? TRUE : FALSE;
 }

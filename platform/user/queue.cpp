@@ -766,7 +766,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
         if (wm.backend().IsHeadless()) {
             if (RunResponder(ModalKind::MainLoop, "", 0))
                 continue;
-            Starve(ModalKind::MainLoop, "");
+            // Nothing will ever happen: the loop ends as if WM_QUIT came.
             *msg = MSG{0, WM_QUIT, 0, 0, wm.backend().Now(), wm.cursorPos};
             return FALSE;
         }
@@ -1052,7 +1052,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
         if (wm.nextTimerId == 0)
             wm.nextTimerId = 1;
     }
-    UINT interval = std::max<UINT>(elapseMs, 1);
+    UINT interval = std::clamp<UINT>(elapseMs, 1, 0x7FFFFFFF);
     DWORD next = wm.backend().Now() + interval;
     for (Timer& t : wm.timers)
         if (t.hwnd == hwnd && t.id == id) {

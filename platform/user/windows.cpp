@@ -209,6 +209,17 @@ HWND WindowManager::NewHandle() {
     return 0;
 }
 
+namespace {
+// The kernel's resource figures follow the window table.
+void ReportWindows(WindowManager& wm) {
+    size_t used = 0;
+    for (auto& slot : wm.table)
+        if (slot && !slot->destroyed)
+            ++used;
+    platform::ReportTableUse(platform::ResourceTable::Windows, used, 0xFFF0 - kFirstHandle);
+}
+} // namespace
+
 void WindowManager::FreeGraveyard() {
     if (dispatchDepth > 0)
         return;
@@ -219,6 +230,14 @@ void WindowManager::FreeGraveyard() {
 
 // ---------------------------------------------------------------------------
 // Tree and geometry helpers
+
+// Window coordinates stay far inside what the arithmetic on them can hold.
+int ClampPos(int v) {
+    return std::clamp(v, -(1 << 20), 1 << 20);
+}
+int ClampSize(int v) {
+    return std::clamp(v, 0, 1 << 20);
+}
 
 bool IsTopLevel(const Window* w) {
     return w->parent == WM().desktop;
@@ -420,6 +439,7 @@ void DestroyTree(Window* w) {
     if (w->cls)
         w->cls->users--;
     w->destroyed = true;
+    ReportWindows(wm);
 }
 
 } // namespace
@@ -512,10 +532,10 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     WINDOWPOS wp;
     wp.hwnd = h;
     wp.hwndInsertAfter = after;
-    wp.x = (flags & SWP_NOMOVE) ? w->rect.left : x;
-    wp.y = (flags & SWP_NOMOVE) ? w->rect.top : y;
-    wp.cx = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : std::max(0, cx);
-    wp.cy = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : std::max(0, cy);
+    wp.x = (flags & SWP_NOMOVE) ? w->rect.left : ClampPos(x);
+    wp.y = (flags & SWP_NOMOVE) ? w->rect.top : ClampPos(y);
+    wp.cx = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : ClampSize(cx);
+    wp.cy = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : ClampSize(cy);
     wp.flags = flags;
     Send(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     w = wm.Get(h);
@@ -524,7 +544,9 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     flags = wp.flags;
     bool wasVisible = Visible(w);
     RECT oldScreen = WindowScreenRect(w);
-    RECT newRect{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
+    wp.x = ClampPos(wp.x);
+    wp.y = ClampPos(wp.y);
+    RECT newRect{wp.x, wp.y, wp.x + ClampSize(wp.cx), wp.y + ClampSize(wp.cy)};
     bool moved = newRect.left != w->rect.left || newRect.top != w->rect.top;
     bool sized = (newRect.right - newRect.left) != (w->rect.right - w->rect.left) ||
                  (newRect.bottom - newRect.top) != (w->rect.bottom - w->rect.top);
@@ -765,9 +787,12 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     else
         w->menu = menu;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-    // Top-level windows are clipped by the windows above them.
+    // Top-level windows are clipped by the windows above them; an overlapped window
+    // always has a caption.
     if (!(style & WS_CHILD))
         w->style |= WS_CLIPSIBLINGS;
+    if (!(style & (WS_CHILD | WS_POPUP)))
+        w->style |= WS_CAPTION;
     if (x == CW_USEDEFAULT) {
         if (style & WS_CHILD) {
             x = y = 0;
@@ -781,12 +806,15 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         width = (style & WS_CHILD) ? 0 : s.width * 3 / 4;
         height = (style & WS_CHILD) ? 0 : s.height * 3 / 4;
     }
-    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    x = ClampPos(x);
+    y = ClampPos(y);
+    w->rect = RECT{x, y, x + ClampSize(width), y + ClampSize(height)};
     w->normalRect = w->rect;
     size_t slot = h - kFirstHandle;
     if (wm.table.size() <= slot)
         wm.table.resize(slot + 1);
     wm.table[slot] = std::move(wptr);
+    ReportWindows(wm);
     LinkChild(parentW, w, HWND_TOP);
     if (owner) {
         // An owned window starts above its owner anyway (it is at the top).

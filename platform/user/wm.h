@@ -195,6 +195,8 @@ void ResetWM(); // drops every window, timer, hook and program class
 constexpr HWND kFirstHandle = 0x0100;
 
 // ---- windows.cpp
+int ClampPos(int v);  // a window coordinate kept within +-2^20
+int ClampSize(int v); // a window extent kept within 0..2^20
 RECT WindowScreenRect(const Window* w);
 RECT ClientScreenRect(const Window* w);
 RECT ClientRectInWindow(const Window* w); // client area relative to the window's corner

@@ -65,6 +65,11 @@ TEST_F(Headless, ScreenshotsArePngFiles) {
     EXPECT_EQ(be32(16), 200);
     EXPECT_EQ(be32(20), 100);
     EXPECT_FALSE(hl::SaveScreenPng((dir.path() / "missing" / "x.png").string()));
+    uint32_t rgb[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    HBITMAP bm = platform::CreateBitmapFromPixels(2, 2, 32, rgb);
+    EXPECT_EQ(hl::BitmapPixel(bm, 1, 0), 0x00FF00u);
+    EXPECT_EQ(hl::BitmapPixel(bm, 2, 0), 0u);
+    DeleteObject(bm);
 }
 
 TEST_F(Headless, TimerProceduresAndStarvedHandler) {

@@ -29,11 +29,13 @@ void PushKey(SDL_Scancode sc, bool down) {
 
 void Pump() {
     MSG m;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 20; ++i) {
+        SDL_Delay(2); // host input is fetched at most once a millisecond
         while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
+    }
 }
 
 TEST(SdlBackend, ShowsTheScreenAndMapsHostInput) {

@@ -135,6 +135,13 @@ TEST_F(Windows, TreeZOrderShowHideAndGeometry) {
     DestroyWindow(top);
     EXPECT_FALSE(IsWindow(a));
     EXPECT_FALSE(IsWindow(b));
+    // Absurd geometry is held to sane bounds instead of overflowing.
+    HWND huge = Top(0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, -5, WS_POPUP | WS_VISIBLE);
+    ASSERT_NE(huge, 0);
+    MoveWindow(huge, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, TRUE);
+    GetWindowRect(huge, &wr);
+    EXPECT_GT(wr.right, wr.left);
+    hl::RunUntilIdle();
 }
 
 TEST_F(Windows, TextExtraBytesPropertiesAndSubclassing) {

@@ -4,6 +4,8 @@
 #include "platform/backend/headless.h"
 #include "platform/user/wm.h"
 
+#include "platform/gdi.h"
+
 #include <stdexcept>
 #include <vector>
 
@@ -188,6 +190,14 @@ uint32_t ClientPixel(HWND hwnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
     return ScreenPixel(p.x, p.y);
+}
+
+uint32_t BitmapPixel(HBITMAP bitmap, int x, int y) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    if (!platform::ReadBitmapPixels(bitmap, &w, &h, &px) || x < 0 || y < 0 || x >= w || y >= h)
+        return 0;
+    return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
 }
 
 bool SaveScreenPng(const std::string& path) {

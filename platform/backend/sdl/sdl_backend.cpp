@@ -148,6 +148,11 @@ class SdlBackend : public Backend {
     DWORD Now() override { return SDL_GetTicks(); }
 
     void Poll() override {
+        // Long loops peek very often; asking the host once a millisecond is enough.
+        Uint32 now = SDL_GetTicks();
+        if (now == lastPoll_)
+            return;
+        lastPoll_ = now;
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
             Handle(ev);
@@ -158,7 +163,8 @@ class SdlBackend : public Backend {
         if (!SDL_WaitEventTimeout(&ev, timeoutMs < 0 ? 250 : timeoutMs))
             return false;
         Handle(ev);
-        Poll();
+        while (SDL_PollEvent(&ev))
+            Handle(ev);
         return true;
     }
 
@@ -381,6 +387,7 @@ class SdlBackend : public Backend {
     std::vector<uint32_t> pixels_;
     Surface surface_;
     std::map<const CursorImage*, SDL_Cursor*> cursors_;
+    Uint32 lastPoll_ = 0;
 };
 
 } // namespace
