@@ -505,6 +505,9 @@ const std::vector<MessageBoxRecord>& MessageBoxRecords();
 void ClearMessageBoxRecords();
 // The screen rectangle of a dialog's control (for clicks); empty when it is missing.
 RECT DlgItemScreenRect(HWND hdlg, int id);
+// Queues a left click at the middle of a dialog's control, as the user would make it;
+// false when the control is missing.
+bool ClickDlgItem(HWND hdlg, int id);
 } // namespace test
 
 } // namespace platform

@@ -420,14 +420,19 @@ HBRUSH ControlColors(HWND ctl, HDC dc, WORD type) {
 void PaintNowUnlessParentPending(HWND hwnd) {
     if (!IsWindowVisible(hwnd))
         return;
+    // An ancestor that still has to paint goes first (its background would cover the
+    // control); painting it paints the control after it.
+    HWND first = hwnd;
     for (HWND c = hwnd; GetWindowLong(c, GWL_STYLE) & WS_CHILD;) {
         HWND p = GetParent(c);
+        if (!p)
+            break;
         RECT r;
-        if (!p || GetUpdateRect(p, &r, FALSE))
-            return;
+        if (GetUpdateRect(p, &r, FALSE))
+            first = p;
         c = p;
     }
-    UpdateWindow(hwnd);
+    UpdateWindow(first);
 }
 
 bool ClassExists(const char* name) {

@@ -1,6 +1,7 @@
 // The dialog manager: dialogs built from templates in dialog units, modal
 // and modeless runs, the dialog keyboard interface, default colours and the
 // helpers on a dialog's controls.
+#include "platform/backend/headless.h"
 #include "platform/dialog/internal.h"
 #include "platform/user/modal.h"
 
@@ -911,6 +912,14 @@ RECT DlgItemScreenRect(HWND hdlg, int id) {
     if (HWND c = GetDlgItem(hdlg, id))
         GetWindowRect(c, &r);
     return r;
+}
+
+bool ClickDlgItem(HWND hdlg, int id) {
+    if (!GetDlgItem(hdlg, id))
+        return false;
+    RECT r = DlgItemScreenRect(hdlg, id);
+    headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
 }
 } // namespace platform::test
 

@@ -478,8 +478,9 @@ TEST_F(Controls, OwnerDrawnButtonReportsPressAndReleaseThroughDrawItem) {
     for (auto& c : Commands())
         clicks += c.first == 100 && c.second == BN_CLICKED;
     EXPECT_EQ(clicks, 1);
-    // A new text is drawn at once.
+    // A new text is drawn at once, even while the dialog itself still has to paint.
     g_drawn.clear();
+    InvalidateRect(dlg, nullptr, TRUE);
     SetWindowText(b, "37%");
     ASSERT_FALSE(g_drawn.empty());
     EXPECT_EQ(g_drawn.back().action, static_cast<UINT>(ODA_DRAWENTIRE));
