@@ -150,11 +150,12 @@ LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetState(hwnd, std::move(own));
         s = p;
     }
-    if (s && s->proc && msg != WM_NCCREATE && msg != WM_NCDESTROY) {
+    if (s && s->proc && msg != WM_NCCREATE) {
         LRESULT r = s->proc(hwnd, msg, wParam, lParam);
         s = FindDialog(hwnd); // the procedure may have destroyed the dialog
-        // Handled: value messages answer with the procedure's value, the rest with TRUE.
-        if (r)
+        // Handled: value messages answer with the procedure's value, the rest with TRUE. The
+        // dialog's own clean-up on WM_NCDESTROY runs whatever the procedure answers.
+        if (r && msg != WM_NCDESTROY)
             return IsValueMessage(msg) ? r : TRUE;
     }
     return DefDlgProc(hwnd, msg, wParam, lParam);
