@@ -117,6 +117,26 @@ TEST_F(Controls, ReadOnlyEditKeepsItsTextAndMultiLineBreaksLines) {
     EXPECT_EQ(Text(dlg, 100).substr(0, 9), "AFontName");
 }
 
+TEST_F(Controls, MultiLineEditTakesEnterWithWantReturnAndWrapsLongLines) {
+    HWND e = OneControl("EDIT", WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP, 60, 40);
+    SetFocus(e);
+    Type("ab");
+    Key(VK_RETURN);
+    Type("cd");
+    EXPECT_EQ(Text(dlg, 100), "ab\r\ncd");
+    EXPECT_FALSE(Saw(IDOK, BN_CLICKED));
+    EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+    EXPECT_EQ(Send(EM_LINEINDEX, 1), 4);
+    SetDlgItemText(dlg, 100, "one two three four five six seven eight nine ten");
+    EXPECT_GT(Send(EM_GETLINECOUNT), 2); // 120 pixels wide: the words wrap
+    Key(VK_END, false);
+    Key(VK_BACK);
+    // End went to the end of the first visual line only: the text's end is still there.
+    EXPECT_EQ(Text(dlg, 100).size(),
+              std::string("one two three four five six seven eight nine ten").size() - 1);
+    EXPECT_EQ(Text(dlg, 100).back(), 'n');
+}
+
 TEST_F(Controls, ListBoxSortsWithoutCaseAndFindsPrefixesAfterTheStart) {
     OneControl("LISTBOX", WS_BORDER | LBS_SORT | LBS_NOTIFY | WS_VSCROLL, 100, 60);
     for (const char* s : {"cherry", "Banana", "apricot", "Apple", "banana split", "Äpfel"})
