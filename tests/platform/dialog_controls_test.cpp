@@ -2,6 +2,7 @@
 // modify flag, selection and keys; list box sorting, searching, selection
 // modes and owner drawing; combo boxes; owner-drawn button states; scroll
 // bars; subclassing.
+#include "platform/dialog/window_bars.h"
 #include "tests/platform/dialog_fixture.h"
 
 #include <cstring>
@@ -683,6 +684,52 @@ TEST_F(Kit, ChiseledDialogLeavesItsBackgroundToTheProgramsPatternBrush) {
     EXPECT_EQ(hl::ClientPixel(label, x + 1, 1) == 0x808080u, ((at.x + x + 1) % 2) == 1);
     DestroyWindow(d);
     DeleteObject(pattern);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::pair<WORD, int>> g_scrolls;
+LRESULT ScrollRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
+        g_scrolls.push_back({static_cast<WORD>(wParam), static_cast<int>(LOWORD(lParam))});
+        return 0;
+    }
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+class WindowBars : public DialogTest {};
+
+// What the window manager's frame code calls for a press on a window's bar.
+TEST_F(WindowBars, PressesOnAWindowsBarSendItsCodesAndTrackTheThumb) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = ScrollRecorder;
+    wc.lpszClassName = "ScrollRecorder";
+    RegisterClass(&wc);
+    HWND w = CreateWindow("ScrollRecorder", "View", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                          300, 0, 0, 0, nullptr);
+    SetScrollRange(w, SB_VERT, 0, 100, TRUE);
+    SetScrollPos(w, SB_VERT, 0, TRUE);
+    hl::RunUntilIdle();
+    RECT bar{280, 20, 297, 280}; // a bar 17 pixels wide, 260 long, in screen pixels
+    g_scrolls.clear();
+    platform::WindowScrollBarPress(w, SB_VERT, bar, POINT{288, 275}); // the down arrow
+    platform::WindowScrollBarPress(w, SB_VERT, bar, POINT{288, 200}); // below the thumb
+    EXPECT_EQ(g_scrolls,
+              (std::vector<std::pair<WORD, int>>{
+                  {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+    // The thumb (at the top, just below the up arrow) dragged to the middle of the track.
+    g_scrolls.clear();
+    hl::MouseMove(288, 150 - 8 + 4);
+    hl::MouseUp(288, 150 - 8 + 4);
+    platform::WindowScrollBarPress(w, SB_VERT, bar, POINT{288, 37 + 4});
+    ASSERT_GE(g_scrolls.size(), 3u);
+    EXPECT_EQ(g_scrolls[0].first, SB_THUMBTRACK);
+    EXPECT_EQ(g_scrolls[g_scrolls.size() - 2].first, SB_THUMBPOSITION);
+    EXPECT_NEAR(g_scrolls[g_scrolls.size() - 2].second, 50, 2);
+    EXPECT_EQ(g_scrolls.back().first, SB_ENDSCROLL);
+    DestroyWindow(w);
 }
 
 } // namespace
