@@ -514,7 +514,11 @@ TEST_F(Controls, CheckBoxesAndRadioButtonsKeepTheirStates) {
                   Item("BUTTON", "&Plain", 156, BS_CHECKBOX | WS_TABSTOP, 8, 20, 80, 10),
                   Item("BUTTON", "3", 157, BS_AUTO3STATE | WS_TABSTOP, 8, 32, 80, 10),
                   Item("BorRadio", "r1", 251, BS_RADIOBUTTON | WS_GROUP, 8, 50, 80, 10),
-                  Item("BorRadio", "r2", 252, BS_RADIOBUTTON, 8, 62, 80, 10)}));
+                  Item("BorRadio", "r2", 252, BS_RADIOBUTTON, 8, 62, 80, 10),
+                  Item("BorRadio", "a1", 253, BS_AUTORADIOBUTTON | WS_GROUP | WS_DISABLED, 100, 50,
+                       80, 10),
+                  Item("BorRadio", "a2", 254, BS_AUTORADIOBUTTON, 100, 62, 80, 10),
+                  Item("BorCheck", "next", 255, BS_AUTOCHECKBOX | WS_GROUP, 100, 74, 80, 10)}));
     dlg = Open("CHECKS");
     ClickItem(dlg, 155);
     ClickItem(dlg, 156);
@@ -529,6 +533,15 @@ TEST_F(Controls, CheckBoxesAndRadioButtonsKeepTheirStates) {
     EXPECT_EQ(IsDlgButtonChecked(dlg, 251), 0u);
     EXPECT_EQ(IsDlgButtonChecked(dlg, 252), 1u);
     EXPECT_EQ(SendDlgItemMessage(dlg, 252, BM_GETSTATE, 0, 0) & BST_CHECKED, BST_CHECKED);
+    // An automatic radio button unchecks the others of its group, disabled ones too.
+    CheckDlgButton(dlg, 253, 1);
+    CheckDlgButton(dlg, 255, 1);
+    ClickItem(dlg, 254);
+    Pump(dlg);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 254), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 253), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 255), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 252), 1u);
     SendDlgItemMessage(dlg, 155, BM_SETSTATE, TRUE, 0);
     EXPECT_TRUE(SendDlgItemMessage(dlg, 155, BM_GETSTATE, 0, 0) & BST_PUSHED);
 }
