@@ -578,6 +578,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         POINT p = MAKEPOINT(lParam);
         int pos = 0;
+        {
+            // The text may have changed since the last paint.
+            DcScope d(h, s->font ? s->font : DialogFont());
+            Layout(h, s, d.dc);
+            UpdateBar(h, s, d.dc);
+        }
         if (s->vbar.shown && p.x >= s->vbar.rect.left) {
             int code = InnerBarDown(s->vbar, p, &pos);
             if (code >= 0) {

@@ -221,6 +221,25 @@ TEST_F(Controls, ListBoxKeysAndClicksSelectAndNotify) {
     EXPECT_EQ(Send(LB_GETCURSEL), 3); // scrolling leaves the selection alone
 }
 
+TEST_F(Controls, AHeldScrollArrowOfAListRepeats) {
+    HWND l = OneControl("LISTBOX", WS_BORDER | WS_VSCROLL, 100, 40);
+    for (int i = 0; i < 40; ++i)
+        SendText(LB_ADDSTRING, 0, std::to_string(i).c_str());
+    RECT lr;
+    GetWindowRect(l, &lr);
+    hl::MouseDown(lr.right - 6, lr.bottom - 6);
+    Pump(dlg);
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 1);
+    hl::Advance(499);
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 1);
+    hl::Advance(1 + 50 * 3); // the first repeat, then three more
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 5);
+    hl::MouseUp(lr.right - 6, lr.bottom - 6);
+    Pump(dlg);
+    hl::Advance(500);
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 5);
+}
+
 TEST_F(Controls, ExtendedAndMultipleSelection) {
     HWND l = OneControl("LISTBOX", WS_BORDER | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_TABSTOP, 100, 80);
     for (int i = 0; i < 8; ++i)
