@@ -1,11 +1,8 @@
 // Shared drawing, text and state helpers of the controls and dialogs.
 #include "platform/dialog/internal.h"
 
-#if __has_include("platform/services.h")
 #include "platform/kernel.h"
 #include "platform/services.h"
-#define TESSARIL_HAVE_CLIPBOARD 1
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -456,7 +453,6 @@ void ClipboardSet(const std::string& text) {
         Hooks().setText(text);
         return;
     }
-#ifdef TESSARIL_HAVE_CLIPBOARD
     // The system's clipboard as CF_TEXT; a clipboard held by someone else keeps its text.
     if (OpenClipboard(0)) {
         EmptyClipboard();
@@ -473,14 +469,12 @@ void ClipboardSet(const std::string& text) {
         CloseClipboard();
         return;
     }
-#endif
     PrivateClip() = text;
 }
 
 bool ClipboardGet(std::string* text) {
     if (Hooks().getText)
         return Hooks().getText(text);
-#ifdef TESSARIL_HAVE_CLIPBOARD
     if (OpenClipboard(0)) {
         bool got = false;
         if (HANDLE block = GetClipboardData(CF_TEXT)) {
@@ -498,7 +492,6 @@ bool ClipboardGet(std::string* text) {
         CloseClipboard();
         return got && !text->empty();
     }
-#endif
     *text = PrivateClip();
     return !text->empty();
 }

@@ -5,10 +5,7 @@
 #include "platform/dialog/internal.h"
 #include "platform/user/modal.h"
 
-#if __has_include("platform/menus.h")
 #include "platform/menus.h"
-#define TESSARIL_HAVE_MENUS 1
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -305,10 +302,8 @@ HWND BuildDialog(HINSTANCE module, const DialogTemplate& t, const std::string& n
     RECT client{0, 0, t.cx, t.cy};
     MapDialogRect(0, &client);
     HMENU menu = 0;
-#ifdef TESSARIL_HAVE_MENUS
     if (!t.menu.empty() && !(style & WS_CHILD))
         menu = LoadMenu(module, t.menu.c_str());
-#endif
     RECT win = client;
     AdjustWindowRectEx(&win, style, menu != 0, ex);
     int w = win.right - win.left, h = win.bottom - win.top;
