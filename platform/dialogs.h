@@ -387,8 +387,9 @@ HWND CreateDialogIndirectParam(HINSTANCE module, const platform::DialogTemplate*
                                const char* name, HWND owner, DLGPROC proc, LPARAM param);
 int DialogBoxIndirectParam(HINSTANCE module, const platform::DialogTemplate* tmpl, const char* name,
                            HWND owner, DLGPROC proc, LPARAM param);
-// Ends a modal dialog with the result (its loop returns it); a modeless dialog is hidden and
-// its owner enabled. FALSE when hdlg is not a dialog.
+// Ends a modal dialog with the result (its loop returns it; the windows it disabled come back
+// at once); a modeless dialog is only hidden, its user destroys it. FALSE when hdlg is not a
+// dialog. A modal dialog destroyed instead ends its loop with -1.
 BOOL EndDialog(HWND hdlg, int result);
 // The dialog class's default handling (keyboard focus, colours, default button, Close).
 LRESULT DefDlgProc(HWND hdlg, UINT msg, WPARAM wParam, LPARAM lParam);
