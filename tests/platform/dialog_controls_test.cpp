@@ -138,6 +138,25 @@ TEST_F(Controls, MultiLineEditTakesEnterWithWantReturnAndWrapsLongLines) {
     EXPECT_EQ(Text(dlg, 100).back(), 'n');
 }
 
+TEST_F(Controls, ReadOnlyMultiLineEditScrollsWithItsBar) {
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    HWND e = OneControl("EDIT", WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 100, 40,
+                        text.c_str());
+    RECT r;
+    GetWindowRect(e, &r);
+    hl::MouseDown(r.right - 6, r.bottom - 6); // the down arrow, held
+    Pump(dlg);
+    EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 1);
+    hl::Advance(500 + 50 * 2);
+    EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 4);
+    hl::MouseUp(r.right - 6, r.bottom - 6);
+    Pump(dlg);
+    hl::Advance(500);
+    EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 4);
+}
+
 TEST_F(Controls, ListBoxSortsWithoutCaseAndFindsPrefixesAfterTheStart) {
     OneControl("LISTBOX", WS_BORDER | LBS_SORT | LBS_NOTIFY | WS_VSCROLL, 100, 60);
     for (const char* s : {"cherry", "Banana", "apricot", "Apple", "banana split", "Äpfel"})
