@@ -2,6 +2,7 @@
 #include "platform/dialog/internal.h"
 
 #include "platform/kernel.h"
+#include "platform/user/extension.h"
 #include "platform/services.h"
 
 #include <algorithm>
@@ -502,6 +503,12 @@ namespace platform {
 void SetEditClipboardHooks(EditClipboardHooks hooks) {
     dlg::Hooks() = std::move(hooks);
 }
+
+namespace {
+// Plain CreateWindow calls of the standard classes (the toolbar's buttons)
+// find them registered on first use.
+const bool g_registrarSet = (SetStandardClassRegistrar(RegisterDialogClasses), true);
+} // namespace
 
 void RegisterDialogClasses() {
     if (dlg::ClassExists("BUTTON") && dlg::ClassExists("BorShade"))

@@ -784,3 +784,15 @@ TEST_F(WindowBars, PressesOnAWindowsBarSendItsCodesAndTrackTheThumb) {
 }
 
 } // namespace
+
+TEST(StandardClasses, PlainCreateWindowFindsThemBeforeAnyDialog) {
+    platform::UseHeadlessBackend(640, 480);
+    HWND button = CreateWindow("BUTTON", "Go", WS_POPUP | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60,
+                               24, 0, 0, 0, nullptr);
+    ASSERT_NE(button, 0);
+    char name[32] = {};
+    GetClassName(button, name, sizeof name);
+    EXPECT_STREQ(name, "BUTTON");
+    EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr), 0);
+    DestroyWindow(button);
+}
