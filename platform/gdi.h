@@ -420,8 +420,12 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits); // bytes take
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits);        // bytes written
 // Copies a block through a raster operation:
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
+// Copies and stretches a block. Where the signs of the device extents differ
+// the copy is mirrored; a negative extent runs back from its start pixel and
+// includes it (a copy to row h - 1 with height -h flips h rows in place).
+// Source pixels outside the source bitmap leave the destination unchanged.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
-                int widthSrc, int heightSrc, DWORD rop); // negative extents mirror
+                int widthSrc, int heightSrc, DWORD rop);
 
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);
@@ -429,6 +433,7 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, const voi
               const BITMAPINFO* info, UINT usage); // scan lines set
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info,
               UINT usage); // scan lines copied; bits null: header only
+// The DIB calls count source rows from the bottom of a bottom-up DIB.
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
                   int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int x, int y, int width, int height, int xSrc, int ySrc,
@@ -448,8 +453,7 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
 UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 // Copies entries (entries null: the entry count):
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
-UINT SetSystemPaletteUse(HDC hdc, UINT usage);     // previous use (SYSPAL_STATIC)
-COLORREF GetNearestColor(HDC hdc, COLORREF color); // the colour the device shows for it
+UINT SetSystemPaletteUse(HDC hdc, UINT usage); // previous use (SYSPAL_STATIC)
 
 // ---------------------------------------------------------------------------
 // Regions and clipping. Regions are in device units.
@@ -457,18 +461,14 @@ COLORREF GetNearestColor(HDC hdc, COLORREF color); // the colour the device show
 HRGN CreateRectRgn(int left, int top, int right, int bottom); // a rectangular region
 HRGN CreateRectRgnIndirect(const RECT* rect);                 // a rectangular region from a RECT
 // Makes a region that rectangle:
-BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode); // RGN_ mode; the result's type
 int OffsetRgn(HRGN region, int dx, int dy);                // moves a region; its type
 int GetRgnBox(HRGN region, RECT* box);                     // the bounding box; the type
 BOOL PtInRegion(HRGN region, int x, int y);                // whether the point lies inside
-BOOL RectInRegion(HRGN region, const RECT* rect); // whether any part of the rectangle lies inside
-BOOL EqualRgn(HRGN a, HRGN b);                    // whether two regions cover the same pixels
-int SelectClipRgn(HDC hdc, HRGN region);          // copies the region as the clip (0: none)
+int SelectClipRgn(HDC hdc, HRGN region); // copies the region as the clip (0: none)
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom); // logical
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);   // logical
-int GetClipBox(HDC hdc, RECT* box);    // logical bounds of what can be drawn
-BOOL PtVisible(HDC hdc, int x, int y); // logical point inside the clip
+int GetClipBox(HDC hdc, RECT* box); // logical bounds of what can be drawn
 
 // ---------------------------------------------------------------------------
 // Fonts and text. Text is UTF-8; counts are in bytes (-1: up to the terminator).

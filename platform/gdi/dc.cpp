@@ -97,6 +97,10 @@ Surface DC::BitmapSurface() {
 
 Surface* DC::Target() {
     if (windowDC) {
+        // A screen that changed size since the clip was made never gets written past its end.
+        if (surface && (surface->width != clipW || surface->height != clipH)) {
+            RecomputeClip(*this);
+        }
         return surface;
     }
     return bmpSurf.pixels ? &bmpSurf : nullptr;
@@ -201,6 +205,8 @@ void RecomputeClip(DC& dc) {
     if (dc.windowDC) {
         base = Region::FromRects(dc.visible);
         if (dc.surface) {
+            dc.clipW = dc.surface->width;
+            dc.clipH = dc.surface->height;
             base = Combine(base, Region::FromRect(0, 0, dc.surface->width, dc.surface->height),
                            RGN_AND);
         } else {
@@ -764,12 +770,4 @@ UINT RealizePalette(HDC h) {
 
 UINT SetSystemPaletteUse(HDC h, UINT) {
     return D(h) ? SYSPAL_STATIC : 0;
-}
-
-COLORREF GetNearestColor(HDC h, COLORREF color) {
-    DC* dc = D(h);
-    if (!dc) {
-        return CLR_INVALID;
-    }
-    return ColorRefFromPixel(ResolveColor(*dc, color));
 }

@@ -37,7 +37,6 @@ struct Region {
     std::vector<RECT> Rects() const;
     // The band covering row y, or null.
     const Band* BandAt(int y) const;
-    bool operator==(const Region& o) const;
 };
 Region Combine(const Region& a, const Region& b, int mode);
 
@@ -142,8 +141,9 @@ struct DC {
     int styleCount = 0; // position in the styled pen's pattern across a polyline
 
     // Derived each time something changes:
-    Surface bmpSurf; // memory DCs: the selected bitmap
-    Region effClip;  // what may be drawn, in surface pixels
+    Surface bmpSurf;            // memory DCs: the selected bitmap
+    int clipW = -1, clipH = -1; // window DCs: the surface size effClip was made for
+    Region effClip;             // what may be drawn, in surface pixels
     RECT touched{0, 0, 0, 0};
     bool anyTouched = false;
 
@@ -197,7 +197,7 @@ void PlotPixel(DC& dc, int x, int y, const Paint& p);
 // whose centre lies inside are filled).
 void FillPolygons(DC& dc, const POINT* pts, const int* counts, int polys, int mode, const Paint& p);
 // Draws a one-pixel or wide line between device points, end pixel left out.
-void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bool lastSegment);
+void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p);
 
 // Text (text.cpp)
 void ShutdownFonts();

@@ -369,7 +369,7 @@ int PenDeviceWidth(const DC& dc, const Pen& pen) {
 
 } // namespace
 
-void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bool) {
+void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p) {
     if (p.kind == Paint::None) {
         return;
     }
@@ -437,9 +437,27 @@ void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p, bo
         lo = std::max(lo, start - (b1 - 1));
         hi = std::min(hi, start - b0 + 1);
     }
-    for (int i = lo; i < hi; ++i) {
-        if (st.n == 0 || StyleOn(st, dc.styleCount + i)) {
-            int m = static_cast<int>(RoundDiv(int64_t{i} * minor, major));
+    // m = round(i * minor / major) kept incrementally: q and r of (2 i minor + major) / 2 major.
+    int64_t twoMajor = 2 * int64_t{major};
+    int64_t num = 2 * int64_t{std::max(lo, 0)} * minor + major;
+    int64_t q = num / twoMajor, r = num % twoMajor;
+    // The pattern as one flag per step of its common period.
+    bool on[kStylePeriods];
+    for (int k = 0; k < kStylePeriods; ++k) {
+        on[k] = st.n == 0 || StyleOn(st, k);
+    }
+    int phase = static_cast<int>((dc.styleCount + int64_t{lo}) % kStylePeriods);
+    for (int i = lo; i < hi; ++i, r += 2 * int64_t{minor}) {
+        if (r >= twoMajor) {
+            r -= twoMajor;
+            ++q;
+        }
+        bool draw = on[phase];
+        if (++phase == kStylePeriods) {
+            phase = 0;
+        }
+        if (draw) {
+            int m = static_cast<int>(q);
             if (xMajor) {
                 PlotPixel(dc, a.x + i * sx, a.y + m * sy, p);
             } else {
@@ -474,15 +492,14 @@ RECT DeviceRect(const DC& dc, int l, int t, int r, int b) {
 // The closed one-pixel outline of a device rectangle, each pixel once.
 void OutlineRect(DC& dc, const RECT& r, const Pen& pen, const Paint& p) {
     int l = r.left, t = r.top, rr = r.right - 1, bb = r.bottom - 1;
-    if (rr - l < 1 || bb - t < 1) {
-        Paint solid = p;
-        FillDeviceRect(dc, r.left, r.top, r.right, r.bottom, solid);
+    if (rr - l < 1 || bb - t < 1) { // one or two pixels across: all border
+        FillDeviceRect(dc, r.left, r.top, r.right, r.bottom, p);
         return;
     }
     POINT pts[5] = {{l, t}, {rr, t}, {rr, bb}, {l, bb}, {l, t}};
     dc.styleCount = 0; // each figure starts its pen pattern afresh
     for (int i = 0; i < 4; ++i) {
-        DrawDeviceLine(dc, pts[i], pts[i + 1], pen, p, i == 3);
+        DrawDeviceLine(dc, pts[i], pts[i + 1], pen, p);
     }
 }
 
@@ -542,7 +559,7 @@ BOOL LineTo(HDC h, int x, int y) {
     DrawScope scope{*dc};
     if (Pen* pen = SelectedPen(*dc)) {
         DrawDeviceLine(*dc, ToDevice(*dc, dc->st.pos.x, dc->st.pos.y), ToDevice(*dc, x, y), *pen,
-                       PenPaint(*dc), true);
+                       PenPaint(*dc));
     }
     dc->st.pos = POINT{x, y};
     return TRUE;
@@ -563,7 +580,7 @@ BOOL Polyline(HDC h, const POINT* pts, int count) {
     POINT prev = ToDevice(*dc, pts[0].x, pts[0].y);
     for (int i = 1; i < count; ++i) {
         POINT cur = ToDevice(*dc, pts[i].x, pts[i].y);
-        DrawDeviceLine(*dc, prev, cur, *pen, p, i == count - 1);
+        DrawDeviceLine(*dc, prev, cur, *pen, p);
         prev = cur;
     }
     return TRUE;
@@ -732,6 +749,9 @@ BOOL PatBlt(HDC h, int x, int y, int width, int height, DWORD rop) {
         return FALSE;
     }
     Paint brush = BrushPaint(*dc, 0);
+    if (brush.kind == Paint::None && (((code >> 4) ^ code) & 0x0F) != 0) {
+        return TRUE; // a null brush paints nothing
+    }
     for (int yy = d.top; yy < d.bottom; ++yy) {
         int sy = yy + dc->origin.y;
         const Band* band = dc->effClip.BandAt(sy);
@@ -823,7 +843,7 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const int* counts, int polys) {
             dc->styleCount = 0;
             for (int k = 0; k < counts[i]; ++k) {
                 POINT a = dev[at + k], b = dev[at + (k + 1) % counts[i]];
-                DrawDeviceLine(*dc, a, b, *pen, pp, k == counts[i] - 1);
+                DrawDeviceLine(*dc, a, b, *pen, pp);
             }
             at += counts[i];
         }

@@ -182,19 +182,6 @@ std::vector<RECT> Region::Rects() const {
     return out;
 }
 
-bool Region::operator==(const Region& o) const {
-    if (bands.size() != o.bands.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < bands.size(); ++i) {
-        if (bands[i].y0 != o.bands[i].y0 || bands[i].y1 != o.bands[i].y1 ||
-            !(bands[i].spans == o.bands[i].spans)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 Region Combine(const Region& a, const Region& b, int mode) {
     if (mode == RGN_COPY) {
         return a;
@@ -271,15 +258,6 @@ HRGN CreateRectRgnIndirect(const RECT* r) {
     return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : 0;
 }
 
-BOOL SetRectRgn(HRGN h, int l, int t, int r, int b) {
-    Region* rg = R(h);
-    if (!rg) {
-        return FALSE;
-    }
-    *rg = Region::FromRect(l, t, r, b);
-    return TRUE;
-}
-
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
     Region* d = R(dest);
     Region* a = R(src1);
@@ -312,22 +290,6 @@ int GetRgnBox(HRGN h, RECT* box) {
 BOOL PtInRegion(HRGN h, int x, int y) {
     Region* rg = R(h);
     return rg && rg->Contains(x, y) ? TRUE : FALSE;
-}
-
-BOOL RectInRegion(HRGN h, const RECT* r) {
-    Region* rg = R(h);
-    if (!rg || !r) {
-        return FALSE;
-    }
-    return Combine(*rg, Region::FromRect(r->left, r->top, r->right, r->bottom), RGN_AND).Empty()
-               ? FALSE
-               : TRUE;
-}
-
-BOOL EqualRgn(HRGN a, HRGN b) {
-    Region* ra = R(a);
-    Region* rb = R(b);
-    return ra && rb && *ra == *rb ? TRUE : FALSE;
 }
 
 std::vector<RECT> platform::RegionRects(HRGN h) {
@@ -394,13 +356,4 @@ int GetClipBox(HDC h, RECT* box) {
     POINT c = ToLogical(*dc, d.right - dc->origin.x, d.bottom - dc->origin.y);
     *box = RECT{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
     return dc->effClip.Type();
-}
-
-BOOL PtVisible(HDC h, int x, int y) {
-    DC* dc = GetDC_(h);
-    if (!dc) {
-        return FALSE;
-    }
-    POINT d = ToDevice(*dc, x, y);
-    return dc->effClip.Contains(d.x + dc->origin.x, d.y + dc->origin.y) ? TRUE : FALSE;
 }

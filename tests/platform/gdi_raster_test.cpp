@@ -391,3 +391,19 @@ TEST(GdiRaster, ExtremeCoordinatesAreClippedSafely) {
     DeleteObject(wide);
     DeleteObject(dot);
 }
+
+TEST(GdiRaster, AScreenThatShrankIsNeverWrittenPastItsEnd) {
+    std::vector<uint32_t> px(40 * 40, kWhitePx);
+    platform::Surface s{40, 40, 40, px.data()};
+    HDC dc = platform::CreateWindowSurfaceDC(&s, POINT{0, 0}, {RECT{0, 0, 40, 40}});
+    std::vector<uint32_t> small(10 * 10, kWhitePx);
+    s = platform::Surface{10, 10, 10, small.data()}; // the backend resized its screen
+    RECT all{0, 0, 40, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(small[99], kBlackPx);
+    MoveTo(dc, 0, 0);
+    LineTo(dc, 39, 39);
+    TextOut(dc, 0, 0, "WWWW", 4);
+    EXPECT_EQ(px[0], kWhitePx);
+    platform::DeleteWindowSurfaceDC(dc);
+}

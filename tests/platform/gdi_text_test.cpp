@@ -244,3 +244,29 @@ TEST(GdiText, UnderlineDrawsALineUnderTheText) {
     DeleteObject(f);
     DeleteObject(g);
 }
+
+TEST(GdiText, HeightsAndExtentsAreLogicalUnderAMapping) {
+    HDC plain = CreateCompatibleDC(0);
+    HDC mapped = CreateCompatibleDC(0);
+    SetMapMode(mapped, MM_ANISOTROPIC);
+    SetWindowExt(mapped, 2000, 2000);
+    SetViewportExt(mapped, 500, -500); // four logical units per pixel, y up
+    HFONT small = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+    HFONT big = CreateFont(-80, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+    SelectObject(plain, small);
+    SelectObject(mapped, big);
+    TEXTMETRIC a, b;
+    GetTextMetrics(plain, &a);
+    GetTextMetrics(mapped, &b);
+    EXPECT_EQ(b.tmHeight, 4 * a.tmHeight);
+    SIZE ea, eb;
+    GetTextExtentPoint(plain, "Kerning", -1, &ea);
+    GetTextExtentPoint(mapped, "Kerning", -1, &eb);
+    EXPECT_EQ(eb.cx, 4 * ea.cx);
+    SelectObject(plain, GetStockObject(SYSTEM_FONT));
+    SelectObject(mapped, GetStockObject(SYSTEM_FONT));
+    DeleteObject(small);
+    DeleteObject(big);
+    DeleteDC(plain);
+    DeleteDC(mapped);
+}
