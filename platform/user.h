@@ -277,7 +277,7 @@ constexpr UINT CS_GLOBALCLASS = 0x4000;     // usable by every module (a library
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u); // let the system choose position/size
 
-// ShowWindow commands
+// ShowWindow commands (SW_HIDE 0, SW_SHOWNORMAL/SW_NORMAL 1 and SW_SHOW 5 come with the kernel)
 constexpr int SW_SHOWMINIMIZED = 2;   // show minimised, activated
 constexpr int SW_SHOWMAXIMIZED = 3;   // show maximised, activated
 constexpr int SW_MAXIMIZE = 3;        // same as SW_SHOWMAXIMIZED
@@ -676,8 +676,9 @@ void PostQuitMessage(int exitCode); // GetMessage returns 0 with WM_QUIT once th
 // Takes the next message for hwnd or one of its descendants (0: any) in [first, last] (0,0: all):
 // queued messages in order, then WM_QUIT, then WM_PAINT, then due WM_TIMER; pulls host input first.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags);
-BOOL GetMessage(MSG* msg, HWND hwnd, UINT first,
-                UINT last);              // as PeekMessage, waiting; 0 on WM_QUIT
+// As PeekMessage, waiting; 0 on WM_QUIT. Headless, it never waits: with nothing left it asks
+// the main-loop responders, then returns 0 as if WM_QUIT came.
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 BOOL WaitMessage();                      // waits until a message is available
 LRESULT DispatchMessage(const MSG* msg); // calls the receiver's procedure (WM_TIMER: its TIMERPROC)
 BOOL TranslateMessage(
@@ -733,6 +734,8 @@ BOOL GetKeyboardState(BYTE* state256); // the GetKeyState of every key (0x80 dow
 BOOL InvalidateRect(HWND hwnd, const RECT* rect,
                     BOOL erase);                // adds to the update area (nullptr: all)
 BOOL ValidateRect(HWND hwnd, const RECT* rect); // removes from the update area (nullptr: all)
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase); // adds a region (0: all) to the update area
+BOOL ValidateRgn(HWND hwnd, HRGN region);               // removes a region (0: all) from it
 BOOL UpdateWindow(HWND hwnd); // sends WM_PAINT now when the update area is not empty; presents
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase); // the update rectangle; TRUE when not empty
 BOOL RedrawWindowFrame(HWND hwnd);                     // repaints the non-client area at once

@@ -50,6 +50,8 @@ class Backend {
     virtual void SetCursor(const CursorImage* cursor, bool visible) = 0;
     virtual void WarpPointer(POINT screenPt) = 0;
     virtual void ConfinePointer(const RECT* rect) = 0; // nullptr frees it
+    // The smallest screen a maximised main window accepts (its WM_GETMINMAXINFO).
+    virtual void SetMinimumScreenSize(int, int) {}
 };
 
 // The backend in use; made at first use from TESSARIL_BACKEND (headless|sdl, default sdl,

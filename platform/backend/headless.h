@@ -27,7 +27,10 @@ DWORD Now();
 void MoveClock(DWORD ms); // moves the clock on without running anything
 
 // Mouse at screen pixels; button 0 left, 1 right, 2 middle. Each call queues what
-// Windows would queue (after hit testing and capture); nothing is dispatched.
+// Windows would queue (after hit testing and capture); nothing is dispatched. A capture
+// set while the queue runs still takes the input queued before it. Caption drags and
+// frame sizing run a nested loop that ends when the queued mouse input does, so queue
+// the whole drag (down, moves, up) before running the queue.
 void MouseMove(int x, int y);
 void MouseDown(int x, int y, int button = 0);
 void MouseUp(int x, int y, int button = 0);
@@ -48,6 +51,8 @@ bool TypeText(const char* utf8); // each character in turn
 uint32_t ScreenPixel(int x, int y);
 // A pixel of a window's client area in client coordinates, read from the screen.
 uint32_t ClientPixel(HWND hwnd, int x, int y);
+// A pixel of a device bitmap (0x00RRGGBB); 0 outside it or for a bad handle.
+uint32_t BitmapPixel(HBITMAP bitmap, int x, int y);
 // Writes the screen, or a window's whole rectangle, as a PNG file; false on failure.
 bool SaveScreenPng(const std::string& path);
 bool SaveWindowPng(HWND hwnd, const std::string& path);

@@ -62,6 +62,7 @@ Surface& ScreenSurface() {
 }
 
 void UseHeadlessBackend(int width, int height) {
+    ClearRecordedBeeps();
     width = std::max(64, std::min(width, 8192));
     height = std::max(64, std::min(height, 8192));
     InstallBackend(MakeHeadlessBackend(width, height));

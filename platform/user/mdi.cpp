@@ -3,6 +3,8 @@
 // cascading, icon arrangement, and the default frame and child procedures.
 #include "platform/user/wm.h"
 
+#include "platform/gdi.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -417,10 +419,11 @@ LRESULT CALLBACK_MdiClient(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_ERASEBKGND: {
-        Region r = wm.lastPaint;
-        if (r.Empty())
-            r = VisibleRegion(client, true);
-        FillScreen(r, r.Bounds(), GetSysColor(COLOR_APPWORKSPACE));
+        RECT r;
+        GetClientRect(hwnd, &r);
+        HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE));
+        FillRect(static_cast<HDC>(wp), &r, b);
+        DeleteObject(b);
         return 1;
     }
     }

@@ -19,7 +19,8 @@ enum class ModalKind {
     Dialog,     // key: the dialog template name (compared without case)
     MessageBox, // key: the box's text
     PopupMenu,  // key: the owner window's class name, or "" for any
-    MainLoop,   // GetMessage of the main loop with nothing to do (headless); key ""
+    MainLoop,   // GetMessage with nothing to do (headless); key "". Without a responder
+                // GetMessage returns FALSE as if WM_QUIT came, so a main loop ends when idle.
 };
 
 struct ModalLoop {

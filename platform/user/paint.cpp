@@ -6,22 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if __has_include("platform/gdi.h")
 #include "platform/gdi.h"
-#define TESSARIL_HAVE_GDI 1
-#else
-// Until the raster is part of the library these may be absent; the window
-// system then makes no DCs and erases nothing.
-namespace platform {
-HDC CreateWindowSurfaceDC(Surface* surface, POINT origin, const std::vector<RECT>& visible)
-    __attribute__((weak));
-void SetWindowSurfaceDCClip(HDC dc, POINT origin, const std::vector<RECT>& visible)
-    __attribute__((weak));
-void DeleteWindowSurfaceDC(HDC dc) __attribute__((weak));
-void SetSurfaceDrawnHook(SurfaceDrawnHook hook) __attribute__((weak));
-} // namespace platform
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush) __attribute__((weak));
-#endif
 
 namespace platform::user {
 
@@ -474,25 +459,74 @@ void PaintNonClient(Window* w) {
                    GetSysColor(COLOR_SCROLLBAR));
 }
 
-void DrawCaptionText(Window*, const Region&, const RECT&, const std::string&) {
-    // Caption text comes with the raster's text output.
+void DrawCaptionText(Window* w, const Region& clip, const RECT& r, const std::string& text) {
+    if (text.empty() || RectEmpty(r))
+        return;
+    Region vis = clip;
+    vis.Intersect(r);
+    if (vis.Empty())
+        return;
+    WindowManager& wm = WM();
+    HDC dc = platform::CreateWindowSurfaceDC(&wm.backend().Screen(), POINT{0, 0}, vis.rects);
+    if (!dc)
+        return;
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(w->activeLook ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    SIZE ext{};
+    GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &ext);
+    int x = r.left + std::max(2, static_cast<int>((r.right - r.left - ext.cx) / 2));
+    int y = r.top + (r.bottom - r.top - ext.cy) / 2;
+    TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(dc, oldFont);
+    platform::DeleteWindowSurfaceDC(dc);
 }
 
 // ---------------------------------------------------------------------------
 // Device contexts
 
+namespace {
+
+void ApplyClip(const DcRecord& r, Window* w) {
+    Region vis = VisibleRegion(w, !r.window);
+    if (r.clipped)
+        vis.Intersect(r.clip);
+    RECT o = r.window ? WindowScreenRect(w) : ClientScreenRect(w);
+    platform::SetWindowSurfaceDCClip(r.dc, POINT{o.left, o.top}, vis.rects);
+}
+
+} // namespace
+
 HDC MakeDC(Window* w, bool whole, const RECT* clipScreen) {
     WindowManager& wm = WM();
-    if (!platform::CreateWindowSurfaceDC)
-        return 0;
+    if (!whole && (w->cls->style & CS_OWNDC)) {
+        // The window keeps one DC with its settings; each use gets the present clip.
+        for (DcRecord& r : wm.dcs)
+            if (r.own && r.hwnd == w->handle) {
+                r.clipped = clipScreen != nullptr;
+                if (clipScreen)
+                    r.clip = *clipScreen;
+                ApplyClip(r, w);
+                return r.dc;
+            }
+    }
     Region vis = VisibleRegion(w, !whole);
     if (clipScreen)
         vis.Intersect(*clipScreen);
     RECT o = whole ? WindowScreenRect(w) : ClientScreenRect(w);
     HDC dc =
         platform::CreateWindowSurfaceDC(&wm.backend().Screen(), POINT{o.left, o.top}, vis.rects);
-    if (dc)
-        wm.dcs.push_back(DcRecord{dc, w->handle, whole});
+    if (dc) {
+        DcRecord r;
+        r.dc = dc;
+        r.hwnd = w->handle;
+        r.window = whole;
+        r.own = !whole && (w->cls->style & CS_OWNDC);
+        r.clipped = clipScreen != nullptr;
+        if (clipScreen)
+            r.clip = *clipScreen;
+        wm.dcs.push_back(r);
+    }
     return dc;
 }
 
@@ -500,11 +534,39 @@ void FreeDC(HDC dc) {
     WindowManager& wm = WM();
     for (auto it = wm.dcs.begin(); it != wm.dcs.end(); ++it)
         if (it->dc == dc) {
+            if (it->own) {
+                // Kept; after a paint it draws on the whole visible client again.
+                if (it->clipped) {
+                    it->clipped = false;
+                    if (Window* w = wm.Get(it->hwnd))
+                        ApplyClip(*it, w);
+                }
+                return;
+            }
             wm.dcs.erase(it);
-            if (platform::DeleteWindowSurfaceDC)
-                platform::DeleteWindowSurfaceDC(dc);
+            platform::DeleteWindowSurfaceDC(dc);
             return;
         }
+}
+
+void RefreshDCs() {
+    WindowManager& wm = WM();
+    for (const DcRecord& r : wm.dcs)
+        if (r.hwnd)
+            if (Window* w = wm.Get(r.hwnd))
+                ApplyClip(r, w);
+}
+
+void DropDCsOf(Window* w) {
+    WindowManager& wm = WM();
+    for (auto it = wm.dcs.begin(); it != wm.dcs.end();) {
+        if (it->hwnd == w->handle && it->own) {
+            platform::DeleteWindowSurfaceDC(it->dc);
+            it = wm.dcs.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 namespace {
@@ -518,8 +580,7 @@ void OnSurfaceDrawn(const Surface*, const RECT& touched) {
 } // namespace
 
 void InstallDrawnHook() {
-    if (platform::SetSurfaceDrawnHook)
-        platform::SetSurfaceDrawnHook(OnSurfaceDrawn);
+    platform::SetSurfaceDrawnHook(OnSurfaceDrawn);
 }
 
 // ---------------------------------------------------------------------------
@@ -528,7 +589,7 @@ void InstallDrawnHook() {
 namespace {
 
 void EraseWithClassBrush(Window* w, HDC dc) {
-    if (!w->cls->background || !dc || !FillRect)
+    if (!w->cls->background || !dc)
         return;
     RECT c;
     GetClientRect(w->handle, &c);
@@ -693,6 +754,7 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (pos && !(pos->flags & SWP_NOMOVE))
             Send(hwnd, WM_MOVE, 0, MAKELPARAM_POINT(w->rect.left + c.left, w->rect.top + c.top));
         if ((w = wm.Get(hwnd)) && pos && !(pos->flags & SWP_NOSIZE)) {
+            w->sizeSent = true;
             UINT type = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                         : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                                    : SIZE_RESTORED;
@@ -796,6 +858,28 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     return TRUE;
 }
 
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+    if (!region)
+        return InvalidateRect(hwnd, nullptr, erase);
+    if (!WM().Get(hwnd))
+        return FALSE;
+    // The update area is kept as one rectangle: the region's bounds.
+    RECT bounds{};
+    for (const RECT& r : platform::RegionRects(region))
+        bounds = RectUnion(bounds, r);
+    if (!RectEmpty(bounds))
+        InvalidateRect(hwnd, &bounds, erase);
+    return TRUE;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region) {
+    if (!region)
+        return ValidateRect(hwnd, nullptr);
+    for (const RECT& r : platform::RegionRects(region))
+        ValidateRect(hwnd, &r);
+    return WM().Get(hwnd) ? TRUE : FALSE;
+}
+
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
     Window* w = WM().Get(hwnd);
     if (!w)
@@ -804,10 +888,13 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
         *rect = w->update;
     bool any = !RectEmpty(w->update);
     if (any && erase && w->erase) {
-        HDC dc = GetDC(hwnd);
+        // Erased now, inside the update area only.
+        RECT cs = ClientScreenRect(w);
+        RECT clip = RectOffset(w->update, cs.left, cs.top);
+        HDC dc = MakeDC(w, false, &clip);
         w->erase = false;
         Send(hwnd, WM_ERASEBKGND, dc, 0);
-        ReleaseDC(hwnd, dc);
+        FreeDC(dc);
     }
     return any ? TRUE : FALSE;
 }
@@ -870,8 +957,6 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     RECT cs = ClientScreenRect(w);
     RECT clip = RectOffset(ps->rcPaint, cs.left, cs.top);
     ps->hdc = MakeDC(w, false, &clip);
-    wm.lastPaint = VisibleRegion(w, true);
-    wm.lastPaint.Intersect(clip);
     ps->fErase = erase ? TRUE : FALSE;
     wm.paintDepth++;
     if (erase && !RectEmpty(ps->rcPaint)) {
@@ -885,7 +970,6 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
     WindowManager& wm = WM();
     if (wm.paintDepth > 0)
         wm.paintDepth--;
-    wm.lastPaint = Region{};
     if (ps && ps->hdc)
         FreeDC(ps->hdc);
     if (wm.paintDepth == 0)
@@ -900,13 +984,15 @@ HDC GetDC(HWND hwnd) {
         return 0;
     if (!hwnd) {
         // The screen DC draws everywhere.
-        if (!platform::CreateWindowSurfaceDC)
-            return 0;
         Surface& s = wm.backend().Screen();
         HDC dc = platform::CreateWindowSurfaceDC(&s, POINT{0, 0},
                                                  std::vector<RECT>{RECT{0, 0, s.width, s.height}});
-        if (dc)
-            wm.dcs.push_back(DcRecord{dc, 0, true});
+        if (dc) {
+            DcRecord r;
+            r.dc = dc;
+            r.window = true;
+            wm.dcs.push_back(r);
+        }
         return dc;
     }
     return MakeDC(w, false, nullptr);
@@ -923,8 +1009,9 @@ int ReleaseDC(HWND, HDC dc) {
     if (!dc)
         return 0;
     FreeDC(dc);
+    // Drawing outside WM_PAINT shows at once.
     if (WM().paintDepth == 0)
-        PresentIfDirty(false);
+        PresentIfDirty(true);
     return 1;
 }
 

@@ -518,6 +518,12 @@ bool TakeQueued(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
     WindowManager& wm = WM();
     for (size_t i = 0; i < wm.queue.size(); ++i) {
         const MSG& m = wm.queue[i].msg;
+        if (m.hwnd == wm.desktop && !wm.capture) {
+            // A press over the desktop that no capture took: nobody gets it.
+            wm.queue.erase(wm.queue.begin() + static_cast<long>(i));
+            --i;
+            continue;
+        }
         if (!InRange(m.message, first, last))
             continue;
         if (filter && !BelongsTo(m.hwnd, filter))
@@ -682,6 +688,13 @@ int RunNestedTracking(Window* w, int hit, bool sizing, POINT start) {
                 }
                 if (m.wParam == VK_RETURN)
                     break;
+                // The arrow keys move (or size) by 8 pixels, as from the system menu.
+                int dx = m.wParam == VK_LEFT ? -8 : m.wParam == VK_RIGHT ? 8 : 0;
+                int dy = m.wParam == VK_UP ? -8 : m.wParam == VK_DOWN ? 8 : 0;
+                if ((dx || dy) && !box) {
+                    last = POINT{last.x + dx, last.y + dy};
+                    TrackTo(t, last);
+                }
                 continue;
             }
             if (IsKeyMsg(m.message))
@@ -753,7 +766,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
         if (wm.backend().IsHeadless()) {
             if (RunResponder(ModalKind::MainLoop, "", 0))
                 continue;
-            Starve(ModalKind::MainLoop, "");
+            // Nothing will ever happen: the loop ends as if WM_QUIT came.
             *msg = MSG{0, WM_QUIT, 0, 0, wm.backend().Now(), wm.cursorPos};
             return FALSE;
         }
@@ -825,7 +838,6 @@ DWORD GetMessagePos() {
     const MSG& m = WM().current;
     return static_cast<DWORD>(MAKELONG(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y)));
 }
-
 // ---------------------------------------------------------------------------
 // Focus, activation, capture
 
@@ -1040,7 +1052,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
         if (wm.nextTimerId == 0)
             wm.nextTimerId = 1;
     }
-    UINT interval = std::max<UINT>(elapseMs, 1);
+    UINT interval = std::clamp<UINT>(elapseMs, 1, 0x7FFFFFFF);
     DWORD next = wm.backend().Now() + interval;
     for (Timer& t : wm.timers)
         if (t.hwnd == hwnd && t.id == id) {
@@ -1130,7 +1142,6 @@ BOOL CallMsgFilter(MSG* msg, int code) {
     DepthGuard guard;
     return proc(code, 0, reinterpret_cast<LPARAM>(msg)) ? TRUE : FALSE;
 }
-
 
 // ---------------------------------------------------------------------------
 // Modal loops and responders

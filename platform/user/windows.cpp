@@ -2,6 +2,8 @@
 // properties.
 #include "platform/user/wm.h"
 
+#include "platform/gdi.h"
+
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -151,6 +153,9 @@ WindowManager& WM() {
         all.Add(RECT{0, 0, s.width, s.height});
         PaintDesktop(all);
         InstallDrawnHook();
+        // GetTickCount follows the backend's clock (the headless one moves only when told).
+        platform::SetTickSource([] { return CurrentBackend().Now(); });
+        platform::SetDisplayCaps(s.width, s.height, 32);
     }
     return *g_wm;
 }
@@ -204,6 +209,17 @@ HWND WindowManager::NewHandle() {
     return 0;
 }
 
+namespace {
+// The kernel's resource figures follow the window table.
+void ReportWindows(WindowManager& wm) {
+    size_t used = 0;
+    for (auto& slot : wm.table)
+        if (slot && !slot->destroyed)
+            ++used;
+    platform::ReportTableUse(platform::ResourceTable::Windows, used, 0xFFF0 - kFirstHandle);
+}
+} // namespace
+
 void WindowManager::FreeGraveyard() {
     if (dispatchDepth > 0)
         return;
@@ -214,6 +230,14 @@ void WindowManager::FreeGraveyard() {
 
 // ---------------------------------------------------------------------------
 // Tree and geometry helpers
+
+// Window coordinates stay far inside what the arithmetic on them can hold.
+int ClampPos(int v) {
+    return std::clamp(v, -(1 << 20), 1 << 20);
+}
+int ClampSize(int v) {
+    return std::clamp(v, 0, 1 << 20);
+}
 
 bool IsTopLevel(const Window* w) {
     return w->parent == WM().desktop;
@@ -409,11 +433,13 @@ void DestroyTree(Window* w) {
     Send(h, WM_NCDESTROY, 0, 0);
     w = wm.GetAny(h);
     WindowGone(w);
+    DropDCsOf(w);
     if (Window* p = wm.GetAny(w->parent))
         UnlinkChild(p, w);
     if (w->cls)
         w->cls->users--;
     w->destroyed = true;
+    ReportWindows(wm);
 }
 
 } // namespace
@@ -484,6 +510,7 @@ void ScreenResized() {
     Window* d = wm.Get(wm.desktop);
     Surface& s = wm.backend().Screen();
     d->rect = RECT{0, 0, s.width, s.height};
+    platform::SetDisplayCaps(s.width, s.height, 32);
     for (HWND h : std::vector<HWND>(d->children)) {
         Window* w = wm.Get(h);
         if (w && (w->style & WS_MAXIMIZE)) {
@@ -505,10 +532,10 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     WINDOWPOS wp;
     wp.hwnd = h;
     wp.hwndInsertAfter = after;
-    wp.x = (flags & SWP_NOMOVE) ? w->rect.left : x;
-    wp.y = (flags & SWP_NOMOVE) ? w->rect.top : y;
-    wp.cx = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : std::max(0, cx);
-    wp.cy = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : std::max(0, cy);
+    wp.x = (flags & SWP_NOMOVE) ? w->rect.left : ClampPos(x);
+    wp.y = (flags & SWP_NOMOVE) ? w->rect.top : ClampPos(y);
+    wp.cx = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : ClampSize(cx);
+    wp.cy = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : ClampSize(cy);
     wp.flags = flags;
     Send(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     w = wm.Get(h);
@@ -517,7 +544,9 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     flags = wp.flags;
     bool wasVisible = Visible(w);
     RECT oldScreen = WindowScreenRect(w);
-    RECT newRect{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
+    wp.x = ClampPos(wp.x);
+    wp.y = ClampPos(wp.y);
+    RECT newRect{wp.x, wp.y, wp.x + ClampSize(wp.cx), wp.y + ClampSize(wp.cy)};
     bool moved = newRect.left != w->rect.left || newRect.top != w->rect.top;
     bool sized = (newRect.right - newRect.left) != (w->rect.right - w->rect.left) ||
                  (newRect.bottom - newRect.top) != (w->rect.bottom - w->rect.top);
@@ -553,6 +582,8 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
             (moved || sized || !wasVisible || reordered || (flags & SWP_FRAMECHANGED)))
             InvalidateWhole(w);
     }
+    if (moved || sized || reordered || wasVisible != nowVisible)
+        RefreshDCs();
     Send(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     w = wm.Get(h);
     if (w && (w->style & WS_CHILD) && !(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)))
@@ -730,8 +761,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     } else {
         parentW = wm.Get(wm.desktop);
         if (parent) {
-            owner = wm.Get(parent);
-            if (!owner)
+            // The owner of a top-level window is the top-level window of the one given.
+            owner = TopLevelOf(wm.Get(parent));
+            if (!owner || owner->handle == wm.desktop)
                 return 0;
         }
     }
@@ -755,9 +787,12 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     else
         w->menu = menu;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-    // Top-level windows are clipped by the windows above them.
+    // Top-level windows are clipped by the windows above them; an overlapped window
+    // always has a caption.
     if (!(style & WS_CHILD))
         w->style |= WS_CLIPSIBLINGS;
+    if (!(style & (WS_CHILD | WS_POPUP)))
+        w->style |= WS_CAPTION;
     if (x == CW_USEDEFAULT) {
         if (style & WS_CHILD) {
             x = y = 0;
@@ -771,12 +806,15 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         width = (style & WS_CHILD) ? 0 : s.width * 3 / 4;
         height = (style & WS_CHILD) ? 0 : s.height * 3 / 4;
     }
-    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    x = ClampPos(x);
+    y = ClampPos(y);
+    w->rect = RECT{x, y, x + ClampSize(width), y + ClampSize(height)};
     w->normalRect = w->rect;
     size_t slot = h - kFirstHandle;
     if (wm.table.size() <= slot)
         wm.table.resize(slot + 1);
     wm.table[slot] = std::move(wptr);
+    ReportWindows(wm);
     LinkChild(parentW, w, HWND_TOP);
     if (owner) {
         // An owned window starts above its owner anyway (it is at the top).
@@ -928,6 +966,7 @@ HWND SetParent(HWND child, HWND newParent) {
     LinkChild(np, w, HWND_TOP);
     if (Visible(w))
         InvalidateWhole(w);
+    RefreshDCs();
     return old == wm.desktop ? 0 : old;
 }
 
@@ -1100,6 +1139,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         GetMinMax(w, &mmi);
         if (!(w = wm.Get(hwnd)))
             return was;
+        if (IsTopLevel(w))
+            wm.backend().SetMinimumScreenSize(mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y);
         MaximizeWindow(w, RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y,
                                mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
                                mmi.ptMaxPosition.y + mmi.ptMaxSize.y});

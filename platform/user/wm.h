@@ -82,7 +82,7 @@ struct Window {
     bool erase = false;      // the update area still needs WM_ERASEBKGND
     bool ncDirty = false;    // the frame needs WM_NCPAINT
     bool activeLook = false; // caption drawn active (WM_NCACTIVATE)
-    bool sizeSent = false;        // WM_SIZE/WM_MOVE went out (top-level: at the first showing)
+    bool sizeSent = false;   // WM_SIZE/WM_MOVE went out (top-level: at the first showing)
     bool destroyed = false;
     bool destroying = false;
     HWND mdiClient = 0;                 // a frame: its MDI client
@@ -133,7 +133,10 @@ struct QueuedMsg {
 struct DcRecord {
     HDC dc = 0;
     HWND hwnd = 0;
-    bool window = false; // a whole-window DC
+    bool window = false;  // a whole-window DC
+    bool own = false;     // the lasting DC of a CS_OWNDC window
+    bool clipped = false; // limited to `clip` (a paint's update area), screen pixels
+    RECT clip;
 };
 
 class WindowManager {
@@ -180,7 +183,6 @@ class WindowManager {
     std::vector<std::unique_ptr<Cursor>> cursors; // by handle - 1
     int dispatchDepth = 0;
     int paintDepth = 0; // inside BeginPaint..EndPaint
-    Region lastPaint;   // screen area of the paint under way (for erasing without a DC)
     DWORD lastPresent = 0;
     bool dirty = false;
     RECT dirtyRect;
@@ -193,6 +195,8 @@ void ResetWM(); // drops every window, timer, hook and program class
 constexpr HWND kFirstHandle = 0x0100;
 
 // ---- windows.cpp
+int ClampPos(int v);  // a window coordinate kept within +-2^20
+int ClampSize(int v); // a window extent kept within 0..2^20
 RECT WindowScreenRect(const Window* w);
 RECT ClientScreenRect(const Window* w);
 RECT ClientRectInWindow(const Window* w); // client area relative to the window's corner
@@ -235,6 +239,8 @@ void PresentIfDirty(bool force);
 LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 HDC MakeDC(Window* w, bool whole, const RECT* clipScreen);
 void FreeDC(HDC dc);
+void RefreshDCs();         // windows moved or were uncovered: every live DC gets its new clip
+void DropDCsOf(Window* w); // the window goes: its own DC goes with it
 void InstallDrawnHook();
 void DrawCaptionText(Window* w, const Region& clip, const RECT& screenRect,
                      const std::string& text);

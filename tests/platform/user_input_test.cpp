@@ -219,6 +219,30 @@ TEST_F(Input, GermanLayoutKeysAndCharacters) {
     EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
+TEST_F(Input, CapsLockTogglesLettersAndUmlautsOnly) {
+    HWND a = Top(0, 0, 300, 300);
+    hl::RunUntilIdle();
+    hl::PressKey(VK_CAPITAL);
+    hl::RunUntilIdle();
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+    EXPECT_GE(GetKeyState(VK_CAPITAL), 0); // toggled, not held
+    Log().clear();
+    hl::PressKey('A');
+    hl::PressKey(VK_OEM_7);
+    hl::PressKey('1');
+    hl::KeyDown(VK_SHIFT);
+    hl::PressKey('A');
+    hl::KeyUp(VK_SHIFT);
+    hl::RunUntilIdle();
+    std::vector<WPARAM> chars;
+    for (const Seen& s : Of(WM_CHAR, a))
+        chars.push_back(s.wp);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'A', 0xC4, '1', 'a'}));
+    hl::PressKey(VK_CAPITAL);
+    hl::RunUntilIdle();
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
+}
+
 TEST_F(Input, AltKeysAreSystemKeysAndCtrlLettersAreControlCharacters) {
     HWND a = Top(0, 0, 300, 300);
     hl::RunUntilIdle();

@@ -182,6 +182,25 @@ TEST_F(Mdi, MinimisedChildrenAreIconsAlongTheBottomAndPaintThemselves) {
     EXPECT_GT(restored.right - restored.left, 100);
 }
 
+TEST_F(Mdi, BringingAChildToTheTopActivatesIt) {
+    HWND a = NewChild("a");
+    HWND b = NewChild("b");
+    ASSERT_EQ(Active(), b);
+    BringWindowToTop(a);
+    EXPECT_EQ(Active(), a);
+    EXPECT_EQ(GetFocus(), a);
+    // Moving children around (tiling by hand) does not activate them.
+    MoveWindow(b, 0, 0, 100, 100, TRUE);
+    EXPECT_EQ(Active(), a);
+    // Closing the active child activates the next one; closing the last leaves none.
+    SendMessage(a, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_EQ(Active(), b);
+    SendMessage(client, WM_MDIDESTROY, b, 0);
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(GetActiveWindow(), frame);
+}
+
 TEST_F(Mdi, TileAndCascade) {
     HWND a = NewChild("a");
     HWND b = NewChild("b");

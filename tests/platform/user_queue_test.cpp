@@ -122,7 +122,7 @@ TEST_F(Queue, WindowDestroyedInsideItsOwnHandlerStaysSafe) {
     EXPECT_FALSE(PostMessage(a, WM_USER, 0, 0));
 }
 
-TEST_F(Queue, GetMessageEndsOnQuitAndStarvesOtherwise) {
+TEST_F(Queue, GetMessageEndsOnQuitAndWhenNothingIsLeft) {
     HWND a = Top(0, 0, 100, 100);
     hl::RunUntilIdle();
     PostMessage(a, WM_USER, 0, 0);
@@ -132,8 +132,17 @@ TEST_F(Queue, GetMessageEndsOnQuitAndStarvesOtherwise) {
     EXPECT_EQ(m.message, WM_USER);
     EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
     EXPECT_EQ(m.wParam, 5u);
-    // With nothing queued and nothing registered, the headless main loop does not wait.
-    EXPECT_THROW(GetMessage(&m, 0, 0, 0), platform::ModalStarved);
+    // With nothing queued, the headless main loop asks its responders, then ends.
+    int asked = 0;
+    platform::AddModalResponder(platform::ModalKind::MainLoop, "", [&](HWND, const std::string&) {
+        ++asked;
+        PostMessage(a, WM_USER + 1, 0, 0);
+    });
+    EXPECT_TRUE(GetMessage(&m, 0, 0, 0));
+    EXPECT_EQ(m.message, WM_USER + 1u);
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace

@@ -88,6 +88,22 @@ TEST_F(Windows, CaptionDragMovesAChildInsideItsParent) {
     EXPECT_EQ(after.left - r.left, 100);
     EXPECT_EQ(after.top - r.top, 100);
     EXPECT_EQ(after.right - after.left, 56);
+    // Moving from the system menu: arrow keys, Enter ends; Escape puts it back.
+    SetFocus(bar);
+    hl::PressKey(VK_RIGHT);
+    hl::PressKey(VK_DOWN);
+    hl::PressKey(VK_RETURN);
+    SendMessage(bar, WM_SYSCOMMAND, SC_MOVE, 0);
+    RECT keyed;
+    GetWindowRect(bar, &keyed);
+    EXPECT_EQ(keyed.left - after.left, 8);
+    EXPECT_EQ(keyed.top - after.top, 8);
+    hl::PressKey(VK_LEFT);
+    hl::PressKey(VK_ESCAPE);
+    SendMessage(bar, WM_SYSCOMMAND, SC_MOVE, 0);
+    RECT back;
+    GetWindowRect(bar, &back);
+    EXPECT_EQ(back.left, keyed.left);
 }
 
 TEST_F(Windows, TreeZOrderShowHideAndGeometry) {
@@ -119,6 +135,13 @@ TEST_F(Windows, TreeZOrderShowHideAndGeometry) {
     DestroyWindow(top);
     EXPECT_FALSE(IsWindow(a));
     EXPECT_FALSE(IsWindow(b));
+    // Absurd geometry is held to sane bounds instead of overflowing.
+    HWND huge = Top(0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, -5, WS_POPUP | WS_VISIBLE);
+    ASSERT_NE(huge, 0);
+    MoveWindow(huge, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, TRUE);
+    GetWindowRect(huge, &wr);
+    EXPECT_GT(wr.right, wr.left);
+    hl::RunUntilIdle();
 }
 
 TEST_F(Windows, TextExtraBytesPropertiesAndSubclassing) {
@@ -267,6 +290,76 @@ TEST_F(Windows, ModalLoopUsesHookAndResponders) {
         EXPECT_NE(std::string(e.what()).find("PREFS"), std::string::npos);
     }
     UnhookWindowsHookEx(hook);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Windows, ActivationMovesOnWhenTheActiveWindowGoes) {
+    HWND owner = Top(0, 0, 200, 200);
+    HWND other = Top(300, 0, 200, 200);
+    HWND popup = CreateWindow("Recorder", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 100,
+                              owner, 0, 0, nullptr);
+    EXPECT_EQ(GetParent(popup), owner);
+    EXPECT_EQ(GetActiveWindow(), popup);
+    // Shown without activation, a window leaves the active one alone.
+    HWND quiet = Top(600, 0, 100, 100, WS_POPUP);
+    ShowWindow(quiet, SW_SHOWNA);
+    EXPECT_EQ(GetActiveWindow(), popup);
+    // The owner comes back when its popup goes, even with another window above it.
+    BringWindowToTop(other);
+    SetActiveWindow(popup);
+    DestroyWindow(popup);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetFocus(), owner);
+    // Hiding the active window activates the next one.
+    ShowWindow(owner, SW_HIDE);
+    EXPECT_NE(GetActiveWindow(), owner);
+    EXPECT_NE(GetFocus(), owner);
+    // A focused child that is destroyed hands the focus to its parent.
+    HWND kid = Child(other, 4, 0, 0, 10, 10);
+    SetFocus(kid);
+    EXPECT_EQ(GetActiveWindow(), other);
+    DestroyWindow(kid);
+    EXPECT_EQ(GetFocus(), other);
+}
+
+TEST_F(Windows, HooksChainAndSetCursorPosMovesTheMouse) {
+    static std::vector<int> calls;
+    calls.clear();
+    static HHOOK first, second;
+    first = SetWindowsHookEx(
+        WH_MSGFILTER,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+            calls.push_back(1);
+            return CallNextHookEx(first, code, w, l);
+        },
+        0, 0);
+    second = SetWindowsHookEx(
+        WH_MSGFILTER,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+            calls.push_back(2);
+            return CallNextHookEx(second, code, w, l);
+        },
+        0, 0);
+    MSG m{};
+    EXPECT_FALSE(CallMsgFilter(&m, MSGF_MENU));
+    EXPECT_EQ(calls, (std::vector<int>{2, 1})); // the newest first
+    UnhookWindowsHookEx(second);
+    UnhookWindowsHookEx(first);
+    EXPECT_FALSE(CallMsgFilter(&m, MSGF_MENU));
+
+    HWND a = Top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
+    hl::RunUntilIdle();
+    Log().clear();
+    SetCursorPos(40, 50);
+    hl::RunUntilIdle();
+    auto moves = Of(WM_MOUSEMOVE, a);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].lp, MAKELPARAM_POINT(40, 50));
+    ASSERT_EQ(Of(WM_SETCURSOR, a).size(), 1u);
+    EXPECT_EQ(LOWORD(Of(WM_SETCURSOR, a)[0].lp), HTCLIENT);
 }
 
 } // namespace

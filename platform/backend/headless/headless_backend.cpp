@@ -4,6 +4,8 @@
 #include "platform/backend/headless.h"
 #include "platform/user/wm.h"
 
+#include "platform/gdi.h"
+
 #include <stdexcept>
 #include <vector>
 
@@ -190,6 +192,14 @@ uint32_t ClientPixel(HWND hwnd, int x, int y) {
     return ScreenPixel(p.x, p.y);
 }
 
+uint32_t BitmapPixel(HBITMAP bitmap, int x, int y) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    if (!platform::ReadBitmapPixels(bitmap, &w, &h, &px) || x < 0 || y < 0 || x >= w || y >= h)
+        return 0;
+    return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+}
+
 bool SaveScreenPng(const std::string& path) {
     Surface& s = CurrentBackend().Screen();
     return WritePng(path.c_str(), s.pixels, s.width, s.height, s.stride);
@@ -210,7 +220,7 @@ bool SaveWindowPng(HWND hwnd, const std::string& path) {
 }
 
 int BeepCount() {
-    return static_cast<int>(RecordedBeeps().size());
+    return static_cast<int>(platform::RecordedBeeps().size());
 }
 
 } // namespace headless

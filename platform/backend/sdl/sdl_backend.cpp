@@ -101,6 +101,11 @@ class SdlBackend : public Backend {
     bool Open() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
+        // The offscreen driver (tests) draws in software: no GL driver is loaded.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
+        if (offscreen)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 1024, h = 768;
         if (const char* s = SDL_getenv("TESSARIL_SCREEN")) {
             int a = 0, b = 0;
@@ -114,7 +119,8 @@ class SdlBackend : public Backend {
                                    SDL_WINDOW_RESIZABLE);
         if (!window_)
             return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!offscreen)
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_)
@@ -134,6 +140,7 @@ class SdlBackend : public Backend {
         if (window_)
             SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
     }
 
     bool IsHeadless() const override { return false; }
@@ -141,6 +148,11 @@ class SdlBackend : public Backend {
     DWORD Now() override { return SDL_GetTicks(); }
 
     void Poll() override {
+        // Long loops peek very often; asking the host once a millisecond is enough.
+        Uint32 now = SDL_GetTicks();
+        if (now == lastPoll_)
+            return;
+        lastPoll_ = now;
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
             Handle(ev);
@@ -151,7 +163,8 @@ class SdlBackend : public Backend {
         if (!SDL_WaitEventTimeout(&ev, timeoutMs < 0 ? 250 : timeoutMs))
             return false;
         Handle(ev);
-        Poll();
+        while (SDL_PollEvent(&ev))
+            Handle(ev);
         return true;
     }
 
@@ -175,6 +188,10 @@ class SdlBackend : public Backend {
 
     void WarpPointer(POINT p) override { SDL_WarpMouseInWindow(window_, p.x, p.y); }
 
+    void SetMinimumScreenSize(int w, int h) override {
+        SDL_SetWindowMinimumSize(window_, std::max(1, w), std::max(1, h));
+    }
+
     void ConfinePointer(const RECT* r) override {
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         if (!r) {
@@ -187,7 +204,6 @@ class SdlBackend : public Backend {
         (void)r;
 #endif
     }
-
 
   private:
     void Resize(int w, int h) {
@@ -371,6 +387,7 @@ class SdlBackend : public Backend {
     std::vector<uint32_t> pixels_;
     Surface surface_;
     std::map<const CursorImage*, SDL_Cursor*> cursors_;
+    Uint32 lastPoll_ = 0;
 };
 
 } // namespace

@@ -1,0 +1,86 @@
+// Open, parse and save of the URW base-35 fonts with their PFMs: the work of
+// t1roundtrip --no-afm without process start-up.
+#include "font/font_files.h"
+#include "font/subr_purge.h"
+#include "shell/settings_record.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fonts {
+    fs::path dir;
+    std::vector<std::string> pfbs;
+    Fonts() {
+        dir = fs::temp_directory_path() / ("tessaril-bench-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const char* src = std::getenv("TESSARIL_SOURCE_DIR");
+        fs::path pfms = fs::path(src ? src : ".") / "tests/fixtures/urw-pfm";
+        for (const auto& e : fs::directory_iterator("/usr/share/fonts/X11/Type1")) {
+            if (e.path().extension() != ".pfb") {
+                continue;
+            }
+            fs::copy_file(e.path(), dir / e.path().filename(),
+                          fs::copy_options::overwrite_existing);
+            fs::path pfm = pfms / (e.path().stem().string() + ".pfm");
+            if (fs::exists(pfm)) {
+                fs::copy_file(pfm, dir / pfm.filename(), fs::copy_options::overwrite_existing);
+                pfbs.push_back((dir / e.path().filename()).string());
+            }
+        }
+    }
+    ~Fonts() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Fonts& TheFonts() {
+    static Fonts fonts;
+    return fonts;
+}
+
+void RoundTrip(const std::string& pfb, const std::string& out, bool purge) {
+    EditRecord record;
+    FontDictionary dictionary;
+    std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(record);
+    font->CurrentDictionary = &dictionary;
+    std::string message;
+    if (LoadFontFiles(*font, pfb) != 0 || ParseFont(*font, message) != 0) {
+        FreePfbData(*font);
+        std::abort();
+    }
+    if (purge) {
+        int removed = 0;
+        PurgeUnusedSubrs(*font, removed);
+    }
+    std::vector<std::string> messages;
+    if (WriteFontFiles(*font, out, out, messages) != 0) {
+        std::abort();
+    }
+}
+
+void BM_RoundTripAllUrwFonts(benchmark::State& state) {
+    Settings settings;
+    settings.MakeAFMFile = 0;
+    AppSettings = &settings;
+    Fonts& fonts = TheFonts();
+    std::string out = (fonts.dir / "out.pfb").string();
+    for (auto _ : state) {
+        for (const std::string& pfb : fonts.pfbs) {
+            RoundTrip(pfb, out, state.range(0) != 0);
+        }
+    }
+    state.counters["fonts"] = static_cast<double>(fonts.pfbs.size());
+    AppSettings = nullptr;
+}
+BENCHMARK(BM_RoundTripAllUrwFonts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,104 @@
+// Number and date forms of the PFB dictionary text, and the OtherSubrs
+// procedures every written font carries.
+#include "font/pfb_file.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string StripZeros(std::string s) {
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') {
+            s.pop_back();
+        }
+        if (!s.empty() && s.back() == '.') {
+            s.pop_back();
+        }
+    }
+    size_t b = s.find_first_not_of(' ');
+    s = (b == std::string::npos) ? std::string() : s.substr(b);
+    if (s == "-0" || s.empty()) {
+        s = "0";
+    }
+    return s;
+}
+
+// Procedures 0 to 2 run the flex mechanism and 3 hint replacement as the
+// Type 1 format defines them, for interpreters that execute them: 1 starts
+// collecting the seven flex points, 2 records the current point, 0 draws the
+// two curves through the collected points and leaves the end point for
+// setcurrentpoint. 3 leaves its argument, so that "pop callsubr" calls the
+// hint subroutine.
+const char* const OTHERSUBRS_LINES[] = {
+    "/OtherSubrs",
+    "[{ % 0: end of flex: flexheight x y -> x y",
+    "  3 -1 roll pop",
+    "  userdict /T1FlexPoints known {",
+    "   userdict /T1FlexPoints get dup length 14 eq {",
+    "    dup 2 6 getinterval aload pop curveto",
+    "    8 6 getinterval aload pop curveto",
+    "   } { pop } ifelse",
+    "   userdict /T1FlexPoints undef",
+    "  } if",
+    "} executeonly",
+    "{ % 1: start of flex",
+    "  userdict /T1FlexPoints [] put",
+    "} executeonly",
+    "{ % 2: one flex point",
+    "  userdict /T1FlexPoints known {",
+    "   userdict /T1FlexPoints [userdict /T1FlexPoints get aload pop currentpoint] put",
+    "  } if",
+    "} executeonly",
+    "{ % 3: hint replacement: leaves the subroutine number for callsubr",
+    "} executeonly",
+    "] ND",
+};
+
+} // namespace
+
+std::string FormatNineDecimals(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%11.9f", value);
+    return StripZeros(text);
+}
+
+std::string FormatItalicAngle(double value) {
+    // Nine decimals keep any angle the file gave.
+    return FormatNineDecimals(value);
+}
+
+std::string FormatUniqueID(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%12.0f", value);
+    std::string s = text;
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::string FormatDateText(const std::tm& t) {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s %d %02d:%02d:%02d %04d",
+                  days[((t.tm_wday % 7) + 7) % 7], months[((t.tm_mon % 12) + 12) % 12], t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
+    return text;
+}
+
+std::string FormatCreationDate(const std::tm& t) {
+    return "%%CreationDate: " + FormatDateText(t);
+}
+
+std::string OtherSubrsText() {
+    std::string s;
+    for (const char* line : OTHERSUBRS_LINES) {
+        if (s.size() + std::char_traits<char>::length(line) + 1 > 6000) {
+            break;
+        }
+        s += line;
+        s += '\n';
+    }
+    return s;
+}

@@ -1,0 +1,423 @@
+#include "font/pfb_file.h"
+
+#include "font/file_io.h"
+#include "font/glyph_program.h"
+
+#include <algorithm>
+#include <cstring>
+
+VMUsageRecord VMUsage;
+
+void ResetVMUsage() {
+    VMUsage = VMUsageRecord{};
+}
+
+namespace {
+
+uint32_t Read32(const std::vector<uint8_t>& b, size_t p) {
+    return static_cast<uint32_t>(b[p]) | (static_cast<uint32_t>(b[p + 1]) << 8) |
+           (static_cast<uint32_t>(b[p + 2]) << 16) | (static_cast<uint32_t>(b[p + 3]) << 24);
+}
+
+// The clear text must end with "eexec" and its line end (CR, LF or CR LF).
+bool EndsWithEexec(const uint8_t* text, size_t length) {
+    size_t end = length;
+    int lineEnd = 0;
+    while (end > 0 && lineEnd < 2 && (text[end - 1] == '\r' || text[end - 1] == '\n')) {
+        --end;
+        ++lineEnd;
+    }
+    return lineEnd > 0 && end >= 5 && std::memcmp(text + end - 5, "eexec", 5) == 0;
+}
+
+} // namespace
+
+int ReadPfbSegments(const std::vector<uint8_t>& file, std::vector<uint8_t>& text,
+                    int32_t& clearTextLength) {
+    text.clear();
+    clearTextLength = 0;
+    const size_t size = file.size();
+    if (size < 6 || file[0] != PFB_SEGMENT_MARKER || file[1] != PFB_ASCII_SEGMENT) {
+        return LOAD_PFB_INVALID;
+    }
+    uint32_t clearLength = Read32(file, 2);
+    if (clearLength > size - 6) {
+        return LOAD_PFB_INVALID;
+    }
+    if (!EndsWithEexec(file.data() + 6, clearLength)) {
+        return LOAD_PFB_INVALID;
+    }
+    size_t pos = 6 + clearLength;
+    // One or more binary segments follow; they make one encrypted part.
+    std::vector<uint8_t> encrypted;
+    while (pos + 2 <= size && file[pos] == PFB_SEGMENT_MARKER &&
+           file[pos + 1] == PFB_BINARY_SEGMENT) {
+        if (pos + 6 > size) {
+            return LOAD_EEXEC_TOO_LONG;
+        }
+        uint32_t length = Read32(file, pos + 2);
+        if (length > size - pos - 6) {
+            return LOAD_EEXEC_TOO_LONG;
+        }
+        encrypted.insert(encrypted.end(), file.begin() + static_cast<long>(pos + 6),
+                         file.begin() + static_cast<long>(pos + 6 + length));
+        pos += 6 + length;
+    }
+    if (encrypted.size() < 4) {
+        return LOAD_PFB_INVALID;
+    }
+    uint16_t key = EEXEC_KEY;
+    DecryptBytes(encrypted.data(), encrypted.size(), key);
+    text.reserve(clearLength + encrypted.size());
+    text.assign(file.begin() + 6, file.begin() + 6 + clearLength);
+    text.insert(text.end(), encrypted.begin(), encrypted.end());
+    clearTextLength = static_cast<int32_t>(clearLength);
+    return 0;
+}
+
+int LoadPfbText(const std::string& path, PfbBuffer& buffer, int32_t& clearTextLength) {
+    std::vector<uint8_t> file;
+    int r = ReadFileBytes(path, MAX_PFB_SIZE, file);
+    if (r == FILE_NOT_FOUND) {
+        return LOAD_PFB_NOT_FOUND;
+    }
+    if (r == FILE_TOO_LARGE) {
+        return LOAD_PFB_TOO_LARGE;
+    }
+    if (r != FILE_OK) {
+        return LOAD_PFB_INVALID;
+    }
+    std::vector<uint8_t> text;
+    r = ReadPfbSegments(file, text, clearTextLength);
+    if (r != 0) {
+        return r;
+    }
+    buffer = PfbBuffer(std::move(text));
+    return 0;
+}
+
+namespace {
+
+// Builds the file in one growing byte array: positions are patched in place
+// (segment lengths, the VMusage line) before it is saved.
+class PfbWriter {
+  public:
+    explicit PfbWriter(const PfbContent& c) : c_(c), d_(*c.Dictionary) {}
+
+    int Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText);
+
+  private:
+    void AppendByte(uint8_t b) { out_.push_back(b); }
+    void AppendText(std::string_view s) { out_.insert(out_.end(), s.begin(), s.end()); }
+    void Line(std::string_view s) {
+        AppendText(s);
+        AppendByte('\r');
+    }
+    void PrivateLine(std::string_view s) {
+        AppendText(s);
+        AppendByte('\n');
+    }
+    void WriteEntryBytes(const PfbContent::Program& p);
+    void WriteFontDictBegin();
+    void WriteFontInfo();
+    void WriteEncoding();
+    void WriteFontMatrix();
+    void WriteFontBBox();
+    void WritePrivate();
+    void WriteBlues(const char* key, const BluePairs& pairs);
+    void WriteStemSnap(const char* key, const StemSnapList& snap);
+    void WriteErode();
+    void PatchVMUsage(size_t position);
+
+    const PfbContent& c_;
+    const FontDictionary& d_;
+    std::vector<uint8_t> out_;
+};
+
+void PfbWriter::WriteEntryBytes(const PfbContent::Program& p) {
+    size_t at = out_.size();
+    out_.insert(out_.end(), p.Bytes, p.Bytes + p.Length);
+    uint16_t key = CHARSTRING_KEY;
+    EncryptBytes(out_.data() + at, p.Length, key);
+}
+
+void PfbWriter::WriteFontDictBegin() {
+    int n = 7 + d_.FontNamePresent + 1 /* Encoding */ + 1 /* FontMatrix */ + 1 /* FontBBox */ +
+            static_cast<int>(d_.ExtraFontDict.size()) + d_.UniqueIDPresent;
+    Line(std::to_string(n) + " dict begin");
+}
+
+void PfbWriter::WriteFontInfo() {
+    int n = 1 + (d_.NoticePresent && !d_.Notice.empty()) +
+            (d_.CopyrightPresent && !d_.Copyright.empty()) + d_.FullNamePresent +
+            d_.FamilyNamePresent + d_.WeightPresent + d_.ItalicAnglePresent +
+            d_.IsFixedPitchPresent + d_.UnderlinePositionPresent + d_.UnderlineThicknessPresent +
+            static_cast<int>(d_.ExtraFontInfo.size());
+    Line("/FontInfo " + std::to_string(n) + " dict dup begin");
+    Line("/version (" + (d_.VersionPresent ? d_.Version : std::string("001.001")) +
+         ") readonly def");
+    if (d_.NoticePresent) {
+        Line("/Notice (" + d_.Notice + ") readonly def");
+    }
+    if (d_.CopyrightPresent) {
+        Line("/Copyright (" + d_.Copyright + ") readonly def");
+    }
+    if (d_.FullNamePresent) {
+        Line("/FullName (" + d_.FullName + ") readonly def");
+    }
+    if (d_.FamilyNamePresent) {
+        Line("/FamilyName (" + d_.FamilyName + ") readonly def");
+    }
+    if (d_.WeightPresent) {
+        Line("/Weight (" + d_.Weight + ") readonly def");
+    }
+    if (d_.ItalicAnglePresent) {
+        Line("/ItalicAngle " + FormatItalicAngle(d_.ItalicAngle) + " def");
+    }
+    if (d_.IsFixedPitchPresent) {
+        Line(d_.IsFixedPitch ? "/isFixedPitch true def" : "/isFixedPitch false def");
+    }
+    if (d_.UnderlinePositionPresent) {
+        Line("/UnderlinePosition " + std::to_string(d_.UnderlinePosition) + " def");
+    }
+    if (d_.UnderlineThicknessPresent) {
+        Line("/UnderlineThickness " + std::to_string(d_.UnderlineThickness) + " def");
+    }
+    for (const std::string& extra : d_.ExtraFontInfo) {
+        Line(extra);
+    }
+    Line("end readonly def");
+}
+
+void PfbWriter::WriteEncoding() {
+    if (c_.StandardEncoding) {
+        Line("/Encoding StandardEncoding def");
+        return;
+    }
+    Line("/Encoding 256 array");
+    Line("0 1 255 {1 index exch /.notdef put} for");
+    for (int code = 0; code < 256; ++code) {
+        const std::string& name = c_.Encoding[static_cast<size_t>(code)];
+        if (!name.empty() && name != ".notdef") {
+            Line("dup " + std::to_string(code) + " /" + name + " put");
+        }
+    }
+    Line("readonly def");
+}
+
+void PfbWriter::WriteFontMatrix() {
+    std::string s = "/FontMatrix [";
+    for (int k = 0; k < 6; ++k) {
+        s += (k ? " " : "") + FormatNineDecimals(c_.FontMatrix[k]);
+    }
+    Line(s + "] readonly def");
+}
+
+void PfbWriter::WriteFontBBox() {
+    Line("/FontBBox{" + std::to_string(c_.FontBBox[0]) + " " + std::to_string(c_.FontBBox[1]) +
+         " " + std::to_string(c_.FontBBox[2]) + " " + std::to_string(c_.FontBBox[3]) +
+         "}readonly def");
+}
+
+void PfbWriter::WriteBlues(const char* key, const BluePairs& pairs) {
+    if (pairs.Count <= 0) {
+        return;
+    }
+    std::string s = std::string("/") + key + " [ ";
+    for (int i = 0; i < pairs.Count && i < 7; ++i) {
+        s += std::to_string(pairs.Pairs[i][0]) + " " + std::to_string(pairs.Pairs[i][1]) + " ";
+    }
+    PrivateLine(s + "] ND");
+}
+
+void PfbWriter::WriteStemSnap(const char* key, const StemSnapList& snap) {
+    if (snap.Count <= 0) {
+        return;
+    }
+    std::string s = std::string("/") + key + " [ ";
+    for (int i = 0; i < snap.Count && i < 12; ++i) {
+        s += std::to_string(snap.Values[i]) + " ";
+    }
+    PrivateLine(s + "] ND");
+}
+
+void PfbWriter::WriteErode() {
+    PrivateLine("/Erode{");
+    PrivateLine("6.5 dup 3 -1 roll 0.1 mul exch 0.5 sub mul cvi sub dup mul");
+    PrivateLine((d_.StdVWPresent ? std::to_string(d_.StdVW) : std::string("80")) +
+                " 0 dtransform dup mul exch dup mul add");
+    PrivateLine("le{pop pop 1.0 1.0}{pop pop 0.0 1.5}ifelse}def");
+}
+
+void PfbWriter::WritePrivate() {
+    int n = 9 + (d_.BlueValues.Count > 0) + d_.UniqueIDPresent + (d_.OtherBlues.Count > 0) +
+            (d_.FamilyBlues.Count > 0) + (d_.FamilyOtherBlues.Count > 0) + d_.BlueScalePresent +
+            d_.BlueShiftPresent + d_.BlueFuzzPresent + d_.StdHWPresent + d_.StdVWPresent +
+            (d_.StemSnapH.Count > 0) + (d_.StemSnapV.Count > 0) + d_.SourcePresent +
+            static_cast<int>(d_.ExtraPrivate.size());
+    PrivateLine("dup /Private " + std::to_string(n) + " dict dup begin");
+    PrivateLine("/RD{string currentfile exch readstring pop}executeonly def");
+    PrivateLine("/ND{noaccess def}executeonly def");
+    PrivateLine("/NP{noaccess put}executeonly def");
+    WriteBlues("BlueValues", d_.BlueValues);
+    WriteBlues("OtherBlues", d_.OtherBlues);
+    WriteBlues("FamilyBlues", d_.FamilyBlues);
+    WriteBlues("FamilyOtherBlues", d_.FamilyOtherBlues);
+    if (d_.BlueScalePresent) {
+        PrivateLine("/BlueScale " + FormatNineDecimals(d_.BlueScale) + " def");
+    }
+    if (d_.BlueShiftPresent) {
+        PrivateLine("/BlueShift " + std::to_string(d_.BlueShift) + " def");
+    }
+    if (d_.BlueFuzzPresent) {
+        PrivateLine("/BlueFuzz " + std::to_string(d_.BlueFuzz) + " def");
+    }
+    PrivateLine("/MinFeature {16 16} ND");
+    if (d_.StdHWPresent) {
+        PrivateLine("/StdHW [ " + std::to_string(d_.StdHW) + " ] ND");
+    }
+    if (d_.StdVWPresent) {
+        PrivateLine("/StdVW [ " + std::to_string(d_.StdVW) + " ]  ND");
+    }
+    WriteStemSnap("StemSnapH", d_.StemSnapH);
+    WriteStemSnap("StemSnapV", d_.StemSnapV);
+    PrivateLine(d_.ForceBoldPresent && d_.ForceBold ? "/ForceBold true def"
+                                                    : "/ForceBold false def");
+    for (const std::string& extra : d_.ExtraPrivate) {
+        PrivateLine(extra);
+    }
+    PrivateLine("/password 5839 def");
+    if (d_.UniqueIDPresent) {
+        Line("/UniqueID " + FormatUniqueID(d_.UniqueID) + " def");
+    }
+    if (d_.SourcePresent) {
+        PrivateLine("/Source (" + d_.Source + ") readonly def");
+    }
+    WriteErode();
+    AppendText(OtherSubrsText());
+}
+
+void PfbWriter::PatchVMUsage(size_t position) {
+    int32_t minimum = static_cast<int32_t>(out_.size()) - 2048;
+    int32_t maximum = minimum + 6892;
+    VMUsage = {true, minimum, maximum};
+    char text[32];
+    std::snprintf(text, sizeof text, "%6d %6d", static_cast<int>(minimum),
+                  static_cast<int>(maximum));
+    std::string s(text);
+    if (s.size() == 13) {
+        std::copy(s.begin(), s.end(), out_.begin() + static_cast<long>(position + 11));
+    }
+}
+
+int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText) {
+    out_.reserve(65536);
+    const uint8_t header1[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0, 0, 0, 0};
+    out_.insert(out_.end(), std::begin(header1), std::end(header1));
+    Line("%!PS-AdobeFont-1.0: " + d_.FontName + " " +
+         (d_.VersionPresent ? d_.Version : std::string("001.001")));
+    Line(FormatCreationDate(c_.CreationTime));
+    size_t vmUsageLine = out_.size();
+    Line("%%VMusage:  32000  32000");
+    Line("% " + c_.CopyrightComment);
+    WriteFontDictBegin();
+    WriteFontInfo();
+    if (d_.FontNamePresent) {
+        Line("/FontName /" + d_.FontName + " def");
+    }
+    WriteEncoding();
+    Line("/PaintType 0 def");
+    Line("/FontType 1 def");
+    WriteFontMatrix();
+    if (d_.UniqueIDPresent) {
+        Line("/UniqueID " + FormatUniqueID(d_.UniqueID) + " def");
+    }
+    WriteFontBBox();
+    for (const std::string& extra : d_.ExtraFontDict) {
+        Line(extra);
+    }
+    Line("currentdict end");
+    Line("currentfile eexec");
+    size_t clearEnd = out_.size();
+    const uint8_t header2[] = {PFB_SEGMENT_MARKER, PFB_BINARY_SEGMENT, 0, 0, 0, 0};
+    out_.insert(out_.end(), std::begin(header2), std::end(header2));
+    size_t eexecStart = out_.size();
+    out_.insert(out_.end(), {0, 0, 0, 0, '\r'});
+    WritePrivate();
+    PrivateLine("/Subrs " + std::to_string(c_.Subrs.size()) + " array");
+    static const uint8_t returnOnly[] = {0, 0, 0, 0, 11};
+    for (size_t i = 0; i < c_.Subrs.size(); ++i) {
+        PfbContent::Program p = c_.Subrs[i];
+        if (p.Bytes == nullptr || p.Length == 0) {
+            // A number the font never defined still gets an entry.
+            p.Bytes = returnOnly;
+            p.Length = sizeof returnOnly;
+        }
+        AppendText("dup " + std::to_string(i) + " " + std::to_string(p.Length) + " RD ");
+        WriteEntryBytes(p);
+        PrivateLine(" NP");
+        if (out_.size() > static_cast<size_t>(MAX_PFB_SIZE)) {
+            return PFB_BUILD_TOO_LARGE;
+        }
+    }
+    PrivateLine("ND");
+    PrivateLine("2 index /CharStrings " + std::to_string(c_.Glyphs.size()) + " dict dup begin");
+    for (const PfbContent::Program& g : c_.Glyphs) {
+        if (g.Name.empty() || g.Bytes == nullptr || g.Length == 0) {
+            continue; // nothing a PostScript interpreter could use
+        }
+        AppendText("/" + std::string(g.Name) + " " + std::to_string(g.Length) + " RD ");
+        WriteEntryBytes(g);
+        PrivateLine(" ND");
+        if (out_.size() > static_cast<size_t>(MAX_PFB_SIZE)) {
+            return PFB_BUILD_TOO_LARGE;
+        }
+    }
+    PrivateLine("end");
+    PrivateLine("end");
+    PrivateLine("readonly put");
+    PrivateLine("noaccess put");
+    PrivateLine("dup/FontName get exch definefont pop");
+    PrivateLine("mark currentfile closefile");
+    size_t eexecEnd = out_.size();
+    // Segment lengths, all 32 bits of them.
+    uint32_t l1 = static_cast<uint32_t>(clearEnd - 6);
+    uint32_t l2 = static_cast<uint32_t>(eexecEnd - eexecStart);
+    for (int k = 0; k < 4; ++k) {
+        out_[2 + static_cast<size_t>(k)] = static_cast<uint8_t>(l1 >> (8 * k));
+        out_[clearEnd + 2 + static_cast<size_t>(k)] = static_cast<uint8_t>(l2 >> (8 * k));
+    }
+    if (plainText != nullptr) {
+        plainText->assign(out_.begin() + 6, out_.begin() + static_cast<long>(clearEnd));
+        plainText->insert(plainText->end(), out_.begin() + static_cast<long>(eexecStart),
+                          out_.end());
+    }
+    uint16_t key = EEXEC_KEY;
+    EncryptBytes(out_.data() + eexecStart, l2, key);
+    const uint8_t header3[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0x14, 0x02, 0x00, 0x00};
+    out_.insert(out_.end(), std::begin(header3), std::end(header3));
+    for (int i = 0; i < 8; ++i) {
+        Line(std::string(64, '0'));
+    }
+    Line("cleartomark");
+    out_.push_back(PFB_SEGMENT_MARKER);
+    out_.push_back(PFB_EOF_SEGMENT);
+    if (out_.size() > static_cast<size_t>(MAX_PFB_SIZE)) {
+        return PFB_BUILD_TOO_LARGE;
+    }
+    PatchVMUsage(vmUsageLine);
+    file = std::move(out_);
+    return PFB_BUILD_OK;
+}
+
+} // namespace
+
+int BuildPfb(const PfbContent& content, std::vector<uint8_t>& file,
+             std::vector<uint8_t>* plainText) {
+    file.clear();
+    if (content.Dictionary == nullptr) {
+        return PFB_BUILD_NO_DICTIONARY;
+    }
+    PfbWriter writer(content);
+    return writer.Build(file, plainText);
+}

@@ -1,0 +1,493 @@
+// Opening fonts from PFB and PFM files, saving them back, new fonts, and the
+// folder of broken fonts.
+#include "font/file_io.h"
+#include "font/font_files.h"
+#include "font/pfb_parser.h"
+#include "font/pfm_file.h"
+#include "tests/support/test_env.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+using tessaril_test::FixturePath;
+using tessaril_test::ScratchFolder;
+using tessaril_test::UrwFontDir;
+
+namespace {
+
+// A font with its record and dictionary, as a document holds them.
+struct OpenFont {
+    EditRecord record;
+    FontDictionary dictionary;
+    std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(record);
+    OpenFont() { font->CurrentDictionary = &dictionary; }
+    ~OpenFont() { FreePfbData(*font); }
+    // The document's open command: load, refuse multiple master, parse.
+    int Open(const fs::path& pfb, std::string* message = nullptr) {
+        int r = LoadFontFiles(*font, pfb.string());
+        if (r != 0) {
+            return r;
+        }
+        if (IsMultipleMaster(*font)) {
+            FreePfbData(*font);
+            return -100;
+        }
+        std::string m;
+        r = ParseFont(*font, m);
+        if (message) {
+            *message = m;
+        }
+        return r;
+    }
+};
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+    std::vector<uint8_t> b;
+    EXPECT_EQ(ReadFileBytes(p.string(), 1 << 24, b), FILE_OK) << p;
+    return b;
+}
+
+// Outline points of every glyph by name, as FreeType reads them.
+std::map<std::string, std::string> Outlines(const fs::path& pfb) {
+    std::map<std::string, std::string> glyphs;
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib)) {
+        return glyphs;
+    }
+    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
+        for (FT_Long i = 0; i < face->num_glyphs; ++i) {
+            char name[128] = "";
+            FT_Get_Glyph_Name(face, FT_UInt(i), name, sizeof name);
+            std::string s;
+            if (FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) {
+                s = "failed";
+            } else {
+                const FT_Outline& o = face->glyph->outline;
+                s = "w" + std::to_string(face->glyph->advance.x);
+                for (int k = 0; k < o.n_points; ++k) {
+                    s += " " + std::to_string(o.points[k].x) + "," + std::to_string(o.points[k].y);
+                }
+            }
+            glyphs[name] = s;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return glyphs;
+}
+
+// FreeType's kerning of the named pairs with a PFM attached to the PFB.
+std::vector<long> AttachedKerning(const fs::path& pfb, const fs::path& pfm,
+                                  const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::vector<long> values;
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib)) {
+        return values;
+    }
+    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
+        if (FT_Attach_File(face, pfm.c_str()) == 0) {
+            for (const auto& [a, b] : pairs) {
+                FT_Vector k{0, 0};
+                FT_Get_Kerning(face, FT_Get_Name_Index(face, a.c_str()),
+                               FT_Get_Name_Index(face, b.c_str()), FT_KERNING_UNSCALED, &k);
+                values.push_back(k.x);
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return values;
+}
+
+std::string WithoutDateLine(const std::vector<uint8_t>& b) {
+    std::string s(b.begin(), b.end());
+    size_t p = s.find("%%CreationDate:");
+    if (p != std::string::npos) {
+        s.erase(p, s.find('\r', p) - p);
+    }
+    return s;
+}
+
+TEST(FontFiles, EveryUrwFontOpensAndSavesWithTheSameProgramsOutlinesAndKerning) {
+    std::vector<fs::path> fonts;
+    for (const auto& e : fs::directory_iterator(UrwFontDir())) {
+        if (e.path().extension() == ".pfb") {
+            fonts.push_back(e.path());
+        }
+    }
+    std::sort(fonts.begin(), fonts.end());
+    ASSERT_EQ(fonts.size(), 35u);
+    for (const fs::path& src : fonts) {
+        SCOPED_TRACE(src.string());
+        ScratchFolder dir("urwsave");
+        fs::path pfb = dir.Copy(src);
+        dir.Copy(FixturePath("urw-pfm/" + src.stem().string() + ".pfm"));
+        OpenFont in;
+        std::string message;
+        ASSERT_EQ(in.Open(pfb, &message), 0) << message;
+        int pairs = in.font->KernPairs->PairCount();
+        fs::path out = dir.path() / "out.pfb";
+        ASSERT_EQ(WritePfbAndPfm(*in.font, out.string(), out.string(), message), 0) << message;
+        ASSERT_TRUE(fs::exists(dir.path() / "out.pfm"));
+
+        OpenFont back;
+        ASSERT_EQ(back.Open(out, &message), 0) << message;
+        ASSERT_EQ(back.font->GlyphCount, in.font->GlyphCount);
+        ASSERT_EQ(back.font->SubrCount, in.font->SubrCount);
+        for (int i = 0; i < in.font->GlyphCount; ++i) {
+            const GlyphProgram& a = *in.font->GlyphTable[i];
+            const GlyphProgram& b = *back.font->GlyphTable[i];
+            ASSERT_EQ(a.ProgramName, b.ProgramName);
+            ASSERT_TRUE(
+                std::equal(a.Bytes(), a.Bytes() + a.Length(), b.Bytes(), b.Bytes() + b.Length()))
+                << a.ProgramName;
+        }
+        for (int i = 0; i < in.font->SubrCount; ++i) {
+            const GlyphProgram* a = in.font->SubrTable[i].get();
+            const GlyphProgram* b = back.font->SubrTable[i].get();
+            ASSERT_TRUE(a && b);
+            ASSERT_TRUE(std::equal(a->Bytes(), a->Bytes() + a->Length(), b->Bytes(),
+                                   b->Bytes() + b->Length()));
+        }
+        EXPECT_EQ(back.font->KernPairs->PairCount(), pairs);
+        EXPECT_EQ(back.record.FaceName, in.record.FaceName);
+        for (int c = 32; c < 256; ++c) {
+            EXPECT_EQ(back.record.CharWidths[c], in.record.CharWidths[c]) << c;
+        }
+        EXPECT_EQ(back.font->FontEncoding->GlyphNames, in.font->FontEncoding->GlyphNames);
+        EXPECT_EQ(Outlines(out), Outlines(pfb));
+        // FreeType reads the same kern pairs from the written PFM.
+        std::vector<std::pair<std::string, std::string>> named;
+        for (int i = 1; i <= in.font->KernPairs->PairCount(); ++i) {
+            const KernPair& k = in.font->KernPairs->PairAt(i);
+            named.push_back({in.font->FontEncoding->NameOfCode(k.FirstCode),
+                             in.font->FontEncoding->NameOfCode(k.SecondCode)});
+        }
+        fs::path inPfm = dir.path() / (src.stem().string() + ".pfm");
+        std::vector<long> kernIn = AttachedKerning(pfb, inPfm, named);
+        EXPECT_EQ(kernIn.size(), named.size());
+        EXPECT_EQ(AttachedKerning(out, dir.path() / "out.pfm", named), kernIn);
+        // Ghostscript's pf2afm reads the written PFB with its PFM.
+        std::string cmd = "cd '" + dir.path().string() + "' && pf2afm out.pfb >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::vector<uint8_t> afm = ReadAll(dir.path() / "out.afm");
+        std::string afmText(afm.begin(), afm.end());
+        EXPECT_NE(afmText.find("FontName " + in.dictionary.FontName), std::string::npos);
+        EXPECT_EQ(afmText.find("KPX") != std::string::npos, pairs > 0);
+
+        // A second round trip differs only in its date line.
+        fs::path again = dir.path() / "again.pfb";
+        ASSERT_EQ(WritePfbAndPfm(*back.font, again.string(), again.string(), message), 0);
+        EXPECT_EQ(WithoutDateLine(ReadAll(again)), WithoutDateLine(ReadAll(out)));
+        EXPECT_EQ(ReadAll(dir.path() / "again.pfm"), ReadAll(dir.path() / "out.pfm"));
+    }
+}
+
+TEST(FontFiles, GhostscriptReadsAWrittenFontWithItsPfm) {
+    ScratchFolder dir("pf2afm");
+    fs::path pfb = dir.Copy(UrwFontDir() / "URWGothic-Book.pfb");
+    dir.Copy(FixturePath("urw-pfm/URWGothic-Book.pfm"));
+    OpenFont in;
+    ASSERT_EQ(in.Open(pfb), 0);
+    std::string message;
+    fs::path out = dir.path() / "Out.pfb";
+    ASSERT_EQ(WritePfbAndPfm(*in.font, out.string(), out.string(), message), 0);
+    std::string cmd = "cd '" + dir.path().string() + "' && pf2afm Out.pfb >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<uint8_t> afm = ReadAll(dir.path() / "Out.afm");
+    std::string text(afm.begin(), afm.end());
+    EXPECT_NE(text.find("FontName URWGothic-Book"), std::string::npos);
+    EXPECT_NE(text.find("KPX"), std::string::npos);
+    EXPECT_NE(text.find("N A ;"), std::string::npos);
+}
+
+TEST(FontFiles, PfmIsFoundBesideThenInPfmDirThenInPfmSubfolder) {
+    ScratchFolder dir("pfmfind");
+    fs::create_directories(dir.path() / "fonts" / "PFM");
+    fs::create_directories(dir.path() / "atm");
+    fs::path pfb = dir.Copy(FixturePath("type1/seac.pfb"));
+    fs::copy_file(pfb, dir.path() / "fonts" / "seac.pfb");
+    pfb = dir.path() / "fonts" / "seac.pfb";
+    fs::path pfm = FixturePath("urw-pfm/NimbusSans-Regular.pfm");
+    OpenFont none;
+    EXPECT_EQ(LoadFontFiles(*none.font, pfb.string()), LOAD_PFM_NOT_FOUND);
+
+    fs::copy_file(pfm, dir.path() / "fonts" / "PFM" / "SEAC.PFM");
+    OpenFont sub;
+    ASSERT_EQ(LoadFontFiles(*sub.font, pfb.string()), 0);
+    EXPECT_EQ(sub.record.PfmPath, (dir.path() / "fonts" / "PFM" / "SEAC.PFM").string());
+
+    fs::copy_file(pfm, dir.path() / "atm" / "Seac.pfm");
+    tessaril_test::SetConfigHome(dir.path() / "config");
+    fs::create_directories(dir.path() / "config" / "tessaril");
+    ASSERT_TRUE(
+        WritePrivateProfileString("Setup", "PFM_Dir", (dir.path() / "atm").c_str(), "ATM.INI"));
+    OpenFont atm;
+    ASSERT_EQ(LoadFontFiles(*atm.font, pfb.string()), 0);
+    EXPECT_EQ(atm.record.PfmPath, (dir.path() / "atm" / "Seac.pfm").string());
+
+    fs::copy_file(pfm, dir.path() / "fonts" / "seac.Pfm");
+    OpenFont beside;
+    ASSERT_EQ(LoadFontFiles(*beside.font, pfb.string()), 0);
+    EXPECT_EQ(beside.record.PfmPath, (dir.path() / "fonts" / "seac.Pfm").string());
+    EXPECT_EQ(beside.record.DocumentTitle, "seac");
+    EXPECT_EQ(beside.record.FaceName, "Nimbus Sans");
+}
+
+TEST(FontFiles, PfbSizeLimitAndMissingFiles) {
+    ScratchFolder dir("pfbsize");
+    OpenFont f;
+    EXPECT_EQ(LoadFontFiles(*f.font, (dir.path() / "none.pfb").string()), LOAD_PFB_NOT_FOUND);
+    std::vector<uint8_t> big = ReadAll(FixturePath("type1/seac.pfb"));
+    big.resize(294913, 0);
+    ASSERT_EQ(SaveFileSafely((dir.path() / "big.pfb").string(), big), FILE_OK);
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "big.pfm");
+    EXPECT_EQ(LoadFontFiles(*f.font, (dir.path() / "big.pfb").string()), LOAD_PFB_TOO_LARGE);
+    // Exactly at the limit the file is read (the zeros behind its end marker
+    // are not looked at).
+    big.resize(294912);
+    ASSERT_EQ(SaveFileSafely((dir.path() / "big.pfb").string(), big), FILE_OK);
+    EXPECT_EQ(f.Open(dir.path() / "big.pfb"), 0);
+}
+
+TEST(FontFiles, FailedSaveLeavesThePreviousFilesIntactAndSaysSo) {
+    ScratchFolder dir("savefail");
+    fs::path pfb = dir.Copy(FixturePath("type1/seac.pfb"));
+    fs::path pfm = dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "seac.pfm");
+    std::vector<uint8_t> oldPfb = ReadAll(pfb);
+    std::vector<uint8_t> oldPfm = ReadAll(pfm);
+    OpenFont f;
+    ASSERT_EQ(f.Open(pfb), 0);
+    for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write,
+                                platform::FileOp::Close, platform::FileOp::Rename}) {
+        for (const char* failing : {"seac.pfb", "seac.pfm"}) {
+            SCOPED_TRACE(std::string(failing) + " " + std::to_string(int(op)));
+            platform::SetFileFailureHook([&](platform::FileOp o, const std::string& path) {
+                return o == op && path.find(failing) != std::string::npos;
+            });
+            std::string message;
+            EXPECT_EQ(WritePfbAndPfm(*f.font, pfb.string(), pfm.string(), message), -1);
+            EXPECT_FALSE(message.empty());
+            platform::ClearFileFailures();
+            EXPECT_EQ(ReadAll(pfb), oldPfb);
+            EXPECT_EQ(ReadAll(pfm), oldPfm);
+            size_t entries = std::distance(fs::directory_iterator(dir.path()), {});
+            EXPECT_EQ(entries, 2u);
+        }
+    }
+    std::string message;
+    EXPECT_EQ(WritePfbAndPfm(*f.font, pfb.string(), pfm.string(), message), 0) << message;
+    EXPECT_NE(ReadAll(pfm), oldPfm);
+}
+
+TEST(FontFiles, NewFontHasItsDefaultsAndSavesAsAFontOthersRead) {
+    EditRecord record;
+    FontDictionary dictionary;
+    auto font = Type1Font::InitFontForNew(record);
+    font->CurrentDictionary = &dictionary;
+    ScratchFolder dir("newfont");
+    std::string path = (dir.path() / "NoName3.pfb").string();
+    ASSERT_EQ(InitNewFont(*font, path, 3), 0);
+    EXPECT_EQ(dictionary.FontName, "NoName3-Regular");
+    EXPECT_EQ(dictionary.FullName, "NoName3 Regular");
+    EXPECT_EQ(dictionary.FamilyName, "NoName3");
+    EXPECT_EQ(record.DocumentTitle, "NoName3");
+    EXPECT_FALSE(dictionary.FontMatrixPresent || dictionary.FontBBoxPresent ||
+                 dictionary.EncodingPresent || dictionary.UniqueIDPresent);
+    EXPECT_EQ(dictionary.BlueValues.Count, 0);
+    ASSERT_EQ(font->GlyphCount, 2);
+    EXPECT_EQ(font->GlyphTable[0]->ProgramName, ".notdef");
+    EXPECT_EQ(font->GlyphTable[1]->ProgramName, "space");
+    EXPECT_EQ(font->SubrCount, 4);
+    EXPECT_EQ(font->FontEncoding->NameOfCode(32), "space");
+    int16_t width = 0, sb = 0;
+    EXPECT_EQ(font->GetGlyphMetrics("space", width, sb), 0);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(record.CharWidths[32], 300);
+    EXPECT_EQ(record.Untitled, 1);
+
+    std::string message;
+    ASSERT_EQ(WritePfbAndPfm(*font, path, path, message), 0) << message;
+    EXPECT_EQ(record.Untitled, 0);
+    std::map<std::string, std::string> outlines = Outlines(path);
+    EXPECT_EQ(outlines.size(), 2u);
+    EXPECT_EQ(outlines["space"], "w300");
+    PfmData pfm;
+    ASSERT_EQ(ParsePfm(ReadAll(dir.path() / "NoName3.pfm"), pfm), 0);
+    EXPECT_EQ(pfm.Header.dfWeight, 400);
+    EXPECT_EQ(pfm.PostScriptName, "NoName3-Regular");
+    EXPECT_EQ(pfm.Metrics.etmCapHeight, 700);
+    OpenFont back;
+    ASSERT_EQ(back.Open(path, &message), 0) << message;
+    EXPECT_EQ(back.dictionary.FontName, "NoName3-Regular");
+    EXPECT_EQ(back.font->SubrCount, 4);
+}
+
+TEST(FontFiles, BrokenFontsEndInANamedErrorOrACleanLoad) {
+    // What each file of the folder must give: a load code, -1 from the
+    // parser, -100 for a refused multiple master, or 0.
+    const std::map<std::string, int> expected = {
+        {"bad-flex", 0},
+        {"bad-segment-type", LOAD_PFB_INVALID},
+        {"bad-subr-number", 0},
+        {"binary-length-past-end", LOAD_EEXEC_TOO_LONG},
+        {"clear-length-past-end", LOAD_PFB_INVALID},
+        {"cut-in-half", LOAD_EEXEC_TOO_LONG},
+        {"division-by-zero", 0},
+        {"empty", LOAD_PFB_INVALID},
+        {"header-only", LOAD_PFB_INVALID},
+        {"huge-charstrings-count", -1},
+        {"huge-coordinates", 0},
+        {"huge-subrs-count", -1},
+        {"long-clear-text", 0},
+        {"missing-binary-marker", LOAD_PFB_INVALID},
+        {"missing-end-marker", 0},
+        {"more-charstrings-than-declared", -1},
+        {"multiple-master-blend", -100},
+        {"negative-subr-number", 0},
+        {"seac-nested", 0},
+        {"seac-self", 0},
+        {"singular-fontmatrix", -1},
+        {"split-binary-segments", 0},
+        {"stack-overflow", 0},
+        {"stack-underflow", 0},
+        {"subr-index-out-of-range", -1},
+        {"subr-recursion", 0},
+        {"zero-fontmatrix", -1},
+        {"zero-segment-type", LOAD_PFB_INVALID},
+    };
+    std::set<std::string> seen;
+    for (const auto& e : fs::directory_iterator(FixturePath("malformed"))) {
+        std::string name = e.path().stem().string();
+        SCOPED_TRACE(name);
+        seen.insert(name);
+        ScratchFolder dir("broken");
+        fs::path pfb = dir.Copy(e.path());
+        dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), name + ".pfm");
+        OpenFont f;
+        std::string message;
+        int r = f.Open(pfb, &message);
+        ASSERT_TRUE(expected.count(name)) << "no expectation for " << name;
+        EXPECT_EQ(r, expected.at(name)) << message;
+        if (r == -1) {
+            EXPECT_EQ(message.rfind("Error opening file:\r\n\n- ", 0), 0u) << message;
+        }
+        if (r == 0) {
+            // Every glyph's metrics can be read without harm.
+            for (int i = 0; i < f.font->GlyphCount; ++i) {
+                int16_t w = 0, sb = 0;
+                f.font->GetGlyphMetrics(f.font->GlyphTable[i]->ProgramName, w, sb);
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), expected.size());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FontFiles, SaveSequenceComputesWidthsKeepsTheKernListAndVerifies) {
+    ScratchFolder dir("saveseq");
+    fs::path pfb = dir.Copy(UrwFontDir() / "NimbusSans-Bold.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Bold.pfm"));
+    OpenFont f;
+    ASSERT_EQ(f.Open(pfb), 0);
+    f.font->KernPairs->SelectNoPairs();
+    ASSERT_GT(f.font->KernPairs->PairCount(), 0);
+    f.font->KernPairs->PairAt(1).PairSelected = 1;
+    int pairs = f.font->KernPairs->PairCount();
+    f.font->FontModified = 1;
+    std::vector<std::string> messages;
+    ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(f.font->FontModified, 0);
+    EXPECT_EQ(f.font->KernPairs->PairCount(), pairs);
+    EXPECT_EQ(f.font->KernPairs->CountSelectedPairs(), 1); // the user's selection stays
+    EXPECT_EQ(f.record.CharWidths['A'], 722);
+    EXPECT_FALSE(fs::exists(dir.path() / "NimbusSans-Bold.afm")); // MakeAFMFile is off
+
+    PfmData pfm;
+    ASSERT_EQ(ParsePfm(ReadAll(dir.path() / "NimbusSans-Bold.pfm"), pfm), 0);
+    EXPECT_EQ(pfm.Header.dfWeight, 700); // Bold stays bold
+    EXPECT_EQ(pfm.Header.dfSize, fs::file_size(dir.path() / "NimbusSans-Bold.pfm"));
+    EXPECT_EQ(pfm.KernPairs.size(), size_t(pairs));
+    EXPECT_GT(pfm.Header.dfAvgWidth, 0);
+
+    // A failed PFM write fails the save and keeps the font modified.
+    f.font->FontModified = 1;
+    platform::SetFileFailureHook([](platform::FileOp op, const std::string& path) {
+        return op == platform::FileOp::Create && path.find(".pfm") != std::string::npos;
+    });
+    messages.clear();
+    EXPECT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_PFM_FAILED);
+    platform::ClearFileFailures();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], SAVE_PFM_ERROR_TEXT);
+    EXPECT_EQ(f.font->FontModified, 1);
+}
+
+TEST(FontFiles, WidthsOfAFontWithALargerEmAreScaledTo1000Units) {
+    ScratchFolder dir("widths");
+    fs::path pfb = dir.Copy(FixturePath("type1/keysfirst.pfb"));
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "keysfirst.pfm");
+    OpenFont f;
+    ASSERT_EQ(f.Open(pfb), 0);
+    ASSERT_EQ(f.record.MatrixPermille[0], 500);
+    ComputeWidths(*f.font);
+    EXPECT_EQ(f.record.CharWidths['A'], 300); // 600 units of a 2000-unit em
+    EXPECT_EQ(f.record.CharWidths['B'], 0);   // no glyph
+    ComputeMaxAvgWidth(*f.font);
+    EXPECT_EQ(f.record.GuideHeights.MaxWidth, 300);
+    EXPECT_EQ(f.record.GuideHeights.AvgWidth, (300 + 125) / 224);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BrowserFont, ReadsThePfbAloneAndKeepsOnlyMatrixAndEncoding) {
+    ScratchFolder dir("browse");
+    fs::path pfb = dir.Copy(FixturePath("type1/keysfirst.pfb")); // no PFM beside it
+    OpenFont f;
+    ASSERT_EQ(LoadBrowserFontFiles(*f.font, pfb.string()), 0);
+    std::string message;
+    ASSERT_EQ(ParseBrowserFont(*f.font, message), 0) << message;
+    EXPECT_EQ(f.font->GlyphCount, 3);
+    EXPECT_EQ(f.font->SubrCount, 4);
+    EXPECT_EQ(f.record.MatrixPermille[0], 500);
+    EXPECT_EQ(f.font->FontEncoding->NameOfCode('A'), "A");
+    EXPECT_FALSE(f.dictionary.FontNamePresent);
+    EXPECT_FALSE(f.dictionary.FullNamePresent);
+    EXPECT_EQ(f.dictionary.BlueValues.Count, 0);
+    std::vector<uint8_t> big = ReadAll(pfb);
+    big.resize(294913);
+    ASSERT_EQ(SaveFileSafely((dir.path() / "big.pfb").string(), big), FILE_OK);
+    EXPECT_EQ(LoadBrowserFontFiles(*f.font, (dir.path() / "big.pfb").string()), LOAD_PFB_TOO_LARGE);
+    EXPECT_EQ(LoadBrowserFontFiles(*f.font, FixturePath("malformed/zero-segment-type.pfb")),
+              LOAD_PFB_INVALID);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FontFiles, GlyphNamedBlendIsNoMultipleMasterFont) {
+    ScratchFolder dir("blend");
+    fs::path pfb = dir.Copy(FixturePath("type1/blendglyph.pfb"));
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "blendglyph.pfm");
+    OpenFont f;
+    EXPECT_EQ(f.Open(pfb), 0);
+    EXPECT_GE(f.font->IndexOfGlyph("Blend"), 0);
+}
+
+} // namespace
