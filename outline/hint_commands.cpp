@@ -410,9 +410,10 @@ void HsbwCommand::DrawCommand(HDC dc) {
     DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
 }
 
+// A side bearing larger than the width is a real glyph's metrics (a piece
+// drawn beyond its advance), so the lines are put in order only when the
+// user drags one past the other, never when the glyph is shown or written.
 void HsbwCommand::WriteCommandText(std::string& text) {
-    if (P0.x > P1.x)
-        std::swap(P0.x, P1.x);
     Owner->SidebearingX = P0.x;
     Owner->AdvanceX = P1.x;
     if (InSubr())
@@ -424,8 +425,6 @@ void HsbwCommand::WriteCommandText(std::string& text) {
 
 int HsbwCommand::EncodeCommand() {
     if (WritesOwnBytes()) {
-        if (P1.x < P0.x)
-            std::swap(P0.x, P1.x);
         Owner->SidebearingX = P0.x;
         Encoder.EncodeNumber(Owner->SidebearingX);
         Encoder.EncodeNumber(Owner->AdvanceX);
@@ -446,8 +445,10 @@ bool HsbwCommand::TransformSelectedPoints() {
     if (!IsSelected())
         return false;
     StemTransform();
-    Owner->SidebearingX = std::min(P0.x, P1.x);
-    Owner->AdvanceX = std::max(P0.x, P1.x);
+    if (P0.x > P1.x)
+        std::swap(P0.x, P1.x);
+    Owner->SidebearingX = P0.x;
+    Owner->AdvanceX = P1.x;
     return false;
 }
 

@@ -388,12 +388,17 @@ TEST_F(CommandTest, SideBearingLinesSwapWhenDraggedPastEachOther) {
     hsbw->TransformSelectedPoints();
     EXPECT_EQ(R.SidebearingX, 20);
     EXPECT_EQ(R.AdvanceX, 50);
-    EXPECT_EQ(hsbw->P0.x, 50);
-    EXPECT_EQ(Text(hsbw), "hsbw\t 20 50");
     EXPECT_EQ(hsbw->P0.x, 20);
+    EXPECT_EQ(Text(hsbw), "hsbw\t 20 50");
     hsbw->MoveCommandBy(5, 5);
     EXPECT_EQ(hsbw->P0.x, 25);
     EXPECT_EQ(hsbw->P1.x, 50) << "a whole move takes only the side-bearing line";
+}
+
+TEST_F(CommandTest, SideBearingBeyondTheWidthIsKept) {
+    Read({398, 384, Op{CS_HSBW}, Op{CS_ENDCHAR}});
+    EXPECT_EQ(Text(L[0]), "hsbw\t 398 384");
+    EXPECT_EQ(Encoded(), Bytes({398, 384, Op{CS_HSBW}, Op{CS_ENDCHAR}}));
 }
 
 TEST_F(CommandTest, CloningAnSbwKeepsTheMetrics) {
