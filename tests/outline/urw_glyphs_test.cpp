@@ -1,5 +1,5 @@
-// Every glyph of the URW fonts read into commands and encoded back keeps its
-// outline, composites and flexes included.
+// Every glyph of the URW fonts and of the fixture fonts read into commands
+// and encoded back keeps its outline, composites and flexes included.
 #include "font/font_files.h"
 #include "tests/outline/outline_test_support.h"
 #include "tests/support/test_env.h"
@@ -14,51 +14,69 @@ using namespace tessaril_test;
 
 namespace {
 
-TEST(UrwGlyphs, EveryGlyphEncodesBackToTheSameOutline) {
+struct Counts {
+    int glyphs = 0, composites = 0, flexes = 0, subrCommands = 0, sbws = 0;
+};
+
+// Opens a copy of the font (with a PFM beside it) and round-trips every glyph.
+void RoundTripFont(const fs::path& src, const fs::path& pfm, Counts& counts) {
+    SCOPED_TRACE(src.string());
+    ScratchFolder dir("reencode");
+    fs::path pfb = dir.Copy(src);
+    dir.Copy(pfm, src.stem().string() + ".pfm");
+    EditRecord fontRecord;
+    FontDictionary dictionary;
+    auto font = Type1Font::InitFontForFile(fontRecord);
+    font->CurrentDictionary = &dictionary;
+    ASSERT_EQ(LoadFontFiles(*font, pfb.string()), 0);
+    std::string message;
+    ASSERT_EQ(ParseFont(*font, message), 0) << message;
+    for (int i = 0; i < font->GlyphCount; ++i) {
+        const GlyphProgram& program = *font->GlyphAt(i);
+        SCOPED_TRACE(program.ProgramName);
+        RecordWithCommands first, second;
+        ASSERT_EQ(ReadInto(first.Record, font.get(), program), 0);
+        auto encoded = EncodeToProgram(first.Record.CommandList);
+        ASSERT_FALSE(Encoder.EncoderOverflowed());
+        ASSERT_EQ(ReadInto(second.Record, font.get(), *encoded), 0);
+        ASSERT_EQ(Describe(first.Record.CommandList), Describe(second.Record.CommandList));
+        ASSERT_EQ(first.Record.AdvanceX, second.Record.AdvanceX);
+        ASSERT_EQ(first.Record.AdvanceY, second.Record.AdvanceY);
+        ++counts.glyphs;
+        for (OutlineCommand* c : first.Record.CommandList) {
+            counts.composites += c->Kind == KIND_SEAC;
+            counts.flexes += IsFlexKind(c->Kind);
+            counts.subrCommands += c->InSubr();
+            counts.sbws += c->Name == "sbw";
+        }
+    }
+}
+
+TEST(GlyphsReencoded, EveryUrwGlyphKeepsItsOutline) {
     std::vector<fs::path> fonts;
     for (const auto& e : fs::directory_iterator(UrwFontDir()))
         if (e.path().extension() == ".pfb")
             fonts.push_back(e.path());
     std::sort(fonts.begin(), fonts.end());
     ASSERT_FALSE(fonts.empty());
-    int glyphs = 0, composites = 0, flexes = 0, subrCalls = 0;
-    for (const fs::path& src : fonts) {
-        SCOPED_TRACE(src.string());
-        ScratchFolder dir("urwreencode");
-        fs::path pfb = dir.Copy(src);
-        dir.Copy(FixturePath("urw-pfm/" + src.stem().string() + ".pfm"));
-        EditRecord fontRecord;
-        FontDictionary dictionary;
-        auto font = Type1Font::InitFontForFile(fontRecord);
-        font->CurrentDictionary = &dictionary;
-        ASSERT_EQ(LoadFontFiles(*font, pfb.string()), 0);
-        std::string message;
-        ASSERT_EQ(ParseFont(*font, message), 0) << message;
-        for (int i = 0; i < font->GlyphCount; ++i) {
-            const GlyphProgram& program = *font->GlyphAt(i);
-            SCOPED_TRACE(program.ProgramName);
-            RecordWithCommands first, second;
-            ASSERT_EQ(ReadInto(first.Record, font.get(), program), 0);
-            auto encoded = EncodeToProgram(first.Record.CommandList);
-            ASSERT_FALSE(Encoder.EncoderOverflowed());
-            ASSERT_EQ(ReadInto(second.Record, font.get(), *encoded), 0);
-            auto a = Describe(first.Record.CommandList);
-            ASSERT_EQ(a, Describe(second.Record.CommandList));
-            ASSERT_EQ(first.Record.AdvanceX, second.Record.AdvanceX);
-            ++glyphs;
-            for (OutlineCommand* c : first.Record.CommandList) {
-                composites += c->Kind == KIND_SEAC;
-                flexes += IsFlexKind(c->Kind);
-                subrCalls += c->InSubr();
-            }
-        }
-        FreePfbData(*font);
-    }
-    EXPECT_GT(glyphs, 10000);
-    RecordProperty("glyphs", glyphs);
-    RecordProperty("composites", composites);
-    RecordProperty("flexes", flexes);
-    RecordProperty("subroutine_commands", subrCalls);
+    Counts counts;
+    for (const fs::path& src : fonts)
+        RoundTripFont(src, FixturePath("urw-pfm/" + src.stem().string() + ".pfm"), counts);
+    EXPECT_GT(counts.glyphs, 10000);
+    RecordProperty("glyphs", counts.glyphs);
+}
+
+TEST(GlyphsReencoded, FixtureFontsKeepFlexSeacSbwAndSubroutines) {
+    Counts counts;
+    for (const char* name : {"flex", "seac", "sbw", "hintreplace", "numbers", "unusedsubrs",
+                             "longnames", "lowcodes", "leniv0", "lenivneg", "blendglyph"})
+        RoundTripFont(FixturePath(std::string("type1/") + name + ".pfb"),
+                      FixturePath("urw-pfm/NimbusSans-Regular.pfm"), counts);
+    EXPECT_GT(counts.glyphs, 0);
+    EXPECT_GT(counts.flexes, 0);
+    EXPECT_GT(counts.composites, 0);
+    EXPECT_GT(counts.sbws, 0);
+    EXPECT_GT(counts.subrCommands, 0);
 }
 
 } // namespace
