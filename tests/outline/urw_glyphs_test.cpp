@@ -1,6 +1,7 @@
 // Every glyph of the URW fonts and of the fixture fonts read into commands
 // and encoded back keeps its outline, composites and flexes included.
 #include "font/font_files.h"
+#include "outline/glyph_renderer.h"
 #include "tests/outline/outline_test_support.h"
 #include "tests/support/test_env.h"
 
@@ -42,6 +43,20 @@ void RoundTripFont(const fs::path& src, const fs::path& pfm, Counts& counts) {
         ASSERT_EQ(Describe(first.Record.CommandList), Describe(second.Record.CommandList));
         ASSERT_EQ(first.Record.AdvanceX, second.Record.AdvanceX);
         ASSERT_EQ(first.Record.AdvanceY, second.Record.AdvanceY);
+        // The renderer draws both programs alike, within the one unit that
+        // rounds a fractional coordinate when a command is made.
+        EditRecord view;
+        GlyphRenderer renderer(view, *font);
+        OutlineBuffer before, after;
+        ASSERT_EQ(renderer.RenderProgram(view, before, 10, 1, program), 0);
+        ASSERT_EQ(renderer.RenderProgram(view, after, 10, 1, *encoded), 0);
+        ASSERT_EQ(before.ContourCount, after.ContourCount);
+        ASSERT_EQ(before.PointCount(), after.PointCount());
+        for (int k = 0; k < before.PointCount(); ++k) {
+            ASSERT_NEAR(before.Points[k].x, after.Points[k].x, 8) << k;
+            ASSERT_NEAR(before.Points[k].y, after.Points[k].y, 8) << k;
+        }
+        ASSERT_EQ(before.AdvanceWidth, after.AdvanceWidth);
         ++counts.glyphs;
         for (OutlineCommand* c : first.Record.CommandList) {
             counts.composites += c->Kind == KIND_SEAC;
