@@ -1,0 +1,156 @@
+// Commands in a headless glyph view: their display items drawn, nodes,
+// handles and stem lines picked at the view's tolerance, and the XOR drag
+// feedback of lines and curves erased exactly.
+#include "outline/curve_command.h"
+#include "outline/display_list.h"
+#include "outline/drag_feedback.h"
+#include "outline/hint_commands.h"
+#include "outline/line_commands.h"
+#include "tests/outline/outline_test_support.h"
+#include "view_fixture.h"
+
+using namespace tessaril_test;
+
+namespace {
+
+class CommandView : public GlyphView {
+  protected:
+    void SetUp() override {
+        GlyphView::SetUp();
+        Record.CurrentDC = Dc;
+        Feedback.ClearFeedback();
+        Feedback.Shown = 0;
+        Feedback.SetFeedbackOwner(&Record);
+        // hsbw, stem, move, line up, curve, closepath, endchar
+        auto p = MakeCharstring("", {20,
+                                     200,
+                                     Op{CS_HSBW},
+                                     40,
+                                     20,
+                                     Op{CS_VSTEM},
+                                     20,
+                                     20,
+                                     Op{CS_RMOVETO},
+                                     140,
+                                     Op{CS_VLINETO},
+                                     0,
+                                     40,
+                                     120,
+                                     0,
+                                     0,
+                                     -180,
+                                     Op{CS_RRCURVETO},
+                                     Op{CS_CLOSEPATH},
+                                     Op{CS_ENDCHAR}});
+        ASSERT_EQ(ReadInto(Record, nullptr, *p), 0);
+        ASSERT_EQ(Record.CommandList.size(), 7u);
+        for (OutlineCommand* c : Record.CommandList)
+            c->BuildDisplayItems(Record.DisplayList);
+        for (OutlineCommand* c : Record.CommandList)
+            c->DrawCommand(Dc);
+    }
+    void TearDown() override {
+        Feedback.ClearFeedback();
+        Feedback.SetFeedbackOwner(nullptr);
+        FreeDisplayList(Record.DisplayList);
+        FreeCommands(Record.CommandList);
+        GlyphView::TearDown();
+    }
+    OutlineCommand* At(int i) { return Record.CommandList[i]; }
+};
+
+TEST_F(CommandView, OutlineIsDrawnFromTheItems) {
+    // The line x = 40 from y 20 to 160 and the curve's end segment.
+    EXPECT_NE(PixelAt(40, 90), kWhite);
+    EXPECT_EQ(PixelAt(100, 90), kWhite);
+    // Every command's items lie inside the list.
+    for (OutlineCommand* c : Record.CommandList) {
+        EXPECT_LE(c->DisplayFirst, c->DisplayEnd);
+        EXPECT_LE(c->DisplayEnd, static_cast<int>(Record.DisplayList.size()));
+    }
+    EXPECT_EQ(At(3)->DisplayEnd - At(3)->DisplayFirst, 2) << "a line and its node";
+    EXPECT_EQ(At(4)->DisplayEnd - At(4)->DisplayFirst, 6) << "handles, controls, curve, node";
+}
+
+TEST_F(CommandView, NodesArePickedWithinTheTolerance) {
+    int16_t x = 0, y = 0;
+    ASSERT_GT(Record.HitTolerance, 0);
+    OutlineCommand* line = At(3);
+    EXPECT_TRUE(line->HitTestCommand(41, 161, x, y, 0));
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 160);
+    EXPECT_EQ(Record.HitUnselectedNode, 1);
+    EXPECT_FALSE(line->HitTestCommand(60, 160, x, y, 0));
+    EXPECT_FALSE(line->Hit);
+    EXPECT_TRUE(line->HitTestSegment(40, 100));
+    EXPECT_FALSE(line->HitTestSegment(70, 100));
+}
+
+TEST_F(CommandView, SelectedCurveOffersItsControlPointsAndBody) {
+    auto* curve = static_cast<CurvetoCommand*>(At(4));
+    curve->SelectCommand();
+    int16_t x = 0, y = 0;
+    EXPECT_TRUE(curve->HitTestCommand(40, 200, x, y, 0));
+    EXPECT_EQ(curve->DragPart, CURVE_PART_FIRST_CONTROL);
+    EXPECT_EQ(Record.HitHandle, 1);
+    EXPECT_TRUE(curve->HitTestCommand(160, 20, x, y, 0));
+    EXPECT_EQ(curve->DragPart, CURVE_PART_END);
+    EXPECT_TRUE(curve->HitTestCommand(100, 172, x, y, 0));
+    EXPECT_EQ(curve->DragPart, CURVE_PART_BODY);
+    EXPECT_GT(GrabbedCurveParam, 0.3);
+    EXPECT_LT(GrabbedCurveParam, 0.7);
+    EXPECT_EQ(x, 40) << "the body hands out its start, so the drag offset adds to it";
+    EXPECT_EQ(y, 160);
+    // Read from a subroutine, only the end node can be grabbed.
+    curve->PutIntoSubr(9);
+    EXPECT_FALSE(curve->HitTestCommand(100, 172, x, y, 0));
+    EXPECT_TRUE(curve->HitTestCommand(160, 20, x, y, 0));
+}
+
+TEST_F(CommandView, StemAndSideBearingHandlesArePicked) {
+    OutlineCommand* hsbw = At(0);
+    OutlineCommand* stem = At(1);
+    int16_t hx, hy;
+    Record.DisplayList[stem->DisplayFirst + 1]->GetItemPosition(hx, hy);
+    EXPECT_EQ(hx, 60);
+    int16_t x = 0, y = 0;
+    EXPECT_FALSE(stem->HitTestCommand(hx, hy, x, y, 0)) << "stems never report a grab";
+    EXPECT_TRUE(stem->Hit);
+    stem->SelectCommand();
+    stem->HitTestCommand(hx, hy, x, y, 0);
+    EXPECT_EQ(stem->DragPart, 1);
+    Record.DisplayList[hsbw->DisplayFirst + 3]->GetItemPosition(hx, hy);
+    EXPECT_EQ(hx, 200);
+    hsbw->SelectCommand();
+    EXPECT_TRUE(hsbw->HitTestCommand(hx, hy, x, y, 0));
+    EXPECT_EQ(hsbw->DragPart, 2);
+    EXPECT_EQ(x, 200);
+}
+
+TEST_F(CommandView, LineDragFeedbackErasesExactly) {
+    std::vector<uint32_t> before = Snapshot();
+    OutlineCommand* line = At(3);
+    line->SelectCommand();
+    line->AddDragFeedback(30, 10);
+    // The moved segment, its node, and the curve that starts there.
+    EXPECT_EQ(Feedback.ShapeCount(), 3);
+    Feedback.ShowFeedback(Dc);
+    EXPECT_NE(Snapshot(), before);
+    Feedback.HideFeedback(Dc);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(CommandView, CurveBodyDragFeedbackShowsTheReshapedCurve) {
+    auto* curve = static_cast<CurvetoCommand*>(At(4));
+    curve->SelectCommand();
+    int16_t x, y;
+    ASSERT_TRUE(curve->HitTestCommand(100, 172, x, y, 0));
+    std::vector<uint32_t> before = Snapshot();
+    curve->AddDragFeedback(60, 50);
+    EXPECT_EQ(Feedback.ShapeCount(), 5);
+    Feedback.ShowFeedback(Dc);
+    Feedback.HideFeedback(Dc);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+} // namespace
