@@ -8,6 +8,7 @@
 #include "outline/geometry_routines.h"
 #include "outline/glyph_geometry.h"
 #include "outline/line_commands.h"
+#include "outline/path_cut_steps.h"
 #include "outline/point_transformer.h"
 #include "shell/colour_scheme.h"
 #include "shell/settings_record.h"
@@ -633,6 +634,92 @@ int CurvetoCommand::CloneCommand(CommandCollection& target) {
 int CurvetoCommand::InitCutSegment(OutlineBuffer& buffer) {
     buffer.Reset();
     return FlattenCurveToList(P0.x, P0.y, P1.x, P1.y, P2.x, P2.y, P3.x, P3.y, buffer);
+}
+
+bool CurvetoCommand::FindLaterIntersections(OutlineBuffer& segment, OutlineBuffer& scratch,
+                                            CutPointList& cuts) {
+    int i = IndexInList();
+    if (i < 0 || InitCutSegment(segment) != 0)
+        return false;
+    std::vector<PointI16> mine = CutPolyline(segment);
+    PointI16 hull[4];
+    CurveHull(*this, hull);
+    for (size_t k = i + 1; k < Owner->CommandList.size(); ++k) {
+        OutlineCommand* other = Owner->CommandList[k];
+        PointI16 s, e;
+        if (!CommandEnds(*other, s, e))
+            continue;
+        if (Same(s, P0) || Same(s, P3) || Same(e, P0) || Same(e, P3))
+            continue;
+        if (IsCurveKind(other->Kind)) {
+            PointI16 otherHull[4];
+            CurveHull(*other, otherHull);
+            if (!HullBoxesOverlap(hull, otherHull))
+                continue;
+        }
+        if (other->InitCutSegment(scratch) != 0)
+            continue;
+        std::vector<PointI16> theirs = CutPolyline(scratch);
+        for (size_t a = 1; a < mine.size(); ++a) {
+            Segment p{mine[a - 1].x, mine[a - 1].y, mine[a].x, mine[a].y};
+            for (size_t b = 1; b < theirs.size(); ++b) {
+                Segment q{theirs[b - 1].x, theirs[b - 1].y, theirs[b].x, theirs[b].y};
+                auto meet = [](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+                    return ax == bx && ay == by;
+                };
+                if (meet(p.x1, p.y1, q.x1, q.y1) || meet(p.x1, p.y1, q.x2, q.y2) ||
+                    meet(p.x2, p.y2, q.x1, q.y1) || meet(p.x2, p.y2, q.x2, q.y2))
+                    continue;
+                int16_t ix, iy;
+                double t1, t2;
+                if (!SegmentsIntersect(p, q) || SegmentIntersection(p, q, ix, iy, t1, t2) != 0)
+                    continue;
+                int16_t ux = EighthsToUnits(ix), uy = EighthsToUnits(iy);
+                if (!InsertNodeAtClick(ux, uy))
+                    continue;
+                other->InsertNodeAtClick(ux, uy);
+                cuts.push_back({ix, iy});
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CurvetoCommand::IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer& scratch,
+                                          CutPointList& cuts) {
+    if (segment.PointCount() < 2)
+        return false;
+    PointI16 a{segment.Points[0].x, segment.Points[0].y};
+    PointI16 b{segment.Points[1].x, segment.Points[1].y};
+    Segment knife{a.x, a.y, b.x, b.y};
+    if (!SegmentMayCrossHull(knife, P0, P1, P2, P3))
+        return false;
+    if (InitCutSegment(scratch) != 0)
+        return false;
+    std::vector<PointI16> poly = CutPolyline(scratch);
+    for (PointI16& p : poly)
+        p = {EighthsToUnits(p.x), EighthsToUnits(p.y)};
+    bool found = false;
+    for (size_t n = 1; n < poly.size(); ++n) {
+        PointI16 s = poly[n - 1], e = poly[n];
+        if (Same(s, a) || Same(s, b) || Same(e, a) || Same(e, b))
+            continue;
+        Segment piece{s.x, s.y, e.x, e.y};
+        int16_t ix, iy;
+        double t1, t2;
+        if (!SegmentsIntersect(knife, piece) ||
+            SegmentIntersection(knife, piece, ix, iy, t1, t2) != 0)
+            continue;
+        PointI16 cut{ix, iy};
+        if (Same(cut, s) && !cuts.empty() && Same(cuts.back(), cut))
+            continue;
+        if (InsertNodeAtClick(ix, iy)) {
+            cuts.push_back(cut);
+            found = true;
+        }
+    }
+    return found;
 }
 
 OutlineCommand* CurvetoCommand::FirstOfSubpath() {

@@ -59,6 +59,10 @@ class CurvetoCommand : public OutlineCommand {
     bool DeleteIfSelected() override;
     int CloneCommand(CommandCollection& target) override;
     int InitCutSegment(OutlineBuffer& buffer) override;
+    bool FindLaterIntersections(OutlineBuffer& segment, OutlineBuffer& scratch,
+                                CutPointList& cuts) override;
+    bool IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer& scratch,
+                              CutPointList& cuts) override;
 
     virtual OutlineCommand* FirstOfSubpath();
     virtual OutlineCommand* ClosepathOfSubpath();

@@ -9,6 +9,7 @@
 #include "outline/flex_command.h"
 #include "outline/geometry_routines.h"
 #include "outline/glyph_geometry.h"
+#include "outline/path_cut_steps.h"
 #include "outline/point_transformer.h"
 #include "shell/colour_scheme.h"
 #include "shell/settings_record.h"
@@ -416,6 +417,67 @@ int LinetoCommand::InitCutSegment(OutlineBuffer& buffer) {
         !buffer.AddPoint(Clamp16(P1.x * 8), Clamp16(P1.y * 8)) || !buffer.CloseContour())
         return -1;
     return 0;
+}
+
+bool LinetoCommand::FindLaterIntersections(OutlineBuffer& segment, OutlineBuffer& scratch,
+                                           CutPointList& cuts) {
+    if (InitCutSegment(segment) != 0 || IsDegenerate())
+        return false;
+    Segment mine{P0.x * 8, P0.y * 8, P1.x * 8, P1.y * 8};
+    Segment mineUnits{P0.x, P0.y, P1.x, P1.y};
+    int i = IndexInList();
+    if (i < 0)
+        return false;
+    for (size_t k = i + 1; k < Owner->CommandList.size(); ++k) {
+        OutlineCommand* other = Owner->CommandList[k];
+        PointI16 s, e;
+        if (!CommandEnds(*other, s, e))
+            continue;
+        auto same = [](PointI16 a, PointI16 b) { return a.x == b.x && a.y == b.y; };
+        // Neighbours share an end: their meeting is no crossing.
+        if (same(s, P0) || same(s, P1) || same(e, P0) || same(e, P1))
+            continue;
+        if (IsCurveKind(other->Kind)) {
+            PointI16 hull[4];
+            CurveHull(*other, hull);
+            if (!SegmentMayCrossHull(mineUnits, hull[0], hull[1], hull[2], hull[3]))
+                continue;
+        }
+        if (other->InitCutSegment(scratch) != 0)
+            continue;
+        std::vector<PointI16> poly = CutPolyline(scratch);
+        for (size_t n = 1; n < poly.size(); ++n) {
+            Segment piece{poly[n - 1].x, poly[n - 1].y, poly[n].x, poly[n].y};
+            int16_t ix, iy;
+            double t1, t2;
+            if (!SegmentsIntersect(mine, piece) ||
+                SegmentIntersection(mine, piece, ix, iy, t1, t2) != 0)
+                continue;
+            int16_t ux = EighthsToUnits(ix), uy = EighthsToUnits(iy);
+            if (!InsertNodeAtClick(ux, uy))
+                continue;
+            other->InsertNodeAtClick(ux, uy);
+            cuts.push_back({ix, iy});
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LinetoCommand::IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer&,
+                                         CutPointList& cuts) {
+    if (segment.PointCount() < 2)
+        return false;
+    Segment knife{segment.Points[0].x, segment.Points[0].y, segment.Points[1].x,
+                  segment.Points[1].y};
+    Segment mine{P0.x, P0.y, P1.x, P1.y};
+    int16_t ix, iy;
+    double t1, t2;
+    if (!SegmentsIntersect(knife, mine) || SegmentIntersection(knife, mine, ix, iy, t1, t2) != 0)
+        return false;
+    InsertNodeAtClick(ix, iy);
+    cuts.push_back({ix, iy});
+    return true;
 }
 
 // --- closepath ---

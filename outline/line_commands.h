@@ -52,6 +52,10 @@ class LinetoCommand : public OutlineCommand {
     bool DeleteIfSelected() override;
     int CloneCommand(CommandCollection& target) override;
     int InitCutSegment(OutlineBuffer& buffer) override;
+    bool FindLaterIntersections(OutlineBuffer& segment, OutlineBuffer& scratch,
+                                CutPointList& cuts) override;
+    bool IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer& scratch,
+                              CutPointList& cuts) override;
 
     virtual OutlineCommand* FirstOfSubpath() { return FirstOfSubpathOf(*this); }
     virtual OutlineCommand* ClosepathOfSubpath() { return ClosepathOfSubpathOf(*this); }

@@ -154,3 +154,60 @@ TEST_F(CommandView, CurveBodyDragFeedbackShowsTheReshapedCurve) {
 }
 
 } // namespace
+
+namespace {
+
+class CutTest : public GlyphView {
+  protected:
+    void TearDown() override {
+        FreeCommands(Record.CommandList);
+        GlyphView::TearDown();
+    }
+    void Read(std::initializer_list<CsItem> items) {
+        auto p = MakeCharstring("", items);
+        ASSERT_EQ(ReadInto(Record, nullptr, *p), 0);
+    }
+    OutlineBuffer Segment, Scratch;
+    CutPointList Cuts;
+};
+
+TEST_F(CutTest, CrossingLinesBothGetANodeAtTheCrossing) {
+    // A bow tie: (20,20) -> (180,180) -> (180,20) -> (20,180) -> closepath.
+    Read({0, 200, Op{CS_HSBW}, 20, 20, Op{CS_RMOVETO}, 160, 160, Op{CS_RLINETO}, -160,
+          Op{CS_VLINETO}, -160, 160, Op{CS_RLINETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    size_t before = Record.CommandList.size();
+    OutlineCommand* first = Record.CommandList[2];
+    ASSERT_TRUE(first->FindLaterIntersections(Segment, Scratch, Cuts));
+    ASSERT_EQ(Cuts.size(), 1u);
+    EXPECT_EQ(Cuts[0].x, 800);
+    EXPECT_EQ(Cuts[0].y, 800);
+    EXPECT_EQ(Record.CommandList.size(), before + 2);
+    std::vector<std::string> d = Describe(Record.CommandList);
+    EXPECT_NE(std::find(d.begin(), d.end(), "line 20,20 100,100"), d.end());
+    EXPECT_NE(std::find(d.begin(), d.end(), "line 100,100 180,180"), d.end());
+    EXPECT_NE(std::find(d.begin(), d.end(), "line 180,20 100,100"), d.end());
+    // Neighbours meeting at a node are no crossing.
+    Cuts.clear();
+    EXPECT_FALSE(Record.CommandList[5]->FindLaterIntersections(Segment, Scratch, Cuts));
+}
+
+TEST_F(CutTest, KnifeCutsALineAndACurve) {
+    Read({0, 200, Op{CS_HSBW}, 40, 20, Op{CS_RMOVETO}, 140, Op{CS_VLINETO}, 0, 40, 120, 0, 0, -180,
+          Op{CS_RRCURVETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    Segment.Reset();
+    Segment.AddPoint(0, 100);
+    Segment.AddPoint(200, 100);
+    Segment.CloseContour();
+    OutlineCommand* line = Record.CommandList[2];
+    OutlineCommand* curve = Record.CommandList[3];
+    ASSERT_TRUE(line->IntersectWithSegment(Segment, Scratch, Cuts));
+    ASSERT_TRUE(curve->IntersectWithSegment(Segment, Scratch, Cuts));
+    ASSERT_EQ(Cuts.size(), 2u);
+    EXPECT_EQ(Cuts[0].x, 40);
+    EXPECT_EQ(Cuts[0].y, 100);
+    EXPECT_EQ(Cuts[1].y, 100);
+    EXPECT_NEAR(Cuts[1].x, 150, 1);
+    EXPECT_EQ(curve->P0.y, 100) << "the curve now starts at the cut";
+}
+
+} // namespace
