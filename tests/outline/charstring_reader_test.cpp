@@ -477,3 +477,39 @@ TEST_F(ReaderTest, ErrorsEndTheGlyphAndAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+// Random byte strings, operators and numbers mixed, never crash the reader
+// or the encoder, and what was encoded reads again.
+TEST_F(ReaderTest, RandomCharstringsReadSafelyAndEncodeBack) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        auto program = std::make_unique<GlyphProgram>("", 200);
+        for (int i = 0; i < LEN_IV; ++i)
+            program->AppendProgramByte(0);
+        int length = 1 + next() % 120;
+        for (int i = 0; i < length; ++i) {
+            int r = next() % 10;
+            // Mostly small numbers and path operators, some of everything else.
+            uint8_t b = r < 5   ? static_cast<uint8_t>(139 + next() % 100 - 50)
+                        : r < 8 ? static_cast<uint8_t>(next() % 32)
+                                : static_cast<uint8_t>(next() % 256);
+            program->AppendProgramByte(b);
+        }
+        RecordWithCommands first, second;
+        int result = ReadInto(first.Record, Font.get(), *program);
+        EXPECT_LE(result, 0);
+        auto encoded = EncodeToProgram(first.Record.CommandList);
+        if (Encoder.EncoderOverflowed())
+            continue;
+        EXPECT_LE(ReadInto(second.Record, Font.get(), *encoded), 0);
+    }
+}
+
+} // namespace

@@ -94,4 +94,39 @@ TEST(GlyphsReencoded, FixtureFontsKeepFlexSeacSbwAndSubroutines) {
     EXPECT_GT(counts.subrCommands, 0);
 }
 
+// Broken fonts that still open: every glyph is read without a crash, and
+// the faults a glyph carries are reported as its errors.
+TEST(GlyphsReencoded, BrokenFontsReadEveryGlyphSafely) {
+    int opened = 0, errors = 0;
+    for (const auto& e : fs::directory_iterator(FixturePath("malformed"))) {
+        if (e.path().extension() != ".pfb")
+            continue;
+        SCOPED_TRACE(e.path().string());
+        ScratchFolder dir("broken");
+        fs::path pfb = dir.Copy(e.path());
+        dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), e.path().stem().string() + ".pfm");
+        EditRecord fontRecord;
+        FontDictionary dictionary;
+        auto font = Type1Font::InitFontForFile(fontRecord);
+        font->CurrentDictionary = &dictionary;
+        if (LoadFontFiles(*font, pfb.string()) != 0)
+            continue;
+        std::string message;
+        if (ParseFont(*font, message) != 0) {
+            FreePfbData(*font);
+            continue;
+        }
+        ++opened;
+        for (int i = 0; i < font->GlyphCount; ++i) {
+            RecordWithCommands r;
+            int result = ReadInto(r.Record, font.get(), *font->GlyphAt(i));
+            EXPECT_LE(result, 0);
+            errors += result != 0;
+            EncodeToProgram(r.Record.CommandList);
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(errors, 0);
+}
+
 } // namespace
