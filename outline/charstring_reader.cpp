@@ -6,12 +6,15 @@
 #include "font/encoding_table.h"
 #include "font/type1_font.h"
 #include "outline/curve_command.h"
+#include "outline/display_list.h"
 #include "outline/endchar_commands.h"
 #include "outline/flex_command.h"
 #include "outline/hint_commands.h"
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
 #include "platform/kernel.h"
+#include "platform/user.h"
+#include "shell/window_routines.h"
 
 std::string SeacBaseName;
 std::string SeacAccentName;
@@ -34,6 +37,33 @@ int CharstringReader::ReadCharstring(CommandCollection& list, const GlyphProgram
     Levels.assign(1, Level{});
     int result = Run(program);
     Target = nullptr;
+    return result;
+}
+
+int CharstringReader::RereadCommandList() {
+    EditRecord& r = Record;
+    if (!r.CharacterLoaded)
+        return 0;
+    GlyphProgram scratch("", 1000);
+    // A list that no longer fits one charstring keeps its commands.
+    if (EncodeCommandList(r.CommandList) != 0 || Encoder.StoreEncoded(scratch) != 0)
+        return -1;
+    FreeDisplayList(r.DisplayList);
+    FreeCommands(r.CommandList);
+    Operands.ClearOperands();
+    SubrCallStack.ResetBoundedStack();
+    HDC saved = r.CurrentDC;
+    HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
+    r.CurrentDC = dc;
+    if (dc)
+        SetGlyphMapping(r, dc);
+    r.SubpathStart = {0, 0};
+    r.CurrentPoint = {0, 0};
+    CharstringReadMode = 1;
+    int result = ReadCharstring(r.CommandList, scratch);
+    if (dc)
+        ReleaseDC(r.OwnerWindow, dc);
+    r.CurrentDC = saved;
     return result;
 }
 

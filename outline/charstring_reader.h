@@ -31,6 +31,15 @@ class CharstringReader : public CharstringInterpreter {
     // off number); what was read until then stays in the list.
     int ReadCharstring(CommandCollection& list, const GlyphProgram& program);
 
+    // The reading part of the document's RebuildCommandList: encodes the
+    // record's command list, frees its display items and commands, and
+    // reads the encoded program back (CurrentDC holds a DC of OwnerWindow
+    // with the glyph mapping meanwhile). Nothing, 0, when no character is
+    // loaded; -1 and the list untouched when the encoding does not fit;
+    // otherwise the reader's result. The document inserts the blue-zone and
+    // guide commands and classifies the list afterwards.
+    int RereadCommandList();
+
   protected:
     const GlyphProgram* Subroutine(int number) override;
     bool EnterSubroutine(int number) override;

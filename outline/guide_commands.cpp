@@ -57,8 +57,8 @@ bool OneHandleHitTest(OutlineCommand& c, int x, int y, int16_t& hitX, int16_t& h
         }
         return false;
     }
-    if (near)
-        c.DragPart = 1;
+    // A part grabbed by an earlier click must not count for this one.
+    c.DragPart = near ? 1 : 0;
     if (c.DragPart != 0) {
         c.Hit = 1;
         r.HitSelectedNode = 1;

@@ -107,6 +107,8 @@ bool HintCommand::TwoHandleHitTest(int x, int y, int16_t& hitX, int16_t& hitY, b
         }
         return false;
     }
+    // A part grabbed by an earlier click must not count for this one.
+    DragPart = 0;
     if (nearFirst)
         DragPart = 1;
     if (nearSecond)

@@ -146,6 +146,16 @@ bool MovetoCommand::DeleteIfSelected() {
 }
 
 int MovetoCommand::CloneCommand(CommandCollection& target) {
+    // The constructor pops its delta: give it this move's own.
+    int dx = P1.x - P0.x, dy = P1.y - P0.y;
+    if (Kind == KIND_VMOVETO) {
+        Operands.PushOperand(dy);
+    } else if (Kind == KIND_HMOVETO) {
+        Operands.PushOperand(dx);
+    } else {
+        Operands.PushOperand(dx);
+        Operands.PushOperand(dy);
+    }
     auto* c = new MovetoCommand(*Owner, Kind);
     target.push_back(c);
     return CopyCommandTo(*c);

@@ -513,3 +513,43 @@ TEST_F(ReaderTest, RandomCharstringsReadSafelyAndEncodeBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReaderTest, RereadingGivesTheCanonicalCommands) {
+    auto program = MakeCharstring("", {0,
+                                       500,
+                                       Op{CS_HSBW},
+                                       10,
+                                       20,
+                                       40,
+                                       20,
+                                       70,
+                                       20,
+                                       Op{CS_HSTEM3},
+                                       10,
+                                       Op{CS_HMOVETO},
+                                       100,
+                                       0,
+                                       Op{CS_RLINETO},
+                                       0,
+                                       0,
+                                       Op{CS_RLINETO},
+                                       Op{CS_CLOSEPATH},
+                                       Op{CS_ENDCHAR}});
+    RecordWithCommands r;
+    CharstringReader reader(r.Record, Font.get());
+    reader.ResetCharstringReader();
+    ASSERT_EQ(reader.ReadCharstring(r.Record.CommandList, *program), 0);
+    EXPECT_EQ(reader.RereadCommandList(), 0) << "nothing while no character is loaded";
+    EXPECT_EQ(r.Record.CommandList.size(), 9u);
+    r.Record.CharacterLoaded = 1;
+    ASSERT_EQ(reader.RereadCommandList(), 0);
+    // The zero line is gone; the stems stay three single stems.
+    auto& l = r.Record.CommandList;
+    ASSERT_EQ(l.size(), 8u);
+    EXPECT_EQ(Describe(l)[5], "line 10,0 110,0");
+    EXPECT_EQ(l[1]->Name, "hstem");
+}
+
+} // namespace

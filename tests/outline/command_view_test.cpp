@@ -211,3 +211,19 @@ TEST_F(CutTest, KnifeCutsALineAndACurve) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommandView, ClickAwayFromTheHandlesGrabsNothing) {
+    OutlineCommand* stem = At(1);
+    stem->SelectCommand();
+    int16_t hx, hy, x, y;
+    Record.DisplayList[stem->DisplayFirst + 3]->GetItemPosition(hx, hy);
+    stem->HitTestCommand(hx, hy, x, y, 0);
+    EXPECT_EQ(stem->DragPart, 2);
+    stem->HitTestCommand(hx + 50, hy, x, y, 0);
+    EXPECT_EQ(stem->DragPart, 0);
+    EXPECT_FALSE(stem->Hit);
+}
+
+} // namespace
