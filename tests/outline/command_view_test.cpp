@@ -4,8 +4,10 @@
 #include "outline/curve_command.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
+#include "outline/guide_commands.h"
 #include "outline/hint_commands.h"
 #include "outline/line_commands.h"
+#include "shell/settings_record.h"
 #include "tests/outline/outline_test_support.h"
 #include "view_fixture.h"
 
@@ -224,6 +226,55 @@ TEST_F(CommandView, ClickAwayFromTheHandlesGrabsNothing) {
     stem->HitTestCommand(hx + 50, hy, x, y, 0);
     EXPECT_EQ(stem->DragPart, 0);
     EXPECT_FALSE(stem->Hit);
+}
+
+} // namespace
+
+namespace {
+
+// Settings with stems and font guides hidden.
+struct HiddenHints {
+    Settings Values;
+    Settings* Saved = AppSettings;
+    HiddenHints() {
+        Values.Stems = 0;
+        Values.HelpLines = 0;
+        AppSettings = &Values;
+    }
+    ~HiddenHints() { AppSettings = Saved; }
+};
+
+TEST_F(CommandView, HiddenStemsAndGuidesAreNeitherDrawnNorPickedButStemsAreWritten) {
+    HiddenHints hidden;
+    FreeDisplayList(Record.DisplayList);
+    Operands.PushOperand(500);
+    auto* ascender = new AscenderGuide(Record);
+    Operands.PushOperand(120);
+    auto* temp = new HTempGuide(Record, 0);
+    Record.CommandList.insert(Record.CommandList.begin(), temp);
+    Record.CommandList.insert(Record.CommandList.begin(), ascender);
+    for (OutlineCommand* c : Record.CommandList)
+        c->BuildDisplayItems(Record.DisplayList);
+    OutlineCommand* stem = At(3);
+    EXPECT_EQ(stem->DisplayFirst, stem->DisplayEnd);
+    EXPECT_EQ(ascender->DisplayFirst, ascender->DisplayEnd);
+    EXPECT_EQ(temp->DisplayEnd - temp->DisplayFirst, 2) << "temporary guides are always shown";
+    int16_t x, y;
+    EXPECT_FALSE(stem->HitTestCommand(60, 0, x, y, 0));
+    EXPECT_FALSE(stem->Hit);
+    RECT all{-2000, 2000, 2000, -2000};
+    stem->ToggleSelectionInRect(all);
+    ascender->ToggleSelectionInRect(all);
+    EXPECT_FALSE(stem->IsSelected());
+    EXPECT_FALSE(ascender->IsSelected());
+    temp->ToggleSelectionInRect(all);
+    EXPECT_TRUE(temp->IsSelected());
+    auto encoded = EncodeToProgram(Record.CommandList);
+    auto stems = MakeCharstring("", {20, 200, Op{CS_HSBW}, 40, 20, Op{CS_VSTEM}});
+    auto body = BodyBytes(*encoded);
+    auto prefix = BodyBytes(*stems);
+    ASSERT_GE(body.size(), prefix.size());
+    EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), body.begin()));
 }
 
 } // namespace
