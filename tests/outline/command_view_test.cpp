@@ -278,3 +278,57 @@ TEST_F(CommandView, HiddenStemsAndGuidesAreNeitherDrawnNorPickedButStemsAreWritt
 }
 
 } // namespace
+
+namespace {
+
+class CompositeView : public GlyphView {
+  protected:
+    EditRecord FontRecord;
+    std::unique_ptr<Type1Font> Font = Type1Font::InitFontForFile(FontRecord);
+    void SetUp() override {
+        GlyphView::SetUp();
+        Record.CurrentDC = Dc;
+        ASSERT_EQ(
+            Font->StoreGlyph("A",
+                             *MakeCharstring("A", {0, 200, Op{CS_HSBW}, 20, 0, Op{CS_RMOVETO}, 80,
+                                                   150, Op{CS_RLINETO}, 80, -150, Op{CS_RLINETO},
+                                                   Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}}),
+                             false),
+            0);
+        ASSERT_EQ(
+            Font->StoreGlyph("grave",
+                             *MakeCharstring("grave", {0, 100, Op{CS_HSBW}, 0, 0, Op{CS_RMOVETO},
+                                                       30, Op{CS_HLINETO}, 20, Op{CS_VLINETO},
+                                                       Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}}),
+                             false),
+            0);
+        auto p = MakeCharstring("", {0, 200, Op{CS_HSBW}, 0, 80, 170, 65, 193, Op{CS_ESCAPED + 6}});
+        ASSERT_EQ(ReadInto(Record, Font.get(), *p), 0);
+        for (OutlineCommand* c : Record.CommandList)
+            c->BuildDisplayItems(Record.DisplayList);
+        Seac = static_cast<SeacCommand*>(Record.CommandList[1]);
+    }
+    void TearDown() override {
+        FreeDisplayList(Record.DisplayList);
+        FreeCommands(Record.CommandList);
+        GlyphView::TearDown();
+    }
+    SeacCommand* Seac = nullptr;
+};
+
+TEST_F(CompositeView, OnlyTheAccentsBoxHitsTheComposite) {
+    // The accent spans (80, 170) to (110, 190).
+    EXPECT_LE(Seac->SeacBox.left, 80);
+    EXPECT_GE(Seac->SeacBox.right, 110);
+    int16_t x, y;
+    EXPECT_TRUE(Seac->HitTestCommand(95, 180, x, y, 0));
+    EXPECT_EQ(Record.HitUnselectedNode, 1);
+    EXPECT_FALSE(Seac->HitTestCommand(100, 100, x, y, 0)) << "a click on the base";
+    EXPECT_FALSE(Seac->Hit);
+    RECT around{70, 200, 120, 160};
+    Seac->ToggleSelectionInRect(around);
+    EXPECT_TRUE(Seac->IsSelected());
+    EXPECT_TRUE(Seac->AccentCommands[1]->IsSelected());
+}
+
+} // namespace
