@@ -597,3 +597,36 @@ TEST_F(CommandTest, DeletingATemporaryGuideDropsItsEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommandTest, DirectionsDeferToNeighboursAndEndOnZeroSubpaths) {
+    Read({0, 500, Op{CS_HSBW}, 10, Op{CS_HMOVETO}, 0, 0, Op{CS_RLINETO}, 0, 0, Op{CS_RLINETO},
+          Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    double angle = -1;
+    EXPECT_EQ(L[2]->SegmentDirection(angle), -1);
+    EXPECT_EQ(L[2]->StartDirection(angle), -1);
+    EXPECT_EQ(L[2]->CornerAngle(angle), -1);
+
+    RecordWithCommands square;
+    auto p = MakeCharstring("", {0, 500, Op{CS_HSBW}, 0, Op{CS_HMOVETO}, 100, Op{CS_HLINETO}, 0, 0,
+                                 Op{CS_RLINETO}, 100, Op{CS_VLINETO}, -100, Op{CS_HLINETO},
+                                 Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    ASSERT_EQ(ReadInto(square.Record, nullptr, *p), 0);
+    auto& s = square.Record.CommandList;
+    // The zero line after the first side looks back to it and ahead to the next.
+    ASSERT_EQ(s[3]->SegmentDirection(angle), 0);
+    EXPECT_DOUBLE_EQ(angle, 90.0);
+    ASSERT_EQ(s[3]->StartDirection(angle), 0);
+    EXPECT_DOUBLE_EQ(angle, 0.0);
+    // The corner at (100, 0) between a rightward and an upward side.
+    Polar.SetOffsetRadii(10, 10);
+    ASSERT_EQ(s[3]->ComputeOffsetPoint(), 0);
+    int16_t x, y;
+    s[3]->GetOffsetPoint(x, y);
+    EXPECT_NE(x, 100);
+    EXPECT_NE(y, 0);
+    EXPECT_NEAR(std::hypot(x - 100, y), 10, 5);
+}
+
+} // namespace
