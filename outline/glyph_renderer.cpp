@@ -17,24 +17,41 @@ int16_t LastSeacAccentY = 0;
 
 namespace {
 
-// Far beyond any glyph, yet the sums of the subdivision stay inside 32 bits.
-constexpr double EIGHTHS_LIMIT = 1 << 27;
+// Curves are subdivided in 1/2048 font unit (eighths with eight more bits),
+// so that halving loses nothing visible; coordinates beyond the 16-bit
+// range are held there, and the sums stay inside 32 bits.
+constexpr int SUBDIVISION_SHIFT = 11;
+constexpr int SUBDIVISION_SCALE = 1 << SUBDIVISION_SHIFT;
+constexpr double COORDINATE_LIMIT = 32767;
+
+double Held(double v) {
+    return std::isfinite(v) ? std::clamp(v, -COORDINATE_LIMIT, COORDINATE_LIMIT) : 0;
+}
+
+// Rounded to nearest, halves away from zero (as std::round, without the call).
+inline int32_t RoundAway(double v) {
+    return static_cast<int32_t>(v >= 0 ? v + 0.5 : v - 0.5);
+}
 
 int32_t ToEighths(double v) {
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int32_t>(std::round(std::clamp(v * 8, -EIGHTHS_LIMIT, EIGHTHS_LIMIT)));
+    return RoundAway(Held(v) * 8);
 }
 
 int32_t ToUnits(double v) {
-    if (!std::isfinite(v))
-        return 0;
-    return static_cast<int32_t>(std::round(std::clamp(v, -EIGHTHS_LIMIT, EIGHTHS_LIMIT)));
+    return RoundAway(Held(v));
 }
 
-// Eighths to font units, halves away from zero on both sides of 0.
-int32_t EighthsToUnits(int32_t m) {
-    return m >= 0 ? (m + 4) >> 3 : -((-m + 4) >> 3);
+int32_t ToSubdivision(double v) {
+    return RoundAway(Held(v) * SUBDIVISION_SCALE);
+}
+
+// A subdivision value in output units (2^shift subdivision units each),
+// halves away from zero on both sides of 0.
+inline int32_t FromSubdivision(int32_t m, int shift) {
+    int32_t sign = m >> 31; // 0 or -1
+    int32_t magnitude = (m ^ sign) - sign;
+    int32_t r = (magnitude + (int32_t{1} << (shift - 1))) >> shift;
+    return (r ^ sign) - sign;
 }
 
 int16_t Saturate16(int64_t v) {
@@ -61,8 +78,10 @@ void GlyphRenderer::Begin(EditRecord& record, OutlineBuffer& buffer, int flatnes
     Record = &record;
     Target = &buffer;
     // A flatness of 0 or less would subdivide every curve to the deepest level.
-    Flatness = flatness <= 0 ? RENDER_DEFAULT_FLATNESS : flatness;
+    Flatness = flatness <= 0 ? RENDER_DEFAULT_FLATNESS : std::min(flatness, 32767);
     Eighths = eighths == 1;
+    Tolerance = Flatness * SUBDIVISION_SCALE;
+    OutputShift = Eighths ? SUBDIVISION_SHIFT - 3 : SUBDIVISION_SHIFT;
     Width = 0;
     OriginX = OriginY = 0;
     CurrentX = CurrentY = 0;
@@ -302,7 +321,7 @@ bool GlyphRenderer::AddOutlinePoint(double x, double y) {
     return AddConverted(ToUnits(x), ToUnits(y));
 }
 
-bool GlyphRenderer::AddConverted(int32_t x, int32_t y) {
+inline bool GlyphRenderer::AddConverted(int32_t x, int32_t y) {
     if (Full)
         return false;
     if (!Target->AddPoint(Saturate16(x), Saturate16(y))) {
@@ -328,8 +347,9 @@ void GlyphRenderer::FlattenCurve(double dx1, double dy1, double dx2, double dy2,
     double x1 = x0 + dx1, y1 = y0 + dy1;
     double x2 = x1 + dx2, y2 = y1 + dy2;
     double x3 = x2 + dx3, y3 = y2 + dy3;
-    const int32_t q[8] = {ToEighths(x0), ToEighths(y0), ToEighths(x1), ToEighths(y1),
-                          ToEighths(x2), ToEighths(y2), ToEighths(x3), ToEighths(y3)};
+    const int32_t q[8] = {ToSubdivision(x0), ToSubdivision(y0), ToSubdivision(x1),
+                          ToSubdivision(y1), ToSubdivision(x2), ToSubdivision(y2),
+                          ToSubdivision(x3), ToSubdivision(y3)};
     Subdivide(q, 0);
     CurrentX = x3;
     CurrentY = y3;
@@ -341,36 +361,92 @@ void GlyphRenderer::FlattenCurve(double dx1, double dy1, double dx2, double dy2,
 
 namespace {
 
+// Halves toward zero, the same on both sides of 0, so that a mirrored curve
+// gives mirrored points.
 inline int32_t Mid(int32_t a, int32_t b) {
-    return (a + b) >> 1; // rounds down, as the subdivision always has
+    return (a + b) / 2;
 }
 
 } // namespace
 
+// Midpoint subdivision, left half first, without recursion: the pending
+// midpoints and right halves wait on a stack at most FLATTEN_MAX_LEVEL deep.
 void GlyphRenderer::Subdivide(const int32_t q[8], int level) {
-    if (Full)
-        return;
-    int next = level + 1;
-    int32_t m01x = Mid(q[0], q[2]), m01y = Mid(q[1], q[3]);
-    int32_t m12x = Mid(q[2], q[4]), m12y = Mid(q[3], q[5]);
-    int32_t m23x = Mid(q[4], q[6]), m23y = Mid(q[5], q[7]);
-    int32_t m012x = Mid(m01x, m12x), m012y = Mid(m01y, m12y);
-    int32_t m123x = Mid(m23x, m12x), m123y = Mid(m23y, m12y);
-    int32_t mx = Mid(m012x, m123x), my = Mid(m012y, m123y);
-    int32_t tol = Flatness * 8;
-    if ((std::abs(q[0] - mx) > tol || std::abs(q[1] - my) > tol || next < FLATTEN_MIN_LEVEL) &&
-        next < FLATTEN_MAX_LEVEL) {
-        const int32_t left[8] = {q[0], q[1], m01x, m01y, m012x, m012y, mx, my};
-        Subdivide(left, next);
-    }
-    if (Eighths)
-        AddConverted(mx, my);
-    else
-        AddConverted(EighthsToUnits(mx), EighthsToUnits(my));
-    if ((std::abs(q[6] - mx) > tol || std::abs(q[7] - my) > tol || next < FLATTEN_MIN_LEVEL) &&
-        next < FLATTEN_MAX_LEVEL) {
-        const int32_t right[8] = {mx, my, m123x, m123y, m23x, m23y, q[6], q[7]};
-        Subdivide(right, next);
+    struct Pending {
+        int32_t mx, my;
+        int32_t right[8];
+        int level;
+        bool goRight;
+    };
+    Pending stack[FLATTEN_MAX_LEVEL + 1];
+    int depth = 0;
+    int32_t c[8];
+    std::copy(q, q + 8, c);
+    const int32_t tol = Tolerance;
+    auto far = [tol](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+        return std::abs(ax - bx) > tol || std::abs(ay - by) > tol;
+    };
+    for (;;) {
+        if (Full)
+            return;
+        int next = level + 1;
+        int32_t m01x = Mid(c[0], c[2]), m01y = Mid(c[1], c[3]);
+        int32_t m12x = Mid(c[2], c[4]), m12y = Mid(c[3], c[5]);
+        int32_t m23x = Mid(c[4], c[6]), m23y = Mid(c[5], c[7]);
+        int32_t m012x = Mid(m01x, m12x), m012y = Mid(m01y, m12y);
+        int32_t m123x = Mid(m23x, m12x), m123y = Mid(m23y, m12y);
+        int32_t mx = Mid(m012x, m123x), my = Mid(m012y, m123y);
+        bool deeper = next < FLATTEN_MAX_LEVEL;
+        bool goLeft = deeper && (next < FLATTEN_MIN_LEVEL || far(c[0], c[1], mx, my));
+        bool goRight = deeper && (next < FLATTEN_MIN_LEVEL || far(c[6], c[7], mx, my));
+        if (goLeft) {
+            Pending& p = stack[depth++];
+            p.mx = mx;
+            p.my = my;
+            p.right[0] = mx;
+            p.right[1] = my;
+            p.right[2] = m123x;
+            p.right[3] = m123y;
+            p.right[4] = m23x;
+            p.right[5] = m23y;
+            p.right[6] = c[6];
+            p.right[7] = c[7];
+            p.level = next;
+            p.goRight = goRight;
+            c[2] = m01x;
+            c[3] = m01y;
+            c[4] = m012x;
+            c[5] = m012y;
+            c[6] = mx;
+            c[7] = my;
+            level = next;
+            continue;
+        }
+        AddConverted(FromSubdivision(mx, OutputShift), FromSubdivision(my, OutputShift));
+        if (goRight) {
+            c[0] = mx;
+            c[1] = my;
+            c[2] = m123x;
+            c[3] = m123y;
+            c[4] = m23x;
+            c[5] = m23y;
+            level = next;
+            continue;
+        }
+        // Back up to the nearest midpoint still to be written.
+        bool resumed = false;
+        while (depth > 0) {
+            Pending& p = stack[--depth];
+            AddConverted(FromSubdivision(p.mx, OutputShift), FromSubdivision(p.my, OutputShift));
+            if (p.goRight) {
+                std::copy(p.right, p.right + 8, c);
+                level = p.level;
+                resumed = true;
+                break;
+            }
+        }
+        if (!resumed)
+            return;
     }
 }
 

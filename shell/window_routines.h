@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/edit_record.h"
+#include "platform/user.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>
@@ -58,7 +59,7 @@ bool IsShiftDown();
 bool IsCtrlDown();
 // Whether the first key-down waiting for the window is Escape; that message
 // is then taken with `removal` (PM_REMOVE removes it). Other messages stay.
-bool EscapePressed(HWND window, UINT removal);
+bool EscapePressed(HWND window, UINT removal = PM_REMOVE);
 
 // Directory entries matching the mask, all attributes.
 int CountFiles(const std::string& pathMask);
