@@ -12,20 +12,27 @@ int SizeClassForLength(int length) {
     return 0;
 }
 
+// The key arithmetic wraps at 16 bits; it is done unsigned so that the
+// product never overflows a signed int. The key lives in a local for the
+// loop so that the compiler keeps it in a register.
 void DecryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
+    uint32_t r = key;
     for (size_t i = 0; i < count; ++i) {
-        uint8_t cipher = bytes[i];
-        bytes[i] = static_cast<uint8_t>(cipher ^ (key >> 8));
-        key = static_cast<uint16_t>((cipher + key) * CIPHER_C1 + CIPHER_C2);
+        uint32_t cipher = bytes[i];
+        bytes[i] = static_cast<uint8_t>(cipher ^ (r >> 8));
+        r = ((cipher + r) * CIPHER_C1 + CIPHER_C2) & 0xFFFFu;
     }
+    key = static_cast<uint16_t>(r);
 }
 
 void EncryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
+    uint32_t r = key;
     for (size_t i = 0; i < count; ++i) {
-        uint8_t cipher = static_cast<uint8_t>(bytes[i] ^ (key >> 8));
-        bytes[i] = cipher;
-        key = static_cast<uint16_t>((cipher + key) * CIPHER_C1 + CIPHER_C2);
+        uint32_t cipher = (bytes[i] ^ (r >> 8)) & 0xFFu;
+        bytes[i] = static_cast<uint8_t>(cipher);
+        r = ((cipher + r) * CIPHER_C1 + CIPHER_C2) & 0xFFFFu;
     }
+    key = static_cast<uint16_t>(r);
 }
 
 int SubrUsageTable::ResetSubrUsage() {
