@@ -1,7 +1,7 @@
 // Opening a font from its PFB and PFM files and writing them back: the
 // font's load, parse and write steps over the readers and writers of the
 // file formats, and the defaults of a new font. The font's dictionary is the
-// one its CurrentDictionary names (owned by whoever made the font).
+// one its CurrentDictionary holds (made and freed by the font).
 #pragma once
 
 #include "font/font_dictionary.h"

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct FontDictionary;
@@ -88,6 +89,20 @@ class Type1Font {
         return std::make_unique<Type1Font>(record, FontOrigin::New);
     }
 
+    // --- files: the steps of font_files.h, dump_files.h and afm_file.h on
+    // this font (one implementation there; BrowserFont replaces the two
+    // virtual ones) ---
+    virtual int LoadFontFiles(const std::string& path);
+    virtual int ParseFont(std::string& message);
+    bool IsMultipleMaster() const;
+    int WritePfb(const std::string& path);
+    int WritePfm(const std::string& path);
+    // The AFM beside `pfbPath` from the GlyphMetrics records; 0 or -1.
+    int WriteAfm(const std::string& pfbPath);
+    int DumpPfb(std::string& path) const;
+    int DumpPfm(std::string& path) const;
+    int InitNewFont(const std::string& path, int noNameCounter);
+
     // --- state shared by both constructors ---
     int InitFontState();
     int ClearGlyphMetrics();
@@ -97,7 +112,12 @@ class Type1Font {
 
     // --- glyph and subroutine store ---
     // Index of the first glyph with this name; -1 when empty or absent.
+    // Answered from a name index that every store, delete, sort and restore
+    // keeps in step.
     int IndexOfGlyph(const std::string& name) const;
+    // Builds the name index again; for code that fills GlyphTable or
+    // changes a ProgramName directly.
+    void RebuildGlyphIndex() const;
     // Copies the named glyph's bytes into the program (from the snapshot
     // while UseGlyphSnapshot is set); -1 when absent.
     int LoadCharstring(const std::string& name, GlyphProgram& program) const;
@@ -160,9 +180,9 @@ class Type1Font {
     FileFindRecord PfbFindRecord;
     FileFindRecord PfmFindRecord;
     std::string PfbPathText;
-    PfbBuffer* PfbData = nullptr;   // the PFB while it is loaded and parsed
-    PfbWriter* PfbOutput = nullptr; // the PFB output builder
-    FontDictionary* CurrentDictionary = nullptr;
+    std::unique_ptr<PfbBuffer> PfbData;                // the PFB while it is loaded and parsed
+    PfbWriter* PfbOutput = nullptr;                    // the PFB output builder
+    std::unique_ptr<FontDictionary> CurrentDictionary; // made by the constructor
     // Working fields of the metrics interpreter.
     uint8_t InSeacPart = 0;
     int16_t MetricsWidthX = -1;
@@ -200,6 +220,9 @@ class Type1Font {
     uint8_t GroupCorrectDirections = 0;
 
   private:
+    // Name to the index of its first glyph, for GlyphCount entries.
+    mutable std::unordered_map<std::string, int> GlyphIndex;
+    mutable int IndexedCount = 0;
     std::unique_ptr<uint8_t[]> PfmKernStorage; // the records' shared PFM kern buffer
     // Counts when the snapshots were taken; -1 while there is no snapshot.
     int SnapshotGlyphCount = -1;

@@ -58,9 +58,7 @@ int main(int argc, char** argv) {
     AppSettings = &settings;
 
     EditRecord record;
-    FontDictionary dictionary;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(record);
-    font->CurrentDictionary = &dictionary;
     int code = LoadFontFiles(*font, files[0]);
     if (code != 0) {
         std::fprintf(stderr, "load %d\n", code);
