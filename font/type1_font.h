@@ -110,6 +110,50 @@ class Type1Font {
     int FreeGlyphs();
     int FreeSubrs();
 
+    // --- view protocol: the attached documents (entry 0 is the primary
+    // view), driven in the orders the comments give ---
+    // Appends the document (-1 when it is attached already); PrimaryRecord
+    // follows entry 0 either way.
+    int AttachView(FontDocument* document);
+    // Removes the document's entry, later entries move up; -1 when absent.
+    // With none left an open kerning window is told to close.
+    int DetachView(FontDocument* document);
+    int ViewCount() const { return AttachedViewCount; }
+    // The document's entry (the last match) or -1.
+    int IndexOfView(const FontDocument* document) const;
+    // The character the document has open (flag 1) or closed (0, name
+    // empty); -1 when the document is not attached.
+    int SetOpenCharacter(FontDocument* document, uint8_t flag, const std::string& name);
+    int SetActiveRecord(EditRecord* record);
+    // -1 and the entry (the last one) when another document has the
+    // non-empty name open; else 0 and index 0.
+    int FindOpenCharacter(const FontDocument* document, const std::string& name, int& index) const;
+    // Every other document, first to last, asked to save its character;
+    // -1 at the first Cancel (later ones are not asked).
+    int QuerySaveOtherViews(FontDocument* document);
+    // The font-level fields of `record` into every other document's record.
+    int PropagateFontInfo(FontDocument* document, const EditRecord& record);
+    // Every other document, first to last, rebuilds its command list,
+    // reloads its composite or rebuilds its views; then the kerning window
+    // is refreshed.
+    int ReloadOtherViews(FontDocument* document);
+    int RefreshCompositesInOtherViews(FontDocument* document);
+    int RedrawOtherViews(FontDocument* document);
+    // Last to first, each document closes its windows but `window`; -1 at
+    // the first refusal.
+    int CloseOtherFontWindows(HWND window);
+    // Last to first, each document closes its character of that name.
+    int CloseCharacterInViews(const std::string& name);
+    // First to first Cancel (-1): remember and ask to save each open character.
+    int SuspendOpenCharacters();
+    // Last to first, every document reopens its character; -1 when any failed.
+    int ResumeOpenCharacters();
+    // Last to first, guide and blue-zone commands from the font values.
+    int RefreshGuidesInViews();
+    // Entry 0's first window; -1 (window 0) when it is no window or there is
+    // no document.
+    int FirstViewWindow(HWND& window) const;
+
     // --- glyph and subroutine store ---
     // Index of the first glyph with this name; -1 when empty or absent.
     // Answered from a name index that every store, delete, sort and restore
