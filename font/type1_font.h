@@ -102,6 +102,9 @@ class Type1Font {
     int DumpPfb(std::string& path) const;
     int DumpPfm(std::string& path) const;
     int InitNewFont(const std::string& path, int noNameCounter);
+    // BBoxCentreX/Y of the active record: the centre of its FontBBox in
+    // 1/8 units (held within 16 bits).
+    int CentreFromBBox();
 
     // --- state shared by both constructors ---
     int InitFontState();

@@ -6,6 +6,8 @@
 #include "font/dump_files.h"
 #include "font/font_files.h"
 
+#include <algorithm>
+
 int Type1Font::LoadFontFiles(const std::string& path) {
     return ::LoadFontFiles(*this, path);
 }
@@ -40,6 +42,18 @@ int Type1Font::DumpPfm(std::string& path) const {
 
 int Type1Font::InitNewFont(const std::string& path, int noNameCounter) {
     return ::InitNewFont(*this, path, noNameCounter);
+}
+
+int Type1Font::CentreFromBBox() {
+    EditRecord& r = *ActiveRecord;
+    // (left + right) / 2 in eighths; a box near the int16 limits would
+    // overflow the field, so the centre is held inside it.
+    auto eighths = [](int a, int b) {
+        return static_cast<int16_t>(std::clamp((a + b) * 4, -32768, 32767));
+    };
+    r.BBoxCentreX = eighths(r.FontBBox.left, r.FontBBox.right);
+    r.BBoxCentreY = eighths(r.FontBBox.top, r.FontBBox.bottom);
+    return 0;
 }
 
 int BrowserFont::LoadFontFiles(const std::string& path) {
