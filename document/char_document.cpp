@@ -100,6 +100,7 @@ int CharDocument::OpenFontFile(const std::string& path) {
     EditRecord& r = *Record;
     CurrentEditRecord = &r;
     int code = Font->LoadFontFiles(path);
+    LastOpenCode = code;
     if (code < 0) {
         Font->FontLoaded = 0;
         r.UndoAvailable = 0;
@@ -109,6 +110,7 @@ int CharDocument::OpenFontFile(const std::string& path) {
         return -1;
     }
     if (Font->IsMultipleMaster()) {
+        LastOpenCode = -1;
         Font->PfbData.reset(); // not parsed: nothing of it is kept
         Font->FontLoaded = 0;
         ShowMessage({20342, ERROR_CAPTION, MULTIPLE_MASTER_TEXT});
@@ -116,6 +118,7 @@ int CharDocument::OpenFontFile(const std::string& path) {
     }
     std::string message;
     if (Font->ParseFont(message) < 0) {
+        LastOpenCode = -1;
         Font->FontLoaded = 0;
         ShowMessage({0, MESSAGE_CAPTION, message});
         return -1;

@@ -85,6 +85,7 @@ class CharDocument : public DocumentBase {
     static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;
 
     Type1Font* Font = nullptr;
+    int LastOpenCode = 0; // LoadFontFiles' code of the last open, -1 for a later refusal
     uint8_t PendingCharacter = 0;
     std::string PendingName;
 

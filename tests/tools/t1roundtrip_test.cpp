@@ -58,7 +58,10 @@ TEST(T1RoundTrip, BrokenFontsEndWithAMessageNeverACrash) {
         ToolRun r = RoundTrip(dir, pfb);
         ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << r.err;
         if (r.exitCode == 1) {
-            EXPECT_NE(r.err.find("Tessaril - Message: "), std::string::npos) << r.err;
+            // The box's caption and text: a load error or the parser's message.
+            EXPECT_TRUE(r.err.find("Tessaril - Error : Error:") != std::string::npos ||
+                        r.err.find("Tessaril - Message: Error opening file:") != std::string::npos)
+                << r.err;
         }
     }
 }

@@ -3,8 +3,8 @@
 // it as OUT.pfb and OUT.pfm, removing unused subroutines first unless
 // --no-purge is given. Silent with exit 0 on success; otherwise the code
 // and the message on stderr and a non-zero exit.
+#include "document/char_document.h"
 #include "font/font_files.h"
-#include "font/subr_purge.h"
 #include "shell/settings_record.h"
 
 #include <cstdio>
@@ -14,14 +14,21 @@
 
 namespace {
 
-void Report(const std::string& text) {
+// Each message the document would show, as "caption: text" on stderr.
+void Report(const std::string& caption, const std::string& text) {
     std::string t = text;
     for (char& c : t) {
         if (c == '\r') {
             c = ' ';
         }
     }
-    std::fprintf(stderr, "Tessaril - Message: %s\n", t.c_str());
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), t.c_str());
+}
+
+void ReportAll(const CharDocument& doc) {
+    for (const DocumentMessage& m : doc.Messages) {
+        Report(m.Caption, m.Text);
+    }
 }
 
 int Usage() {
@@ -57,39 +64,28 @@ int main(int argc, char** argv) {
     settings.MakeAFMFile = 0;
     AppSettings = &settings;
 
-    EditRecord record;
-    std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(record);
-    int code = LoadFontFiles(*font, files[0]);
-    if (code != 0) {
-        std::fprintf(stderr, "load %d\n", code);
-        Report(LoadErrorText(code));
-        return 1;
-    }
-    if (IsMultipleMaster(*font)) {
-        FreePfbData(*font);
-        std::fprintf(stderr, "load -1\n");
-        Report("Error:\r\n\n- File is a multiple master font.");
-        return 1;
-    }
-    std::string message;
-    if (ParseFont(*font, message) != 0) {
-        std::fprintf(stderr, "parse -1\n");
-        Report(message);
+    // Opened as the editor's open command opens a font (no recent-file list
+    // here: there is no settings store).
+    std::unique_ptr<CharDocument> doc = CharDocument::InitWithFontFile();
+    if (doc->OpenFontFile(files[0]) != 0) {
+        std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
+        ReportAll(*doc);
         return 1;
     }
     if (purge) {
         int removed = 0;
-        PurgeUnusedSubrs(*font, removed);
+        doc->PurgeUnusedSubroutines(removed);
     }
     std::vector<std::string> messages;
-    code = WriteFontFiles(*font, files[1], files[1], messages);
+    int code = WriteFontFiles(*doc->GetFont(), files[1], files[1], messages);
     for (const std::string& m : messages) {
-        Report(m);
+        Report(MESSAGE_CAPTION, m);
     }
     if (code != 0) {
         std::fprintf(stderr, "save %d\n", code);
         return 1;
     }
+    doc.reset();
     AppSettings = nullptr;
     return messages.empty() ? 0 : 1;
 }
