@@ -193,7 +193,8 @@ TEST(GlyphProgram, EexecStreamDecryptsInPieces) {
 // range of a signed int; the cipher must still wrap at 16 bits (the
 // sanitizer build reports any overflow here).
 TEST(GlyphProgram, CipherWrapsAtSixteenBitsForLargeKeysAndBytes) {
-    const std::vector<uint8_t> plain = {0xFF, 0xFE, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x01};
+    const std::vector<uint8_t> plain = {0xFF, 0xFE, 0x00, 0x80, 0xFF, 0xFF,
+                                        0x7F, 0x01, 0xFF, 0x00, 0xFF}; // blocks of 4 and a tail
     for (uint16_t start : {uint16_t(0xFFFF), uint16_t(0xFF00), EEXEC_KEY, CHARSTRING_KEY}) {
         // Reference: the published recurrence in 64-bit arithmetic.
         std::vector<uint8_t> expected;
