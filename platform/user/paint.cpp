@@ -1,6 +1,9 @@
 // Painting: the frame layout and its hit test, visible regions on the one
 // screen, update areas, device contexts for windows, the non-client look
 // and the default window procedure.
+#include "platform/dialog/window_bars.h"
+#include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/user/wm.h"
 
 #include <algorithm>
@@ -52,7 +55,8 @@ NcLayout ComputeNcLayout(DWORD style, DWORD exStyle, bool menu, bool iconic) {
 NcLayout NcLayoutOf(const Window* w) {
     if (w->handle == WM().desktop)
         return NcLayout{};
-    return ComputeNcLayout(w->style, w->exStyle, w->menu != 0, (w->style & WS_MINIMIZE) != 0);
+    return ComputeNcLayout(w->style, w->exStyle, GetMenu(w->handle) != 0,
+                           (w->style & WS_MINIMIZE) != 0);
 }
 
 namespace {
@@ -451,12 +455,24 @@ void PaintNonClient(Window* w) {
         FillScreen(clip, at(RECT{m.left, m.bottom, m.right, m.bottom + 1}), frame);
     }
     RECT c = ClientRectInWindow(w);
-    if (nc.vscroll)
-        FillScreen(clip, at(RECT{c.right, c.top, c.right + nc.vscroll, c.bottom}),
-                   GetSysColor(COLOR_SCROLLBAR));
-    if (nc.hscroll)
-        FillScreen(clip, at(RECT{c.left, c.bottom, c.right + nc.vscroll, c.bottom + nc.hscroll}),
-                   GetSysColor(COLOR_SCROLLBAR));
+    if (nc.vscroll || nc.hscroll) {
+        // The bars themselves belong to the dialog layer's scroll-bar code; the
+        // corner between two bars stays plain.
+        HDC dc = GetWindowDC(w->handle);
+        if (nc.vscroll)
+            platform::PaintWindowScrollBar(w->handle, SB_VERT, dc,
+                                           RECT{c.right, c.top, c.right + nc.vscroll, c.bottom});
+        if (nc.hscroll)
+            platform::PaintWindowScrollBar(w->handle, SB_HORZ, dc,
+                                           RECT{c.left, c.bottom, c.right, c.bottom + nc.hscroll});
+        ReleaseDC(w->handle, dc);
+        if (nc.vscroll && nc.hscroll)
+            FillScreen(clip,
+                       at(RECT{c.right, c.bottom, c.right + nc.vscroll, c.bottom + nc.hscroll}),
+                       GetSysColor(COLOR_SCROLLBAR));
+    }
+    if (nc.menuHeight)
+        platform::PaintMenuBar(w->handle);
 }
 
 void DrawCaptionText(Window* w, const Region& clip, const RECT& r, const std::string& text) {
@@ -653,6 +669,10 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = wm.Get(hwnd);
     if (!w)
         return 0;
+    if (LRESULT r = 0; platform::MenuDefWindowProc(hwnd, msg, wp, lp, &r))
+        return r;
+    if (!(w = wm.Get(hwnd)))
+        return 0;
     switch (msg) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
@@ -772,6 +792,14 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Send(hwnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(hit - HTLEFT + 1), lp);
         else if (hit == HTMINBUTTON || hit == HTMAXBUTTON)
             RunNestedTracking(w, hit, false, MAKEPOINT(lp));
+        else if (hit == HTVSCROLL || hit == HTHSCROLL) {
+            NcLayout nc = NcLayoutOf(w);
+            RECT c = ClientScreenRect(w);
+            RECT bar = hit == HTVSCROLL ? RECT{c.right, c.top, c.right + nc.vscroll, c.bottom}
+                                        : RECT{c.left, c.bottom, c.right, c.bottom + nc.hscroll};
+            platform::WindowScrollBarPress(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, bar,
+                                           MAKEPOINT(lp));
+        }
         return 0;
     }
     case WM_NCLBUTTONDBLCLK: {
