@@ -2,6 +2,7 @@
 // keys become the virtual keys and scan codes of a German Windows layout by
 // their physical position; AltGr arrives as Ctrl+Alt.
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_api.h"
 #include "platform/services/host_drop.h"
 #include "platform/user/wm.h"
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <map>
 #include <vector>
 
@@ -18,99 +18,6 @@ namespace platform {
 namespace {
 
 using namespace platform::user;
-
-// libSDL2 is loaded when the first SDL screen is opened, not when the
-// platform library is: programs that never show a window (the tools, the
-// headless tests) do not pay for SDL's chain of libraries at start-up.
-// Only the header's types and constants are used at build time; every call
-// goes through this table.
-struct SdlApi {
-    decltype(&SDL_CreateCursor) CreateCursor = nullptr;
-    decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
-    decltype(&SDL_CreateSystemCursor) CreateSystemCursor = nullptr;
-    decltype(&SDL_CreateTexture) CreateTexture = nullptr;
-    decltype(&SDL_CreateWindow) CreateWindow = nullptr;
-    decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
-    decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
-    decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
-    decltype(&SDL_FreeCursor) FreeCursor = nullptr;
-    decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
-    decltype(&SDL_GetTicks) GetTicks = nullptr;
-    decltype(&SDL_GetWindowSize) GetWindowSize = nullptr;
-    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
-    decltype(&SDL_PollEvent) PollEvent = nullptr;
-    decltype(&SDL_Quit) Quit = nullptr;
-    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
-    decltype(&SDL_RenderClear) RenderClear = nullptr;
-    decltype(&SDL_RenderCopy) RenderCopy = nullptr;
-    decltype(&SDL_RenderPresent) RenderPresent = nullptr;
-    decltype(&SDL_SetCursor) SetCursor = nullptr;
-    decltype(&SDL_SetHint) SetHint = nullptr;
-    decltype(&SDL_SetWindowMinimumSize) SetWindowMinimumSize = nullptr;
-    decltype(&SDL_ShowCursor) ShowCursor = nullptr;
-    decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
-    decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
-    decltype(&SDL_WarpMouseInWindow) WarpMouseInWindow = nullptr;
-    decltype(&SDL_SetWindowMouseRect) SetWindowMouseRect = nullptr; // SDL 2.0.18 on; optional
-
-    bool Load() {
-        void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
-            return false;
-        handle = lib;
-        ok = true;
-        Need(CreateCursor, "SDL_CreateCursor");
-        Need(CreateRenderer, "SDL_CreateRenderer");
-        Need(CreateSystemCursor, "SDL_CreateSystemCursor");
-        Need(CreateTexture, "SDL_CreateTexture");
-        Need(CreateWindow, "SDL_CreateWindow");
-        Need(DestroyRenderer, "SDL_DestroyRenderer");
-        Need(DestroyTexture, "SDL_DestroyTexture");
-        Need(DestroyWindow, "SDL_DestroyWindow");
-        Need(FreeCursor, "SDL_FreeCursor");
-        Need(GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver");
-        Need(GetTicks, "SDL_GetTicks");
-        Need(GetWindowSize, "SDL_GetWindowSize");
-        Need(InitSubSystem, "SDL_InitSubSystem");
-        Need(PollEvent, "SDL_PollEvent");
-        Need(Quit, "SDL_Quit");
-        Need(QuitSubSystem, "SDL_QuitSubSystem");
-        Need(RenderClear, "SDL_RenderClear");
-        Need(RenderCopy, "SDL_RenderCopy");
-        Need(RenderPresent, "SDL_RenderPresent");
-        Need(SetCursor, "SDL_SetCursor");
-        Need(SetHint, "SDL_SetHint");
-        Need(SetWindowMinimumSize, "SDL_SetWindowMinimumSize");
-        Need(ShowCursor, "SDL_ShowCursor");
-        Need(UpdateTexture, "SDL_UpdateTexture");
-        Need(WaitEventTimeout, "SDL_WaitEventTimeout");
-        Need(WarpMouseInWindow, "SDL_WarpMouseInWindow");
-        SetWindowMouseRect =
-            reinterpret_cast<decltype(SetWindowMouseRect)>(dlsym(lib, "SDL_SetWindowMouseRect"));
-        // The library stays loaded: SDL keeps threads and handlers of its own.
-        return ok;
-    }
-
-  private:
-    template <typename F> void Need(F& f, const char* name) {
-        f = reinterpret_cast<F>(dlsym(handle, name));
-        if (!f)
-            ok = false;
-    }
-    void* handle = nullptr;
-    bool ok = false;
-};
-
-SdlApi& Sdl() {
-    static SdlApi api;
-    return api;
-}
-
-// True once libSDL2 and every function the backend calls are there.
-bool LoadSdl() {
-    static const bool ok = Sdl().Load();
-    return ok;
-}
 
 struct ScanCode {
     BYTE scan;
@@ -405,7 +312,7 @@ class SdlBackend : public Backend {
             break;
         case SDL_DROPFILE:
             platform::HostDropFile(ev.drop.file);
-            SDL_free(ev.drop.file);
+            Sdl().free(ev.drop.file);
             break;
         case SDL_DROPCOMPLETE:
             platform::HostDropComplete();
@@ -500,10 +407,9 @@ class SdlBackend : public Backend {
 } // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend() {
-    if (!LoadSdl()) {
-        const char* why = dlerror();
-        std::fprintf(stderr, "tessaril: libSDL2-2.0.so.0 cannot be loaded: %s\n",
-                     why ? why : "a function is missing");
+    const char* why = nullptr;
+    if (!LoadSdl(&why)) {
+        std::fprintf(stderr, "tessaril: libSDL2-2.0.so.0 cannot be loaded: %s\n", why);
         return nullptr;
     }
     auto b = std::make_unique<SdlBackend>();
