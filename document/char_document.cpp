@@ -4,6 +4,7 @@
 
 #include "font/font_files.h"
 #include "font/subr_purge.h"
+#include "platform/dialogs.h"
 #include "shell/settings.h"
 
 EditRecord* CurrentEditRecord = nullptr;
@@ -93,7 +94,8 @@ void CharDocument::ReleaseFont() {
 
 int CharDocument::ShowMessage(const DocumentMessage& message) {
     Messages.push_back(message);
-    return 1;
+    return BWCCMessageBox(Record->OwnerWindow, message.Text.c_str(), message.Caption.c_str(),
+                          message.Style);
 }
 
 int CharDocument::OpenFontFile(const std::string& path) {
@@ -163,11 +165,14 @@ int CharDocument::RemoveUnusedSubroutines() {
     if (removed > 1)
         ShowMessage(
             {20348, MESSAGE_CAPTION,
-             "There were " + std::to_string(removed) + " unused subroutines found and removed."});
+             "There were " + std::to_string(removed) + " unused subroutines found and removed.",
+             MB_ICONINFORMATION | MB_OK});
     else if (removed == 1)
-        ShowMessage({20350, MESSAGE_CAPTION, "Unused subroutine found and removed."});
+        ShowMessage({20350, MESSAGE_CAPTION, "Unused subroutine found and removed.",
+                     MB_ICONINFORMATION | MB_OK});
     else
-        ShowMessage({20351, MESSAGE_CAPTION, "No unused subroutine found."});
+        ShowMessage(
+            {20351, MESSAGE_CAPTION, "No unused subroutine found.", MB_ICONINFORMATION | MB_OK});
     Font->ResumeOpenCharacters();
     Font->PropagateFontInfo(this, *Record);
     Font->RedrawOtherViews(this);

@@ -6,6 +6,7 @@
 
 #include "document/document_base.h"
 #include "font/type1_font.h"
+#include "platform/dialogs.h"
 
 #include <memory>
 #include <string>
@@ -18,11 +19,12 @@ extern EditRecord* CurrentEditRecord;
 extern int16_t SubrDialogValue;
 
 // One message for the user: string id (0 when the font gave the text),
-// caption and text.
+// caption, text and the box's icon and buttons (MB_ flags).
 struct DocumentMessage {
     int StringId = 0;
     std::string Caption;
     std::string Text;
+    UINT Style = MB_ICONEXCLAMATION | MB_OK;
 };
 
 constexpr const char* MESSAGE_CAPTION = "Tessaril - Message";
@@ -55,9 +57,9 @@ class CharDocument : public DocumentBase {
     // number removed and resumes. -1 when a save question was cancelled.
     virtual int RemoveUnusedSubroutines();
 
-    // Shows a message (through the platform's message box once the program
-    // has one; until then it is kept in Messages for the caller). Returns
-    // the button pressed (1, OK).
+    // Shows a message in the custom-control kit's message box, owned by
+    // the record's OwnerWindow, and keeps it in Messages. Returns the
+    // button pressed.
     virtual int ShowMessage(const DocumentMessage& message);
     std::vector<DocumentMessage> Messages;
 

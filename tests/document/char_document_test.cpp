@@ -4,6 +4,7 @@
 #include "document/char_document.h"
 
 #include "platform/backend/headless.h"
+#include "platform/dialogs.h"
 #include "platform/user.h"
 #include "tests/support/test_env.h"
 
@@ -18,6 +19,19 @@ using tessaril_test::UrwFontDir;
 
 namespace {
 
+using platform::test::AnswerMessageBox;
+using platform::test::MessageBoxRecords;
+
+// Every test starts on a fresh headless screen with no boxes recorded.
+class CharDocumentTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        platform::UseHeadlessBackend(640, 480);
+        platform::test::ClearMessageBoxRecords();
+    }
+    void TearDown() override { platform::UseHeadlessBackend(640, 480); }
+};
+
 // A copy of the font in the folder with a committed PFM beside it.
 fs::path CopyWithPfm(const fs::path& pfb, const ScratchFolder& dir,
                      const std::string& pfm = "NimbusSans-Regular") {
@@ -26,7 +40,7 @@ fs::path CopyWithPfm(const fs::path& pfb, const ScratchFolder& dir,
     return copy;
 }
 
-TEST(CharDocument, OpensAUrwFontAndScansItsGlyphsSubroutines) {
+TEST_F(CharDocumentTest, OpensAUrwFontAndScansItsGlyphsSubroutines) {
     ScratchFolder dir("docopen");
     fs::path pfb = CopyWithPfm(UrwFontDir() / "NimbusRoman-Bold.pfb", dir, "NimbusRoman-Bold");
     auto doc = CharDocument::InitWithFontFile();
@@ -49,7 +63,7 @@ TEST(CharDocument, OpensAUrwFontAndScansItsGlyphsSubroutines) {
     EXPECT_GT(callers, 0) << "each glyph's called subroutines are known after opening";
 }
 
-TEST(CharDocument, EachFailedOpenShowsItsMessageAndLeavesNoFont) {
+TEST_F(CharDocumentTest, EachFailedOpenShowsItsMessageAndLeavesNoFont) {
     ScratchFolder dir("docfail");
     fs::path noPfm = dir.Copy(FixturePath("type1/keysfirst.pfb"), "lonely.pfb");
     struct Case {
@@ -69,34 +83,42 @@ TEST(CharDocument, EachFailedOpenShowsItsMessageAndLeavesNoFont) {
          nullptr}, // the parser's own line
     };
     for (const Case& c : cases) {
+        platform::test::ClearMessageBoxRecords();
         auto doc = CharDocument::InitWithFontFile();
+        AnswerMessageBox("Error", IDOK);
         EXPECT_EQ(doc->OpenFontFile(c.pfb.string()), -1) << c.pfb;
         ASSERT_EQ(doc->Messages.size(), 1u) << c.pfb;
-        const DocumentMessage& m = doc->Messages[0];
-        EXPECT_EQ(m.StringId, c.stringId) << c.pfb;
-        EXPECT_EQ(m.Caption, c.caption) << c.pfb;
+        EXPECT_EQ(doc->Messages[0].StringId, c.stringId) << c.pfb;
+        ASSERT_EQ(MessageBoxRecords().size(), 1u) << c.pfb;
+        const platform::MessageBoxRecord& box = MessageBoxRecords()[0];
+        EXPECT_EQ(box.caption, c.caption) << c.pfb;
+        EXPECT_EQ(box.style, MB_ICONEXCLAMATION | MB_OK) << c.pfb;
+        EXPECT_EQ(box.result, IDOK) << c.pfb;
         if (c.text)
-            EXPECT_EQ(m.Text, c.text) << c.pfb;
+            EXPECT_EQ(box.text, c.text) << c.pfb;
         else
-            EXPECT_EQ(m.Text.rfind("Error opening file:\r\n\n", 0), 0u) << m.Text;
+            EXPECT_EQ(box.text.rfind("Error opening file:\r\n\n", 0), 0u) << box.text;
         EXPECT_EQ(doc->GetFont()->FontLoaded, 0) << c.pfb;
         EXPECT_EQ(doc->GetFont()->PfbData, nullptr) << c.pfb;
     }
 }
 
-TEST(CharDocument, PurgesUnusedSubroutinesAndReportsHowMany) {
+TEST_F(CharDocumentTest, PurgesUnusedSubroutinesAndReportsHowMany) {
     ScratchFolder dir("docpurge");
     fs::path pfb = CopyWithPfm(FixturePath("type1/unusedsubrs.pfb"), dir);
     auto doc = CharDocument::InitWithFontFile();
     ASSERT_EQ(doc->OpenFontFile(pfb.string()), 0);
     Type1Font& font = *doc->GetFont();
     ASSERT_EQ(font.SubrCount, 9);
+    AnswerMessageBox("unused subroutine", IDOK, 2);
     ASSERT_EQ(doc->RemoveUnusedSubroutines(), 0);
     EXPECT_EQ(font.SubrCount, 7);
     EXPECT_EQ(font.FontModified, 1);
-    ASSERT_EQ(doc->Messages.size(), 1u);
+    ASSERT_EQ(MessageBoxRecords().size(), 1u);
     EXPECT_EQ(doc->Messages[0].StringId, 20348);
-    EXPECT_EQ(doc->Messages[0].Text, "There were 2 unused subroutines found and removed.");
+    EXPECT_EQ(MessageBoxRecords()[0].text, "There were 2 unused subroutines found and removed.");
+    EXPECT_EQ(MessageBoxRecords()[0].caption, "Tessaril - Message");
+    EXPECT_EQ(MessageBoxRecords()[0].style, MB_ICONINFORMATION | MB_OK);
     // The glyphs' lists follow the new numbers: a second pass finds nothing.
     font.FontModified = 0;
     int removed = -1;
@@ -104,7 +126,7 @@ TEST(CharDocument, PurgesUnusedSubroutinesAndReportsHowMany) {
     EXPECT_EQ(removed, 0);
     EXPECT_EQ(font.FontModified, 0) << "nothing removed, nothing changed";
     doc->RemoveUnusedSubroutines();
-    EXPECT_EQ(doc->Messages.back().Text, "No unused subroutine found.");
+    EXPECT_EQ(MessageBoxRecords().back().text, "No unused subroutine found.");
 
     // A character whose save question is cancelled stops the command.
     EditRecord& r = *doc->GetEditRecord();
@@ -117,7 +139,7 @@ TEST(CharDocument, PurgesUnusedSubroutinesAndReportsHowMany) {
     EXPECT_EQ(r.CharacterName, "A") << "the modified character stays loaded";
 }
 
-TEST(CharDocument, DocumentsShareTheFontAndTheLastOneFreesIt) {
+TEST_F(CharDocumentTest, DocumentsShareTheFontAndTheLastOneFreesIt) {
     ScratchFolder dir("docshare");
     fs::path pfb = CopyWithPfm(UrwFontDir() / "NimbusSans-Regular.pfb", dir);
     auto first = CharDocument::InitWithFontFile();
@@ -138,7 +160,7 @@ TEST(CharDocument, DocumentsShareTheFontAndTheLastOneFreesIt) {
     second.reset(); // frees the font (the sanitizers see a leak or a double free)
 }
 
-TEST(CharDocument, NewDocumentStartsWithItsRecordDefaults) {
+TEST_F(CharDocumentTest, NewDocumentStartsWithItsRecordDefaults) {
     auto doc = CharDocument::InitWithNewFont();
     const EditRecord& r = *doc->GetEditRecord();
     EXPECT_EQ(r.Untitled, 1) << "a new font is untitled";
@@ -169,8 +191,7 @@ LRESULT ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProc(h, m, w, l);
 }
 
-TEST(CharDocument, ViewListRenumbersAndClosesTheOtherViews) {
-    platform::UseHeadlessBackend(640, 480);
+TEST_F(CharDocumentTest, ViewListRenumbersAndClosesTheOtherViews) {
     WNDCLASS wc{};
     wc.lpfnWndProc = ViewProc;
     wc.lpszClassName = "DocViewStandIn";
@@ -196,7 +217,6 @@ TEST(CharDocument, ViewListRenumbersAndClosesTheOtherViews) {
     EXPECT_EQ(doc->CloseOtherViews(v[1]), 0);
     EXPECT_FALSE(IsWindow(v[0]) || IsWindow(v[2]));
     EXPECT_TRUE(IsWindow(v[1]));
-    platform::UseHeadlessBackend(640, 480);
 }
 
 } // namespace

@@ -1,33 +1,38 @@
 // t1roundtrip [--no-purge] [--no-afm] IN.pfb OUT.pfb
 // Opens IN.pfb with its PFM as the editor's open command does, then saves
 // it as OUT.pfb and OUT.pfm, removing unused subroutines first unless
-// --no-purge is given. Silent with exit 0 on success; otherwise the code
-// and the message on stderr and a non-zero exit.
+// --no-purge is given. Silent with exit 0 on success; otherwise the load or
+// save code on stderr and a non-zero exit. Every message box the program
+// shows is answered with its default button and printed as "caption: text".
 #include "document/char_document.h"
 #include "font/font_files.h"
+#include "platform/dialogs.h"
+#include "platform/user/modal.h"
 #include "shell/settings_record.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Each message the document would show, as "caption: text" on stderr.
-void Report(const std::string& caption, const std::string& text) {
+// The headless answer to every message box: print its caption and text
+// (without carriage returns) to stderr and press its default button, as a
+// user pressing Enter would.
+void PressDefaultButton(HWND box, const std::string& text) {
+    char caption[256] = "";
+    GetWindowText(box, caption, sizeof caption);
     std::string t = text;
-    for (char& c : t) {
-        if (c == '\r') {
-            c = ' ';
-        }
-    }
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), t.c_str());
-}
-
-void ReportAll(const CharDocument& doc) {
-    for (const DocumentMessage& m : doc.Messages) {
-        Report(m.Caption, m.Text);
+    std::erase(t, '\r');
+    std::fprintf(stderr, "%s: %s\n", caption, t.c_str());
+    LRESULT def = SendMessage(box, DM_GETDEFID, 0, 0);
+    int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    if (HWND button = GetDlgItem(box, id)) {
+        SendMessage(button, BM_CLICK, 0, 0);
+    } else {
+        SendMessage(box, WM_COMMAND, static_cast<WPARAM>(id), 0);
     }
 }
 
@@ -64,12 +69,16 @@ int main(int argc, char** argv) {
     settings.MakeAFMFile = 0;
     AppSettings = &settings;
 
+    // No screen: message boxes run on the headless backend (made only when
+    // the first box is shown) and are answered as they come.
+    setenv("TESSARIL_BACKEND", "headless", 1);
+    platform::AddModalResponder(platform::ModalKind::MessageBox, "*", PressDefaultButton, 1 << 20);
+
     // Opened as the editor's open command opens a font (no recent-file list
     // here: there is no settings store).
     std::unique_ptr<CharDocument> doc = CharDocument::InitWithFontFile();
     if (doc->OpenFontFile(files[0]) != 0) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
-        ReportAll(*doc);
         return 1;
     }
     if (purge) {
@@ -79,7 +88,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> messages;
     int code = WriteFontFiles(*doc->GetFont(), files[1], files[1], messages);
     for (const std::string& m : messages) {
-        Report(MESSAGE_CAPTION, m);
+        doc->ShowMessage({0, m.rfind("Error", 0) == 0 ? ERROR_CAPTION : MESSAGE_CAPTION, m});
     }
     if (code != 0) {
         std::fprintf(stderr, "save %d\n", code);
