@@ -36,6 +36,28 @@ void PressDefaultButton(HWND box, const std::string& text) {
     }
 }
 
+// The document of the editor's open command; its message boxes get their
+// headless answer, registered with the first box so that a run without
+// messages never builds a screen.
+class HarnessDocument : public CharDocument {
+  public:
+    HarnessDocument() {
+        InitEditRecord();
+        AttachTo(Type1Font::InitFontForFile(*Record).release());
+    }
+    int ShowMessage(const DocumentMessage& message) override {
+        if (!answering_) {
+            platform::AddModalResponder(platform::ModalKind::MessageBox, "*", PressDefaultButton,
+                                        1 << 20);
+            answering_ = true;
+        }
+        return CharDocument::ShowMessage(message);
+    }
+
+  private:
+    bool answering_ = false;
+};
+
 int Usage() {
     std::fprintf(stderr, "usage: t1roundtrip [--no-purge] [--no-afm] IN.pfb OUT.pfb\n");
     return 2;
@@ -69,14 +91,12 @@ int main(int argc, char** argv) {
     settings.MakeAFMFile = 0;
     AppSettings = &settings;
 
-    // No screen: message boxes run on the headless backend (made only when
-    // the first box is shown) and are answered as they come.
+    // No screen: message boxes run on the headless backend.
     setenv("TESSARIL_BACKEND", "headless", 1);
-    platform::AddModalResponder(platform::ModalKind::MessageBox, "*", PressDefaultButton, 1 << 20);
 
     // Opened as the editor's open command opens a font (no recent-file list
     // here: there is no settings store).
-    std::unique_ptr<CharDocument> doc = CharDocument::InitWithFontFile();
+    auto doc = std::make_unique<HarnessDocument>();
     if (doc->OpenFontFile(files[0]) != 0) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
