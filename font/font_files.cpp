@@ -590,5 +590,7 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::strin
     font.FontModified = 0;
     r.UndoAvailable = 0;
     r.RedoAvailable = 0;
+    // Every document of the font now names the files written (none excluded).
+    font.PropagateFontInfo(nullptr, r);
     return SAVE_OK;
 }

@@ -83,6 +83,7 @@ constexpr const char* SAVE_VERIFY_WARNING_TEXT =
 // only when both are written), the AFM when MakeAFMFile is on, then the
 // written font is read back and its glyph and subroutine counts compared.
 // `messages` receives every error and warning to show, in order. The kern
-// pairs stay as they are.
+// pairs stay as they are. After a save every attached document's record
+// gets the font-level data of the active one.
 int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::string& pfmPath,
                    std::vector<std::string>& messages);

@@ -3,6 +3,8 @@
 // on copies of URW fonts and fixtures with the committed PFMs.
 #include "document/char_document.h"
 
+#include "font/font_files.h"
+
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/user.h"
@@ -152,6 +154,13 @@ TEST_F(CharDocumentTest, DocumentsShareTheFontAndTheLastOneFreesIt) {
     EXPECT_EQ(second->GetEditRecord()->FontEncoding, first->GetEditRecord()->FontEncoding);
     EXPECT_EQ(second->GetEditRecord()->PfmKernBuffer, first->GetEditRecord()->PfmKernBuffer);
     font->SetActiveRecord(first->GetEditRecord());
+    // A save under a new name reaches every document's record.
+    std::vector<std::string> messages;
+    std::string saved = (dir.path() / "Saved.pfb").string();
+    ASSERT_EQ(WriteFontFiles(*font, saved, saved, messages), SAVE_OK);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(second->GetEditRecord()->PfbPath, saved);
+    EXPECT_EQ(second->GetEditRecord()->PfmPath, (dir.path() / "Saved.pfm").string());
     first.reset(); // the font stays for the second document
     EXPECT_EQ(font->ViewCount(), 1);
     EXPECT_EQ(font->PrimaryRecord, second->GetEditRecord());
