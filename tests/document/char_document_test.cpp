@@ -4,7 +4,6 @@
 #include "document/char_document.h"
 
 #include "font/font_files.h"
-
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/user.h"
