@@ -180,18 +180,6 @@ int CharDocument::RemoveUnusedSubroutines() {
     return 0;
 }
 
-int CharDocument::QuerySaveCharacter() {
-    EditRecord& r = *Record;
-    if (r.CharacterLoaded && r.CharacterModified) {
-        // Storing a character comes with the outline model; until then a
-        // modified character is never thrown away unasked.
-        return QUERY_ANSWER_CANCEL;
-    }
-    if (r.CharacterLoaded)
-        CloseCharacter();
-    return QUERY_ANSWER_NO;
-}
-
 void CharDocument::CloseCharacter() {
     EditRecord& r = *Record;
     r.CharacterLoaded = 0;
@@ -199,20 +187,6 @@ void CharDocument::CloseCharacter() {
     r.CharacterName.clear();
     if (Font)
         Font->SetOpenCharacter(this, 0, "");
-}
-
-int CharDocument::LoadCharacter(const std::string&) {
-    return -1;
-}
-
-void CharDocument::RebuildCommandList() {}
-
-void CharDocument::ReloadComposite() {}
-
-void CharDocument::RefreshGuideCommands() {}
-
-void CharDocument::RebuildViews() {
-    BroadcastToViews(UM_CHARACTERCHANGED);
 }
 
 int CharDocument::SuspendCharacter() {

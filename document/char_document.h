@@ -83,6 +83,47 @@ class CharDocument : public DocumentBase {
     virtual void DetachFromFont();
     virtual void ReleaseFont();
 
+    // --- the outline model's part of the document: guide and blue-zone
+    // commands, display list and broadcasts (char_document_views.cpp), the
+    // command-list rebuild and counts (char_document_commands.cpp), the
+    // AFM metrics pass (afm_metrics.cpp) ---
+    // Blue-value zones, then other-blue zones, at the front of the list.
+    virtual void InsertBlueZoneCommands();
+    // Ascender, cap height, x-height, baseline, descender, then the
+    // temporary guides, at the front of the list.
+    virtual void InsertGuideCommands();
+    virtual void RemoveBlueZoneCommands();
+    virtual void RemoveHelplineCommands();
+    // The 11-byte block cleared and filled from the list's commands.
+    virtual void ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block);
+    virtual void RebuildDisplayList();
+    // UM_REDRAWVIEW, UM_REFRESH, UM_REFRESH to each view in list order.
+    virtual void RedrawViews();
+    virtual int CountClosepaths(int& count);
+    // Reads the glyph of that name into the command list (guides and blue
+    // zones inserted) and marks it loaded; the reader's result, -1 when the
+    // font has no such glyph.
+    int ReadGlyphIntoCommandList(const std::string& name);
+    // Lets every command encode itself and stores the bytes as the named
+    // glyph (rescanned), as storing a character does without its
+    // questions. 0, -1 when the charstring grew too long, or StoreGlyph's code.
+    int StoreCommandsAsGlyph(const std::string& name);
+    // Fills the font's GlyphMetrics records from every glyph, in encoding
+    // order, for the AFM file. 0.
+    virtual int CreateAfmFile(HWND window = 0);
+    // The records by code 0..255, then the unencoded ones, in present order.
+    virtual void SortGlyphsByEncoding();
+    // Collections of the last seac read (the reader hands its lists
+    // directly to the composite command; these stay empty until an
+    // operation needs them).
+    std::vector<OutlineCommand*> CompositeBaseList;
+    std::vector<OutlineCommand*> CompositeAccentList;
+    // Messages of the views (kept here until the program-wide message
+    // table carries them).
+    static constexpr UINT UM_REFRESH = 0x0400 + 43;
+    static constexpr UINT UM_REDRAWVIEW = 0x0400 + 45;
+    // --- end of the outline model's part ---
+
     // The views learn that the character changed (list, caption, view).
     static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;
 

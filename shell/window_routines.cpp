@@ -1,6 +1,7 @@
 // Window, drawing and system routines shared by every window of the program.
 #include "shell/window_routines.h"
 
+#include "document/spacing_dialog_values.h"
 #include "kerning/auto_kern_mode.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -322,6 +323,7 @@ void DetectWindowsVersion() {
 }
 
 void InitUtilityDefaults() {
+    ResetSpacingDialogValues();
     AutoKernMode = 0;
     NoNameCounter = 0;
     DetectWindowsVersion();

@@ -1,8 +1,8 @@
 // t1roundtrip [--no-purge] [--no-afm] IN.pfb OUT.pfb
 // Opens IN.pfb with its PFM as the editor's open command does, then saves
-// it as OUT.pfb and OUT.pfm, removing unused subroutines first unless
-// --no-purge is given. Silent with exit 0 on success; otherwise the load or
-// save code on stderr and a non-zero exit. Every message box the program
+// it as OUT.pfb and OUT.pfm (and OUT.afm unless --no-afm is given),
+// removing unused subroutines first unless --no-purge is given. Silent with exit 0 on success;
+// otherwise the load or save code on stderr and a non-zero exit. Every message box the program
 // shows is answered with its default button and printed as "caption: text".
 #include "document/char_document.h"
 #include "font/font_files.h"
@@ -85,10 +85,7 @@ int main(int argc, char** argv) {
     }
     Settings settings;
     settings.RemoveUnusedSubrs = purge ? 1 : 0;
-    // The AFM needs each glyph's metrics pass, which the outline model
-    // brings; until then no AFM is written.
-    (void)afm;
-    settings.MakeAFMFile = 0;
+    settings.MakeAFMFile = afm ? 1 : 0;
     AppSettings = &settings;
 
     // No screen: message boxes run on the headless backend.
@@ -100,6 +97,9 @@ int main(int argc, char** argv) {
     if (doc->OpenFontFile(files[0]) != 0) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
+    }
+    if (afm) {
+        doc->CreateAfmFile();
     }
     if (purge) {
         int removed = 0;

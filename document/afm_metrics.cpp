@@ -1,0 +1,119 @@
+// The AFM metrics pass of a save: every glyph flattened once to find its
+// box, width, code and seac parts, the records then put in encoding order.
+#include "document/char_document.h"
+
+#include "font/encoding_table.h"
+#include "font/glyph_names.h"
+#include "outline/glyph_renderer.h"
+#include "platform/user.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The box of the rendered points, in eighths; empty sides stay at their
+// start values.
+struct EighthsBox {
+    int32_t left = 20000, top = -20000, right = -20000, bottom = 20000;
+    void Add(const OutlineBuffer& b) {
+        int n = std::min(b.PointCount(), OUTLINE_MAX_POINTS);
+        for (int i = 0; i < n; ++i) {
+            const OutlinePoint& p = b.Points[static_cast<size_t>(i)];
+            left = std::min<int32_t>(left, p.x);
+            right = std::max<int32_t>(right, p.x);
+            top = std::max<int32_t>(top, p.y);
+            bottom = std::min<int32_t>(bottom, p.y);
+        }
+    }
+};
+
+// Eighths to font units with the box's sides kept outside the points
+// (truncating would pull every negative side one unit inwards).
+int16_t FloorEighths(int32_t v) {
+    return static_cast<int16_t>(v >= 0 ? v / 8 : -((-v + 7) / 8));
+}
+int16_t CeilEighths(int32_t v) {
+    return static_cast<int16_t>(v >= 0 ? (v + 7) / 8 : -(-v / 8));
+}
+
+} // namespace
+
+int CharDocument::CreateAfmFile(HWND window) {
+    EditRecord& r = *Record;
+    HCURSOR oldCursor = window ? SetCursor(LoadCursor(0, IDC_WAIT)) : 0;
+    if (window)
+        SetCapture(window);
+    const EncodingTable standardCopy = MakeStandardEncodingCopy();
+    Font->ClearGlyphMetrics();
+    GlyphMetricsBlock& metrics = *Font->GlyphMetrics;
+    const EncodingTable* fontEncoding = Font->FontEncoding.get();
+    const bool windowsLayout = fontEncoding && EncodingsEqual(*fontEncoding, WinAnsiTable);
+
+    // The box is measured in the glyph's own units, whatever the matrix.
+    int16_t savedPermille[6];
+    std::copy(std::begin(r.MatrixPermille), std::end(r.MatrixPermille), savedPermille);
+    const uint8_t savedStandard = r.IsStandardMatrix;
+    const int16_t standard[6] = {1000, 0, 0, 1000, 0, 0};
+    std::copy(std::begin(standard), std::end(standard), r.MatrixPermille);
+    r.IsStandardMatrix = 1;
+
+    GlyphRenderer renderer(r, *Font);
+    OutlineBuffer buffer;
+    std::string name;
+    int k = 0;
+    for (int more = Font->FirstGlyphName(name); more == 0 && k < GLYPH_METRICS_RECORDS;
+         more = Font->NextGlyphName(name), ++k) {
+        LastSeacBaseName.clear();
+        LastSeacAccentName.clear();
+        LastSeacAccentX = 0;
+        LastSeacAccentY = 0;
+        buffer.BufferGlyphName = name;
+        renderer.RenderGlyph(r, buffer, RENDER_DEFAULT_FLATNESS, 1);
+        GlyphMetricsRecord& m = metrics.Records[static_cast<size_t>(k)];
+        if (!LastSeacBaseName.empty()) {
+            m.IsComposite = 1;
+            m.BaseName = LastSeacBaseName;
+            m.AccentName = LastSeacAccentName;
+            m.AccentDx = LastSeacAccentX;
+            m.AccentDy = LastSeacAccentY;
+        }
+        EighthsBox box;
+        box.Add(buffer);
+        m.GlyphName = name;
+        m.llx = box.left == 20000 ? 0 : FloorEighths(box.left);
+        m.lly = box.bottom == 20000 ? 0 : FloorEighths(box.bottom);
+        m.urx = box.right == -20000 ? 0 : CeilEighths(box.right);
+        m.ury = box.top == -20000 ? 0 : CeilEighths(box.top);
+        m.AdvanceWidth = buffer.AdvanceWidth < 0 ? 0 : buffer.AdvanceWidth;
+        const EncodingTable* codes = windowsLayout ? &standardCopy : fontEncoding;
+        m.CharCode = codes ? static_cast<int16_t>(codes->CodeOfName(name)) : -1;
+        metrics.Count = static_cast<int16_t>(k + 1);
+    }
+
+    std::copy(std::begin(savedPermille), std::end(savedPermille), r.MatrixPermille);
+    r.IsStandardMatrix = savedStandard;
+    r.CharacterLoaded = 0;
+    SortGlyphsByEncoding();
+    if (window) {
+        ReleaseCapture();
+        SetCursor(oldCursor);
+    }
+    return 0;
+}
+
+void CharDocument::SortGlyphsByEncoding() {
+    GlyphMetricsBlock& old = *Font->GlyphMetrics;
+    auto sorted = std::make_unique<GlyphMetricsBlock>();
+    const int count = std::clamp<int>(old.Count, 0, GLYPH_METRICS_RECORDS);
+    size_t next = 0;
+    for (int code = 0; code < ENCODING_CODES; ++code)
+        for (int i = 0; i < count; ++i)
+            if (old.Records[static_cast<size_t>(i)].CharCode == code)
+                sorted->Records[next++] = old.Records[static_cast<size_t>(i)];
+    for (int i = 0; i < count; ++i)
+        if (old.Records[static_cast<size_t>(i)].CharCode < 0)
+            sorted->Records[next++] = old.Records[static_cast<size_t>(i)];
+    sorted->Count = old.Count;
+    Font->GlyphMetrics = std::move(sorted);
+}
