@@ -135,8 +135,10 @@ TEST_F(CharDocumentTest, PurgesUnusedSubroutinesAndReportsHowMany) {
     r.CharacterModified = 1;
     r.CharacterName = "A";
     size_t shown = doc->Messages.size();
+    AnswerMessageBox("has changed", IDCANCEL, 1);
     EXPECT_EQ(doc->RemoveUnusedSubroutines(), -1);
-    EXPECT_EQ(doc->Messages.size(), shown);
+    ASSERT_EQ(doc->Messages.size(), shown + 1) << "only the save question";
+    EXPECT_EQ(doc->Messages.back().StringId, 20366);
     EXPECT_EQ(r.CharacterName, "A") << "the modified character stays loaded";
 }
 
