@@ -1,9 +1,11 @@
 // The glyph renderer: charstrings flattened into outline buffers.
 #include "outline/glyph_renderer.h"
 
+#include "font/charstring_encoder.h"
 #include "font/encoding_table.h"
 #include "font/operand_stack.h"
 #include "font/type1_font.h"
+#include "outline/charstring_reader.h"
 #include "outline/glyph_geometry.h"
 #include "platform/kernel.h"
 
@@ -110,6 +112,16 @@ int GlyphRenderer::Render(EditRecord& record, OutlineBuffer& buffer, int flatnes
     if (!record.IsStandardMatrix)
         ApplyFontMatrixToOutline();
     return result;
+}
+
+int GlyphRenderer::RenderCommandList(EditRecord& record, OutlineBuffer& buffer, int flatness,
+                                     uint8_t eighths) {
+    GlyphProgram program("", 1000);
+    if (EncodeCommandList(record.CommandList) != 0 || Encoder.StoreEncoded(program) != 0) {
+        Begin(record, buffer, flatness, eighths);
+        return -1;
+    }
+    return RenderProgram(record, buffer, flatness, eighths, program);
 }
 
 const GlyphProgram* GlyphRenderer::Subroutine(int number) {

@@ -45,6 +45,12 @@ class GlyphRenderer : public CharstringInterpreter {
     // Renders a given program; 0 or an error as above.
     virtual int RenderProgram(EditRecord& record, OutlineBuffer& buffer, int flatness,
                               uint8_t eighths, const GlyphProgram& program);
+    // Renders the record's command list as storing it would write it:
+    // every command encodes itself into a program that is then rendered.
+    // RenderProgram's result, or -1 when the list does not fit one
+    // charstring.
+    virtual int RenderCommandList(EditRecord& record, OutlineBuffer& buffer, int flatness,
+                                  uint8_t eighths);
 
   protected:
     const GlyphProgram* Subroutine(int number) override;
