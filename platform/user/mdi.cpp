@@ -1,6 +1,7 @@
 // MDI: the MDICLIENT window class, child activation with the Win16
 // WM_MDIACTIVATE packing, maximised and minimised children, tiling,
 // cascading, icon arrangement, and the default frame and child procedures.
+#include "platform/menus.h"
 #include "platform/user/wm.h"
 
 #include "platform/gdi.h"
@@ -29,9 +30,12 @@ void Renumber(Window* client) {
     for (HWND h : d->order)
         if (Window* c = wm.Get(h))
             c->id = static_cast<WORD>(id++);
+    platform::RefreshMdiMenus(client->handle, d->windowMenu, d->idFirstChild, d->order);
 }
 
 void RepaintFrameCaption(Window* client) {
+    if (MdiClientData* d = DataOf(client))
+        platform::RefreshMdiMenus(client->handle, d->windowMenu, d->idFirstChild, d->order);
     if (Window* frame = WM().Get(client->parent))
         if (Visible(frame))
             PaintNonClient(frame);

@@ -1,6 +1,7 @@
 // Painting: the frame layout and its hit test, visible regions on the one
 // screen, update areas, device contexts for windows, the non-client look
 // and the default window procedure.
+#include "platform/menus.h"
 #include "platform/user/wm.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ NcLayout ComputeNcLayout(DWORD style, DWORD exStyle, bool menu, bool iconic) {
 NcLayout NcLayoutOf(const Window* w) {
     if (w->handle == WM().desktop)
         return NcLayout{};
-    return ComputeNcLayout(w->style, w->exStyle, w->menu != 0, (w->style & WS_MINIMIZE) != 0);
+    return ComputeNcLayout(w->style, w->exStyle, GetMenu(w->handle) != 0,
+                           (w->style & WS_MINIMIZE) != 0);
 }
 
 namespace {
@@ -457,6 +459,8 @@ void PaintNonClient(Window* w) {
     if (nc.hscroll)
         FillScreen(clip, at(RECT{c.left, c.bottom, c.right + nc.vscroll, c.bottom + nc.hscroll}),
                    GetSysColor(COLOR_SCROLLBAR));
+    if (nc.menuHeight)
+        platform::PaintMenuBar(w->handle);
 }
 
 void DrawCaptionText(Window* w, const Region& clip, const RECT& r, const std::string& text) {
@@ -652,6 +656,10 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WindowManager& wm = WM();
     Window* w = wm.Get(hwnd);
     if (!w)
+        return 0;
+    if (LRESULT r = 0; platform::MenuDefWindowProc(hwnd, msg, wp, lp, &r))
+        return r;
+    if (!(w = wm.Get(hwnd)))
         return 0;
     switch (msg) {
     case WM_NCCREATE: {

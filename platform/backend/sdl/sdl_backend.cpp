@@ -2,6 +2,7 @@
 // keys become the virtual keys and scan codes of a German Windows layout by
 // their physical position; AltGr arrives as Ctrl+Alt.
 #include "platform/backend/backend.h"
+#include "platform/services/host_drop.h"
 #include "platform/user/wm.h"
 
 #include <SDL.h>
@@ -302,6 +303,13 @@ class SdlBackend : public Backend {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             Key(ev.key, ev.type == SDL_KEYDOWN);
+            break;
+        case SDL_DROPFILE:
+            platform::HostDropFile(ev.drop.file);
+            SDL_free(ev.drop.file);
+            break;
+        case SDL_DROPCOMPLETE:
+            platform::HostDropComplete();
             break;
         }
     }
