@@ -17,10 +17,11 @@ std::string StripZeros(std::string s) {
         }
     }
     size_t b = s.find_first_not_of(' ');
-    s = (b == std::string::npos) ? std::string() : s.substr(b);
-    if (s == "-0" || s.empty()) {
-        s = "0";
-    }
+    if (b == std::string::npos)
+        return "0";
+    s.erase(0, b);
+    if (s == "-0" || s.empty())
+        return "0";
     return s;
 }
 

@@ -80,6 +80,7 @@ void KeyMenu(HWND hwnd, UINT ch) {
 
 void ClearAltAlone() {
     gAltAlone = false;
+    gF10Down = false; // an accelerator took F10
 }
 
 } // namespace platform::menu

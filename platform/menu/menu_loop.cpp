@@ -548,6 +548,29 @@ bool HandleMessage(Tracker& t, MSG& msg) {
     }
 }
 
+// Makes the tracker the open one for its lifetime; when the loop ends by an exception (a
+// starved headless loop fails the test) the popups and the capture go all the same.
+class TrackerScope {
+  public:
+    explicit TrackerScope(Tracker& t) : t_(t) { gTracker = &t; }
+    ~TrackerScope() {
+        if (gTracker != &t_)
+            return;
+        gTracker = nullptr;
+        for (auto it = t_.levels.rbegin(); it != t_.levels.rend(); ++it)
+            if (it->window && IsWindow(it->window))
+                DestroyWindow(it->window);
+        t_.levels.clear();
+        if (t_.owner && GetCapture() == t_.owner)
+            ReleaseCapture();
+    }
+    TrackerScope(const TrackerScope&) = delete;
+    TrackerScope& operator=(const TrackerScope&) = delete;
+
+  private:
+    Tracker& t_;
+};
+
 std::string ClassNameOf(HWND hwnd) {
     char name[64] = {};
     GetClassName(hwnd, name, sizeof name);
@@ -644,13 +667,11 @@ void TrackBar(HWND hwnd, int position, bool openPopup, bool keyboard) {
     t.owner = hwnd;
     t.barWindow = hwnd;
     t.keyboard = keyboard;
-    gTracker = &t;
+    TrackerScope scope(t);
     SendMessage(hwnd, WM_INITMENU, bar, 0);
     Menu* m = Find(BarOf(hwnd));
-    if (!m || m->items.empty() || !IsWindow(hwnd)) {
-        gTracker = nullptr;
+    if (!m || m->items.empty() || !IsWindow(hwnd))
         return;
-    }
     bar = BarOf(hwnd);
     LayOutBarOf(hwnd);
     t.levels.push_back(Level{bar, -1, 0});
@@ -684,12 +705,10 @@ void TrackSystemMenu(HWND hwnd, bool keyboard) {
     Tracker t;
     t.owner = hwnd;
     t.keyboard = keyboard;
-    gTracker = &t;
+    TrackerScope scope(t);
     SendMessage(hwnd, WM_INITMENU, sys, 0);
-    if (!Find(sys) || !IsWindow(hwnd)) {
-        gTracker = nullptr;
+    if (!Find(sys) || !IsWindow(hwnd))
         return;
-    }
     UpdateSystemMenuStates(hwnd, sys);
     SendMessage(hwnd, WM_INITMENUPOPUP, sys, MAKELONG(0, 1));
     ShowPopup(t, sys, x, y, nullptr, false);
@@ -709,12 +728,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int /*reserved*/, HWND
     Tracker t;
     t.owner = owner;
     t.flags = flags;
-    gTracker = &t;
+    TrackerScope scope(t);
     SendMessage(owner, WM_INITMENU, menu, 0);
-    if (!Find(menu) || !IsWindow(owner)) {
-        gTracker = nullptr;
+    if (!Find(menu) || !IsWindow(owner))
         return FALSE;
-    }
     SendMessage(owner, WM_INITMENUPOPUP, menu, MAKELONG(0, IsSystem(menu)));
     SIZE size = LayoutPopup(menu);
     if (flags & TPM_CENTERALIGN)

@@ -73,7 +73,7 @@ void SetBar(HWND hwnd, HMENU menu);
 void ForgetWindow(HWND hwnd);
 // Brings the Window list and the child's boxes of a frame's bar up to date (titles change).
 void RefreshFrameOf(HWND frame);
-// Forgets a pending lone Alt press (an accelerator used the key).
+// Forgets a pending lone Alt or F10 press (an accelerator used the key).
 void ClearAltAlone();
 // Builds the window's system menu copy (the standard items for its kind).
 HMENU MakeSystemMenu(HWND hwnd);

@@ -54,6 +54,8 @@ TEST_F(MenuTest, AcceleratorRowsRouteTheRightCommand) {
         {"Shift+Alt+Backspace", {VK_SHIFT, VK_MENU}, VK_BACK, {CM_SHIFTALTBACK}},
         {"Backspace alone", {}, VK_BACK, {}},
         {"Del", {}, VK_DELETE, {CM_DELETE}},
+        {"Enter is character 13", {}, VK_RETURN, {CM_ENTER}},
+        {"Ctrl+M is character 13", {VK_CONTROL}, 'M', {CM_ENTER}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -38,6 +38,7 @@ enum : WORD {
     CM_FIRST = 408,
     CM_SECOND = 409,
     CM_DELETE = 410,
+    CM_ENTER = 411,
 };
 
 struct Seen {
@@ -151,6 +152,7 @@ inline platform::ModuleResources& Resources() {
             Key(VK_BACK, CM_SHIFTALTBACK, A::VirtKey | A::Alt | A::Shift),
             Key(VK_DELETE, CM_DELETE, A::VirtKey),
             Key('N' - '@', CM_NEW, 0),                     // Ctrl+N as a character
+            Key(13, CM_ENTER, 0),                          // the character 13: Enter and Ctrl+M
             Key(VK_F4, CM_FIRST, A::VirtKey | A::Control), // the MDI system keys come first
         };
         r.accelerators.push_back(acc);

@@ -2,6 +2,7 @@
 // at a point, the system menu, WM_MENUSELECT while moving with keys, and the
 // message-filter hook that sees F1 inside a menu.
 #include "menu_fixture.h"
+#include "platform/gdi.h"
 
 using namespace menu_test;
 namespace hl = platform::headless;
@@ -280,4 +281,47 @@ TEST_F(MenuTest, AltWithAClickBetweenOpensNoMenu) {
     hl::KeyUp(VK_MENU);
     hl::RunUntilIdle(); // a menu loop here would starve and fail the test
     EXPECT_TRUE(Only(WM_INITMENU).empty());
+}
+
+TEST_F(MenuTest, AStarvedMenuLoopLeavesNothingOpen) {
+    HWND frame = MakeFrame();
+    HMENU menu = LoadMenu(kModule, "TEST_POPUP");
+    HMENU popup = GetSubMenu(menu, 0);
+    EXPECT_THROW(TrackPopupMenu(popup, 0, 10, 10, 0, frame, nullptr), platform::ModalStarved);
+    EXPECT_TRUE(platform::OpenMenus().empty());
+    EXPECT_EQ(GetCapture(), 0);
+    Respond([] { EXPECT_TRUE(platform::ChooseMenuItem(CM_CUT)); }); // the next one works
+    EXPECT_TRUE(TrackPopupMenu(popup, 0, 10, 10, 0, frame, nullptr));
+    hl::RunUntilIdle();
+    EXPECT_EQ(Commands(), std::vector<WPARAM>{CM_CUT});
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, ItemBitmapStandsForTheUncheckedMark) {
+    HWND frame = MakeFrame();
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, CM_ZOOM50, "&Magnifier");
+    AppendMenu(popup, MF_STRING | MF_CHECKED, CM_ZOOM100, "&Standard");
+    std::vector<uint32_t> red(5 * 5, 0xFF0000);
+    HBITMAP mark = platform::CreateBitmapFromPixels(5, 5, 32, red.data());
+    ASSERT_TRUE(SetMenuItemBitmaps(popup, CM_ZOOM50, MF_BYCOMMAND, mark, 0));
+    ASSERT_TRUE(SetMenuItemBitmaps(popup, CM_ZOOM100, MF_BYCOMMAND, mark, 0));
+    Respond([&] {
+        RECT first, second;
+        ASSERT_TRUE(platform::PopupItemRect(popup, 0, &first));
+        ASSERT_TRUE(platform::PopupItemRect(popup, 1, &second));
+        auto redIn = [](const RECT& r) {
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.left + 18; ++x)
+                    n += hl::ScreenPixel(x, y) == 0xFF0000;
+            return n;
+        };
+        EXPECT_EQ(redIn(first), 25); // the bitmap, unchecked
+        EXPECT_EQ(redIn(second), 0); // checked: the check mark instead
+        platform::CancelMenus();
+    });
+    TrackPopupMenu(popup, 0, 100, 100, 0, frame, nullptr);
+    DestroyMenu(popup);
+    DeleteObject(mark);
 }
