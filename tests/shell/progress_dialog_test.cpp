@@ -105,6 +105,25 @@ TEST_F(Progress, CancelIsFoundByPollingAndOtherInputStays) {
     hl::RunUntilIdle();
 }
 
+TEST_F(Progress, ALongLoopStopsAtTheStepWhereCancelWasPressed) {
+    RECT cancel = platform::test::DlgItemScreenRect(box->Handle(), IDCANCEL);
+    int stoppedAt = -1;
+    for (int step = 0; step <= 100; ++step) {
+        box->SetProgress(step);
+        if (step == 40) // the user clicks Cancel while the work goes on
+            hl::MouseDown((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+        if (ProgressAborted(box)) {
+            stoppedAt = step;
+            break;
+        }
+    }
+    EXPECT_EQ(stoppedAt, 40);
+    EXPECT_TRUE(FilledAt(35));
+    EXPECT_FALSE(FilledAt(60));
+    hl::MouseUp((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+    hl::RunUntilIdle();
+}
+
 TEST_F(Progress, AKeyOnTheFocusedCancelCounts) {
     SetFocus(GetDlgItem(box->Handle(), IDCANCEL));
     hl::KeyDown(VK_SPACE);
