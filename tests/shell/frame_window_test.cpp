@@ -97,6 +97,22 @@ TEST_F(Frame, BuildsAndFreesItsObjectsInOrder) {
     EXPECT_NE(Ini().find("Tessaril Configuration File"), std::string::npos);
 }
 
+TEST_F(Frame, AFileOfAnotherProgramGivesWayToTheDefaults) {
+    for (const char* identification : {"tessaril configuration file", "Another Program"}) {
+        SCOPED_TRACE(identification);
+        std::filesystem::create_directories(config.path() / "tessaril");
+        std::ofstream(config.path() / "tessaril" / "TESSARIL.INI")
+            << "[Tessaril]\r\nIdentification=" << identification << "\r\nWndPosX=77\r\n";
+        MainApplication app("Tessaril");
+        ASSERT_TRUE(app.InitInstance());
+        bool ours = std::string(identification) != "Another Program";
+        EXPECT_EQ(AppSettings->WndPosX, ours ? 77 : 5);
+        RECT r{};
+        GetWindowRect(app.MainWindow->Handle(), &r);
+        EXPECT_EQ(r.left, ours ? 77 : 5);
+    }
+}
+
 TEST_F(Frame, TheStartupPictureComesFirstAndGoesAfterThreeSeconds) {
     MainApplication app("Tessaril");
     ASSERT_TRUE(app.InitInstance());
