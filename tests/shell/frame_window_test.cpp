@@ -10,6 +10,7 @@
 #include "shell/clipboard_formats.h"
 #include "shell/dialog_base.h"
 #include "shell/main_application.h"
+#include "shell/private_messages.h"
 #include "shell/settings.h"
 #include "tests/support/test_env.h"
 
@@ -21,6 +22,29 @@
 namespace hl = platform::headless;
 
 namespace {
+
+// A stand-in for a character or kerning window as the frame sees it.
+class FakeChild : public owl::MDIChild {
+  public:
+    FakeChild(owl::MDIFrame* frame, const char* cls, bool refuse)
+        : owl::MDIChild(frame, cls), cls_(cls), refuse_(refuse) {}
+    const char* ClassName() override { return cls_; }
+    bool CanClose() override {
+        ++asked;
+        return !refuse_;
+    }
+    int asked = 0;
+    int popups = 0;
+    OWL_DECLARE_RESPONSE_TABLE()
+    void UMWindowPopup(owl::Message&) { ++popups; }
+
+  private:
+    const char* cls_;
+    bool refuse_;
+};
+
+OWL_DEFINE_RESPONSE_TABLE(FakeChild, owl::MDIChild,
+                          owl::OnMessage(UM_WINDOWPOPUP, &FakeChild::UMWindowPopup));
 
 class Frame : public testing::Test {
   protected:
@@ -163,6 +187,56 @@ TEST_F(Frame, WithoutAutomaticUpdateOnlyThatKeyIsWritten) {
     std::string ini = Ini();
     EXPECT_NE(ini.find("AutoUpdateIniFile"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("WndPosX"), std::string::npos) << ini;
+}
+
+TEST_F(Frame, ARefusingCharacterWindowStopsTheWholeClose) {
+    MainApplication app("Tessaril");
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = static_cast<FrameWindow*>(app.MainWindow);
+    auto* first = new FakeChild(frame, "SV_FileWindow", false);
+    auto* second = new FakeChild(frame, "SV_FileWindow", true);
+    auto* third = new FakeChild(frame, "SV_FileWindow", false);
+    auto* kern = new FakeChild(frame, "SV_KernWindow", false);
+    for (owl::MDIChild* child : std::vector<owl::MDIChild*>{first, second, third, kern})
+        ASSERT_TRUE(child->Create());
+    hl::RunUntilIdle();
+    int count = 0;
+    frame->CountCharWindows(count);
+    EXPECT_EQ(count, 3);
+    frame->CountChildWindows(count);
+    EXPECT_EQ(count, 4);
+    HWND secondWindow = second->Handle(), thirdWindow = third->Handle();
+    HWND kernWindow = kern->Handle();
+    EXPECT_EQ(third->asked, 0);
+    SendMessage(frame->Handle(), WM_CLOSE, 0, 0);
+    hl::RunUntilIdle();
+    EXPECT_TRUE(IsWindow(frame->Handle()));
+    EXPECT_EQ(frame->CloseCancelled, 1);
+    EXPECT_TRUE(IsWindow(secondWindow));
+    EXPECT_TRUE(IsWindow(thirdWindow));
+    EXPECT_TRUE(IsWindow(kernWindow));
+    EXPECT_EQ(third->asked, 0); // no one after the refusal is asked
+    frame->CountCharWindows(count);
+    EXPECT_EQ(count, 2); // the first is closed already
+}
+
+TEST_F(Frame, ARightClickOnTheClientReachesTheActiveChild) {
+    MainApplication app("Tessaril");
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = static_cast<FrameWindow*>(app.MainWindow);
+    hl::Advance(3000); // the start-up picture holds the mouse until it goes
+    HWND client = frame->ClientWnd->Handle();
+    RECT r{};
+    GetWindowRect(client, &r);
+    hl::Click(r.right - 20, r.bottom - 40, 1); // nobody to tell yet
+    hl::RunUntilIdle();
+    auto* child = new FakeChild(frame, "SV_FileWindow", false);
+    ASSERT_TRUE(child->Create());
+    MoveWindow(child->Handle(), 0, 0, 100, 80, TRUE);
+    hl::RunUntilIdle();
+    hl::Click(r.right - 30, r.bottom - 40, 1);
+    hl::RunUntilIdle();
+    EXPECT_EQ(child->popups, 1);
 }
 
 } // namespace
