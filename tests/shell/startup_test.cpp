@@ -26,6 +26,7 @@ class Startup : public testing::Test {
         platform::SetFreeSpaceOverride(std::nullopt);
         for (UINT kind : {GFSR_GDIRESOURCES, GFSR_SYSTEMRESOURCES, GFSR_USERRESOURCES})
             platform::SetFreeSystemResourcesOverride(kind, std::nullopt);
+        platform::FailLoadLibrary("SVCC.DLL", 0);
         platform::FailLoadLibrary(nullptr, 0);
         platform::ClearModalResponders();
         platform::UseHeadlessBackend(1024, 768);
