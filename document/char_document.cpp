@@ -4,6 +4,8 @@
 
 #include "font/font_files.h"
 #include "font/subr_purge.h"
+#include "outline/display_list.h"
+#include "outline/outline_command.h"
 #include "platform/dialogs.h"
 #include "shell/settings.h"
 
@@ -75,11 +77,10 @@ void CharDocument::DetachFromFont() {
     if (Font && attached_)
         Font->DetachView(this);
     attached_ = false;
-    // The commands and display items belong to the outline model, which
-    // frees them with the character; the lists go with the document.
-    Record->DisplayList.clear();
+    // A character still loaded goes with the document.
+    FreeDisplayList(Record->DisplayList);
+    FreeCommands(Record->CommandList);
     Record->DrawingList.clear();
-    Record->CommandList.clear();
     Record->AuxiliaryList.clear();
 }
 

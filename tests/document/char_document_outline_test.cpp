@@ -128,7 +128,9 @@ TEST_F(CharDocumentOutlineTest, ReadRereadAndStoredGlyphsKeepTheirOutline) {
         EXPECT_EQ(Flattened(*doc, name), before);
     }
     EXPECT_EQ(doc->GetFont()->FontModified, 1);
-    doc->QuerySaveCharacter();
+    // The document is freed with its character loaded: the leak check sees
+    // that the commands and items go with it.
+    doc->RebuildDisplayList();
 }
 
 TEST_F(CharDocumentOutlineTest, SaveQuestionStoresOnYesKeepsOnCancelAndClosesOnNo) {

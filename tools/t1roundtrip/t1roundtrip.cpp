@@ -1,9 +1,10 @@
 // t1roundtrip [--no-purge] [--no-afm] IN.pfb OUT.pfb
 // Opens IN.pfb with its PFM as the editor's open command does, then saves
 // it as OUT.pfb and OUT.pfm (and OUT.afm unless --no-afm is given),
-// removing unused subroutines first unless --no-purge is given. Silent with exit 0 on success;
-// otherwise the load or save code on stderr and a non-zero exit. Every message box the program
-// shows is answered with its default button and printed as "caption: text".
+// removing unused subroutines first unless --no-purge is given. Silent with
+// exit 0 on success; otherwise the load or save code on stderr and a
+// non-zero exit. Every message box the program shows is answered with its
+// default button and printed as "caption: text".
 #include "document/char_document.h"
 #include "font/font_files.h"
 #include "platform/dialogs.h"
