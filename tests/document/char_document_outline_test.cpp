@@ -9,6 +9,7 @@
 #include "outline/outline_command.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
+#include "platform/user.h"
 #include "shell/window_routines.h"
 #include "tests/support/test_env.h"
 
@@ -218,6 +219,61 @@ TEST_F(CharDocumentOutlineTest, AfmPassFillsOneRecordPerGlyphInEncodingOrder) {
     EXPECT_EQ((std::vector<int>{space.llx, space.lly, space.urx, space.ury}),
               (std::vector<int>{0, 0, 0, 0}))
         << "a glyph without points";
+}
+
+std::vector<std::pair<HWND, UINT>>& Received() {
+    static std::vector<std::pair<HWND, UINT>> r;
+    return r;
+}
+
+LRESULT RecordingView(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m >= WM_USER)
+        Received().emplace_back(h, m);
+    return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(CharDocumentOutlineTest, ViewsHearTheRedrawsInListOrderAndRebuildsDrawTheGlyph) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingView;
+    wc.lpszClassName = "OutlineViewStandIn";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    auto doc = Open(UrwFontDir() / "NimbusSans-Regular.pfb", "NimbusSans-Regular");
+    HWND v[2];
+    for (HWND& h : v) {
+        h = CreateWindow("OutlineViewStandIn", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 200,
+                         0, 0, 0, nullptr);
+        ASSERT_EQ(doc->AttachViewWindow(h), 0);
+    }
+    Received().clear();
+    doc->RedrawViews();
+    const UINT redraw = CharDocument::UM_REDRAWVIEW, refresh = CharDocument::UM_REFRESH;
+    EXPECT_EQ(Received(), (std::vector<std::pair<HWND, UINT>>{{v[0], redraw},
+                                                              {v[0], refresh},
+                                                              {v[0], refresh},
+                                                              {v[1], redraw},
+                                                              {v[1], refresh},
+                                                              {v[1], refresh}}));
+    EditRecord& r = *doc->GetEditRecord();
+    ASSERT_EQ(doc->LoadCharacter("O"), 0);
+    Received().clear();
+    doc->RebuildViews();
+    EXPECT_EQ(Received(),
+              (std::vector<std::pair<HWND, UINT>>{{v[0], CharDocument::UM_CHARACTERCHANGED},
+                                                  {v[1], CharDocument::UM_CHARACTERCHANGED}}));
+    ASSERT_FALSE(r.DisplayList.empty());
+    // The commands' item ranges follow one another inside the list.
+    int end = 0;
+    for (const OutlineCommand* c : r.CommandList) {
+        if (c->DisplayEnd > c->DisplayFirst) {
+            EXPECT_GE(c->DisplayFirst, end);
+            end = c->DisplayEnd;
+        }
+    }
+    EXPECT_LE(end, static_cast<int>(r.DisplayList.size()));
+    EXPECT_GT(end, 0);
+    EXPECT_EQ(r.CurrentDC, HDC{0}) << "the view's context is given back";
+    for (HWND h : v)
+        DestroyWindow(h);
 }
 
 TEST(SpacingDialogValues, StartValuesComeFromTheUtilityDefaults) {
