@@ -4,7 +4,9 @@
 #include "document/char_document.h"
 
 #include "document/spacing_dialog_values.h"
+#include "font/charstring_encoder.h"
 #include "font/font_dictionary.h"
+#include "outline/charstring_reader.h"
 #include "outline/glyph_renderer.h"
 #include "outline/outline_command.h"
 #include "platform/backend/headless.h"
@@ -274,6 +276,66 @@ TEST_F(CharDocumentOutlineTest, ViewsHearTheRedrawsInListOrderAndRebuildsDrawThe
     EXPECT_EQ(r.CurrentDC, HDC{0}) << "the view's context is given back";
     for (HWND h : v)
         DestroyWindow(h);
+}
+
+// A program of (number..., operator) steps; an operator above 255 is 12 and
+// its low byte.
+std::unique_ptr<GlyphProgram> ProgramOf(const std::vector<std::vector<int>>& steps) {
+    Encoder.ResetEncoder();
+    for (const std::vector<int>& step : steps) {
+        for (size_t i = 0; i + 1 < step.size(); ++i)
+            Encoder.EncodeNumber(step[i]);
+        if (step.back() > 255) {
+            Encoder.EncodeOperator(12);
+            Encoder.EncodeOperator(step.back() & 0xFF);
+        } else {
+            Encoder.EncodeOperator(step.back());
+        }
+    }
+    auto p = std::make_unique<GlyphProgram>("", 1000);
+    Encoder.StoreEncoded(*p);
+    return p;
+}
+
+TEST_F(CharDocumentOutlineTest, ClassificationTellsPathsStemsAndOpenRuns) {
+    auto doc = CharDocument::InitWithNewFont();
+    EditRecord& r = *doc->GetEditRecord();
+    const int moveto = 21, lineto = 5, closepath = 9, hstem = 1, vstem = 3;
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> steps;
+        std::vector<int> block; // complete paths, then the nine flags
+    };
+    const Case cases[] = {
+        {"a closed path",
+         {{0, 0, moveto}, {10, 0, lineto}, {0, 10, lineto}, {closepath}},
+         {1, 1, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"stems only", {{0, 10, hstem}, {0, 20, vstem}}, {0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"an open run", {{10, 0, lineto}, {0, 10, lineto}}, {0, 1, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"an unclosed path", {{0, 0, moveto}, {10, 0, lineto}}, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"a line before the path",
+         {{10, 0, lineto}, {0, 0, moveto}, {10, 0, lineto}, {closepath}},
+         {1, 1, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"a line after the path",
+         {{0, 0, moveto}, {10, 0, lineto}, {closepath}, {5, 5, lineto}},
+         {1, 1, 0, 0, 0, 0, 1, 0, 0, 0}},
+    };
+    uint8_t block[SUBR_SCRATCH_BYTES];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<GlyphProgram> p = ProgramOf(c.steps);
+        std::vector<OutlineCommand*> list;
+        CharstringReader reader(r, doc->GetFont());
+        reader.ResetCharstringReader();
+        SubpathOpen = 0; // no hsbw here to clear what the case before left
+        reader.ReadCharstring(list, *p);
+        std::fill(std::begin(block), std::end(block), 0xEE);
+        doc->ClassifyCommands(list, block);
+        std::vector<int> got{block[0] | block[1] << 8};
+        got.insert(got.end(), block + 2, block + SUBR_SCRATCH_BYTES);
+        EXPECT_EQ(got, c.block);
+        FreeCommands(list);
+    }
 }
 
 TEST(SpacingDialogValues, StartValuesComeFromTheUtilityDefaults) {
