@@ -183,6 +183,8 @@ int CharDocument::RemoveUnusedSubroutines() {
 
 void CharDocument::CloseCharacter() {
     EditRecord& r = *Record;
+    FreeDisplayList(r.DisplayList);
+    FreeCommands(r.CommandList);
     r.CharacterLoaded = 0;
     r.CharacterModified = 0;
     r.CharacterName.clear();

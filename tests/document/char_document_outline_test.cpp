@@ -274,6 +274,11 @@ TEST_F(CharDocumentOutlineTest, ViewsHearTheRedrawsInListOrderAndRebuildsDrawThe
     EXPECT_LE(end, static_cast<int>(r.DisplayList.size()));
     EXPECT_GT(end, 0);
     EXPECT_EQ(r.CurrentDC, HDC{0}) << "the view's context is given back";
+    doc->CloseCharacterIfNamed("Q");
+    EXPECT_EQ(r.CharacterLoaded, 1);
+    doc->CloseCharacterIfNamed("O");
+    EXPECT_EQ(r.CharacterLoaded, 0);
+    EXPECT_TRUE(r.CommandList.empty() && r.DisplayList.empty()) << "nothing left to draw";
     for (HWND h : v)
         DestroyWindow(h);
 }
