@@ -101,8 +101,8 @@ class CharDocument : public DocumentBase {
     virtual void RedrawViews();
     virtual int CountClosepaths(int& count);
     // Reads the glyph of that name into the command list (guides and blue
-    // zones inserted) and marks it loaded; the reader's result, -1 when the
-    // font has no such glyph.
+    // zones inserted) and marks it loaded; the reader's result, or -1 and
+    // nothing changed when the font has no such glyph.
     int ReadGlyphIntoCommandList(const std::string& name);
     // Lets every command encode itself and stores the bytes as the named
     // glyph (rescanned), as storing a character does without its

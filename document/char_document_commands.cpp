@@ -25,10 +25,11 @@ void FreeCharacter(EditRecord& r) {
 
 int CharDocument::ReadGlyphIntoCommandList(const std::string& name) {
     EditRecord& r = *Record;
-    FreeCharacter(r);
     GlyphProgram program("", 1000);
+    // A missing glyph leaves the loaded character as it is.
     if (!Font || Font->LoadCharstring(name, program) != 0)
         return -1;
+    FreeCharacter(r);
     HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
     HDC saved = r.CurrentDC;
     r.CurrentDC = dc;
@@ -63,7 +64,7 @@ int CharDocument::StoreCommandsAsGlyph(const std::string& name) {
 }
 
 int CharDocument::LoadCharacter(const std::string& name) {
-    if (ReadGlyphIntoCommandList(name) == -1 && !Record->CharacterLoaded)
+    if (ReadGlyphIntoCommandList(name) == -1)
         return -1;
     Font->SetOpenCharacter(this, 1, name);
     RebuildDisplayList();

@@ -274,6 +274,9 @@ TEST_F(CharDocumentOutlineTest, ViewsHearTheRedrawsInListOrderAndRebuildsDrawThe
     EXPECT_LE(end, static_cast<int>(r.DisplayList.size()));
     EXPECT_GT(end, 0);
     EXPECT_EQ(r.CurrentDC, HDC{0}) << "the view's context is given back";
+    EXPECT_EQ(doc->LoadCharacter("no such glyph"), -1);
+    EXPECT_EQ(r.CharacterName, "O") << "a missing glyph leaves the loaded one";
+    EXPECT_FALSE(r.CommandList.empty());
     doc->CloseCharacterIfNamed("Q");
     EXPECT_EQ(r.CharacterLoaded, 1);
     doc->CloseCharacterIfNamed("O");
