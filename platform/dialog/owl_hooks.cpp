@@ -1,0 +1,37 @@
+// Plugs the dialog manager into the class library: its dialog objects are
+// made and run here, and its message loop hands messages to the modeless
+// dialog that holds the keyboard.
+#include "platform/dialogs.h"
+#include "platform/owl/application.h"
+#include "platform/owl/dialog.h"
+
+// Weak, so that the dialog manager links before the class library's objects exist.
+namespace owl {
+DialogManagerHooks& DialogManager() __attribute__((weak));
+LoopHooks& MessageLoopHooks() __attribute__((weak));
+} // namespace owl
+
+namespace {
+
+bool InstallOwlHooks() {
+    if (!&owl::DialogManager || !&owl::MessageLoopHooks)
+        return false;
+    owl::DialogManagerHooks& d = owl::DialogManager();
+    d.CreateDialogParam = [](HINSTANCE module, const char* name, HWND parent,
+                             owl::DialogProcedure proc, LPARAM param) {
+        return ::CreateDialogParam(module, name, parent, proc, param);
+    };
+    d.DialogBoxParam = [](HINSTANCE module, const char* name, HWND parent,
+                          owl::DialogProcedure proc, LPARAM param) {
+        return ::DialogBoxParam(module, name, parent, proc, param);
+    };
+    d.EndDialog = [](HWND dialog, int result) { ::EndDialog(dialog, result); };
+    owl::MessageLoopHooks().IsDialogMessage = [](HWND dialog, MSG& msg) {
+        return ::IsDialogMessage(dialog, &msg) != 0;
+    };
+    return true;
+}
+
+[[maybe_unused]] const bool installed = InstallOwlHooks();
+
+} // namespace
