@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/owl.h"
+#include "shell/private_messages.h"
 
 #include <cstdint>
 #include <string>
@@ -74,4 +75,3 @@ class FrameWindow : public owl::MDIFrame {
 // ran, when a test asks for them (null: not recorded).
 extern std::vector<std::string>* FrameLifeLog;
 
-constexpr UINT CM_EXIT = 199;
