@@ -2,11 +2,13 @@
 // frame's menus.
 #include "shell/menu_state.h"
 
+#include "document/edit_record.h"
 #include "platform/resource.h"
 #include "shell/private_messages.h"
 #include "shell/settings_record.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -173,4 +175,116 @@ int RemoveRecentFile(Settings& settings, int n) {
     settings.OldFile[count - 1].clear();
     settings.OldFiles = static_cast<int16_t>(count - 1);
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Character menu state
+
+namespace {
+
+constexpr double STANDARD_ZOOM_FACTOR = 1.55;
+constexpr double MAXIMUM_ZOOM_FACTOR = 24.8;
+
+void Enable(HMENU menu, std::initializer_list<UINT> ids, bool on) {
+    if (menu == 0)
+        return;
+    for (UINT id : ids)
+        EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+}
+
+// The same items in the bar and the command list's popup.
+void EnableBoth(HMENU bar, HMENU popup, std::initializer_list<UINT> ids, bool on) {
+    Enable(bar, ids, on);
+    Enable(popup, ids, on);
+}
+
+void Retitle(HMENU menu, UINT id, const std::string& text) {
+    UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+    if (state == static_cast<UINT>(-1))
+        return;
+    ModifyMenu(menu, id, MF_BYCOMMAND | MF_STRING | (state & (MF_GRAYED | MF_CHECKED)), id,
+               text.c_str());
+}
+
+} // namespace
+
+void ApplyCharacterMenuState(HMENU bar, HMENU popup, const EditRecord& r,
+                             const ClipboardContents& clip, const Settings& settings) {
+    const SelectionCounts& s = r.SelectionStatistics;
+    const bool loaded = r.CharacterLoaded != 0;
+    Enable(bar, {102, 103, 104, 201, 203, 301, 7021, 7031}, true);
+    Enable(bar, {106}, !r.Untitled);
+    if (loaded) {
+        Enable(bar,
+               {3011, 3012, 302, 303, 304, 316, 313, 315, 307, 355, 350, 4032, 314, 311, 309, 605,
+                609},
+               true);
+        EnableBoth(bar, popup,
+                   {401, 408, 4094, 4093, 4095, 4091, 4092, 405, 4033, 505, 501, 5061, 5062, 6081},
+                   true);
+        bool standard = r.ZoomFactor == STANDARD_ZOOM_FACTOR && r.ScrollOrigin.x == r.BBoxCentreX &&
+                        r.ScrollOrigin.y == r.BBoxCentreY;
+        Enable(bar, {603}, !standard);
+        Enable(bar, {604}, r.ZoomFactor < MAXIMUM_ZOOM_FACTOR);
+    } else {
+        Enable(bar,
+               {3011, 3012, 302, 303, 304, 316, 313, 315, 307, 355, 4032, 314, 311, 350, 603, 609,
+                604, 605},
+               false);
+        EnableBoth(bar, popup, {401, 408, 4094, 4093, 4095, 4091, 4092, 405, 4033, 402, 501,
+                                505, 502, 5061, 5062, 406,  407,  4031, 551, 552,  553, 6081},
+                   false);
+    }
+
+    const char* paste = "&Paste   \tShift + Ins  ";
+    if (loaded && clip.Bitmap)
+        paste = "&Paste <Bitmap>    \tShift+Ins  ";
+    else if (loaded && clip.AiPath)
+        paste = "&Paste <AI path>    \tShift+Ins  ";
+    else if (loaded && clip.Commands)
+        paste = "&Paste <Command(s)>\tShift+Ins  ";
+    else if (clip.Character)
+        paste = "&Paste <Character> \tShift+Ins  ";
+    Retitle(bar, CM_PASTE, paste);
+    Enable(bar, {404}, (loaded && clip.Commands) || clip.Character || clip.Bitmap || clip.AiPath);
+    Enable(popup, {404}, loaded && clip.Commands);
+
+    if (loaded) {
+        EnableBoth(bar, popup, {503, 406}, s.SelectedCommands > 0);
+        EnableBoth(bar, popup, {501}, s.SelectedCommands == 1);
+        EnableBoth(bar, popup, {502}, s.SelectedCommands <= 1);
+        bool toLine = false, toCurve = false, toFlex = false;
+        if (s.SelectedPathCommands == 1) {
+            int k = s.SinglePathKind;
+            toLine = k == 8 || k == 30 || k == 31 || k == 41 || k == 42;
+            toCurve = (k >= 5 && k <= 7) || k == 41 || k == 42;
+            toFlex = ((k >= 5 && k <= 8) || k == 30 || k == 31) &&
+                     (s.SingleIsHorizontal || s.SingleIsVertical);
+        }
+        EnableBoth(bar, popup, {5041}, toLine);
+        EnableBoth(bar, popup, {5042}, toCurve);
+        EnableBoth(bar, popup, {5043}, toFlex);
+        EnableBoth(bar, popup, {407, 402}, s.SelectedPathCommands > 0);
+        EnableBoth(bar, popup, {551}, s.SelectedSubrEntries > 0);
+        EnableBoth(bar, popup, {4031}, s.SelectedPathCommands > 0 && s.SelectedRuns == 1);
+        EnableBoth(bar, popup, {552}, s.SelectedRuns == 1);
+        EnableBoth(bar, popup, {553}, true);
+        if (r.IsCompositeFlag) {
+            Enable(bar, {3103, 3102, 3105}, true);
+            Enable(bar, {311, 309, 313, 315}, false);
+            EnableBoth(bar, popup, {404, 401,  405,  402,  501, 502,  406,  407,  551,  552,
+                                    553, 5041, 5042, 5043, 408, 4093, 4095, 4091, 4092, 4033},
+                       false);
+        } else {
+            Enable(bar, {3103, 3102, 3105}, false);
+        }
+    }
+
+    Retitle(bar, CM_UNDO, "&Undo:       " + r.UndoStepName + "\tAlt+Back");
+    Retitle(bar, CM_REDO, "Redo:        " + r.RedoStepName);
+    Enable(bar, {901}, r.UndoAvailable != 0);
+    Enable(bar, {903}, r.RedoAvailable != 0);
+    CheckMenuItem(bar, CM_GRIDTOGGLE,
+                  MF_BYCOMMAND | (settings.RasterOn ? MF_CHECKED : MF_UNCHECKED));
+    CheckGridMenu(bar, settings);
 }

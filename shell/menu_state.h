@@ -40,3 +40,20 @@ void CheckGridMenu(HMENU bar, const Settings& settings);
 // Removes recent file n (1..OldFiles); the later entries move up. 0, or -1
 // when n is out of range.
 int RemoveRecentFile(Settings& settings, int n);
+
+struct EditRecord;
+
+// The clipboard formats the character menu looks at.
+struct ClipboardContents {
+    bool Commands = false;
+    bool Character = false;
+    bool Bitmap = false;
+    bool AiPath = false;
+};
+
+// Brings the character menu bar and the command list's popup (the first
+// popup of LB_PopupMenu; 0 to leave out) to the state of a character
+// window's record: enabled and grayed items, the Paste, Undo and Redo texts
+// and the grid marks.
+void ApplyCharacterMenuState(HMENU bar, HMENU listPopup, const EditRecord& record,
+                             const ClipboardContents& clipboard, const Settings& settings);

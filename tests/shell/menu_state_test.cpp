@@ -3,6 +3,7 @@
 // of the File menu and the grid check marks.
 #include "shell/menu_state.h"
 
+#include "document/edit_record.h"
 #include "platform/backend/headless.h"
 #include "platform/kernel.h"
 #include "platform/resource.h"
@@ -380,4 +381,147 @@ TEST_F(RecentFiles, GridMenuChecksTheItemOfTheRasterWidth) {
                 << int(c.on) << "/" << c.width << " item " << id;
     }
     DestroyMenu(main);
+}
+
+// ---------------------------------------------------------------------------
+// The character menu's state by the active window's record
+
+namespace {
+
+class CharacterMenuState : public testing::Test {
+  protected:
+    void SetUp() override {
+        platform::UseHeadlessBackend(640, 480);
+        bar = LoadMenu(platform::ProgramInstance(), "SV_MainMenu");
+        list = LoadMenu(platform::ProgramInstance(), "LB_PopupMenu");
+        popup = GetSubMenu(list, 0);
+        record.CharacterLoaded = 1;
+        record.ZoomFactor = 1.55;
+        record.ScrollOrigin = {record.BBoxCentreX, record.BBoxCentreY};
+    }
+    void TearDown() override {
+        DestroyMenu(bar);
+        DestroyMenu(list);
+    }
+    bool Grayed(HMENU m, UINT id) { return GetMenuState(m, id, MF_BYCOMMAND) & MF_GRAYED; }
+    void Apply() { ApplyCharacterMenuState(bar, popup, record, clipboard, settings); }
+
+    HMENU bar = 0, list = 0, popup = 0;
+    EditRecord record;
+    ClipboardContents clipboard;
+    Settings settings;
+};
+
+} // namespace
+
+TEST_F(CharacterMenuState, OneSelectedCurveConvertsToLineAndToFlexOnlyWhenAligned) {
+    record.SelectionStatistics.SelectedCommands = 1;
+    record.SelectionStatistics.SelectedPathCommands = 1;
+    record.SelectionStatistics.SinglePathKind = 8; // rrcurveto
+    record.SelectionStatistics.SelectedRuns = 1;
+    Apply();
+    for (HMENU m : {bar, popup}) {
+        EXPECT_FALSE(Grayed(m, CM_CONVERTTOLINE));
+        EXPECT_TRUE(Grayed(m, CM_CONVERTTOCURVE));
+        EXPECT_TRUE(Grayed(m, CM_CONVERTTOFLEX));
+        EXPECT_FALSE(Grayed(m, CM_NUMERICPOSITION));
+        EXPECT_FALSE(Grayed(m, CM_COPYCOMMANDS));
+    }
+    record.SelectionStatistics.SingleIsVertical = 1;
+    Apply();
+    EXPECT_FALSE(Grayed(bar, CM_CONVERTTOFLEX));
+    EXPECT_FALSE(Grayed(popup, CM_CONVERTTOFLEX));
+
+    record.SelectionStatistics.SinglePathKind = 41; // a flex goes to line or curve only
+    Apply();
+    EXPECT_FALSE(Grayed(bar, CM_CONVERTTOLINE));
+    EXPECT_FALSE(Grayed(bar, CM_CONVERTTOCURVE));
+    EXPECT_TRUE(Grayed(bar, CM_CONVERTTOFLEX));
+
+    record.SelectionStatistics.SelectedCommands = 3; // two runs: nothing to copy as one block
+    record.SelectionStatistics.SelectedPathCommands = 3;
+    record.SelectionStatistics.SelectedRuns = 2;
+    Apply();
+    EXPECT_TRUE(Grayed(bar, CM_NUMERICPOSITION));
+    EXPECT_TRUE(Grayed(bar, CM_INSERTCOMMAND));
+    EXPECT_TRUE(Grayed(bar, CM_COPYCOMMANDS));
+    EXPECT_TRUE(Grayed(bar, CM_CONVERTTOLINE));
+    EXPECT_FALSE(Grayed(bar, CM_DELETE));
+}
+
+TEST_F(CharacterMenuState, CompositeGraysEditingAndEnablesTheCompositeItems) {
+    record.IsCompositeFlag = 1;
+    record.SelectionStatistics.SelectedCommands = 1;
+    record.SelectionStatistics.SelectedPathCommands = 1;
+    record.SelectionStatistics.SinglePathKind = 5;
+    clipboard.Commands = true;
+    Apply();
+    for (UINT id : {CM_TRANSFORM, CM_HINTING, CM_SPACING, CM_PASTE, CM_DRAWLINES, CM_KNIFE,
+                    CM_REVERSEPATH, CM_REMOVEOVERLAPS, CM_CONVERTTOCURVE})
+        EXPECT_TRUE(Grayed(bar, id)) << id;
+    for (UINT id : {CM_COMPOSITEEXPAND, CM_COMPOSITEPOSITION, CM_COMPOSITESPACING})
+        EXPECT_FALSE(Grayed(bar, id)) << id;
+    EXPECT_TRUE(Grayed(popup, CM_PASTE));
+    EXPECT_FALSE(Grayed(popup, CM_DELETE));
+
+    record.IsCompositeFlag = 0;
+    Apply();
+    EXPECT_TRUE(Grayed(bar, CM_COMPOSITEEXPAND));
+    EXPECT_FALSE(Grayed(bar, CM_TRANSFORM));
+    EXPECT_FALSE(Grayed(bar, CM_HINTING));
+}
+
+TEST_F(CharacterMenuState, NoCharacterGraysTheCharacterItemsButKeepsSpacing) {
+    record.CharacterLoaded = 0;
+    EnableMenuItem(bar, CM_SPACING, MF_BYCOMMAND | MF_GRAYED);
+    Apply();
+    for (UINT id : {CM_CHARSAVE, CM_CHARPRINT, CM_ZOOMSTANDARD, CM_FILLOUTLINE, CM_DRAWLINES,
+                    CM_CHARTOTEMPLATE, CM_PASTE})
+        EXPECT_TRUE(Grayed(bar, id)) << id;
+    EXPECT_TRUE(Grayed(bar, CM_SPACING)); // keeps its state
+    for (UINT id : {CM_FILESAVE, CM_FILECLOSE, CM_FONTBOX, CM_CHARSELECT, CM_FILEHEADER})
+        EXPECT_FALSE(Grayed(bar, id)) << id;
+    record.Untitled = 1;
+    clipboard.Character = true; // a character pastes into the font without one loaded
+    Apply();
+    EXPECT_TRUE(Grayed(bar, CM_FILEHEADER));
+    EXPECT_FALSE(Grayed(bar, CM_PASTE));
+    EXPECT_EQ(ItemText(bar, CM_PASTE), "&Paste <Character> \tShift+Ins  ");
+}
+
+TEST_F(CharacterMenuState, ZoomItemsFollowTheViewAndPasteUndoRedoAreRetitled) {
+    Apply();
+    EXPECT_TRUE(Grayed(bar, CM_ZOOMSTANDARD)); // the standard view is shown
+    EXPECT_FALSE(Grayed(bar, CM_MAGNIFIER));
+    record.ZoomFactor = 24.8;
+    Apply();
+    EXPECT_FALSE(Grayed(bar, CM_ZOOMSTANDARD));
+    EXPECT_TRUE(Grayed(bar, CM_MAGNIFIER));
+
+    struct PasteCase {
+        ClipboardContents clip;
+        const char* text;
+        bool barOn, popupOn;
+    };
+    const PasteCase cases[] = {
+        {{true, false, true, false}, "&Paste <Bitmap>    \tShift+Ins  ", true, true},
+        {{false, false, false, true}, "&Paste <AI path>    \tShift+Ins  ", true, false},
+        {{true, false, false, false}, "&Paste <Command(s)>\tShift+Ins  ", true, true},
+        {{false, false, false, false}, "&Paste   \tShift + Ins  ", false, false},
+    };
+    for (const PasteCase& c : cases) {
+        clipboard = c.clip;
+        Apply();
+        EXPECT_EQ(ItemText(bar, CM_PASTE), c.text);
+        EXPECT_EQ(!Grayed(bar, CM_PASTE), c.barOn) << c.text;
+        EXPECT_EQ(!Grayed(popup, CM_PASTE), c.popupOn) << c.text;
+    }
+
+    record.UndoStepName = "Move";
+    record.UndoAvailable = 1;
+    Apply();
+    EXPECT_EQ(ItemText(bar, CM_UNDO), "&Undo:       Move\tAlt+Back");
+    EXPECT_EQ(ItemText(bar, CM_REDO), "Redo:        ");
+    EXPECT_FALSE(Grayed(bar, CM_UNDO));
+    EXPECT_TRUE(Grayed(bar, CM_REDO));
 }
