@@ -152,6 +152,7 @@ FrameWindow::FrameWindow(const char* title, HMENU menu) : owl::MDIFrame(title, m
 }
 
 FrameWindow::~FrameWindow() {
+    FreeStatusPanes();
     if (Handle())
         DragAcceptFiles(Handle(), FALSE);
     SetCursor(WaitCursor);
@@ -242,7 +243,38 @@ OWL_DEFINE_RESPONSE_TABLE(FrameWindow, owl::MDIFrame,
                           owl::OnMessage(WM_GETMINMAXINFO, &FrameWindow::WMGetMinMaxInfo),
                           owl::OnMessage(UM_STARTUP, &FrameWindow::UMStartup),
                           owl::OnMessage(UM_WINDOWPOPUP, &FrameWindow::UMWindowPopup),
-                          owl::OnCommand(CM_EXIT, &FrameWindow::CMExit));
+                          owl::OnCommand(CM_EXIT, &FrameWindow::CMExit),
+                          owl::OnMessage(UM_SELECTMENU, &FrameWindow::UMSelectMenu),
+                          owl::OnMessage(UM_UPDATEMENUSTATE, &FrameWindow::UMUpdateMenuState),
+                          owl::OnMessage(UM_REBUILDMRUMENU, &FrameWindow::UMRebuildMruMenu),
+                          owl::OnMessage(WM_MENUSELECT, &FrameWindow::WMMenuSelect),
+                          owl::OnMessage(WM_INITMENU, &FrameWindow::WMInitMenu),
+                          owl::OnMessage(WM_SIZE, &FrameWindow::WMSize),
+                          owl::OnMessage(WM_PAINT, &FrameWindow::WMPaint),
+                          owl::OnMessage(WM_TIMER, &FrameWindow::WMTimer),
+                          owl::OnMessage(UM_STATUSHELP, &FrameWindow::UMStatusHelp),
+                          owl::OnMessage(UM_STATUSCOORDS, &FrameWindow::UMStatusCoords),
+                          owl::OnMessage(UM_STATUSZOOM, &FrameWindow::UMStatusZoom),
+                          owl::OnMessage(UM_STATUSTEXT, &FrameWindow::UMStatusText),
+                          owl::OnMessage(UM_CONTROLHELP, &FrameWindow::UMControlHelp),
+                          owl::OnMessage(UM_CONTROLHELPCLEAR, &FrameWindow::UMControlHelpClear),
+                          owl::OnMessage(UM_BROADCASTGRID, &FrameWindow::UMBroadcastGrid),
+                          owl::OnCommand(CM_GRIDTOGGLE, &FrameWindow::CMGridToggle),
+                          owl::OnCommand(CM_GRIDOFF, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID2, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID3, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID4, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID5, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID10, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_HELPINDEX, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPMENUS, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPDIALOGS, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPTOOLBAR, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPTUTORIALS, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPGLOSSARY, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPSEARCH, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_ABOUT, &FrameWindow::CMAbout),
+                          owl::OnCommand(CM_MEMORYWARNING, &FrameWindow::CMMemoryWarning));
 
 void FrameWindow::ScreenMetrics() {
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -324,6 +356,9 @@ void FrameWindow::WMGetMinMaxInfo(owl::Message& msg) {
 }
 
 void FrameWindow::UMStartup(owl::Message&) {
+    BuildStatusPanes();
+    Perform(UM_REBUILDMRUMENU);
+    DrawMenuBar(Handle());
     // Without a font on the command line the start-up picture comes first.
     ShowSplash(3000);
 }

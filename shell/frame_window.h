@@ -69,9 +69,35 @@ class FrameWindow : public owl::MDIFrame {
     void UMStartup(owl::Message& msg);
     void UMWindowPopup(owl::Message& msg);
     void CMExit(owl::Message& msg);
+
+    // Menus, status line and the frame's own commands (frame_menus.cpp).
+    void SetMenuBar(HMENU bar);
+    void ShowMenuHelp();
+    void BuildStatusPanes();
+    void FreeStatusPanes();
+    void PaintStatusPanes(HDC dc);
+    void UMSelectMenu(owl::Message& msg);
+    void UMUpdateMenuState(owl::Message& msg);
+    void UMRebuildMruMenu(owl::Message& msg);
+    void WMMenuSelect(owl::Message& msg);
+    void WMInitMenu(owl::Message& msg);
+    void WMSize(owl::Message& msg);
+    void WMPaint(owl::Message& msg);
+    void WMTimer(owl::Message& msg);
+    void UMStatusHelp(owl::Message& msg);
+    void UMStatusCoords(owl::Message& msg);
+    void UMStatusZoom(owl::Message& msg);
+    void UMStatusText(owl::Message& msg);
+    void UMControlHelp(owl::Message& msg);
+    void UMControlHelpClear(owl::Message& msg);
+    void UMBroadcastGrid(owl::Message& msg);
+    void CMGridToggle(owl::Message& msg);
+    void CMGridChoice(owl::Message& msg);
+    void CMHelp(owl::Message& msg);
+    void CMAbout(owl::Message& msg);
+    void CMMemoryWarning(owl::Message& msg);
 };
 
 // Names of the building and freeing steps of the frame, in the order they
 // ran, when a test asks for them (null: not recorded).
 extern std::vector<std::string>* FrameLifeLog;
-

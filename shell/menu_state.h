@@ -21,6 +21,9 @@ UINT PopupHelpStringId(UINT firstItemId);
 // when it has none.
 UINT FirstCommandOfPopup(HMENU popup);
 
+// String id of the status help of a toolbar button or header control (0: none).
+UINT ControlHelpStringId(UINT controlId);
+
 // The help text to show for the selected item or popup (at most 255
 // characters): the item wins; neither gives an empty text.
 std::string MenuHelpText(UINT selectedItem, HMENU selectedPopup,

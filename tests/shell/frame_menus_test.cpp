@@ -1,0 +1,200 @@
+// The frame's menu bar follows its children, the status line shows the help
+// of the selected menu item and the frame's status messages, and the grid
+// commands keep the settings, the check marks and the character windows in
+// step. Children here are small stand-ins of the two window classes.
+#include "document/edit_record.h"
+#include "platform/backend/headless.h"
+#include "platform/dialogs.h"
+#include "platform/kernel.h"
+#include "platform/menus.h"
+#include "platform/owl.h"
+#include "shell/app_globals.h"
+#include "shell/frame_window.h"
+#include "shell/main_application.h"
+#include "shell/private_messages.h"
+#include "shell/settings_record.h"
+#include "shell/status_line.h"
+#include "shell/window_routines.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace hl = platform::headless;
+
+namespace {
+
+int GridChanges = 0;
+
+// A character window (kind 1) or kerning window (kind 2) that tells the
+// frame about itself the way the real ones do.
+class StandIn : public owl::MDIChild {
+  public:
+    StandIn(owl::MDIFrame* frame, int kind) : MDIChild(frame, "stand-in"), kind(kind) {}
+    const char* ClassName() override { return kind == 1 ? "SV_FileWindow" : "SV_KernWindow"; }
+    void SetupWindow() override {
+        MDIChild::SetupWindow();
+        ActiveChildKind = static_cast<uint8_t>(kind);
+        if (kind == 1)
+            SendMessage(Parent()->Handle(), UM_SELECTMENU, 0, 0);
+    }
+    OWL_DECLARE_RESPONSE_TABLE()
+    void WMMdiActivate(owl::Message& msg) {
+        DefaultProcessing(msg);
+        if (static_cast<HWND>(LOWORD(static_cast<uintptr_t>(msg.LParam))) == Handle()) {
+            ActiveChildKind = static_cast<uint8_t>(kind);
+            SendMessage(Parent()->Handle(), UM_UPDATEMENUSTATE, kind == 2 ? 1 : 0,
+                        reinterpret_cast<LPARAM>(&record));
+        }
+    }
+    void UMGridChanged(owl::Message&) { ++GridChanges; }
+    int kind;
+    EditRecord record;
+};
+OWL_DEFINE_RESPONSE_TABLE(StandIn, owl::MDIChild,
+                          owl::OnMessage(WM_MDIACTIVATE, &StandIn::WMMdiActivate),
+                          owl::OnMessage(UM_GRIDCHANGED, &StandIn::UMGridChanged))
+
+class Frame : public testing::Test {
+  protected:
+    void SetUp() override {
+        platform::UseHeadlessBackend(800, 600);
+        platform::RegisterDialogClasses();
+        InitUtilityDefaults();
+        GridChanges = 0;
+        app = std::make_unique<MainApplication>("Tessaril");
+        ASSERT_TRUE(app->InitInstance());
+        frame = static_cast<FrameWindow*>(app->MainWindow);
+        app->RunUntilIdle();
+        hl::Advance(3500); // the start-up picture goes
+        app->RunUntilIdle();
+    }
+    void TearDown() override { app.reset(); }
+
+    StandIn* Open(int kind) {
+        auto* child = new StandIn(frame, kind);
+        app->MakeWindow(child);
+        app->RunUntilIdle();
+        return child;
+    }
+    void Close(StandIn* child) {
+        SendMessage(frame->ClientWnd->Handle(), WM_MDIDESTROY, child->Handle(), 0);
+        SendMessage(frame->Handle(), UM_SELECTMENU, 0, 0);
+        app->RunUntilIdle();
+    }
+    std::string Help() { return frame->HelpPane ? frame->HelpPane->Text() : "(no pane)"; }
+    void Select(UINT item, UINT flags, HMENU menu) {
+        SendMessage(frame->Handle(), WM_MENUSELECT, item, MAKELONG(flags, menu));
+    }
+
+    std::unique_ptr<MainApplication> app;
+    FrameWindow* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(Frame, MenuBarFollowsTheActiveChild) {
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_StartMenu);
+    StandIn* chars = Open(1);
+    EXPECT_EQ(frame->CurrentMenu, SV_MainMenu);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_MainMenu);
+    StandIn* kern = Open(2);
+    EXPECT_EQ(GetMenu(frame->Handle()), KerningMenu);
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, chars->Handle(), 0);
+    app->RunUntilIdle();
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_MainMenu);
+    Close(kern);
+    Close(chars);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_StartMenu);
+    EXPECT_EQ(ActiveChildKind, 0);
+}
+
+TEST_F(Frame, CharacterWindowActivationSetsTheItemStates) {
+    StandIn* chars = Open(1);
+    chars->record.CharacterLoaded = 1;
+    chars->record.UndoAvailable = 1;
+    chars->record.UndoStepName = "Delete";
+    SendMessage(frame->Handle(), UM_UPDATEMENUSTATE, 0, reinterpret_cast<LPARAM>(&chars->record));
+    EXPECT_FALSE(GetMenuState(SV_MainMenu, CM_CHARSAVE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(SV_MainMenu, CM_UNDO, MF_BYCOMMAND) & MF_GRAYED);
+    char text[64];
+    GetMenuString(SV_MainMenu, CM_UNDO, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Undo:       Delete\tAlt+Back");
+    chars->record.CharacterLoaded = 0;
+    SendMessage(frame->Handle(), UM_UPDATEMENUSTATE, 0, reinterpret_cast<LPARAM>(&chars->record));
+    EXPECT_TRUE(GetMenuState(SV_MainMenu, CM_CHARSAVE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(Frame, StatusLineShowsTheHelpOfTheSelectedMenuItem) {
+    ASSERT_NE(frame->HelpPane, nullptr);
+    Select(CM_FILEOPEN, MF_HILITE, SV_StartMenu);
+    EXPECT_EQ(Help(), "@ Open PFB and PFM File");
+    Select(GetSubMenu(SV_StartMenu, 1), MF_POPUP | MF_HILITE, SV_StartMenu);
+    EXPECT_EQ(Help(), "@ Online Help");
+    EXPECT_EQ(frame->SelectedMenuItem, 0);
+    Select(0, 0xFFFF, 0); // the menu closed
+    EXPECT_EQ(Help(), "");
+    EXPECT_EQ(frame->SelectedPopup, 0);
+
+    AppSettings->StatusLine = 0; // with the status line off nothing is shown
+    Select(CM_EXIT, MF_HILITE, SV_StartMenu);
+    EXPECT_EQ(Help(), "");
+    SendMessage(frame->Handle(), UM_STATUSHELP, 2, reinterpret_cast<LPARAM>("@ x"));
+    EXPECT_EQ(Help(), "");
+}
+
+TEST_F(Frame, StatusMessagesFillTheirPanes) {
+    SendMessage(frame->Handle(), UM_STATUSHELP, 2, reinterpret_cast<LPARAM>("@ Working"));
+    EXPECT_EQ(Help(), "@ Working");
+    hl::Advance(3900);
+    app->RunUntilIdle();
+    EXPECT_EQ(Help(), "@ Working");
+    hl::Advance(200);
+    app->RunUntilIdle();
+    EXPECT_EQ(Help(), ""); // cleared 4000 ms later
+
+    double zoom = 24.8;
+    SendMessage(frame->Handle(), UM_STATUSZOOM, 1, reinterpret_cast<LPARAM>(&zoom));
+    EXPECT_EQ(frame->ZoomPane->Text(), "2480%");
+    zoom = 0.3875;
+    SendMessage(frame->Handle(), UM_STATUSZOOM, 1, reinterpret_cast<LPARAM>(&zoom));
+    EXPECT_EQ(frame->ZoomPane->Text(), "  39%");
+
+    SendMessage(frame->Handle(), UM_STATUSCOORDS, 2, MAKELONG(static_cast<WORD>(-12), 340));
+    EXPECT_EQ(frame->CoordinatesPane->Text(), "-12; 340");
+    EXPECT_EQ(frame->CoordinatesPane->BitmapId(), STATUS_CROSS_BITMAP);
+    SendMessage(frame->Handle(), UM_STATUSCOORDS, 0, 0);
+    EXPECT_EQ(frame->CoordinatesPane->Text(), "");
+    EXPECT_EQ(frame->CoordinatesPane->BitmapId(), STATUS_POINTER_BITMAP);
+
+    SendMessage(frame->Handle(), UM_CONTROLHELP, TB_KNIFE, 0);
+    EXPECT_EQ(Help(), "@ Slice paths with straight lines");
+    SendMessage(frame->Handle(), UM_CONTROLHELP, 4711, 0);
+    EXPECT_EQ(Help(), "");
+}
+
+TEST_F(Frame, GridCommandsSetTheSettingsMarksAndTellTheCharacterWindows) {
+    StandIn* chars = Open(1);
+    Open(2);
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, chars->Handle(), 0);
+    app->RunUntilIdle();
+    ASSERT_EQ(frame->CurrentMenu, SV_MainMenu);
+    SendMessage(frame->Handle(), WM_COMMAND, CM_GRID3, 0);
+    EXPECT_EQ(AppSettings->RasterOn, 1);
+    EXPECT_EQ(AppSettings->RasterWidth, 3);
+    EXPECT_TRUE(GetMenuState(frame->CurrentMenu, CM_GRID3, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(GridChanges, 1); // the character window only
+    SendMessage(frame->Handle(), WM_COMMAND, CM_GRIDOFF, 0);
+    EXPECT_EQ(AppSettings->RasterOn, 0);
+    EXPECT_TRUE(GetMenuState(frame->CurrentMenu, CM_GRIDOFF, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(frame->CurrentMenu, CM_GRID3, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(GridChanges, 2);
+}
+
+TEST_F(Frame, RecentFilesAppearInTheStartMenu) {
+    AppSettings->OldFiles = 1;
+    AppSettings->OldFile[0] = "/fonts/Serif.pfb";
+    SendMessage(frame->Handle(), UM_REBUILDMRUMENU, 0, 0);
+    char text[64] = "";
+    GetMenuString(SV_StartMenu, CM_RECENTFILE1, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&1 /fonts/Serif.pfb");
+}
