@@ -274,7 +274,16 @@ OWL_DEFINE_RESPONSE_TABLE(FrameWindow, owl::MDIFrame,
                           owl::OnCommand(CM_HELPGLOSSARY, &FrameWindow::CMHelp),
                           owl::OnCommand(CM_HELPSEARCH, &FrameWindow::CMHelp),
                           owl::OnCommand(CM_ABOUT, &FrameWindow::CMAbout),
-                          owl::OnCommand(CM_MEMORYWARNING, &FrameWindow::CMMemoryWarning));
+                          owl::OnCommand(CM_MEMORYWARNING, &FrameWindow::CMMemoryWarning),
+                          owl::OnCommand(CM_FILENEW, &FrameWindow::CMFileNew),
+                          owl::OnCommand(CM_FILEOPEN, &FrameWindow::CMFileOpen),
+                          owl::OnCommand(CM_RECENTFILE1, &FrameWindow::CMRecentFile),
+                          owl::OnCommand(CM_RECENTFILE2, &FrameWindow::CMRecentFile),
+                          owl::OnCommand(CM_RECENTFILE3, &FrameWindow::CMRecentFile),
+                          owl::OnCommand(CM_RECENTFILE4, &FrameWindow::CMRecentFile),
+                          owl::OnCommand(CM_RECENTFILE5, &FrameWindow::CMRecentFile),
+                          owl::OnMessage(WM_DROPFILES, &FrameWindow::WMDropFiles),
+                          owl::OnCommand(owl::CM_TILECHILDREN, &FrameWindow::CMTileChildren));
 
 void FrameWindow::ScreenMetrics() {
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -356,11 +365,7 @@ void FrameWindow::WMGetMinMaxInfo(owl::Message& msg) {
 }
 
 void FrameWindow::UMStartup(owl::Message&) {
-    BuildStatusPanes();
-    Perform(UM_REBUILDMRUMENU);
-    DrawMenuBar(Handle());
-    // Without a font on the command line the start-up picture comes first.
-    ShowSplash(3000);
+    OpenFromCommandLine();
 }
 
 void FrameWindow::UMWindowPopup(owl::Message& msg) {

@@ -96,6 +96,17 @@ class FrameWindow : public owl::MDIFrame {
     void CMHelp(owl::Message& msg);
     void CMAbout(owl::Message& msg);
     void CMMemoryWarning(owl::Message& msg);
+
+    // Children (child_windows.cpp).
+    virtual owl::MDIChild* BuildChildWindow();
+    owl::MDIChild* CreateChildWindow();
+    bool IsFileOpen(const std::string& path);
+    void CMFileNew(owl::Message& msg);
+    void CMFileOpen(owl::Message& msg);
+    void CMRecentFile(owl::Message& msg);
+    void WMDropFiles(owl::Message& msg);
+    void CMTileChildren(owl::Message& msg);
+    void OpenFromCommandLine();
 };
 
 // Names of the building and freeing steps of the frame, in the order they

@@ -1,17 +1,22 @@
 // The frame's menu bar follows its children, the status line shows the help
-// of the selected menu item and the frame's status messages, and the grid
+// of the selected menu item and the frame's status messages, the grid
 // commands keep the settings, the check marks and the character windows in
-// step. Children here are small stand-ins of the two window classes.
+// step, and children are made only after the frame's checks. Children here
+// are small stand-ins of the two window classes.
 #include "document/edit_record.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/menus.h"
 #include "platform/owl.h"
+#include "platform/services.h"
+#include "platform/user/modal.h"
 #include "shell/app_globals.h"
+#include "shell/child_windows.h"
 #include "shell/frame_window.h"
 #include "shell/main_application.h"
 #include "shell/private_messages.h"
+#include "shell/settings.h"
 #include "shell/settings_record.h"
 #include "shell/status_line.h"
 #include "shell/window_routines.h"
@@ -47,12 +52,36 @@ class StandIn : public owl::MDIChild {
         }
     }
     void UMGridChanged(owl::Message&) { ++GridChanges; }
+    void UMGetEditContext(owl::Message& msg) {
+        auto* context = reinterpret_cast<EditContext*>(msg.LParam);
+        context->Record = &record;
+    }
     int kind;
     EditRecord record;
 };
 OWL_DEFINE_RESPONSE_TABLE(StandIn, owl::MDIChild,
                           owl::OnMessage(WM_MDIACTIVATE, &StandIn::WMMdiActivate),
-                          owl::OnMessage(UM_GRIDCHANGED, &StandIn::UMGridChanged))
+                          owl::OnMessage(UM_GRIDCHANGED, &StandIn::UMGridChanged),
+                          owl::OnMessage(UM_GETEDITCONTEXT, &StandIn::UMGetEditContext))
+
+// Files whose name holds "missing" fail to load, as a character window
+// reports it.
+void InstallStandInBuilders() {
+    ChildBuilders = {};
+    ChildBuilders.OpenFile = [](FrameWindow& f, const std::string& path) -> owl::MDIChild* {
+        if (path.find("missing") != std::string::npos) {
+            LastOpenFailed = 1;
+            return nullptr;
+        }
+        auto* child = new StandIn(&f, 1);
+        child->record.PfbPath = path;
+        return child;
+    };
+    ChildBuilders.NewFont = [](FrameWindow& f) -> owl::MDIChild* { return new StandIn(&f, 1); };
+    ChildBuilders.Kerning = [](FrameWindow& f, Type1Font*, const std::string&) -> owl::MDIChild* {
+        return new StandIn(&f, 2);
+    };
+}
 
 class Frame : public testing::Test {
   protected:
@@ -61,6 +90,8 @@ class Frame : public testing::Test {
         platform::RegisterDialogClasses();
         InitUtilityDefaults();
         GridChanges = 0;
+        InstallStandInBuilders();
+        BeforeStart();
         app = std::make_unique<MainApplication>("Tessaril");
         ASSERT_TRUE(app->InitInstance());
         frame = static_cast<FrameWindow*>(app->MainWindow);
@@ -68,7 +99,22 @@ class Frame : public testing::Test {
         hl::Advance(3500); // the start-up picture goes
         app->RunUntilIdle();
     }
-    void TearDown() override { app.reset(); }
+    void TearDown() override {
+        app.reset();
+        ChildBuilders = {};
+        ProgramArguments.clear();
+        platform::SetFreeSpaceOverride(std::nullopt);
+    }
+    virtual void BeforeStart() {}
+    int CharWindows() {
+        int n = 0;
+        frame->CountCharWindows(n);
+        return n;
+    }
+    void Command(UINT id) {
+        SendMessage(frame->Handle(), WM_COMMAND, id, 0);
+        app->RunUntilIdle();
+    }
 
     StandIn* Open(int kind) {
         auto* child = new StandIn(frame, kind);
@@ -197,4 +243,112 @@ TEST_F(Frame, RecentFilesAppearInTheStartMenu) {
     char text[64] = "";
     GetMenuString(SV_StartMenu, CM_RECENTFILE1, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "&1 /fonts/Serif.pfb");
+}
+
+// ---------------------------------------------------------------------------
+// Making children
+
+TEST_F(Frame, TheEleventhCharacterWindowIsRefusedAndSoIsAKerningWindowThen) {
+    for (int i = 0; i < 10; ++i)
+        Command(CM_FILENEW);
+    EXPECT_EQ(CharWindows(), 10);
+    platform::test::AnswerMessageBox("Too many files open.", IDOK, 2);
+    Command(CM_FILENEW);
+    EXPECT_EQ(CharWindows(), 10);
+    frame->ChildKind = 1; // a kerning window counts nothing but is refused as well
+    EXPECT_EQ(frame->CreateChildWindow(), nullptr);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    int all = 0;
+    frame->CountChildWindows(all);
+    EXPECT_EQ(all, 10);
+}
+
+TEST_F(Frame, AnOpenFileIsNotOpenedTwiceAndDroppedNonFontsAreIgnored) {
+    RECT r;
+    GetWindowRect(frame->Handle(), &r);
+    POINT inside{r.left + 100, r.top + 100};
+    platform::DropFiles(inside, {"/fonts/Serif.pfb", "/fonts/Serif.pfm", "/fonts/Serif.afm"});
+    app->RunUntilIdle();
+    EXPECT_EQ(CharWindows(), 1);
+    platform::test::AnswerMessageBox("File \"/FONTS/serif.PFB\" already open.", IDOK);
+    platform::DropFiles(inside, {"/FONTS/serif.PFB"});
+    app->RunUntilIdle();
+    EXPECT_EQ(CharWindows(), 1);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+}
+
+TEST_F(Frame, LowMemoryAsksWhetherToAbort) {
+    platform::SetFreeSpaceOverride(899999);
+    platform::test::AnswerMessageBox("Not enough memory to open window.", IDYES);
+    Command(CM_FILENEW);
+    EXPECT_EQ(CharWindows(), 0);
+    platform::test::AnswerMessageBox("Not enough memory to open window.", IDNO);
+    Command(CM_FILENEW);
+    EXPECT_EQ(CharWindows(), 1);
+    platform::SetFreeSpaceOverride(900000);
+    Command(CM_FILENEW); // at the threshold: no question
+    EXPECT_EQ(CharWindows(), 2);
+}
+
+TEST_F(Frame, ARecentFileThatFailsLeavesTheListAndTheListIsKeptInTheIniFile) {
+    for (const char* path :
+         {"/f/a.pfb", "/f/missing.pfb", "/f/c.pfb", "/f/d.pfb", "/f/e.pfb", "/f/f.pfb"})
+        AppSettingsStore->AddRecentFile(path);
+    EXPECT_EQ(AppSettings->OldFiles, 5); // at most five
+    EXPECT_EQ(AppSettings->OldFile[0], "/f/f.pfb");
+    EXPECT_EQ(AppSettings->OldFile[4], "/f/missing.pfb");
+    SendMessage(frame->Handle(), UM_REBUILDMRUMENU, 0, 0);
+    Command(CM_RECENTFILE5);
+    EXPECT_EQ(CharWindows(), 0);
+    EXPECT_EQ(AppSettings->OldFiles, 4);
+    EXPECT_EQ(AppSettings->OldFile[3], "/f/c.pfb");
+    char text[64] = "";
+    GetMenuString(SV_StartMenu, CM_RECENTFILE4, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&4 /f/c.pfb");
+    EXPECT_EQ(GetMenuState(SV_StartMenu, CM_RECENTFILE5, MF_BYCOMMAND), static_cast<UINT>(-1));
+
+    ASSERT_EQ(AppSettingsStore->SaveSettings(), 0);
+    AppSettings->OldFiles = 0;
+    AppSettings->OldFile[0].clear();
+    ASSERT_EQ(AppSettingsStore->LoadSettings(), 0);
+    EXPECT_EQ(AppSettings->OldFiles, 4);
+    EXPECT_EQ(AppSettings->OldFile[0], "/f/f.pfb");
+    EXPECT_EQ(AppSettings->OldFile[3], "/f/c.pfb");
+
+    Command(CM_RECENTFILE1);
+    EXPECT_EQ(CharWindows(), 1);
+}
+
+TEST_F(Frame, TilingTwoWindowsGivesEachTheFullWidthAndHalfTheHeight) {
+    Command(CM_FILENEW);
+    Command(CM_FILENEW);
+    Command(owl::CM_TILECHILDREN);
+    RECT client;
+    GetClientRect(frame->ClientWnd->Handle(), &client);
+    int y = 0;
+    for (owl::MDIChild* child : frame->MDIChildren()) {
+        RECT r;
+        GetWindowRect(child->Handle(), &r);
+        POINT p{r.left, r.top};
+        ScreenToClient(frame->ClientWnd->Handle(), &p);
+        EXPECT_EQ(p.x, 0);
+        EXPECT_EQ(p.y, y);
+        EXPECT_EQ(r.right - r.left, client.right);
+        EXPECT_EQ(r.bottom - r.top, client.bottom / 2);
+        y += client.bottom / 2;
+    }
+}
+
+namespace {
+
+class FrameStartedWithAFile : public Frame {
+  protected:
+    void BeforeStart() override { ProgramArguments = {"/fonts/Sans.pfb"}; }
+};
+
+} // namespace
+
+TEST_F(FrameStartedWithAFile, OpensItWithoutTheStartPicture) {
+    EXPECT_EQ(CharWindows(), 1);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_MainMenu);
 }
