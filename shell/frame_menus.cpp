@@ -9,8 +9,10 @@
 #include "platform/services.h"
 #include "shell/app_globals.h"
 #include "shell/clipboard_formats.h"
+#include "shell/colour_scheme.h"
 #include "shell/frame_window.h"
 #include "shell/menu_state.h"
+#include "shell/preferences_dialog.h"
 #include "shell/private_messages.h"
 #include "shell/settings_record.h"
 #include "shell/status_line.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 constexpr UINT IDT_RELEASECAPTURE = 997;
 constexpr UINT IDT_STATUSCLEAR = 998;
@@ -319,4 +322,49 @@ void FrameWindow::CMAbout(owl::Message&) {
 void FrameWindow::CMMemoryWarning(owl::Message&) {
     std::string text = LoadText(20325);
     BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+}
+
+// ---------------------------------------------------------------------------
+// Preferences
+
+void FrameWindow::CMPreferences(owl::Message&) {
+    if (!AppSettings)
+        return;
+    PrefsDialog dialog(this, DialogPositions[PREFS_DIALOG_POSITION]);
+    if (dialog.Execute() != IDOK)
+        return;
+    ApplyColorSet(AppSettings->ColorSet, Handle());
+    std::vector<HWND> chars, kerns;
+    for (owl::MDIChild* child : MDIChildren()) {
+        HWND hwnd = child->Handle();
+        if (!hwnd)
+            continue;
+        if (IsClass(hwnd, "SV_FileWindow"))
+            chars.push_back(hwnd);
+        else if (IsClass(hwnd, "SV_KernWindow"))
+            kerns.push_back(hwnd);
+    }
+    for (HWND hwnd : chars) {
+        SendMessage(hwnd, UM_REBUILDALLVIEWS, 0, 0);
+        SendMessage(hwnd, UM_REDRAWALLVIEWS, 0, 0);
+    }
+    for (HWND hwnd : kerns)
+        SendMessage(hwnd, UM_KERNREFRESH, 0, 0);
+    // The status line may have come or gone: lay the client out again.
+    RECT r;
+    GetClientRect(Handle(), &r);
+    SendMessage(Handle(), WM_SIZE, SIZE_RESTORED, MAKELONG(r.right, r.bottom));
+    InvalidateRect(Handle(), nullptr, TRUE);
+    for (HWND hwnd : chars) {
+        SendMessage(hwnd, UM_COMPUTELAYOUT, 0, 0);
+        SendMessage(hwnd, UM_LAYOUTCHILDREN, 0, 0);
+    }
+    for (HWND hwnd : kerns) {
+        SendMessage(hwnd, UM_COMPUTELAYOUT, 0, 0);
+        SendMessage(hwnd, UM_LAYOUTCHILDREN, 0, 0);
+    }
+    SendMessage(Handle(), UM_BROADCASTGRID, 0, 0);
+    if (owl::MDIChild* active = GetActiveChild())
+        if (active->Handle())
+            SendMessage(active->Handle(), UM_REFRESH, 0, 0);
 }

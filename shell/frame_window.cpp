@@ -283,7 +283,9 @@ OWL_DEFINE_RESPONSE_TABLE(FrameWindow, owl::MDIFrame,
                           owl::OnCommand(CM_RECENTFILE4, &FrameWindow::CMRecentFile),
                           owl::OnCommand(CM_RECENTFILE5, &FrameWindow::CMRecentFile),
                           owl::OnMessage(WM_DROPFILES, &FrameWindow::WMDropFiles),
-                          owl::OnCommand(owl::CM_TILECHILDREN, &FrameWindow::CMTileChildren));
+                          owl::OnCommand(owl::CM_TILECHILDREN, &FrameWindow::CMTileChildren),
+                          owl::OnCommand(CM_PREFERENCES, &FrameWindow::CMPreferences),
+                          owl::OnMessage(UM_OPENPREFERENCES, &FrameWindow::CMPreferences));
 
 void FrameWindow::ScreenMetrics() {
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);

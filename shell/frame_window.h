@@ -107,6 +107,7 @@ class FrameWindow : public owl::MDIFrame {
     void WMDropFiles(owl::Message& msg);
     void CMTileChildren(owl::Message& msg);
     void OpenFromCommandLine();
+    void CMPreferences(owl::Message& msg);
 };
 
 // Names of the building and freeing steps of the frame, in the order they

@@ -29,6 +29,7 @@ namespace hl = platform::headless;
 namespace {
 
 int GridChanges = 0;
+int ViewRebuilds = 0;
 
 // A character window (kind 1) or kerning window (kind 2) that tells the
 // frame about itself the way the real ones do.
@@ -52,6 +53,7 @@ class StandIn : public owl::MDIChild {
         }
     }
     void UMGridChanged(owl::Message&) { ++GridChanges; }
+    void UMRebuildAllViews(owl::Message&) { ++ViewRebuilds; }
     void UMGetEditContext(owl::Message& msg) {
         auto* context = reinterpret_cast<EditContext*>(msg.LParam);
         context->Record = &record;
@@ -62,7 +64,8 @@ class StandIn : public owl::MDIChild {
 OWL_DEFINE_RESPONSE_TABLE(StandIn, owl::MDIChild,
                           owl::OnMessage(WM_MDIACTIVATE, &StandIn::WMMdiActivate),
                           owl::OnMessage(UM_GRIDCHANGED, &StandIn::UMGridChanged),
-                          owl::OnMessage(UM_GETEDITCONTEXT, &StandIn::UMGetEditContext))
+                          owl::OnMessage(UM_GETEDITCONTEXT, &StandIn::UMGetEditContext),
+                          owl::OnMessage(UM_REBUILDALLVIEWS, &StandIn::UMRebuildAllViews))
 
 // Files whose name holds "missing" fail to load, as a character window
 // reports it.
@@ -90,6 +93,7 @@ class Frame : public testing::Test {
         platform::RegisterDialogClasses();
         InitUtilityDefaults();
         GridChanges = 0;
+        ViewRebuilds = 0;
         InstallStandInBuilders();
         BeforeStart();
         app = std::make_unique<MainApplication>("Tessaril");
@@ -351,4 +355,79 @@ class FrameStartedWithAFile : public Frame {
 TEST_F(FrameStartedWithAFile, OpensItWithoutTheStartPicture) {
     EXPECT_EQ(CharWindows(), 1);
     EXPECT_EQ(GetMenu(frame->Handle()), SV_MainMenu);
+}
+
+// ---------------------------------------------------------------------------
+// Preferences
+
+namespace {
+
+void Choose(HWND dialog, int id, int index) {
+    SendDlgItemMessage(dialog, id, CB_SETCURSEL, index, 0);
+}
+
+} // namespace
+
+TEST_F(Frame, PreferencesOkStoresTheControlsAndTheFrameAppliesThem) {
+    Command(CM_FILENEW);
+    AppSettings->LoadCharString = "A";
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "PREFS", [](HWND d, const std::string&) {
+            char text[64] = "";
+            GetDlgItemText(d, 104, text, sizeof text);
+            EXPECT_STREQ(text, " A");
+            EXPECT_GT(SendDlgItemMessage(d, 104, CB_GETCOUNT, 0, 0), 200); // the WinAnsi names
+            Choose(d, 102, 3);                                             // " Align up"
+            Choose(d, 101, 1);
+            SetDlgItemText(d, 104, "   adieresis_and_a_very_long_name   ");
+            CheckDlgButton(d, 159, BST_CHECKED);
+            CheckDlgButton(d, 155, BST_UNCHECKED);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+    Command(CM_PREFERENCES);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    EXPECT_EQ(AppSettings->BtnMoveable, 0);
+    EXPECT_EQ(AppSettings->BtnStaticPos, 1);
+    EXPECT_EQ(AppSettings->ListPos, 1);
+    EXPECT_EQ(AppSettings->LoadCharString, "adieresis_and_a_very"); // trimmed, 20 characters
+    EXPECT_EQ(AppSettings->Scales, 1);
+    EXPECT_EQ(AppSettings->Stems, 0);
+    EXPECT_EQ(ViewRebuilds, 1);
+}
+
+TEST_F(Frame, SavePrefsWritesEveryKeyAndCancelAppliesNothing) {
+    Command(CM_FILENEW);
+    AppSettings->AutoUpdateIniFile = 0;
+    AppSettings->AutoFileOpen = 1;
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "PREFS", [](HWND d, const std::string&) {
+            EXPECT_EQ(IsDlgButtonChecked(d, 151), BST_CHECKED); // OK keeps the start-up Open dialog
+            Choose(d, 102, 0);                                  // floating
+            Choose(d, 103, 2);
+            SendMessage(d, WM_COMMAND, 147, 0); // Save prefs: the dialog stays
+            EXPECT_TRUE(IsWindow(d));
+            SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+        });
+    Command(CM_PREFERENCES);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    EXPECT_EQ(AppSettings->AutoUpdateIniFile, 0); // back to its own value
+    EXPECT_EQ(AppSettings->BtnMoveable, 1);       // the record holds the saved values
+    EXPECT_EQ(ViewRebuilds, 0);                   // but the frame applied nothing
+
+    // The file holds them too, although saving on exit is off.
+    AppSettings->BtnMoveable = 0;
+    AppSettings->ColorSet = 0;
+    AppSettings->AutoFileOpen = 0;
+    ASSERT_EQ(AppSettingsStore->LoadSettings(), 0);
+    EXPECT_EQ(AppSettings->BtnMoveable, 1);
+    EXPECT_EQ(AppSettings->ColorSet, 2);
+    EXPECT_EQ(AppSettings->AutoFileOpen, 1);
+}
+
+TEST_F(Frame, PreferencesOpenFromTheToolbarMessage) {
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "PREFS",
+        [](HWND d, const std::string&) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+    SendMessage(frame->Handle(), UM_OPENPREFERENCES, 0, 0);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
