@@ -327,6 +327,7 @@ P32 Mid(P32 a, P32 b) {
 
 struct ItemFlattener {
     int Count = 0;
+    bool Truncated = false;
     void Store(P32 p) { FlattenBuffer[Count++] = PointI16{Saturate16(p.x), Saturate16(p.y)}; }
     void Subdivide(P32 q0, P32 q1, P32 q2, P32 q3, int depth) {
         P32 m01 = Mid(q0, q1), m12 = Mid(q1, q2), m23 = Mid(q2, q3);
@@ -340,10 +341,11 @@ struct ItemFlattener {
             Subdivide(q0, m01, m012, m, depth);
         // Room for the end point is always kept; a curve that would need
         // more points loses its finest midpoints.
-        if (Count < FLATTEN_BUFFER_POINTS - 1)
-            Store(m);
-        else
+        if (Count >= FLATTEN_BUFFER_POINTS - 1) {
+            Truncated = true;
             return;
+        }
+        Store(m);
         if (far(q3, m) && depth < 20)
             Subdivide(m, m123, m23, q3, depth);
     }
@@ -360,6 +362,7 @@ CurveItem* AddCurveItem(EditRecord& owner, DisplayItemList& list, HPEN pen, int 
     f.Subdivide(p0, p1, p2, p3, 0);
     f.Store(p3);
     auto* item = new CurveItem(owner, pen, FlattenBuffer, f.Count, highlight, ownStyle);
+    item->Truncated = f.Truncated;
     list.push_back(item);
     return item;
 }

@@ -83,6 +83,9 @@ class CurveItem : public DisplayItem {
     std::vector<PointI16> Points;
     int16_t PointCount;
     HPEN Pen;
+    // The curve needed more than FLATTEN_BUFFER_POINTS points; its finest
+    // midpoints were left out (the ends are exact).
+    uint8_t Truncated = 0;
 };
 
 // A node (filled square) or, as ControlPointItem, a control point (circle).
@@ -161,7 +164,8 @@ LineHandleCircleItem* AddCircleHandle(EditRecord& owner, DisplayItemList& list, 
                                       uint8_t orientation, int16_t side, uint8_t highlight,
                                       uint8_t ownStyle);
 // Flattens the Bezier into FlattenBuffer (at most FLATTEN_BUFFER_POINTS
-// points: deeper midpoints are left out, the end point always kept).
+// points: deeper midpoints are left out, the end point always kept, and the
+// item's Truncated flag says so).
 CurveItem* AddCurveItem(EditRecord& owner, DisplayItemList& list, HPEN pen, int x0, int y0, int x1,
                         int y1, int x2, int y2, int x3, int y3, uint8_t highlight,
                         uint8_t ownStyle);

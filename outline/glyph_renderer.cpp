@@ -20,30 +20,38 @@ namespace {
 // Curves are subdivided in 1/2048 font unit (eighths with eight more bits),
 // so that halving loses nothing visible; coordinates beyond the 16-bit
 // range are held there, and the sums stay inside 32 bits.
-constexpr int SUBDIVISION_SCALE = 2048;
+constexpr int SUBDIVISION_SHIFT = 11;
+constexpr int SUBDIVISION_SCALE = 1 << SUBDIVISION_SHIFT;
 constexpr double COORDINATE_LIMIT = 32767;
 
 double Held(double v) {
     return std::isfinite(v) ? std::clamp(v, -COORDINATE_LIMIT, COORDINATE_LIMIT) : 0;
 }
 
-// Rounded to nearest, halves away from zero (std::round).
+// Rounded to nearest, halves away from zero (as std::round, without the call).
+inline int32_t RoundAway(double v) {
+    return static_cast<int32_t>(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
 int32_t ToEighths(double v) {
-    return static_cast<int32_t>(std::round(Held(v) * 8));
+    return RoundAway(Held(v) * 8);
 }
 
 int32_t ToUnits(double v) {
-    return static_cast<int32_t>(std::round(Held(v)));
+    return RoundAway(Held(v));
 }
 
 int32_t ToSubdivision(double v) {
-    return static_cast<int32_t>(std::round(Held(v) * SUBDIVISION_SCALE));
+    return RoundAway(Held(v) * SUBDIVISION_SCALE);
 }
 
-// A subdivision value in output units, halves away from zero on both sides of 0.
-int32_t FromSubdivision(int32_t m, int32_t per) {
-    int32_t half = per / 2;
-    return m >= 0 ? (m + half) / per : -((-m + half) / per);
+// A subdivision value in output units (2^shift subdivision units each),
+// halves away from zero on both sides of 0.
+inline int32_t FromSubdivision(int32_t m, int shift) {
+    int32_t sign = m >> 31; // 0 or -1
+    int32_t magnitude = (m ^ sign) - sign;
+    int32_t r = (magnitude + (int32_t{1} << (shift - 1))) >> shift;
+    return (r ^ sign) - sign;
 }
 
 int16_t Saturate16(int64_t v) {
@@ -72,6 +80,8 @@ void GlyphRenderer::Begin(EditRecord& record, OutlineBuffer& buffer, int flatnes
     // A flatness of 0 or less would subdivide every curve to the deepest level.
     Flatness = flatness <= 0 ? RENDER_DEFAULT_FLATNESS : std::min(flatness, 32767);
     Eighths = eighths == 1;
+    Tolerance = Flatness * SUBDIVISION_SCALE;
+    OutputShift = Eighths ? SUBDIVISION_SHIFT - 3 : SUBDIVISION_SHIFT;
     Width = 0;
     OriginX = OriginY = 0;
     CurrentX = CurrentY = 0;
@@ -311,7 +321,7 @@ bool GlyphRenderer::AddOutlinePoint(double x, double y) {
     return AddConverted(ToUnits(x), ToUnits(y));
 }
 
-bool GlyphRenderer::AddConverted(int32_t x, int32_t y) {
+inline bool GlyphRenderer::AddConverted(int32_t x, int32_t y) {
     if (Full)
         return false;
     if (!Target->AddPoint(Saturate16(x), Saturate16(y))) {
@@ -359,28 +369,84 @@ inline int32_t Mid(int32_t a, int32_t b) {
 
 } // namespace
 
+// Midpoint subdivision, left half first, without recursion: the pending
+// midpoints and right halves wait on a stack at most FLATTEN_MAX_LEVEL deep.
 void GlyphRenderer::Subdivide(const int32_t q[8], int level) {
-    if (Full)
-        return;
-    int next = level + 1;
-    int32_t m01x = Mid(q[0], q[2]), m01y = Mid(q[1], q[3]);
-    int32_t m12x = Mid(q[2], q[4]), m12y = Mid(q[3], q[5]);
-    int32_t m23x = Mid(q[4], q[6]), m23y = Mid(q[5], q[7]);
-    int32_t m012x = Mid(m01x, m12x), m012y = Mid(m01y, m12y);
-    int32_t m123x = Mid(m23x, m12x), m123y = Mid(m23y, m12y);
-    int32_t mx = Mid(m012x, m123x), my = Mid(m012y, m123y);
-    int32_t tol = Flatness * SUBDIVISION_SCALE;
-    if ((std::abs(q[0] - mx) > tol || std::abs(q[1] - my) > tol || next < FLATTEN_MIN_LEVEL) &&
-        next < FLATTEN_MAX_LEVEL) {
-        const int32_t left[8] = {q[0], q[1], m01x, m01y, m012x, m012y, mx, my};
-        Subdivide(left, next);
-    }
-    int32_t per = Eighths ? SUBDIVISION_SCALE / 8 : SUBDIVISION_SCALE;
-    AddConverted(FromSubdivision(mx, per), FromSubdivision(my, per));
-    if ((std::abs(q[6] - mx) > tol || std::abs(q[7] - my) > tol || next < FLATTEN_MIN_LEVEL) &&
-        next < FLATTEN_MAX_LEVEL) {
-        const int32_t right[8] = {mx, my, m123x, m123y, m23x, m23y, q[6], q[7]};
-        Subdivide(right, next);
+    struct Pending {
+        int32_t mx, my;
+        int32_t right[8];
+        int level;
+        bool goRight;
+    };
+    Pending stack[FLATTEN_MAX_LEVEL + 1];
+    int depth = 0;
+    int32_t c[8];
+    std::copy(q, q + 8, c);
+    const int32_t tol = Tolerance;
+    auto far = [tol](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+        return std::abs(ax - bx) > tol || std::abs(ay - by) > tol;
+    };
+    for (;;) {
+        if (Full)
+            return;
+        int next = level + 1;
+        int32_t m01x = Mid(c[0], c[2]), m01y = Mid(c[1], c[3]);
+        int32_t m12x = Mid(c[2], c[4]), m12y = Mid(c[3], c[5]);
+        int32_t m23x = Mid(c[4], c[6]), m23y = Mid(c[5], c[7]);
+        int32_t m012x = Mid(m01x, m12x), m012y = Mid(m01y, m12y);
+        int32_t m123x = Mid(m23x, m12x), m123y = Mid(m23y, m12y);
+        int32_t mx = Mid(m012x, m123x), my = Mid(m012y, m123y);
+        bool deeper = next < FLATTEN_MAX_LEVEL;
+        bool goLeft = deeper && (next < FLATTEN_MIN_LEVEL || far(c[0], c[1], mx, my));
+        bool goRight = deeper && (next < FLATTEN_MIN_LEVEL || far(c[6], c[7], mx, my));
+        if (goLeft) {
+            Pending& p = stack[depth++];
+            p.mx = mx;
+            p.my = my;
+            p.right[0] = mx;
+            p.right[1] = my;
+            p.right[2] = m123x;
+            p.right[3] = m123y;
+            p.right[4] = m23x;
+            p.right[5] = m23y;
+            p.right[6] = c[6];
+            p.right[7] = c[7];
+            p.level = next;
+            p.goRight = goRight;
+            c[2] = m01x;
+            c[3] = m01y;
+            c[4] = m012x;
+            c[5] = m012y;
+            c[6] = mx;
+            c[7] = my;
+            level = next;
+            continue;
+        }
+        AddConverted(FromSubdivision(mx, OutputShift), FromSubdivision(my, OutputShift));
+        if (goRight) {
+            c[0] = mx;
+            c[1] = my;
+            c[2] = m123x;
+            c[3] = m123y;
+            c[4] = m23x;
+            c[5] = m23y;
+            level = next;
+            continue;
+        }
+        // Back up to the nearest midpoint still to be written.
+        bool resumed = false;
+        while (depth > 0) {
+            Pending& p = stack[--depth];
+            AddConverted(FromSubdivision(p.mx, OutputShift), FromSubdivision(p.my, OutputShift));
+            if (p.goRight) {
+                std::copy(p.right, p.right + 8, c);
+                level = p.level;
+                resumed = true;
+                break;
+            }
+        }
+        if (!resumed)
+            return;
     }
 }
 

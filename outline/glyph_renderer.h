@@ -77,6 +77,8 @@ class GlyphRenderer : public CharstringInterpreter {
     OutlineBuffer* Target = nullptr;
     int Flatness = RENDER_DEFAULT_FLATNESS;
     bool Eighths = false;
+    int32_t Tolerance = 0; // flatness in subdivision units
+    int OutputShift = 0;   // subdivision units to output units
     int16_t Width = 0;
     double OriginX = 0, OriginY = 0; // side-bearing point; a seac accent's origin
     double CurrentX = 0, CurrentY = 0;

@@ -239,10 +239,11 @@ constexpr UINT LB_INSERTSTRING = 0x0181; // wParam = index (-1: the end); index
 constexpr UINT LB_DELETESTRING = 0x0182; // wParam = index; items left
 constexpr UINT LB_RESETCONTENT = 0x0184; // removes every item
 constexpr UINT LB_SETSEL = 0x0185; // multiple selection: wParam = select, lParam = index (-1 all)
-constexpr UINT LB_SETCURSEL = 0x0186;    // single selection: wParam = index (-1: none)
-constexpr UINT LB_GETSEL = 0x0187;       // wParam = index; selected or not
-constexpr UINT LB_GETCURSEL = 0x0188;    // the selection (multiple: the caret item), LB_ERR if none
-constexpr UINT LB_GETTEXT = 0x0189;      // wParam = index, lParam = buffer; length
+constexpr UINT LB_SETCURSEL = 0x0186; // single selection: wParam = index (-1: none)
+constexpr UINT LB_GETSEL = 0x0187;    // wParam = index; selected or not
+constexpr UINT LB_GETCURSEL = 0x0188; // the selection (multiple: the caret item), LB_ERR if none
+constexpr UINT LB_GETTEXT =
+    0x0189; // wParam = index, lParam = buffer; length (no strings: the data, 8 bytes)
 constexpr UINT LB_GETTEXTLEN = 0x018A;   // wParam = index; length in bytes
 constexpr UINT LB_GETCOUNT = 0x018B;     // number of items
 constexpr UINT LB_SELECTSTRING = 0x018C; // LB_FINDSTRING, then selects the hit
@@ -386,8 +387,9 @@ HWND CreateDialogIndirectParam(HINSTANCE module, const platform::DialogTemplate*
                                const char* name, HWND owner, DLGPROC proc, LPARAM param);
 int DialogBoxIndirectParam(HINSTANCE module, const platform::DialogTemplate* tmpl, const char* name,
                            HWND owner, DLGPROC proc, LPARAM param);
-// Ends a modal dialog with the result (its loop returns it); a modeless dialog is hidden and
-// its owner enabled. FALSE when hdlg is not a dialog.
+// Ends a modal dialog with the result (its loop returns it; the windows it disabled come back
+// at once); a modeless dialog is only hidden, its user destroys it. FALSE when hdlg is not a
+// dialog. A modal dialog destroyed instead ends its loop with -1.
 BOOL EndDialog(HWND hdlg, int result);
 // The dialog class's default handling (keyboard focus, colours, default button, Close).
 LRESULT DefDlgProc(HWND hdlg, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -504,6 +506,9 @@ const std::vector<MessageBoxRecord>& MessageBoxRecords();
 void ClearMessageBoxRecords();
 // The screen rectangle of a dialog's control (for clicks); empty when it is missing.
 RECT DlgItemScreenRect(HWND hdlg, int id);
+// Queues a left click at the middle of a dialog's control, as the user would make it;
+// false when the control is missing.
+bool ClickDlgItem(HWND hdlg, int id);
 } // namespace test
 
 } // namespace platform

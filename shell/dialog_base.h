@@ -4,13 +4,10 @@
 // numeric edit fields from the up-down buttons beside them.
 #pragma once
 
+#include "controls/svcc.h" // UBN_UP, UBN_DOWN: the up-down button's notifications
 #include "platform/owl.h"
 
 #include <cstdint>
-
-// Notifications of the up-down button (high word of lParam of WM_COMMAND).
-constexpr WORD UBN_UP = 0;
-constexpr WORD UBN_DOWN = 1;
 
 // The Help button of every dialog.
 constexpr int ID_HELP_BUTTON = 99;

@@ -96,8 +96,9 @@ void FileDialogBase::SetupWindow() {
     if (CaptionText)
         SetWindowText(Handle(), CaptionText);
     WorkPath = ResultPath ? ResultPath->substr(0, FILE_DIALOG_MAX_PATH) : std::string();
+    // A starting mask such as *.pfb offers no extension for typed names.
     DefaultExt = ExtensionOf(WorkPath).substr(0, 4);
-    if (HasWildcards(DefaultExt))
+    if (HasWildcards(DefaultExt) || HasWildcards(FileNameOf(WorkPath)))
         DefaultExt.clear();
     if (!FillFileLists()) {
         WorkPath = "*.*";

@@ -172,11 +172,12 @@ FrameWindow::~FrameWindow() {
     Log("dialog background");
 
     if (AppSettingsStore) {
-        if (AppSettings->AutoUpdateIniFile && Handle()) {
-            RECT r{};
-            GetWindowRect(Handle(), &r);
-            bool maximized = IsZoomed(Handle());
-            if (IsIconic(Handle()) || maximized) {
+        if (Handle())
+            KeepPlacement();
+        if (AppSettings->AutoUpdateIniFile && placementKnown_) {
+            RECT r = lastRect_;
+            bool maximized = lastMaximized_;
+            if (lastIconic_ || maximized) {
                 // The normal rectangle is the one the settings already hold.
                 r = RECT{AppSettings->WndPosX, AppSettings->WndPosY,
                          AppSettings->WndPosX + AppSettings->WndWidth,
@@ -241,6 +242,7 @@ FrameWindow::~FrameWindow() {
 
 OWL_DEFINE_RESPONSE_TABLE(FrameWindow, owl::MDIFrame,
                           owl::OnMessage(WM_GETMINMAXINFO, &FrameWindow::WMGetMinMaxInfo),
+                          owl::OnMessage(WM_DESTROY, &FrameWindow::WMDestroy),
                           owl::OnMessage(UM_STARTUP, &FrameWindow::UMStartup),
                           owl::OnMessage(UM_WINDOWPOPUP, &FrameWindow::UMWindowPopup),
                           owl::OnCommand(CM_EXIT, &FrameWindow::CMExit),
@@ -364,6 +366,18 @@ void FrameWindow::WMGetMinMaxInfo(owl::Message& msg) {
         info->ptMinTrackSize.y = 300;
     }
     msg.Result = 0;
+}
+
+void FrameWindow::KeepPlacement() {
+    GetWindowRect(Handle(), &lastRect_);
+    lastMaximized_ = IsZoomed(Handle());
+    lastIconic_ = IsIconic(Handle());
+    placementKnown_ = true;
+}
+
+void FrameWindow::WMDestroy(owl::Message& msg) {
+    KeepPlacement();
+    DefaultProcessing(msg);
 }
 
 void FrameWindow::UMStartup(owl::Message&) {

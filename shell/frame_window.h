@@ -50,6 +50,16 @@ class FrameWindow : public owl::MDIFrame {
     Toolbar* FrameToolbar = nullptr;
     uint8_t CloseCancelled = 0;
 
+  private:
+    void KeepPlacement();
+    // Where the window stood when it was destroyed: the destructor, which
+    // runs after the window has gone, stores it in the settings.
+    bool placementKnown_ = false;
+    RECT lastRect_{};
+    bool lastMaximized_ = false;
+    bool lastIconic_ = false;
+
+  public:
     virtual void ScreenMetrics();
     virtual void CreateDialogPositions();
     virtual void FreeDialogPositions();
@@ -66,6 +76,7 @@ class FrameWindow : public owl::MDIFrame {
 
     OWL_DECLARE_RESPONSE_TABLE()
     void WMGetMinMaxInfo(owl::Message& msg);
+    void WMDestroy(owl::Message& msg);
     void UMStartup(owl::Message& msg);
     void UMWindowPopup(owl::Message& msg);
     void CMExit(owl::Message& msg);

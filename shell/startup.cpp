@@ -11,6 +11,7 @@
 #include "shell/window_routines.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -49,13 +50,19 @@ StartupReport RunTessaril(const StartupOptions& options) {
     if (!report.libraryLoaded && !AskToContinue(IDS_LIBRARY_FAILED, MB_APPLMODAL))
         return report;
 
-    std::string font = options.screenFont.empty() ? platform::ExecutableFolder() + "svfonts.fon"
-                                                  : options.screenFont;
+    std::string font = options.screenFont.empty() ? "svfonts.fon" : options.screenFont;
     report.fontAdded = AddFontResource(font.c_str()) > 0;
     if (!report.fontAdded && !AskToContinue(IDS_SCREEN_FONT_FAILED, MB_APPLMODAL)) {
         // Nothing of the program's own exists yet; the library is left to the system.
         return report;
     }
+    // The bold status face and the rulers' face come in files of their own
+    // beside the screen font; without them the headers fall back quietly.
+    std::vector<std::string> companions;
+    if (options.screenFont.empty())
+        for (const char* name : {"svfontsb.fon", "svscale.fon"})
+            if (AddFontResource(name) > 0)
+                companions.push_back(name);
 
     {
         // The application object lives for the run only, outside the heap.
@@ -66,6 +73,8 @@ StartupReport RunTessaril(const StartupOptions& options) {
         theApplication.reset();
     }
 
+    for (const std::string& name : companions)
+        RemoveFontResource(name.c_str());
     if (report.fontAdded)
         RemoveFontResource(font.c_str());
     if (report.libraryLoaded)

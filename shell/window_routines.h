@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/edit_record.h"
+#include "platform/user.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>
@@ -44,6 +45,10 @@ void CenterOverWindow(HWND window, HWND over);
 // (AppSettings->ListPos), a third of its free height down, kept on screen.
 void PlaceBesideMainWindow(HWND window, HWND reference);
 
+// A rectangle of the dialog's template units in pixels: x and y become the
+// mapped left and top, width and height the mapped (never negative) extents.
+void DialogUnitsToPixels(HWND dialog, int& x, int& y, int& width, int& height);
+
 // 28 x 26 pixels of a toolbar button bitmap at (x, y); nothing for a null DC.
 void DrawButtonBitmap(HDC dc, HBITMAP bitmap, int x, int y);
 // 34 x 19 pixels of a header or status-line bitmap.
@@ -58,7 +63,7 @@ bool IsShiftDown();
 bool IsCtrlDown();
 // Whether the first key-down waiting for the window is Escape; that message
 // is then taken with `removal` (PM_REMOVE removes it). Other messages stay.
-bool EscapePressed(HWND window, UINT removal);
+bool EscapePressed(HWND window, UINT removal = PM_REMOVE);
 
 // Directory entries matching the mask, all attributes.
 int CountFiles(const std::string& pathMask);

@@ -338,16 +338,35 @@ void Clicked(HWND h, ButtonState* s) {
         s->check = (s->check + 1) % 3;
         Redraw(h, s, ODA_SELECT);
     } else if (type == BS_AUTORADIOBUTTON) {
-        // Check this one, uncheck the other automatic radio buttons of its group.
-        HWND parent = GetParent(h);
-        HWND start = h;
-        if (parent) {
-            for (HWND o = GetNextDlgGroupItem(parent, h, FALSE); o && o != start;
-                 o = GetNextDlgGroupItem(parent, o, FALSE)) {
-                auto* os = StateOf<ButtonState>(o);
-                if (os && TypeOf(o, os) == BS_AUTORADIOBUTTON && os->check) {
+        // Check this one, uncheck the other automatic radio buttons of its group (disabled and
+        // hidden ones too): the group runs from a WS_GROUP sibling to the next one.
+        std::vector<HWND> kids;
+        if (HWND parent = GetParent(h)) {
+            EnumChildWindows(
+                parent,
+                [](HWND c, LPARAM l) -> BOOL {
+                    reinterpret_cast<std::vector<HWND>*>(l)->push_back(c);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&kids));
+            kids.erase(std::remove_if(kids.begin(), kids.end(),
+                                      [parent](HWND c) { return GetParent(c) != parent; }),
+                       kids.end());
+        }
+        auto at = std::find(kids.begin(), kids.end(), h);
+        if (at != kids.end()) {
+            auto grouped = [](HWND c) { return (GetWindowLong(c, GWL_STYLE) & WS_GROUP) != 0; };
+            auto first = at;
+            while (first != kids.begin() && !grouped(*first))
+                --first;
+            auto last = at + 1;
+            while (last != kids.end() && !grouped(*last))
+                ++last;
+            for (auto it = first; it != last; ++it) {
+                auto* os = *it == h ? nullptr : StateOf<ButtonState>(*it);
+                if (os && TypeOf(*it, os) == BS_AUTORADIOBUTTON && os->check) {
                     os->check = 0;
-                    Redraw(o, os, ODA_SELECT);
+                    Redraw(*it, os, ODA_SELECT);
                 }
             }
         }

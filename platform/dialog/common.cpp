@@ -1,11 +1,9 @@
 // Shared drawing, text and state helpers of the controls and dialogs.
 #include "platform/dialog/internal.h"
 
-#if __has_include("platform/services.h")
 #include "platform/kernel.h"
 #include "platform/services.h"
-#define TESSARIL_HAVE_CLIPBOARD 1
-#endif
+#include "platform/user/extension.h"
 
 #include <algorithm>
 #include <cstring>
@@ -420,14 +418,19 @@ HBRUSH ControlColors(HWND ctl, HDC dc, WORD type) {
 void PaintNowUnlessParentPending(HWND hwnd) {
     if (!IsWindowVisible(hwnd))
         return;
+    // An ancestor that still has to paint goes first (its background would cover the
+    // control); painting it paints the control after it.
+    HWND first = hwnd;
     for (HWND c = hwnd; GetWindowLong(c, GWL_STYLE) & WS_CHILD;) {
         HWND p = GetParent(c);
+        if (!p)
+            break;
         RECT r;
-        if (!p || GetUpdateRect(p, &r, FALSE))
-            return;
+        if (GetUpdateRect(p, &r, FALSE))
+            first = p;
         c = p;
     }
-    UpdateWindow(hwnd);
+    UpdateWindow(first);
 }
 
 bool ClassExists(const char* name) {
@@ -451,7 +454,6 @@ void ClipboardSet(const std::string& text) {
         Hooks().setText(text);
         return;
     }
-#ifdef TESSARIL_HAVE_CLIPBOARD
     // The system's clipboard as CF_TEXT; a clipboard held by someone else keeps its text.
     if (OpenClipboard(0)) {
         EmptyClipboard();
@@ -468,14 +470,12 @@ void ClipboardSet(const std::string& text) {
         CloseClipboard();
         return;
     }
-#endif
     PrivateClip() = text;
 }
 
 bool ClipboardGet(std::string* text) {
     if (Hooks().getText)
         return Hooks().getText(text);
-#ifdef TESSARIL_HAVE_CLIPBOARD
     if (OpenClipboard(0)) {
         bool got = false;
         if (HANDLE block = GetClipboardData(CF_TEXT)) {
@@ -493,7 +493,6 @@ bool ClipboardGet(std::string* text) {
         CloseClipboard();
         return got && !text->empty();
     }
-#endif
     *text = PrivateClip();
     return !text->empty();
 }
@@ -504,6 +503,12 @@ namespace platform {
 void SetEditClipboardHooks(EditClipboardHooks hooks) {
     dlg::Hooks() = std::move(hooks);
 }
+
+namespace {
+// Plain CreateWindow calls of the standard classes (the toolbar's buttons)
+// find them registered on first use.
+const bool g_registrarSet = (SetStandardClassRegistrar(RegisterDialogClasses), true);
+} // namespace
 
 void RegisterDialogClasses() {
     if (dlg::ClassExists("BUTTON") && dlg::ClassExists("BorShade"))

@@ -1,13 +1,11 @@
 // The dialog manager: dialogs built from templates in dialog units, modal
 // and modeless runs, the dialog keyboard interface, default colours and the
 // helpers on a dialog's controls.
+#include "platform/backend/headless.h"
 #include "platform/dialog/internal.h"
 #include "platform/user/modal.h"
 
-#if __has_include("platform/menus.h")
 #include "platform/menus.h"
-#define TESSARIL_HAVE_MENUS 1
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -149,11 +147,12 @@ LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetState(hwnd, std::move(own));
         s = p;
     }
-    if (s && s->proc && msg != WM_NCCREATE && msg != WM_NCDESTROY) {
+    if (s && s->proc && msg != WM_NCCREATE) {
         LRESULT r = s->proc(hwnd, msg, wParam, lParam);
         s = FindDialog(hwnd); // the procedure may have destroyed the dialog
-        // Handled: value messages answer with the procedure's value, the rest with TRUE.
-        if (r)
+        // Handled: value messages answer with the procedure's value, the rest with TRUE. The
+        // dialog's own clean-up on WM_NCDESTROY runs whatever the procedure answers.
+        if (r && msg != WM_NCDESTROY)
             return IsValueMessage(msg) ? r : TRUE;
     }
     return DefDlgProc(hwnd, msg, wParam, lParam);
@@ -303,10 +302,8 @@ HWND BuildDialog(HINSTANCE module, const DialogTemplate& t, const std::string& n
     RECT client{0, 0, t.cx, t.cy};
     MapDialogRect(0, &client);
     HMENU menu = 0;
-#ifdef TESSARIL_HAVE_MENUS
     if (!t.menu.empty() && !(style & WS_CHILD))
         menu = LoadMenu(module, t.menu.c_str());
-#endif
     RECT win = client;
     AdjustWindowRectEx(&win, style, menu != 0, ex);
     int w = win.right - win.left, h = win.bottom - win.top;
@@ -911,6 +908,14 @@ RECT DlgItemScreenRect(HWND hdlg, int id) {
     if (HWND c = GetDlgItem(hdlg, id))
         GetWindowRect(c, &r);
     return r;
+}
+
+bool ClickDlgItem(HWND hdlg, int id) {
+    if (!GetDlgItem(hdlg, id))
+        return false;
+    RECT r = DlgItemScreenRect(hdlg, id);
+    headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
 }
 } // namespace platform::test
 

@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kDefaultLimit = 30000;
 constexpr size_t kMaxLimit = 0x7FFFFFFE;
 constexpr int kMargin = 2;
+constexpr UINT kBarRepeatTimer = 0x5B03;
 
 struct EditState : WindowState {
     std::u32string text;
@@ -24,6 +25,8 @@ struct EditState : WindowState {
     HFONT font = 0;
     bool border = false;
     bool vscroll = false; // a bar asked for by the style
+    int repeatCode = -1;  // the scroll code a held bar part repeats
+    bool fastRepeat = false;
     InnerBar vbar;
     struct Line {
         size_t begin, end; // characters of the line, without its line break
@@ -578,12 +581,23 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         POINT p = MAKEPOINT(lParam);
         int pos = 0;
+        {
+            // The text may have changed since the last paint.
+            DcScope d(h, s->font ? s->font : DialogFont());
+            Layout(h, s, d.dc);
+            UpdateBar(h, s, d.dc);
+        }
         if (s->vbar.shown && p.x >= s->vbar.rect.left) {
             int code = InnerBarDown(s->vbar, p, &pos);
+            if (s->vbar.pressed >= 0)
+                SetCapture(h);
             if (code >= 0) {
                 s->topLine =
                     ApplyScrollCode(code, s->topLine, pos, s->vbar.info.min, s->vbar.info.max, 8);
-                SetCapture(h);
+                // Held arrows and page areas repeat: after 500 ms, then every 50 ms.
+                s->repeatCode = code;
+                s->fastRepeat = false;
+                SetTimer(h, kBarRepeatTimer, 500, nullptr);
             }
             Redraw(h);
             return 0;
@@ -625,6 +639,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
         if (s->vbar.pressed >= 0) {
             int pos = 0;
+            KillTimer(h, kBarRepeatTimer);
+            s->repeatCode = -1;
             InnerBarUp(s->vbar, MAKEPOINT(lParam), &pos);
             Redraw(h);
         }
@@ -632,6 +648,28 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetCapture() == h)
             ReleaseCapture();
         return 0;
+    case WM_TIMER:
+        if (wParam == kBarRepeatTimer) {
+            if (s->repeatCode < 0 || s->vbar.pressed < 0) {
+                KillTimer(h, kBarRepeatTimer);
+                return 0;
+            }
+            if (!s->fastRepeat) {
+                s->fastRepeat = true;
+                SetTimer(h, kBarRepeatTimer, 50, nullptr);
+            }
+            POINT cur;
+            GetCursorPos(&cur);
+            ScreenToClient(h, &cur);
+            if (HitBar(s->vbar.rect, true, s->vbar.info, cur) == s->vbar.pressed) {
+                s->topLine = ApplyScrollCode(s->repeatCode, s->topLine, 0, s->vbar.info.min,
+                                             s->vbar.info.max, 8);
+                s->vbar.info.pos = s->topLine;
+                Redraw(h);
+            }
+            return 0;
+        }
+        break;
     case WM_MOUSEWHEEL:
         if (Multi(h)) {
             int delta = static_cast<int16_t>(HIWORD(wParam));
@@ -780,6 +818,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     case WM_NCDESTROY: {
+        KillTimer(h, kBarRepeatTimer);
         LRESULT r = DefWindowProc(h, msg, wParam, lParam);
         DropState(h);
         return r;

@@ -158,8 +158,8 @@ int InnerBarUp(InnerBar& bar, POINT p, int* pos);
 // Applies a scroll code to a position (line 1, page `page`), clamped to the range.
 int ApplyScrollCode(int code, int pos, int thumbPos, int min, int max, int page);
 
-// Paints an invalidated control at once, unless it is hidden or a parent still has to
-// paint (the parent's background would cover it; it is painted after its parent then).
+// Paints an invalidated control at once (after any ancestor that still has to paint, whose
+// background would cover it); a hidden control waits until it shows.
 void PaintNowUnlessParentPending(HWND hwnd);
 
 // Registration helpers of each class.

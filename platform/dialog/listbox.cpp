@@ -11,6 +11,7 @@ namespace platform::dlg {
 namespace {
 
 constexpr size_t kMaxItems = 32767;
+constexpr UINT kBarRepeatTimer = 0x5B02;
 
 struct Item {
     std::string text;
@@ -31,6 +32,8 @@ struct ListState : WindowState {
     bool tracking = false;
     bool border = false;
     bool vscroll = false, hscroll = false; // bars asked for by the style
+    int repeatCode = -1;                   // the scroll code a held bar part repeats
+    bool fastRepeat = false;
     HFONT font = 0;
     InnerBar bar;
     // A combo box's list: owner messages and notifications go through the combo.
@@ -696,13 +699,19 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         s = StateOf<ListState>(h);
         if (!s)
             return 0;
+        UpdateBar(h, s); // items may have come since the last paint
         if (s->bar.shown) {
             RECT br = s->bar.rect;
             if (p.x >= br.left && p.x < br.right && p.y >= br.top && p.y < br.bottom) {
                 int pos = 0;
                 int code = InnerBarDown(s->bar, p, &pos);
-                if (code >= 0)
+                if (code >= 0) {
                     Scroll(h, s, code, pos);
+                    // Held arrows and page areas repeat: after 500 ms, then every 50 ms.
+                    s->repeatCode = code;
+                    s->fastRepeat = false;
+                    SetTimer(h, kBarRepeatTimer, 500, nullptr);
+                }
                 if (!s->combo)
                     SetCapture(h);
                 RedrawAll(h);
@@ -759,6 +768,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: {
         if (s->bar.pressed >= 0) {
             int pos = 0;
+            KillTimer(h, kBarRepeatTimer);
+            s->repeatCode = -1;
             int code = InnerBarUp(s->bar, MAKEPOINT(lParam), &pos);
             if (code == SB_THUMBPOSITION)
                 Scroll(h, s, code, pos);
@@ -788,6 +799,26 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         Scroll(h, s, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
         return 0;
     }
+    case WM_TIMER:
+        if (wParam == kBarRepeatTimer) {
+            if (s->repeatCode < 0 || s->bar.pressed < 0) {
+                KillTimer(h, kBarRepeatTimer);
+                return 0;
+            }
+            if (!s->fastRepeat) {
+                s->fastRepeat = true;
+                SetTimer(h, kBarRepeatTimer, 50, nullptr);
+            }
+            POINT cur;
+            GetCursorPos(&cur);
+            ScreenToClient(h, &cur);
+            if (HitBar(s->bar.rect, s->bar.vertical, s->bar.info, cur) == s->bar.pressed) {
+                Scroll(h, s, s->repeatCode, 0);
+                UpdateBar(h, s);
+            }
+            return 0;
+        }
+        break;
     case WM_KEYDOWN:
         if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
             LRESULT r =
@@ -1050,6 +1081,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             st->items.clear();
         return 0;
     case WM_NCDESTROY: {
+        KillTimer(h, kBarRepeatTimer);
         LRESULT r = DefWindowProc(h, msg, wParam, lParam);
         DropState(h);
         return r;

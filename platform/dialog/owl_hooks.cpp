@@ -5,17 +5,9 @@
 #include "platform/owl/application.h"
 #include "platform/owl/dialog.h"
 
-// Weak, so that the dialog manager links before the class library's objects exist.
-namespace owl {
-DialogManagerHooks& DialogManager() __attribute__((weak));
-LoopHooks& MessageLoopHooks() __attribute__((weak));
-} // namespace owl
-
 namespace {
 
 bool InstallOwlHooks() {
-    if (!&owl::DialogManager || !&owl::MessageLoopHooks)
-        return false;
     owl::DialogManagerHooks& d = owl::DialogManager();
     d.CreateDialogParam = [](HINSTANCE module, const char* name, HWND parent,
                              owl::DialogProcedure proc, LPARAM param) {

@@ -593,14 +593,17 @@ void WindowScrollBarPress(HWND hwnd, int bar, const RECT& barScreen, POINT scree
             WaitMessage();
             continue;
         }
-        if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
+        // Moves and the release, over the client area or the frame alike (screen points).
+        bool move = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;
+        bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
+        if (move || up) {
             POINT p = m.pt;
             int np = ThumbPosition(barScreen, vertical, info, (vertical ? p.y : p.x) - grab);
-            if (m.message == WM_MOUSEMOVE && np != pos) {
+            if (move && np != pos) {
                 pos = np;
                 SendMessage(hwnd, msg, SB_THUMBTRACK, MAKELONG(static_cast<WORD>(pos), 0));
             }
-            if (m.message == WM_LBUTTONUP) {
+            if (up) {
                 pos = np;
                 break;
             }

@@ -99,7 +99,10 @@ void Refresh(HWND mdiClient, HMENU windowMenu, UINT idFirstChild,
         for (size_t i = 0; i < listed.size() && i < kListedChildren; ++i) {
             char title[256] = {};
             GetWindowText(listed[i], title, sizeof title);
-            std::string text = "&" + std::to_string(i + 1) + " " + title;
+            std::string text = "&";
+            text += std::to_string(i + 1);
+            text += ' ';
+            text += title;
             UINT id = static_cast<UINT>(GetDlgCtrlID(listed[i]));
             AppendMenu(windowMenu, MF_STRING | (listed[i] == activeChild ? MF_CHECKED : 0), id,
                        text.c_str());

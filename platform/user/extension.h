@@ -22,3 +22,12 @@ void SetMdiMenuHook(MdiMenuHookFn hook);
 MdiMenuHookFn MdiMenuHook();
 
 } // namespace platform
+
+namespace platform {
+
+// The standard control classes (BUTTON, EDIT, LISTBOX, ...) live in the dialog
+// layer; a window of a class nobody registered yet asks it to register them.
+using StandardClassRegistrar = void (*)();
+void SetStandardClassRegistrar(StandardClassRegistrar registrar);
+
+} // namespace platform

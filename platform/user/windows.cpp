@@ -1,5 +1,6 @@
 // Classes, the window tree, geometry, show states, texts, window longs and
 // properties.
+#include "platform/user/extension.h"
 #include "platform/user/wm.h"
 
 #include "platform/gdi.h"
@@ -350,7 +351,9 @@ std::vector<Window*> ChildrenInCreationOrder(Window* w) {
 
 namespace {
 
-std::shared_ptr<WindowClass> FindClass(const char* name, HINSTANCE inst) {
+StandardClassRegistrar g_standardClasses = nullptr;
+
+std::shared_ptr<WindowClass> FindRegisteredClass(const char* name, HINSTANCE inst) {
     WindowManager& wm = WM();
     if (!name)
         return nullptr;
@@ -366,6 +369,18 @@ std::shared_ptr<WindowClass> FindClass(const char* name, HINSTANCE inst) {
         if (SameName(c->name, name))
             return c;
     return nullptr;
+}
+
+std::shared_ptr<WindowClass> FindClass(const char* name, HINSTANCE inst) {
+    if (auto c = FindRegisteredClass(name, inst))
+        return c;
+    static bool registering = false;
+    if (!name || !g_standardClasses || registering)
+        return nullptr;
+    registering = true;
+    g_standardClasses();
+    registering = false;
+    return FindRegisteredClass(name, inst);
 }
 
 int g_defaultPlacement = 0;
@@ -1645,3 +1660,9 @@ COLORREF GetSysColor(int index) {
     }
     return 0;
 }
+
+namespace platform {
+void SetStandardClassRegistrar(StandardClassRegistrar registrar) {
+    user::g_standardClasses = registrar;
+}
+} // namespace platform

@@ -81,7 +81,9 @@ class Canvas:
         for x, y in marks:
             self.px[y][x] = halo
         # Closed shapes are white inside: whatever the outside cannot reach.
-        outside, todo = set(), [(0, 0)]
+        todo = [(x, y) for x in range(self.w) for y in (0, self.h - 1)]
+        todo += [(x, y) for y in range(self.h) for x in (0, self.w - 1)]
+        outside = set()
         while todo:
             x, y = todo.pop()
             if (x, y) in outside or self.get(x, y) != background:
@@ -459,11 +461,11 @@ def icon(name, draw):
     return "\n".join(lines)
 
 
-def page(c):
-    c.rect(5, 2, 26, 29, '#', 'w')
-    c.line(21, 2, 26, 7, '#')
-    for y in range(3, 7):
-        for x in range(27 - (7 - y) - 1, 27):
+def page(c, left=5, right=26):
+    c.rect(left, 2, right, 29, '#', 'w')
+    c.line(right - 5, 2, right, 7, '#')
+    for y in range(2, 7):
+        for x in range(right - 5 + (y - 2) + 1, right + 1):
             c.set(x, y, 'x')
 
 
@@ -475,7 +477,7 @@ def i_file_child(c):
 
 
 def i_kern_child(c):
-    page(c)
+    page(c, 1, 30)
     c.mask(3, 10, BIG_A, 'b')
     c.mask(15, 10, BIG_V, 'b')
     c.line(13, 25, 19, 25, 'y')

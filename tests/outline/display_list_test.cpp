@@ -126,8 +126,10 @@ TEST_F(DisplayListTest, CurvesFlattenOnceAndFillPicturesWithTheirPoints) {
     // A curve that would need more than the buffer keeps its end point.
     CurveItem* huge = AddCurveItem(Record, List(), OutlinePen, -4000, 0, 30000, 30000, -30000,
                                    30000, 4000, 0, 0, 1);
-    EXPECT_LE(huge->PointCount, FLATTEN_BUFFER_POINTS);
+    EXPECT_EQ(huge->PointCount, FLATTEN_BUFFER_POINTS);
+    EXPECT_EQ(huge->Truncated, 1);
     EXPECT_EQ(huge->X2, 32000);
+    EXPECT_EQ(arc->Truncated, 0);
 
     LineItem* line = AddLineItem(Record, List(), Dc, OutlinePen, 0, 0, 5, 6, 0, 1);
     line->QueryItemPoints(kind, pts);

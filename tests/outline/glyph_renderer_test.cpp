@@ -3,6 +3,7 @@
 // with FreeType's outline of it.
 #include "outline/glyph_renderer.h"
 
+#include "font/font_files.h"
 #include "font/type1_font.h"
 #include "tests/font/charstring_builder.h"
 #include "tests/outline/freetype_font.h"
@@ -554,6 +555,102 @@ TEST(RendererAgainstFreeType, EveryUrwGlyphHasFreeTypesOutline) {
     EXPECT_EQ(fonts, 35);
     EXPECT_GT(glyphs, 10000);
     std::cout << glyphs << " glyphs of " << fonts << " fonts, " << composites << " seac\n";
+}
+
+TEST(RendererAgainstFreeType, FontsOpenedFromTheirFilesDrawAsFreeTypeReadsThem) {
+    // Our own PFB reading, then the renderer, against the charstrings as
+    // FreeType decrypted them (which the test above holds to FreeType's outlines).
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    int fonts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tessaril_test::UrwFontDir())) {
+        if (entry.path().extension() != ".pfb")
+            continue;
+        tessaril_test::ScratchFolder tmp("opened");
+        std::filesystem::path pfb = tmp.Copy(entry.path());
+        tmp.Copy(tessaril_test::FixturePath("urw-pfm/" + entry.path().stem().string() + ".pfm"));
+        EditRecord record;
+        FontDictionary dictionary;
+        auto opened = Type1Font::InitFontForFile(record);
+        opened->CurrentDictionary = &dictionary;
+        ASSERT_EQ(LoadFontFiles(*opened, pfb.string()), 0) << pfb;
+        std::string message;
+        ASSERT_EQ(ParseFont(*opened, message), 0) << message;
+
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(lib, pfb.c_str(), 0, &face), 0);
+        EditRecord ftRecord;
+        auto fed = Type1Font::InitFontForNew(ftRecord);
+        std::vector<std::string> names = tessaril_test::FillFontFromFreeType(face, *fed);
+        FT_Done_Face(face);
+
+        GlyphRenderer ours(record, *opened), theirs(ftRecord, *fed);
+        OutlineBuffer a, b;
+        int compared = 0;
+        for (const std::string& name : names) {
+            if (name.empty() || opened->IndexOfGlyph(name) < 0)
+                continue;
+            a.BufferGlyphName = b.BufferGlyphName = name;
+            ASSERT_EQ(ours.RenderGlyph(record, a, 10, 1), 0) << name;
+            ASSERT_EQ(theirs.RenderGlyph(ftRecord, b, 10, 1), 0) << name;
+            ASSERT_EQ(Contours(a), Contours(b)) << entry.path().filename() << " " << name;
+            EXPECT_EQ(a.AdvanceWidth, b.AdvanceWidth) << name;
+            ++compared;
+        }
+        EXPECT_GT(compared, 100) << entry.path().filename();
+        ++fonts;
+    }
+    FT_Done_FreeType(lib);
+    EXPECT_EQ(fonts, 35);
+}
+
+TEST(RendererAgainstFreeType, SeacCompositesDrawWhereFreeTypeDrawsThem) {
+    // A new font with a base, an accent and seac composites, written as a
+    // PFB and drawn by both.
+    EditRecord record;
+    FontDictionary dictionary;
+    auto font = Type1Font::InitFontForNew(record);
+    font->CurrentDictionary = &dictionary;
+    tessaril_test::ScratchFolder dir("seac");
+    std::string path = (dir.path() / "NoName1.pfb").string();
+    ASSERT_EQ(InitNewFont(*font, path, 1), 0);
+    auto add = [&](const std::string& name, std::initializer_list<CsItem> items) {
+        ASSERT_EQ(font->StoreGlyph(name, *MakeCharstring(name, items), false), 0);
+    };
+    add("A", {20, 600, Op{CS_HSBW}, 0, 0, Op{CS_RMOVETO}, 300, Op{CS_HLINETO}, 400, Op{CS_VLINETO},
+              Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    add("acute", {40, 300, Op{CS_HSBW}, 0, 500, Op{CS_RMOVETO}, 100, Op{CS_HLINETO}, 80,
+                  Op{CS_VLINETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    add("grave", {-15, 300, Op{CS_HSBW}, 0, 500, Op{CS_RMOVETO}, 90, Op{CS_HLINETO}, 70,
+                  Op{CS_VLINETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    // Side bearings as well-formed composites have them: the composite's
+    // that of its base, asb that of the accent.
+    add("Aacute", {20, 600, Op{CS_HSBW}, 40, 150, 30, 65, 194, Op{CS_SEAC}});
+    add("Agrave", {20, 650, Op{CS_HSBW}, -15, -60, -45, 65, 193, Op{CS_SEAC}});
+    std::string message;
+    ASSERT_EQ(WritePfbAndPfm(*font, path, path, message), 0) << message;
+
+    FT_Library lib;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+    GlyphRenderer renderer(record, *font);
+    OutlineBuffer buffer;
+    for (const char* name : {"A", "acute", "grave", "Aacute", "Agrave"}) {
+        FT_UInt gi = FT_Get_Name_Index(face, const_cast<char*>(name));
+        ASSERT_NE(gi, 0u) << name;
+        std::vector<FtContour> ft = FreeTypeContours(face, gi);
+        buffer.BufferGlyphName = name;
+        ASSERT_EQ(renderer.RenderGlyph(record, buffer, 10, 0), 0);
+        auto ours = Contours(buffer);
+        ASSERT_EQ(ours.size(), ft.size()) << name;
+        for (size_t c = 0; c < ft.size(); ++c) {
+            EXPECT_EQ(ours[c][0].x, ft[c].onCurve[0].x) << name << " contour " << c;
+            EXPECT_EQ(ours[c][0].y, ft[c].onCurve[0].y) << name << " contour " << c;
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
 }
 
 } // namespace

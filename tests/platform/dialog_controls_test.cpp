@@ -2,6 +2,7 @@
 // modify flag, selection and keys; list box sorting, searching, selection
 // modes and owner drawing; combo boxes; owner-drawn button states; scroll
 // bars; subclassing.
+#include "platform/dialog/window_bars.h"
 #include "tests/platform/dialog_fixture.h"
 
 #include <cstring>
@@ -117,6 +118,45 @@ TEST_F(Controls, ReadOnlyEditKeepsItsTextAndMultiLineBreaksLines) {
     EXPECT_EQ(Text(dlg, 100).substr(0, 9), "AFontName");
 }
 
+TEST_F(Controls, MultiLineEditTakesEnterWithWantReturnAndWrapsLongLines) {
+    HWND e = OneControl("EDIT", WS_BORDER | ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP, 60, 40);
+    SetFocus(e);
+    Type("ab");
+    Key(VK_RETURN);
+    Type("cd");
+    EXPECT_EQ(Text(dlg, 100), "ab\r\ncd");
+    EXPECT_FALSE(Saw(IDOK, BN_CLICKED));
+    EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+    EXPECT_EQ(Send(EM_LINEINDEX, 1), 4);
+    SetDlgItemText(dlg, 100, "one two three four five six seven eight nine ten");
+    EXPECT_GT(Send(EM_GETLINECOUNT), 2); // 120 pixels wide: the words wrap
+    Key(VK_END, false);
+    Key(VK_BACK);
+    // End went to the end of the first visual line only: the text's end is still there.
+    EXPECT_EQ(Text(dlg, 100).size(),
+              std::string("one two three four five six seven eight nine ten").size() - 1);
+    EXPECT_EQ(Text(dlg, 100).back(), 'n');
+}
+
+TEST_F(Controls, ReadOnlyMultiLineEditScrollsWithItsBar) {
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    HWND e = OneControl("EDIT", WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 100, 40,
+                        text.c_str());
+    RECT r;
+    GetWindowRect(e, &r);
+    hl::MouseDown(r.right - 6, r.bottom - 6); // the down arrow, held
+    Pump(dlg);
+    EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 1);
+    hl::Advance(500 + 50 * 2);
+    EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 4);
+    hl::MouseUp(r.right - 6, r.bottom - 6);
+    Pump(dlg);
+    hl::Advance(500);
+    EXPECT_EQ(Send(EM_GETFIRSTVISIBLELINE), 4);
+}
+
 TEST_F(Controls, ListBoxSortsWithoutCaseAndFindsPrefixesAfterTheStart) {
     OneControl("LISTBOX", WS_BORDER | LBS_SORT | LBS_NOTIFY | WS_VSCROLL, 100, 60);
     for (const char* s : {"cherry", "Banana", "apricot", "Apple", "banana split", "Äpfel"})
@@ -198,6 +238,25 @@ TEST_F(Controls, ListBoxKeysAndClicksSelectAndNotify) {
     Pump(dlg);
     EXPECT_GT(Send(LB_GETTOPINDEX), 1);
     EXPECT_EQ(Send(LB_GETCURSEL), 3); // scrolling leaves the selection alone
+}
+
+TEST_F(Controls, AHeldScrollArrowOfAListRepeats) {
+    HWND l = OneControl("LISTBOX", WS_BORDER | WS_VSCROLL, 100, 40);
+    for (int i = 0; i < 40; ++i)
+        SendText(LB_ADDSTRING, 0, std::to_string(i).c_str());
+    RECT lr;
+    GetWindowRect(l, &lr);
+    hl::MouseDown(lr.right - 6, lr.bottom - 6);
+    Pump(dlg);
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 1);
+    hl::Advance(499);
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 1);
+    hl::Advance(1 + 50 * 3); // the first repeat, then three more
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 5);
+    hl::MouseUp(lr.right - 6, lr.bottom - 6);
+    Pump(dlg);
+    hl::Advance(500);
+    EXPECT_EQ(Send(LB_GETTOPINDEX), 5);
 }
 
 TEST_F(Controls, ExtendedAndMultipleSelection) {
@@ -478,8 +537,9 @@ TEST_F(Controls, OwnerDrawnButtonReportsPressAndReleaseThroughDrawItem) {
     for (auto& c : Commands())
         clicks += c.first == 100 && c.second == BN_CLICKED;
     EXPECT_EQ(clicks, 1);
-    // A new text is drawn at once.
+    // A new text is drawn at once, even while the dialog itself still has to paint.
     g_drawn.clear();
+    InvalidateRect(dlg, nullptr, TRUE);
     SetWindowText(b, "37%");
     ASSERT_FALSE(g_drawn.empty());
     EXPECT_EQ(g_drawn.back().action, static_cast<UINT>(ODA_DRAWENTIRE));
@@ -492,7 +552,11 @@ TEST_F(Controls, CheckBoxesAndRadioButtonsKeepTheirStates) {
                   Item("BUTTON", "&Plain", 156, BS_CHECKBOX | WS_TABSTOP, 8, 20, 80, 10),
                   Item("BUTTON", "3", 157, BS_AUTO3STATE | WS_TABSTOP, 8, 32, 80, 10),
                   Item("BorRadio", "r1", 251, BS_RADIOBUTTON | WS_GROUP, 8, 50, 80, 10),
-                  Item("BorRadio", "r2", 252, BS_RADIOBUTTON, 8, 62, 80, 10)}));
+                  Item("BorRadio", "r2", 252, BS_RADIOBUTTON, 8, 62, 80, 10),
+                  Item("BorRadio", "a1", 253, BS_AUTORADIOBUTTON | WS_GROUP | WS_DISABLED, 100, 50,
+                       80, 10),
+                  Item("BorRadio", "a2", 254, BS_AUTORADIOBUTTON, 100, 62, 80, 10),
+                  Item("BorCheck", "next", 255, BS_AUTOCHECKBOX | WS_GROUP, 100, 74, 80, 10)}));
     dlg = Open("CHECKS");
     ClickItem(dlg, 155);
     ClickItem(dlg, 156);
@@ -507,6 +571,15 @@ TEST_F(Controls, CheckBoxesAndRadioButtonsKeepTheirStates) {
     EXPECT_EQ(IsDlgButtonChecked(dlg, 251), 0u);
     EXPECT_EQ(IsDlgButtonChecked(dlg, 252), 1u);
     EXPECT_EQ(SendDlgItemMessage(dlg, 252, BM_GETSTATE, 0, 0) & BST_CHECKED, BST_CHECKED);
+    // An automatic radio button unchecks the others of its group, disabled ones too.
+    CheckDlgButton(dlg, 253, 1);
+    CheckDlgButton(dlg, 255, 1);
+    ClickItem(dlg, 254);
+    Pump(dlg);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 254), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 253), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 255), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 252), 1u);
     SendDlgItemMessage(dlg, 155, BM_SETSTATE, TRUE, 0);
     EXPECT_TRUE(SendDlgItemMessage(dlg, 155, BM_GETSTATE, 0, 0) & BST_PUSHED);
 }
@@ -610,16 +683,16 @@ class Kit : public DialogTest {
 };
 
 TEST_F(Kit, PictureButtonsShowTheBitmapsOfTheirControlIdAndTheirPressedFace) {
-    AddBitmap(1400, 0xFF0000); // up face: id + 1000
-    AddBitmap(3400, 0x0000FF); // pressed face: id + 3000
+    AddBitmap(1401, 0xFF0000); // up face: id + 1000 (1400 is the program's own)
+    AddBitmap(3401, 0x0000FF); // pressed face: id + 3000
     AddBitmap(1731, 0x00FF00); // an icon-like picture without BBS_BITMAP
     Add("PICTURES", Template("Pictures", 150, 60,
-                             {Item("BorBtn", "", 400, BBS_BITMAP, 8, 8, 10, 10),
+                             {Item("BorBtn", "", 401, BBS_BITMAP, 8, 8, 10, 10),
                               Item("BorBtn", "", 731, 0, 40, 8, 10, 10),
                               Item("BorBtn", "Plain", 732, WS_TABSTOP, 80, 8, 40, 14)}));
     HWND d = Open("PICTURES");
     ASSERT_TRUE(d);
-    HWND b = GetDlgItem(d, 400);
+    HWND b = GetDlgItem(d, 401);
     EXPECT_EQ(hl::ClientPixel(b, 10, 10), 0xFF0000u);
     EXPECT_EQ(hl::ClientPixel(GetDlgItem(d, 731), 10, 10), 0x00FF00u);
     EXPECT_NE(hl::ClientPixel(GetDlgItem(d, 732), 40, 14), 0x00FF00u); // no bitmap 1732: a button
@@ -631,7 +704,7 @@ TEST_F(Kit, PictureButtonsShowTheBitmapsOfTheirControlIdAndTheirPressedFace) {
     hl::MouseUp(r.left + 5, r.top + 5);
     Pump(d);
     EXPECT_EQ(hl::ClientPixel(b, 10, 10), 0xFF0000u);
-    EXPECT_TRUE(Saw(400, BN_CLICKED));
+    EXPECT_TRUE(Saw(401, BN_CLICKED));
     DestroyWindow(d);
 }
 
@@ -665,3 +738,61 @@ TEST_F(Kit, ChiseledDialogLeavesItsBackgroundToTheProgramsPatternBrush) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::pair<WORD, int>> g_scrolls;
+LRESULT ScrollRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
+        g_scrolls.push_back({static_cast<WORD>(wParam), static_cast<int>(LOWORD(lParam))});
+        return 0;
+    }
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+class WindowBars : public DialogTest {};
+
+// What the window manager's frame code calls for a press on a window's bar.
+TEST_F(WindowBars, PressesOnAWindowsBarSendItsCodesAndTrackTheThumb) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = ScrollRecorder;
+    wc.lpszClassName = "ScrollRecorder";
+    RegisterClass(&wc);
+    HWND w = CreateWindow("ScrollRecorder", "View", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                          300, 0, 0, 0, nullptr);
+    SetScrollRange(w, SB_VERT, 0, 100, TRUE);
+    SetScrollPos(w, SB_VERT, 0, TRUE);
+    hl::RunUntilIdle();
+    RECT bar{280, 20, 297, 280}; // a bar 17 pixels wide, 260 long, in screen pixels
+    g_scrolls.clear();
+    platform::WindowScrollBarPress(w, SB_VERT, bar, POINT{288, 275}); // the down arrow
+    platform::WindowScrollBarPress(w, SB_VERT, bar, POINT{288, 200}); // below the thumb
+    EXPECT_EQ(g_scrolls,
+              (std::vector<std::pair<WORD, int>>{
+                  {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+    // The thumb (at the top, just below the up arrow) dragged to the middle of the track.
+    g_scrolls.clear();
+    hl::MouseMove(288, 150 - 8 + 4);
+    hl::MouseUp(288, 150 - 8 + 4);
+    platform::WindowScrollBarPress(w, SB_VERT, bar, POINT{288, 37 + 4});
+    ASSERT_GE(g_scrolls.size(), 3u);
+    EXPECT_EQ(g_scrolls[0].first, SB_THUMBTRACK);
+    EXPECT_EQ(g_scrolls[g_scrolls.size() - 2].first, SB_THUMBPOSITION);
+    EXPECT_NEAR(g_scrolls[g_scrolls.size() - 2].second, 50, 2);
+    EXPECT_EQ(g_scrolls.back().first, SB_ENDSCROLL);
+    DestroyWindow(w);
+}
+
+} // namespace
+
+TEST(StandardClasses, PlainCreateWindowFindsThemBeforeAnyDialog) {
+    platform::UseHeadlessBackend(640, 480);
+    HWND button = CreateWindow("BUTTON", "Go", WS_POPUP | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60,
+                               24, 0, 0, 0, nullptr);
+    ASSERT_NE(button, 0);
+    char name[32] = {};
+    GetClassName(button, name, sizeof name);
+    EXPECT_STREQ(name, "BUTTON");
+    EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr), 0);
+    DestroyWindow(button);
+}

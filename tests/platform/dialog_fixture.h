@@ -174,8 +174,7 @@ class DialogTest : public ::testing::Test {
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     static void ClickItem(HWND dlg, int id) {
-        POINT p = Center(dlg, id);
-        hl::Click(p.x, p.y);
+        EXPECT_TRUE(platform::test::ClickDlgItem(dlg, id)) << id;
     }
     static std::string Text(HWND dlg, int id) {
         char buf[512];

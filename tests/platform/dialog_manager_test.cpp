@@ -172,6 +172,27 @@ TEST_F(DialogManager, CloseMeansCancelAndAnUnansweredDialogFailsNamingItsTemplat
     DestroyWindow(owner);
 }
 
+TEST_F(DialogManager, TheDefaultLookFollowsTheFocusedPushButton) {
+    Add("DEFLOOK",
+        Template("Look", 150, 60,
+                 {Item("EDIT", "", 100, WS_BORDER | WS_TABSTOP, 8, 8, 60, 12),
+                  Item("BorBtn", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 8, 30, 40, 14),
+                  Item("BorBtn", "Cancel", IDCANCEL, WS_TABSTOP, 60, 30, 40, 14)}));
+    HWND d = Open("DEFLOOK");
+    ASSERT_TRUE(d);
+    auto isDefault = [d](int id) {
+        return (SendDlgItemMessage(d, id, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    };
+    EXPECT_TRUE(isDefault(IDOK));
+    SetFocus(GetDlgItem(d, IDCANCEL));
+    EXPECT_TRUE(isDefault(IDCANCEL));
+    EXPECT_FALSE(isDefault(IDOK));
+    SetFocus(GetDlgItem(d, 100)); // away from the buttons the template's default comes back
+    EXPECT_TRUE(isDefault(IDOK));
+    EXPECT_FALSE(isDefault(IDCANCEL));
+    DestroyWindow(d);
+}
+
 TEST_F(DialogManager, TabCyclesTabStopsSkippingDisabledAndShiftTabGoesBack) {
     Add("TABS", Template("Tabs", 200, 100,
                          {Item("EDIT", "", 11, WS_BORDER | WS_TABSTOP, 8, 8, 60, 12),

@@ -28,6 +28,17 @@ TEST_F(OwlDialogs, ExecuteRunsTheTemplateAndEnterEndsWithOk) {
     EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
 
+TEST_F(OwlDialogs, AModelessObjectHearsItsWindowGo) {
+    Add("OWLMODELESS",
+        Template("Owl", 150, 60, {Item("EDIT", "", 100, WS_BORDER | WS_TABSTOP, 8, 8, 60, 12)}));
+    owl::Dialog d(nullptr, "OWLMODELESS");
+    ASSERT_TRUE(d.Create());
+    HWND h = d.Handle();
+    ASSERT_TRUE(IsWindow(h));
+    DestroyWindow(h); // not through the object: WM_NCDESTROY unbinds it
+    EXPECT_EQ(d.Handle(), 0);
+}
+
 TEST_F(OwlDialogs, TheLoopHookGivesModelessDialogsTheirKeys) {
     Add("MODELESS", Template("Modeless", 150, 60,
                              {Item("EDIT", "", 100, WS_BORDER | WS_TABSTOP, 8, 8, 60, 12),

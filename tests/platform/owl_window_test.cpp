@@ -1,6 +1,7 @@
 // Window objects on the headless window system: response tables, command and
 // notification routing, set-up order, class registration, subclassed controls.
 #include "platform/backend/headless.h"
+#include "platform/menus.h"
 #include "platform/owl.h"
 #include "platform/user/modal.h"
 
@@ -257,6 +258,25 @@ TEST_F(OwlMdiTest, CtrlF4ThroughTheLoopAsksTheActiveChild) {
     EXPECT_TRUE(app->RunUntilIdle());
     EXPECT_FALSE(IsWindow(bWindow));
     EXPECT_EQ(frame->MDIChildren(), (std::vector<owl::MDIChild*>{a}));
+}
+
+TEST_F(OwlMdiTest, AnAcceleratorKeyReachesTheActiveChildThroughTheLoop) {
+    HACCEL table = platform::CreateAcceleratorTable(
+        {{platform::AcceleratorEntry::VirtKey, static_cast<WORD>(VK_F5), CM_SHARED},
+         {platform::AcceleratorEntry::VirtKey, static_cast<WORD>(VK_F6), CM_FRAMEONLY}});
+    ASSERT_NE(table, 0);
+    app->HAccTable = table;
+    for (Child* child : {a, b}) {
+        SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, child->Handle(), 0);
+        SetFocus(child->view->Handle());
+        journal.clear();
+        platform::headless::PressKey(VK_F5);
+        platform::headless::PressKey(VK_F6);
+        EXPECT_TRUE(app->RunUntilIdle());
+        EXPECT_EQ(journal, (std::vector<std::string>{child->name, "frame only"}));
+    }
+    app->HAccTable = 0;
+    platform::DestroyAcceleratorTable(table);
 }
 
 TEST_F(OwlMdiTest, PerformingACommandCallsTheObjectsOwnHandler) {

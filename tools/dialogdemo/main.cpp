@@ -206,10 +206,18 @@ int main(int argc, char** argv) {
     if (!png.empty()) {
         namespace hl = platform::headless;
         hl::RunUntilIdle();
-        std::string alone =
-            png.substr(0, png.size() > 4 ? png.size() - 4 : png.size()) + "-dialog.png";
+        std::string stem = png.substr(0, png.size() > 4 ? png.size() - 4 : png.size());
+        std::string alone = stem + "-dialog.png";
         hl::SaveScreenPng(alone);
         std::printf("wrote %s\n", alone.c_str());
+        // The style list dropped down.
+        SendDlgItemMessage(dlg, 102, CB_SHOWDROPDOWN, TRUE, 0);
+        hl::RunUntilIdle();
+        std::string dropped = stem + "-combo.png";
+        hl::SaveScreenPng(dropped);
+        std::printf("wrote %s\n", dropped.c_str());
+        SendDlgItemMessage(dlg, 102, CB_SHOWDROPDOWN, FALSE, 0);
+        hl::RunUntilIdle();
         // Over the dialog, the message box; the screenshot is taken while it is up.
         platform::AddModalResponder(platform::ModalKind::MessageBox, kQuestion,
                                     [png](HWND box, const std::string&) {
