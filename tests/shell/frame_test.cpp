@@ -86,7 +86,7 @@ void InstallStandInBuilders() {
     };
 }
 
-class Frame : public testing::Test {
+class WorkingFrame : public testing::Test {
   protected:
     void SetUp() override {
         platform::UseHeadlessBackend(800, 600);
@@ -142,7 +142,7 @@ class Frame : public testing::Test {
 
 } // namespace
 
-TEST_F(Frame, MenuBarFollowsTheActiveChild) {
+TEST_F(WorkingFrame, MenuBarFollowsTheActiveChild) {
     EXPECT_EQ(GetMenu(frame->Handle()), SV_StartMenu);
     StandIn* chars = Open(1);
     EXPECT_EQ(frame->CurrentMenu, SV_MainMenu);
@@ -158,7 +158,7 @@ TEST_F(Frame, MenuBarFollowsTheActiveChild) {
     EXPECT_EQ(ActiveChildKind, 0);
 }
 
-TEST_F(Frame, CharacterWindowActivationSetsTheItemStates) {
+TEST_F(WorkingFrame, CharacterWindowActivationSetsTheItemStates) {
     StandIn* chars = Open(1);
     chars->record.CharacterLoaded = 1;
     chars->record.UndoAvailable = 1;
@@ -174,7 +174,7 @@ TEST_F(Frame, CharacterWindowActivationSetsTheItemStates) {
     EXPECT_TRUE(GetMenuState(SV_MainMenu, CM_CHARSAVE, MF_BYCOMMAND) & MF_GRAYED);
 }
 
-TEST_F(Frame, StatusLineShowsTheHelpOfTheSelectedMenuItem) {
+TEST_F(WorkingFrame, StatusLineShowsTheHelpOfTheSelectedMenuItem) {
     ASSERT_NE(frame->HelpPane, nullptr);
     Select(CM_FILEOPEN, MF_HILITE, SV_StartMenu);
     EXPECT_EQ(Help(), "@ Open PFB and PFM File");
@@ -192,7 +192,7 @@ TEST_F(Frame, StatusLineShowsTheHelpOfTheSelectedMenuItem) {
     EXPECT_EQ(Help(), "");
 }
 
-TEST_F(Frame, StatusMessagesFillTheirPanes) {
+TEST_F(WorkingFrame, StatusMessagesFillTheirPanes) {
     SendMessage(frame->Handle(), UM_STATUSHELP, 2, reinterpret_cast<LPARAM>("@ Working"));
     EXPECT_EQ(Help(), "@ Working");
     hl::Advance(3900);
@@ -222,7 +222,7 @@ TEST_F(Frame, StatusMessagesFillTheirPanes) {
     EXPECT_EQ(Help(), "");
 }
 
-TEST_F(Frame, GridCommandsSetTheSettingsMarksAndTellTheCharacterWindows) {
+TEST_F(WorkingFrame, GridCommandsSetTheSettingsMarksAndTellTheCharacterWindows) {
     StandIn* chars = Open(1);
     Open(2);
     SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, chars->Handle(), 0);
@@ -240,7 +240,7 @@ TEST_F(Frame, GridCommandsSetTheSettingsMarksAndTellTheCharacterWindows) {
     EXPECT_EQ(GridChanges, 2);
 }
 
-TEST_F(Frame, RecentFilesAppearInTheStartMenu) {
+TEST_F(WorkingFrame, RecentFilesAppearInTheStartMenu) {
     AppSettings->OldFiles = 1;
     AppSettings->OldFile[0] = "/fonts/Serif.pfb";
     SendMessage(frame->Handle(), UM_REBUILDMRUMENU, 0, 0);
@@ -252,7 +252,7 @@ TEST_F(Frame, RecentFilesAppearInTheStartMenu) {
 // ---------------------------------------------------------------------------
 // Making children
 
-TEST_F(Frame, TheEleventhCharacterWindowIsRefusedAndSoIsAKerningWindowThen) {
+TEST_F(WorkingFrame, TheEleventhCharacterWindowIsRefusedAndSoIsAKerningWindowThen) {
     for (int i = 0; i < 10; ++i)
         Command(CM_FILENEW);
     EXPECT_EQ(CharWindows(), 10);
@@ -267,7 +267,7 @@ TEST_F(Frame, TheEleventhCharacterWindowIsRefusedAndSoIsAKerningWindowThen) {
     EXPECT_EQ(all, 10);
 }
 
-TEST_F(Frame, AnOpenFileIsNotOpenedTwiceAndDroppedNonFontsAreIgnored) {
+TEST_F(WorkingFrame, AnOpenFileIsNotOpenedTwiceAndDroppedNonFontsAreIgnored) {
     RECT r;
     GetWindowRect(frame->Handle(), &r);
     POINT inside{r.left + 100, r.top + 100};
@@ -281,7 +281,7 @@ TEST_F(Frame, AnOpenFileIsNotOpenedTwiceAndDroppedNonFontsAreIgnored) {
     EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
 
-TEST_F(Frame, LowMemoryAsksWhetherToAbort) {
+TEST_F(WorkingFrame, LowMemoryAsksWhetherToAbort) {
     platform::SetFreeSpaceOverride(899999);
     platform::test::AnswerMessageBox("Not enough memory to open window.", IDYES);
     Command(CM_FILENEW);
@@ -294,7 +294,7 @@ TEST_F(Frame, LowMemoryAsksWhetherToAbort) {
     EXPECT_EQ(CharWindows(), 2);
 }
 
-TEST_F(Frame, ARecentFileThatFailsLeavesTheListAndTheListIsKeptInTheIniFile) {
+TEST_F(WorkingFrame, ARecentFileThatFailsLeavesTheListAndTheListIsKeptInTheIniFile) {
     for (const char* path :
          {"/f/a.pfb", "/f/missing.pfb", "/f/c.pfb", "/f/d.pfb", "/f/e.pfb", "/f/f.pfb"})
         AppSettingsStore->AddRecentFile(path);
@@ -323,7 +323,7 @@ TEST_F(Frame, ARecentFileThatFailsLeavesTheListAndTheListIsKeptInTheIniFile) {
     EXPECT_EQ(CharWindows(), 1);
 }
 
-TEST_F(Frame, TilingTwoWindowsGivesEachTheFullWidthAndHalfTheHeight) {
+TEST_F(WorkingFrame, TilingTwoWindowsGivesEachTheFullWidthAndHalfTheHeight) {
     Command(CM_FILENEW);
     Command(CM_FILENEW);
     Command(owl::CM_TILECHILDREN);
@@ -345,7 +345,7 @@ TEST_F(Frame, TilingTwoWindowsGivesEachTheFullWidthAndHalfTheHeight) {
 
 namespace {
 
-class FrameStartedWithAFile : public Frame {
+class FrameStartedWithAFile : public WorkingFrame {
   protected:
     void BeforeStart() override { ProgramArguments = {"/fonts/Sans.pfb"}; }
 };
@@ -368,7 +368,7 @@ void Choose(HWND dialog, int id, int index) {
 
 } // namespace
 
-TEST_F(Frame, PreferencesOkStoresTheControlsAndTheFrameAppliesThem) {
+TEST_F(WorkingFrame, PreferencesOkStoresTheControlsAndTheFrameAppliesThem) {
     Command(CM_FILENEW);
     AppSettings->LoadCharString = "A";
     platform::AddModalResponder(
@@ -395,7 +395,7 @@ TEST_F(Frame, PreferencesOkStoresTheControlsAndTheFrameAppliesThem) {
     EXPECT_EQ(ViewRebuilds, 1);
 }
 
-TEST_F(Frame, SavePrefsWritesEveryKeyAndCancelAppliesNothing) {
+TEST_F(WorkingFrame, SavePrefsWritesEveryKeyAndCancelAppliesNothing) {
     Command(CM_FILENEW);
     AppSettings->AutoUpdateIniFile = 0;
     AppSettings->AutoFileOpen = 1;
@@ -424,7 +424,7 @@ TEST_F(Frame, SavePrefsWritesEveryKeyAndCancelAppliesNothing) {
     EXPECT_EQ(AppSettings->AutoFileOpen, 1);
 }
 
-TEST_F(Frame, PreferencesOpenFromTheToolbarMessage) {
+TEST_F(WorkingFrame, PreferencesOpenFromTheToolbarMessage) {
     platform::AddModalResponder(
         platform::ModalKind::Dialog, "PREFS",
         [](HWND d, const std::string&) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
