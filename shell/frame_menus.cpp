@@ -79,7 +79,9 @@ void FrameWindow::UMSelectMenu(owl::Message&) {
     if (count == 0) {
         ActiveChildKind = 0;
         SetMenuBar(SV_StartMenu);
+        ShowToolbar(0);
     } else {
+        ShowToolbar(1);
         SetMenuBar(ActiveChildKind == 1 ? SV_MainMenu : KerningMenu);
     }
     Perform(UM_REBUILDMRUMENU);
@@ -180,13 +182,8 @@ void FrameWindow::PaintStatusPanes(HDC dc) {
 void FrameWindow::WMSize(owl::Message& msg) {
     DefaultProcessing(msg);
     RebuildStatusBackground(Handle(), &StatusBackground);
-    // The MDI client leaves the status line free.
-    if (ClientWnd && ClientWnd->Handle() && StatusLineOn()) {
-        RECT r;
-        GetClientRect(Handle(), &r);
-        int h = r.bottom - STATUS_LINE_HEIGHT;
-        MoveWindow(ClientWnd->Handle(), 0, 0, r.right, h > 0 ? h : 0, TRUE);
-    }
+    PlaceClient();
+    PlaceDockedToolbar();
 }
 
 void FrameWindow::WMPaint(owl::Message&) {
@@ -350,10 +347,9 @@ void FrameWindow::CMPreferences(owl::Message&) {
     }
     for (HWND hwnd : kerns)
         SendMessage(hwnd, UM_KERNREFRESH, 0, 0);
-    // The status line may have come or gone: lay the client out again.
-    RECT r;
-    GetClientRect(Handle(), &r);
-    SendMessage(Handle(), WM_SIZE, SIZE_RESTORED, MAKELONG(r.right, r.bottom));
+    RebuildToolbar();
+    PlaceDockedToolbar();
+    PlaceClient();
     InvalidateRect(Handle(), nullptr, TRUE);
     for (HWND hwnd : chars) {
         SendMessage(hwnd, UM_COMPUTELAYOUT, 0, 0);

@@ -287,7 +287,13 @@ OWL_DEFINE_RESPONSE_TABLE(FrameWindow, owl::MDIFrame,
                           owl::OnMessage(WM_DROPFILES, &FrameWindow::WMDropFiles),
                           owl::OnCommand(owl::CM_TILECHILDREN, &FrameWindow::CMTileChildren),
                           owl::OnCommand(CM_PREFERENCES, &FrameWindow::CMPreferences),
-                          owl::OnMessage(UM_OPENPREFERENCES, &FrameWindow::CMPreferences));
+                          owl::OnMessage(UM_OPENPREFERENCES, &FrameWindow::CMPreferences),
+                          owl::OnMessage(UM_TOOLBARBUTTON, &FrameWindow::UMToolbarButton),
+                          owl::OnMessage(UM_REFRESH, &FrameWindow::UMRefresh),
+                          owl::OnMessage(UM_CHILDMINIMIZED, &FrameWindow::UMChildMinimized),
+                          owl::OnMessage(UM_SETTOOLBARSET, &FrameWindow::UMSetToolbarSet),
+                          owl::OnMessage(UM_FOCUSCLIENT, &FrameWindow::UMFocusClient),
+                          owl::OnMessage(UM_TOOLBARDOCK, &FrameWindow::UMToolbarDock));
 
 void FrameWindow::ScreenMetrics() {
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -330,8 +336,8 @@ owl::MDIClient* FrameWindow::InitClientWindow() {
 }
 
 void FrameWindow::SetupWindow() {
-    // The toolbar of the frame plugs in here once it exists.
     owl::MDIFrame::SetupWindow();
+    BuildToolbar();
     DragAcceptFiles(Handle(), TRUE);
     CurrentMenu = SV_StartMenu;
     PostMessage(Handle(), UM_STARTUP, 0, 0);

@@ -119,6 +119,19 @@ class FrameWindow : public owl::MDIFrame {
     void CMTileChildren(owl::Message& msg);
     void OpenFromCommandLine();
     void CMPreferences(owl::Message& msg);
+
+    // Toolbar and layout (frame_layout.cpp).
+    void BuildToolbar();
+    void RebuildToolbar();
+    void ShowToolbar(int show);
+    void PlaceClient();
+    void PlaceDockedToolbar();
+    void UMToolbarButton(owl::Message& msg);
+    void UMRefresh(owl::Message& msg);
+    void UMChildMinimized(owl::Message& msg);
+    void UMSetToolbarSet(owl::Message& msg);
+    void UMFocusClient(owl::Message& msg);
+    void UMToolbarDock(owl::Message& msg);
 };
 
 // Names of the building and freeing steps of the frame, in the order they
