@@ -236,23 +236,38 @@ void Toolbar::DisableToolbar() {
             button->DisableButton();
 }
 
-OWL_DEFINE_RESPONSE_TABLE(Toolbar, owl::Window, owl::OnMessage(WM_COMMAND, &Toolbar::WMCommand),
-                          owl::OnMessage(WM_DRAWITEM, &Toolbar::WMDrawItem),
-                          owl::OnMessage(WM_KEYDOWN, &Toolbar::WMKey),
-                          owl::OnMessage(WM_KEYUP, &Toolbar::WMKey),
-                          owl::OnMessage(WM_NCACTIVATE, &Toolbar::WMNcActivate),
-                          owl::OnMessage(WM_LBUTTONDBLCLK, &Toolbar::WMLButtonDblClk),
-                          owl::OnMessage(WM_RBUTTONDOWN, &Toolbar::WMRButtonDown),
-                          owl::OnMessage(WM_NCLBUTTONDBLCLK, &Toolbar::WMNcLButtonDblClk),
-                          owl::OnMessage(WM_SYSCOMMAND, &Toolbar::WMSysCommand));
+OWL_DEFINE_RESPONSE_TABLE(
+    Toolbar, owl::Window, owl::OnChild(TB_ZOOMIN, &Toolbar::WMButton),
+    owl::OnChild(TB_ZOOMOUT, &Toolbar::WMButton), owl::OnChild(TB_ZOOMSTANDARD, &Toolbar::WMButton),
+    owl::OnChild(TB_MAGNIFIER, &Toolbar::WMButton), owl::OnChild(TB_COPY, &Toolbar::WMButton),
+    owl::OnChild(TB_HSTEM, &Toolbar::WMButton), owl::OnChild(TB_VSTEM, &Toolbar::WMButton),
+    owl::OnChild(TB_DELETE, &Toolbar::WMButton), owl::OnChild(TB_DIVIDE, &Toolbar::WMButton),
+    owl::OnChild(TB_PURGE, &Toolbar::WMButton), owl::OnChild(TB_UNDO, &Toolbar::WMButton),
+    owl::OnChild(TB_PASTE, &Toolbar::WMButton), owl::OnChild(TB_LINES, &Toolbar::WMButton),
+    owl::OnChild(TB_RECTANGLE, &Toolbar::WMButton), owl::OnChild(TB_ELLIPSE, &Toolbar::WMButton),
+    owl::OnChild(TB_KNIFE, &Toolbar::WMButton), owl::OnChild(TB_FREEHAND, &Toolbar::WMButton),
+    owl::OnChild(TB_FLIP, &Toolbar::WMButton), owl::OnCommand(CM_TOOLBARFLOAT, &Toolbar::WMCommand),
+    owl::OnCommand(CM_TOOLBARLEFT, &Toolbar::WMCommand),
+    owl::OnCommand(CM_TOOLBARTOP, &Toolbar::WMCommand),
+    owl::OnCommand(CM_TOOLBARRIGHT, &Toolbar::WMCommand),
+    owl::OnCommand(CM_TOOLBARBOTTOM, &Toolbar::WMCommand),
+    owl::OnCommand(CM_TOOLBARPREFS, &Toolbar::WMCommand),
+    owl::OnMessage(WM_DRAWITEM, &Toolbar::WMDrawItem), owl::OnMessage(WM_KEYDOWN, &Toolbar::WMKey),
+    owl::OnMessage(WM_KEYUP, &Toolbar::WMKey),
+    owl::OnMessage(WM_NCACTIVATE, &Toolbar::WMNcActivate),
+    owl::OnMessage(WM_LBUTTONDBLCLK, &Toolbar::WMLButtonDblClk),
+    owl::OnMessage(WM_RBUTTONDOWN, &Toolbar::WMRButtonDown),
+    owl::OnMessage(WM_NCLBUTTONDBLCLK, &Toolbar::WMNcLButtonDblClk),
+    owl::OnMessage(WM_SYSCOMMAND, &Toolbar::WMSysCommand));
+
+void Toolbar::WMButton(owl::Message& msg) {
+    if (Parent())
+        SendMessage(Parent()->Handle(), UM_TOOLBARBUTTON, msg.CommandId(), 0);
+}
 
 void Toolbar::WMCommand(owl::Message& msg) {
-    UINT id = LOWORD(msg.WParam);
+    UINT id = msg.CommandId();
     HWND frame = Parent() ? Parent()->Handle() : 0;
-    if (msg.ControlWindow() && id >= TB_ZOOMIN && id <= TB_FLIP) {
-        SendMessage(frame, UM_TOOLBARBUTTON, id, 0);
-        return;
-    }
     switch (id) {
     case CM_TOOLBARFLOAT:
         if (!floating)

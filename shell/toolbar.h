@@ -64,7 +64,8 @@ class Toolbar : public owl::Window {
     bool Floating() const { return floating; }
 
     OWL_DECLARE_RESPONSE_TABLE()
-    void WMCommand(owl::Message& msg);
+    void WMButton(owl::Message& msg);  // a button's notification
+    void WMCommand(owl::Message& msg); // the context menu
     void WMDrawItem(owl::Message& msg);
     void WMKey(owl::Message& msg);
     void WMNcActivate(owl::Message& msg);

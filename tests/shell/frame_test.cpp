@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "shell/settings_record.h"
 #include "shell/status_line.h"
+#include "shell/toolbar.h"
 #include "shell/window_routines.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ namespace {
 
 int GridChanges = 0;
 int ViewRebuilds = 0;
+std::vector<WPARAM> ToolbarPresses;
 
 // A character window (kind 1) or kerning window (kind 2) that tells the
 // frame about itself the way the real ones do.
@@ -54,6 +56,7 @@ class StandIn : public owl::MDIChild {
     }
     void UMGridChanged(owl::Message&) { ++GridChanges; }
     void UMRebuildAllViews(owl::Message&) { ++ViewRebuilds; }
+    void UMToolbarButton(owl::Message& msg) { ToolbarPresses.push_back(msg.WParam); }
     void UMGetEditContext(owl::Message& msg) {
         auto* context = reinterpret_cast<EditContext*>(msg.LParam);
         context->Record = &record;
@@ -65,7 +68,8 @@ OWL_DEFINE_RESPONSE_TABLE(StandIn, owl::MDIChild,
                           owl::OnMessage(WM_MDIACTIVATE, &StandIn::WMMdiActivate),
                           owl::OnMessage(UM_GRIDCHANGED, &StandIn::UMGridChanged),
                           owl::OnMessage(UM_GETEDITCONTEXT, &StandIn::UMGetEditContext),
-                          owl::OnMessage(UM_REBUILDALLVIEWS, &StandIn::UMRebuildAllViews))
+                          owl::OnMessage(UM_REBUILDALLVIEWS, &StandIn::UMRebuildAllViews),
+                          owl::OnMessage(UM_TOOLBARBUTTON, &StandIn::UMToolbarButton))
 
 // Files whose name holds "missing" fail to load, as a character window
 // reports it.
@@ -94,6 +98,7 @@ class WorkingFrame : public testing::Test {
         InitUtilityDefaults();
         GridChanges = 0;
         ViewRebuilds = 0;
+        ToolbarPresses.clear();
         InstallStandInBuilders();
         BeforeStart();
         app = std::make_unique<MainApplication>("Tessaril");
@@ -430,4 +435,130 @@ TEST_F(WorkingFrame, PreferencesOpenFromTheToolbarMessage) {
         [](HWND d, const std::string&) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
     SendMessage(frame->Handle(), UM_OPENPREFERENCES, 0, 0);
     EXPECT_EQ(platform::PendingModalResponders(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Toolbar
+
+namespace {
+
+RECT WindowRectIn(HWND window, HWND parent) {
+    RECT r;
+    GetWindowRect(window, &r);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(parent, &a);
+    ScreenToClient(parent, &b);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
+} // namespace
+
+TEST_F(WorkingFrame, ToolbarShowsWithACharacterWindowAndItsButtonsReachTheActiveChild) {
+    ASSERT_NE(frame->FrameToolbar, nullptr);
+    HWND bar = frame->FrameToolbar->Handle();
+    EXPECT_FALSE(IsWindowVisible(bar));
+    StandIn* chars = Open(1);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    HWND knife = frame->FrameToolbar->Button(TB_KNIFE)->Window;
+    RECT r;
+    GetWindowRect(knife, &r);
+    hl::Click(r.left + 10, r.top + 10);
+    app->RunUntilIdle();
+    EXPECT_EQ(ToolbarPresses, std::vector<WPARAM>{TB_KNIFE});
+    HWND focus = GetFocus(); // the client (or the child it hands it to) has the keyboard again
+    EXPECT_TRUE(focus == frame->ClientWnd->Handle() || IsChild(frame->ClientWnd->Handle(), focus));
+    Command(CM_FILENEW);
+    Close(static_cast<StandIn*>(frame->GetActiveChild()));
+    Close(chars);
+    EXPECT_FALSE(IsWindowVisible(frame->FrameToolbar->Handle()));
+}
+
+TEST_F(WorkingFrame, ToolbarFloatsAndDocksAtEachEdge) {
+    Open(1);
+    RECT client;
+    GetClientRect(frame->Handle(), &client);
+    struct Case {
+        WPARAM how;
+        int edge;
+        RECT bar; // the toolbar in the frame's client coordinates
+        RECT mdi; // the MDI client
+    };
+    int W = client.right, H = client.bottom, s = STATUS_LINE_HEIGHT;
+    const Case cases[] = {
+        {102, 1, {-1, -1, W + 1, 26}, {0, 26, W, H - s}},
+        {104, 2, {-1, H - 26 - s, W + 1, H + 1 - s}, {0, 0, W, H - 26 - s}},
+        {103, 4, {W - 27, -1, W + 1, H + 1 - s}, {0, 0, W - 27, H - s}},
+        {101, 3, {-1, -1, 27, H + 1 - s}, {27, 0, W, H - s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SendMessage(frame->Handle(), UM_TOOLBARDOCK, c.how, 0);
+        app->RunUntilIdle();
+        EXPECT_EQ(AppSettings->BtnMoveable, 0);
+        EXPECT_EQ(AppSettings->BtnStaticPos, c.edge);
+        HWND bar = frame->FrameToolbar->Handle();
+        EXPECT_TRUE(IsWindowVisible(bar));
+        RECT b = WindowRectIn(bar, frame->Handle());
+        EXPECT_EQ(b.left, c.bar.left);
+        EXPECT_EQ(b.top, c.bar.top);
+        EXPECT_EQ(b.right, c.bar.right);
+        EXPECT_EQ(b.bottom, c.bar.bottom);
+        RECT m = WindowRectIn(frame->ClientWnd->Handle(), frame->Handle());
+        EXPECT_EQ(m.left, c.mdi.left);
+        EXPECT_EQ(m.top, c.mdi.top);
+        EXPECT_EQ(m.right, c.mdi.right);
+        EXPECT_EQ(m.bottom, c.mdi.bottom);
+    }
+    SendMessage(frame->Handle(), UM_TOOLBARDOCK, 100, 0);
+    app->RunUntilIdle();
+    EXPECT_EQ(AppSettings->BtnMoveable, 1);
+    HWND bar = frame->FrameToolbar->Handle();
+    EXPECT_TRUE(GetWindowLong(bar, GWL_STYLE) & WS_CAPTION);
+    RECT m = WindowRectIn(frame->ClientWnd->Handle(), frame->Handle());
+    EXPECT_EQ(m.left, 0);
+    EXPECT_EQ(m.top, 0);
+    EXPECT_EQ(ViewRebuilds, 1); // floating rebuilds the views
+
+    // A double click on the caption rolls it up, a second one down again.
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    SendMessage(bar, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    RECT r;
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(r.bottom - r.top, caption);
+    SendMessage(bar, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(r.bottom - r.top, caption + TOOLBAR_FLOAT_HEIGHT);
+}
+
+TEST_F(WorkingFrame, ToolbarButtonsFollowTheActiveCharacterWindow) {
+    StandIn* chars = Open(1);
+    Toolbar* bar = frame->FrameToolbar;
+    auto state = [bar](UINT id) { return bar->Button(id)->State; };
+    for (UINT id : {TB_ZOOMIN, TB_KNIFE, TB_UNDO})
+        EXPECT_EQ(state(id), ToolbarButton::Inactive); // every button starts inactive
+    EditRecord& r = chars->record;
+    r.CharacterLoaded = 1;
+    r.ZoomFactor = 24.8;
+    r.IsCompositeFlag = 1;
+    r.SelectionStatistics.SelectedCommands = 1;
+    SendMessage(frame->Handle(), UM_REFRESH, chars->Handle(), reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(state(TB_ZOOMIN), ToolbarButton::Inactive); // at the maximum zoom
+    EXPECT_EQ(state(TB_MAGNIFIER), ToolbarButton::Inactive);
+    EXPECT_EQ(state(TB_ZOOMOUT), ToolbarButton::Up);
+    EXPECT_EQ(state(TB_DELETE), ToolbarButton::Up);
+    for (UINT id : {TB_VSTEM, TB_HSTEM, TB_PASTE, TB_DIVIDE, TB_PURGE, TB_FLIP, TB_LINES,
+                    TB_FREEHAND, TB_KNIFE, TB_RECTANGLE, TB_ELLIPSE, TB_UNDO, TB_COPY})
+        EXPECT_EQ(state(id), ToolbarButton::Inactive) << id;
+
+    r.IsCompositeFlag = 0;
+    r.ZoomFactor = 0.3875;
+    SendMessage(frame->Handle(), UM_REFRESH, 4711, reinterpret_cast<LPARAM>(&r)); // not the active
+    EXPECT_EQ(state(TB_KNIFE), ToolbarButton::Inactive);
+    SendMessage(frame->Handle(), UM_REFRESH, chars->Handle(), reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(state(TB_KNIFE), ToolbarButton::Up);
+    EXPECT_EQ(state(TB_ZOOMOUT), ToolbarButton::Inactive); // at the minimum zoom
+    EXPECT_EQ(state(TB_ZOOMIN), ToolbarButton::Up);
+
+    SendMessage(frame->Handle(), UM_CHILDMINIMIZED, chars->Handle(), 0);
+    EXPECT_EQ(state(TB_ZOOMIN), ToolbarButton::Inactive);
 }
