@@ -8,6 +8,7 @@
 #include "shell/private_messages.h"
 #include "shell/settings_record.h"
 #include "shell/status_line.h"
+#include "shell/text_routines.h"
 #include "shell/toolbar.h"
 
 #include <strings.h>
@@ -202,4 +203,31 @@ void FrameWindow::UMToolbarDock(owl::Message& msg) {
     RebuildToolbar();
     PlaceClient();
     PlaceDockedToolbar();
+}
+
+// The frame's own client area: the status line and the margins around the
+// docked toolbar.
+
+void FrameWindow::WMLButtonDown(owl::Message&) {
+    SetCapture(Handle());
+    std::string text = LoadText(20323);
+    SendMessage(Handle(), UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void FrameWindow::WMLButtonUp(owl::Message&) {
+    SendMessage(Handle(), UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(""));
+    ReleaseCapture();
+}
+
+void FrameWindow::WMLButtonDblClk(owl::Message&) {
+    Perform(WM_COMMAND, CM_PREFERENCES);
+}
+
+void FrameWindow::WMRButtonDown(owl::Message& msg) {
+    int count = 0;
+    CountCharWindows(count);
+    owl::MDIChild* active = GetActiveChild();
+    if (count > 0 && active && active->Handle() && !IsIconic(active->Handle()))
+        SendMessage(active->Handle(), UM_STATUSPOPUP, msg.WParam, msg.LParam);
+    DefaultProcessing(msg);
 }

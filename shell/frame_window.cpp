@@ -293,7 +293,11 @@ OWL_DEFINE_RESPONSE_TABLE(FrameWindow, owl::MDIFrame,
                           owl::OnMessage(UM_CHILDMINIMIZED, &FrameWindow::UMChildMinimized),
                           owl::OnMessage(UM_SETTOOLBARSET, &FrameWindow::UMSetToolbarSet),
                           owl::OnMessage(UM_FOCUSCLIENT, &FrameWindow::UMFocusClient),
-                          owl::OnMessage(UM_TOOLBARDOCK, &FrameWindow::UMToolbarDock));
+                          owl::OnMessage(UM_TOOLBARDOCK, &FrameWindow::UMToolbarDock),
+                          owl::OnMessage(WM_LBUTTONDOWN, &FrameWindow::WMLButtonDown),
+                          owl::OnMessage(WM_LBUTTONUP, &FrameWindow::WMLButtonUp),
+                          owl::OnMessage(WM_LBUTTONDBLCLK, &FrameWindow::WMLButtonDblClk),
+                          owl::OnMessage(WM_RBUTTONDOWN, &FrameWindow::WMRButtonDown));
 
 void FrameWindow::ScreenMetrics() {
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);

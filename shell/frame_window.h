@@ -132,6 +132,10 @@ class FrameWindow : public owl::MDIFrame {
     void UMSetToolbarSet(owl::Message& msg);
     void UMFocusClient(owl::Message& msg);
     void UMToolbarDock(owl::Message& msg);
+    void WMLButtonDown(owl::Message& msg);
+    void WMLButtonUp(owl::Message& msg);
+    void WMLButtonDblClk(owl::Message& msg);
+    void WMRButtonDown(owl::Message& msg);
 };
 
 // Names of the building and freeing steps of the frame, in the order they
