@@ -5,6 +5,9 @@
 #include "shell/child_windows.h"
 
 #include "document/edit_record.h"
+#include "font/encoding_table.h"
+#include "font/type1_font.h"
+#include "outline/outline_buffer.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/services.h"
@@ -248,4 +251,39 @@ void FrameWindow::CMTileChildren(owl::Message&) {
         SendMessage(ClientWnd->Handle(), WM_MDIRESTORE, windows[i], 0);
         MoveWindow(windows[i], 0, static_cast<int>(i) * h, client.right, h, TRUE);
     }
+}
+
+void FrameWindow::UMChildRequest(owl::Message& msg) {
+    RequestingWindow = static_cast<HWND>(msg.WParam);
+    RequestDocument = reinterpret_cast<CharDocument*>(msg.LParam);
+    RequestFont = nullptr;
+    RequestEditRecord = nullptr;
+    if (RequestDocument && ChildBuilders.DocumentParts)
+        ChildBuilders.DocumentParts(RequestDocument, RequestFont, RequestEditRecord);
+    if (msg.Msg == UM_OPENKERNWINDOW) {
+        if (RequestFont && AppSettings) {
+            RequestFont->SampleText = AppSettings->TestString[0];
+            RequestFont->KernStep = AppSettings->KernStepWidth;
+        }
+        if (RequestEditRecord && RequestEditRecord->FontEncoding && AppSettings) {
+            // A sample text shorter than two characters leaves the missing
+            // glyphs of the pair unnamed.
+            // The pair's codes are the font's Windows-1252 codes of the text.
+            const std::string sample = platform::Utf8ToCp1252(AppSettings->TestString[0]);
+            auto nameAt = [&](size_t i) -> std::string {
+                if (i >= sample.size())
+                    return {};
+                return RequestEditRecord->FontEncoding->NameOfCode(
+                    static_cast<unsigned char>(sample[i]));
+            };
+            if (RequestEditRecord->KernLeftGlyph)
+                RequestEditRecord->KernLeftGlyph->BufferGlyphName = nameAt(0);
+            if (RequestEditRecord->KernRightGlyph)
+                RequestEditRecord->KernRightGlyph->BufferGlyphName = nameAt(1);
+        }
+        ChildKind = 1;
+    } else {
+        ChildKind = msg.Msg == UM_NEWVIEW ? 2 : 3;
+    }
+    CreateChildWindow();
 }

@@ -43,6 +43,9 @@ struct ChildWindowBuilders {
     // starts with the mask) and the name offered first; returns 1 for OK.
     std::function<int(FrameWindow&, std::string& fileName, const std::string& offeredName)>
         OpenDialog;
+    // The font and the edit record of a character document (its GetFont and
+    // GetEditRecord).
+    std::function<void(CharDocument*, Type1Font*& font, EditRecord*& record)> DocumentParts;
 };
 extern ChildWindowBuilders ChildBuilders;
 

@@ -118,6 +118,7 @@ class FrameWindow : public owl::MDIFrame {
     void WMDropFiles(owl::Message& msg);
     void CMTileChildren(owl::Message& msg);
     void OpenFromCommandLine();
+    void UMChildRequest(owl::Message& msg); // UM_OPENKERNWINDOW, UM_NEWVIEW, UM_NEWCHARWINDOW
     void CMPreferences(owl::Message& msg);
 
     // Toolbar and layout (frame_layout.cpp).

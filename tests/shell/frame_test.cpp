@@ -4,6 +4,9 @@
 // step, and children are made only after the frame's checks. Children here
 // are small stand-ins of the two window classes.
 #include "document/edit_record.h"
+#include "font/encoding_table.h"
+#include "font/type1_font.h"
+#include "outline/outline_buffer.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -561,4 +564,37 @@ TEST_F(WorkingFrame, ToolbarButtonsFollowTheActiveCharacterWindow) {
 
     SendMessage(frame->Handle(), UM_CHILDMINIMIZED, chars->Handle(), 0);
     EXPECT_EQ(state(TB_ZOOMIN), ToolbarButton::Inactive);
+}
+
+TEST_F(WorkingFrame, AKerningWindowRequestNamesThePairFromTheSampleText) {
+    StandIn* chars = Open(1);
+    EditRecord record;
+    Type1Font font(record, FontOrigin::New);
+    EncodingTable encoding = MakeWinAnsiTable();
+    OutlineBuffer left, right;
+    record.FontEncoding = &encoding;
+    record.KernLeftGlyph = &left;
+    record.KernRightGlyph = &right;
+    record.PfbPath = "/f/serif.pfb";
+    ChildBuilders.DocumentParts = [&](CharDocument*, Type1Font*& f, EditRecord*& r) {
+        f = &font;
+        r = &record;
+    };
+    std::string title;
+    ChildBuilders.Kerning = [&](FrameWindow& f, Type1Font*,
+                                const std::string& t) -> owl::MDIChild* {
+        title = t;
+        return new StandIn(&f, 2);
+    };
+    AppSettings->TestString[0] = "Äv and more";
+    AppSettings->KernStepWidth = 5;
+    auto* doc = reinterpret_cast<CharDocument*>(&record); // only passed through
+    SendMessage(frame->Handle(), UM_OPENKERNWINDOW, chars->Handle(), reinterpret_cast<LPARAM>(doc));
+    app->RunUntilIdle();
+    EXPECT_EQ(left.BufferGlyphName, "Adieresis");
+    EXPECT_EQ(right.BufferGlyphName, "v");
+    EXPECT_EQ(font.SampleText, "Äv and more");
+    EXPECT_EQ(font.KernStep, 5);
+    EXPECT_EQ(title, "/f/serif.pfb - Kerning");
+    EXPECT_EQ(GetMenu(frame->Handle()), KerningMenu);
 }
