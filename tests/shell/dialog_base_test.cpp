@@ -5,6 +5,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
+#include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/resource.h"
 #include "platform/user/modal.h"
@@ -167,6 +168,19 @@ TEST_F(Dialogs, ARememberedPlaceOffTheScreenIsPulledBack) {
     RunDialog(dialog, [&](HWND dlg) { r = Where(dlg); });
     EXPECT_EQ(r.right, 640);
     EXPECT_EQ(r.top, 0);
+}
+
+TEST_F(Dialogs, PaintsItsBackgroundWithTheProgramsBrush) {
+    DialogBackgroundBrush = CreateSolidBrush(RGB(200, 40, 40));
+    StepDialog dialog(parent, nullptr);
+    uint32_t background = 0;
+    RunDialog(dialog, [&](HWND dlg) {
+        hl::RunUntilIdle();
+        background = hl::ClientPixel(dlg, 3, 40);
+    });
+    DeleteObject(DialogBackgroundBrush);
+    DialogBackgroundBrush = 0;
+    EXPECT_EQ(background, 0xC82828u);
 }
 
 TEST_F(Dialogs, KnowsWhetherItCameFromAKerningWindow) {
