@@ -46,6 +46,8 @@ struct ChildWindowBuilders {
     // The font and the edit record of a character document (its GetFont and
     // GetEditRecord).
     std::function<void(CharDocument*, Type1Font*& font, EditRecord*& record)> DocumentParts;
+    // The printer set-up dialog ("SELECT_PRINTER"), run modally.
+    std::function<int(FrameWindow&)> PrinterSetup;
 };
 extern ChildWindowBuilders ChildBuilders;
 

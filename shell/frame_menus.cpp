@@ -8,6 +8,7 @@
 #include "platform/menus.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
+#include "shell/child_windows.h"
 #include "shell/clipboard_formats.h"
 #include "shell/colour_scheme.h"
 #include "shell/frame_window.h"
@@ -363,4 +364,42 @@ void FrameWindow::CMPreferences(owl::Message&) {
     if (owl::MDIChild* active = GetActiveChild())
         if (active->Handle())
             SendMessage(active->Handle(), UM_REFRESH, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Printer set-up and the frame's activation
+
+void FrameWindow::CMPrintSetup(owl::Message&) {
+    char devices[256] = "";
+    GetProfileString("devices", nullptr, ",,,", devices, sizeof devices);
+    if (std::strcmp(devices, ",,,") != 0) {
+        if (ChildBuilders.PrinterSetup)
+            ChildBuilders.PrinterSetup(*this);
+        return;
+    }
+    std::string text = LoadText(20324);
+    BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void FrameWindow::WMActivate(owl::Message& msg) {
+    DefaultProcessing(msg);
+    if (LOWORD(msg.WParam) == WA_INACTIVE)
+        return;
+    if (AppPalette) {
+        HDC dc = GetDC(Handle());
+        HPALETTE old = SelectPalette(dc, AppPalette, FALSE);
+        RealizePalette(dc);
+        SelectPalette(dc, old, FALSE);
+        ReleaseDC(Handle(), dc);
+    }
+    int count = 0;
+    CountChildWindows(count);
+    owl::MDIChild* active = GetActiveChild();
+    if (count < 1 || !active || !active->Handle())
+        return;
+    EditContext context;
+    SendMessage(active->Handle(), UM_GETEDITCONTEXT, 0, reinterpret_cast<LPARAM>(&context));
+    bool isChar = IsClass(active->Handle(), "SV_FileWindow");
+    SendMessage(Handle(), UM_UPDATEMENUSTATE, isChar ? 0 : 1,
+                reinterpret_cast<LPARAM>(context.Record));
 }

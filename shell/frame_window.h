@@ -107,6 +107,8 @@ class FrameWindow : public owl::MDIFrame {
     void CMHelp(owl::Message& msg);
     void CMAbout(owl::Message& msg);
     void CMMemoryWarning(owl::Message& msg);
+    void CMPrintSetup(owl::Message& msg);
+    void WMActivate(owl::Message& msg);
 
     // Children (child_windows.cpp).
     virtual owl::MDIChild* BuildChildWindow();

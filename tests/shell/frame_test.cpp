@@ -598,3 +598,15 @@ TEST_F(WorkingFrame, AKerningWindowRequestNamesThePairFromTheSampleText) {
     EXPECT_EQ(title, "/f/serif.pfb - Kerning");
     EXPECT_EQ(GetMenu(frame->Handle()), KerningMenu);
 }
+
+TEST_F(WorkingFrame, PrinterSetupWithoutAPrinterSaysSoAndOpensNoDialog) {
+    int dialogs = 0;
+    ChildBuilders.PrinterSetup = [&](FrameWindow&) { return ++dialogs; };
+    platform::test::AnswerMessageBox("No printer installed.", IDOK);
+    Command(CM_PRINTSETUP);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    EXPECT_EQ(dialogs, 0);
+    WriteProfileString("devices", "Laser", "lp,LPT1:");
+    Command(CM_PRINTSETUP);
+    EXPECT_EQ(dialogs, 1);
+}
