@@ -610,3 +610,30 @@ TEST_F(WorkingFrame, PrinterSetupWithoutAPrinterSaysSoAndOpensNoDialog) {
     Command(CM_PRINTSETUP);
     EXPECT_EQ(dialogs, 1);
 }
+
+TEST_F(WorkingFrame, WalkingThroughTheMenuShowsEachItemsHelp) {
+    std::vector<std::string> shown;
+    const UINT keys[] = {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE};
+    size_t next = 0;
+    platform::AddModalResponder(
+        platform::ModalKind::PopupMenu, "*",
+        [&](HWND, const std::string&) {
+            shown.push_back(Help());
+            if (next < std::size(keys))
+                hl::PressKey(keys[next++]);
+            else
+                hl::PressKey(VK_ESCAPE);
+        },
+        8);
+    hl::KeyDown(VK_MENU);
+    hl::PressKey('F');
+    hl::KeyUp(VK_MENU);
+    app->RunUntilIdle();
+    platform::ClearModalResponders();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "@ Create an empty new file");
+    EXPECT_EQ(shown[1], "@ Open PFB and PFM File");
+    EXPECT_EQ(shown[2], "@ Quit Tessaril");
+    EXPECT_EQ(shown[3], "@ Open Tessaril Help Topics");
+    EXPECT_EQ(Help(), ""); // the menu closed
+}
