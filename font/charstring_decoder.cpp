@@ -182,6 +182,7 @@ int CharstringInterpreter::RunProgram(const GlyphProgram& program, int depth) {
         case CharstringToken::Operator:
             break;
         }
+        OperatorRead(t.op);
         if (t.op == CS_CALLSUBR) {
             int n = PopInt();
             if (!EnterSubroutine(n))
@@ -194,6 +195,7 @@ int CharstringInterpreter::RunProgram(const GlyphProgram& program, int depth) {
             int r = RunProgram(*sub, depth + 1);
             if (r != 0)
                 return r;
+            LeaveSubroutine(n);
             continue;
         }
         if (t.op == CS_RETURN)

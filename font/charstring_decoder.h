@@ -111,6 +111,12 @@ class CharstringInterpreter {
         (void)number;
         return true;
     }
+    // Called when a subroutine entered through EnterSubroutine has run to
+    // its end without an error.
+    virtual void LeaveSubroutine(int number) { (void)number; }
+    // Called with every operator read, before it is acted on (callsubr,
+    // return and div included).
+    virtual void OperatorRead(int op) { (void)op; }
     // Every operator but callsubr, return and div. Stop ends the glyph (or
     // the seac component being run); EndProgram ends the current program.
     virtual Step Operator(int op) = 0;

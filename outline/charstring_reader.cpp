@@ -1,0 +1,304 @@
+// The charstring reader: one command per operator, subroutine chains,
+// flex collection, hint replacement read as nothing, seac components.
+#include "outline/charstring_reader.h"
+
+#include "font/charstring_encoder.h"
+#include "font/encoding_table.h"
+#include "font/type1_font.h"
+#include "outline/curve_command.h"
+#include "outline/display_list.h"
+#include "outline/endchar_commands.h"
+#include "outline/flex_command.h"
+#include "outline/hint_commands.h"
+#include "outline/line_commands.h"
+#include "outline/moveto_command.h"
+#include "platform/kernel.h"
+#include "platform/user.h"
+#include "shell/window_routines.h"
+
+std::string SeacBaseName;
+std::string SeacAccentName;
+
+CharstringReader::CharstringReader(EditRecord& record, Type1Font* font)
+    : CharstringInterpreter(Operands), Record(record), Font(font) {}
+
+void CharstringReader::ResetCharstringReader() {
+    Operands.ClearOperands();
+    SubrCallStack.ResetBoundedStack();
+    Record.ReadingComponent = 0;
+    Record.SubpathStart = {0, 0};
+    Record.CurrentPoint = {0, 0};
+    Record.IsCompositeFlag = 0;
+    CharstringReadMode = 1;
+}
+
+int CharstringReader::ReadCharstring(CommandCollection& list, const GlyphProgram& program) {
+    Target = &list;
+    Levels.assign(1, Level{});
+    int result = Run(program);
+    Target = nullptr;
+    return result;
+}
+
+int CharstringReader::RereadCommandList() {
+    EditRecord& r = Record;
+    if (!r.CharacterLoaded)
+        return 0;
+    GlyphProgram scratch("", 1000);
+    // A list that no longer fits one charstring keeps its commands.
+    if (EncodeCommandList(r.CommandList) != 0 || Encoder.StoreEncoded(scratch) != 0)
+        return -1;
+    FreeDisplayList(r.DisplayList);
+    FreeCommands(r.CommandList);
+    Operands.ClearOperands();
+    SubrCallStack.ResetBoundedStack();
+    HDC saved = r.CurrentDC;
+    HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
+    r.CurrentDC = dc;
+    if (dc)
+        SetGlyphMapping(r, dc);
+    r.SubpathStart = {0, 0};
+    r.CurrentPoint = {0, 0};
+    CharstringReadMode = 1;
+    int result = ReadCharstring(r.CommandList, scratch);
+    if (dc)
+        ReleaseDC(r.OwnerWindow, dc);
+    r.CurrentDC = saved;
+    return result;
+}
+
+const GlyphProgram* CharstringReader::Subroutine(int number) {
+    return Font ? Font->SubrAt(number) : nullptr;
+}
+
+bool CharstringReader::EnterSubroutine(int n) {
+    if (n >= 0 && n <= 3) {
+        // The flex and hint-replacement subroutines are never read.
+        if (n == FLEX_START_SUBR) {
+            CharstringReadMode = 0;
+        } else if (n == FLEX_END_SUBR) {
+            Append(new FlexCommand(Record, KIND_FLEX));
+            CharstringReadMode = 1;
+        }
+        return false;
+    }
+    Level& caller = Levels.back();
+    Level inner;
+    // A second call of the same subroutine right after the first is read
+    // under the caller's chain, so that it is written back expanded.
+    if (!(caller.afterCallsubr && caller.previousSubr == n))
+        inner.pushed = SubrCallStack.PushTop(static_cast<int16_t>(n)) > 0;
+    Levels.push_back(inner);
+    return true;
+}
+
+void CharstringReader::LeaveSubroutine(int n) {
+    if (Levels.size() > 1) {
+        if (Levels.back().pushed)
+            SubrCallStack.PopTop();
+        Levels.pop_back();
+    }
+    Levels.back().afterCallsubr = true;
+    Levels.back().previousSubr = n;
+}
+
+void CharstringReader::OperatorRead(int op) {
+    if (op != CS_CALLSUBR)
+        Levels.back().afterCallsubr = false;
+}
+
+void CharstringReader::Append(OutlineCommand* command) {
+    Target->push_back(command);
+}
+
+void CharstringReader::ReadMoveto(int16_t kind) {
+    if (CharstringReadMode == 0) {
+        // Inside a flex the moves only leave their deltas for the flex.
+        if (kind == KIND_VMOVETO) {
+            double dy = Operands.PopOperand();
+            Operands.PushOperand(0);
+            Operands.PushOperand(dy);
+        } else if (kind == KIND_HMOVETO) {
+            Operands.PushOperand(0);
+        }
+        return;
+    }
+    if (SubpathOpen)
+        Append(new ClosepathCommand(Record));
+    Append(new MovetoCommand(Record, kind));
+}
+
+void CharstringReader::Blend() {
+    int which = PopInt();
+    PopInt(); // the argument count: eight masters are assumed
+    int results = which - 13;
+    std::vector<double> kept(results);
+    for (int r = results - 1; r >= 0; --r) {
+        double secondPopped = 0;
+        for (int k = 0; k < 7; ++k) {
+            double d = Ops.PopOperand();
+            if (k == 1)
+                secondPopped = d;
+        }
+        kept[r] = secondPopped;
+    }
+    std::vector<double> base(results);
+    for (int r = results - 1; r >= 0; --r)
+        base[r] = Ops.PopOperand();
+    for (int r = 0; r < results; ++r)
+        Ops.PushOperand(base[r] + kept[r]);
+}
+
+int CharstringReader::ReadComponent(const std::string& name, CommandCollection& list) {
+    if (!Font)
+        return 0;
+    const GlyphProgram* program = Font->FindGlyphProgram(name);
+    if (!program)
+        return 0;
+    CommandCollection* saved = Target;
+    Target = &list;
+    Levels.push_back(Level{});
+    int result = RunComponent(*program);
+    Levels.pop_back();
+    Target = saved;
+    return result;
+}
+
+CharstringInterpreter::Step CharstringReader::ReadSeac() {
+    if (InComponent) {
+        // A seac inside a seac component is an error of the glyph.
+        PendingError = CS_ERROR_NESTED_SEAC;
+        return Step::Stop;
+    }
+    EditRecord& r = Record;
+    r.IsCompositeFlag = 1;
+    int achar = PopInt();
+    int bchar = PopInt();
+    r.SeacAdy = PopInt16();
+    r.SeacAdx = PopInt16();
+    r.SeacAsb = PopInt16();
+    r.ReadingComponent = 1;
+    CommandCollection baseList, accentList;
+    baseList.reserve(10);
+    accentList.reserve(10);
+    int result = 0;
+    SeacBaseName = StandardEncodingTable.NameOfCode(bchar);
+    if (!SeacBaseName.empty())
+        result = ReadComponent(SeacBaseName, baseList);
+    SeacAccentName = StandardEncodingTable.NameOfCode(achar);
+    if (result == 0 && !SeacAccentName.empty()) {
+        r.AccentMovePending = 1;
+        result = ReadComponent(SeacAccentName, accentList);
+        r.AccentMovePending = 0;
+    }
+    r.ReadingComponent = 0;
+    if (Font && result == 0) {
+        // The metrics pass shares the operand stack: keep ours across it.
+        OperandStack kept = Operands;
+        BoundedStack keptCalls = SubrCallStack;
+        int16_t width = 0, sidebearing = 0;
+        if (Font->GetGlyphMetrics(SeacAccentName, width, sidebearing) == 0)
+            r.SeacAsb = sidebearing;
+        Operands = kept;
+        SubrCallStack = keptCalls;
+    }
+    auto* seac = new SeacCommand(r, KIND_SEAC, std::move(baseList), std::move(accentList),
+                                 SeacBaseName, SeacAccentName);
+    Append(seac);
+    seac->SetAccentOffset(r.SeacAdx, r.SeacAdy);
+    if (result != 0)
+        PendingError = result;
+    return Step::Continue;
+}
+
+CharstringInterpreter::Step CharstringReader::Operator(int op) {
+    EditRecord& r = Record;
+    switch (op) {
+    case CS_HSTEM:
+        Append(new HStemCommand(r));
+        break;
+    case CS_VSTEM:
+        Append(new VStemCommand(r));
+        break;
+    case CS_VMOVETO:
+        ReadMoveto(KIND_VMOVETO);
+        break;
+    case CS_RMOVETO:
+        ReadMoveto(KIND_RMOVETO);
+        break;
+    case CS_HMOVETO:
+        ReadMoveto(KIND_HMOVETO);
+        break;
+    case CS_RLINETO:
+    case CS_HLINETO:
+    case CS_VLINETO:
+        Append(new LinetoCommand(r, static_cast<int16_t>(op)));
+        break;
+    case CS_RRCURVETO:
+    case CS_VHCURVETO:
+    case CS_HVCURVETO:
+        Append(new CurvetoCommand(r, static_cast<int16_t>(op)));
+        break;
+    case CS_CLOSEPATH:
+        if (!Target->empty() && IsMovetoKind(Target->back()->Kind)) {
+            // An empty subpath: the closepath takes its moveto away.
+            delete Target->back();
+            Target->pop_back();
+            SubpathOpen = 0;
+        } else {
+            Append(new ClosepathCommand(r));
+        }
+        break;
+    case CS_HSBW:
+        if (r.ReadingComponent) {
+            Ops.PopOperand();
+            Ops.PopOperand();
+        } else {
+            Append(new HsbwCommand(r));
+        }
+        break;
+    case CS_ENDCHAR:
+        if (SubpathOpen)
+            Append(new ClosepathCommand(r));
+        Append(new EndcharCommand(r));
+        return Step::Stop;
+    case CS_VSTEM3:
+        for (int k = 0; k < 3; ++k)
+            Append(new VStemCommand(r));
+        break;
+    case CS_HSTEM3:
+        for (int k = 0; k < 3; ++k)
+            Append(new HStemCommand(r));
+        break;
+    case CS_SEAC:
+        return ReadSeac();
+    case CS_SBW:
+        if (r.ReadingComponent) {
+            for (int k = 0; k < 4; ++k)
+                Ops.PopOperand();
+        } else {
+            Append(new SbwCommand(r));
+        }
+        break;
+    case CS_CALLOTHERSUBR: {
+        double top = Ops.PopOperand();
+        Ops.PushOperand(top);
+        int which = static_cast<int>(RoundToInt16(top)) & 0xFF;
+        if (which >= 14 && which <= 17)
+            Blend();
+        else if (which == 18)
+            MessageBeep(0);
+        break;
+    }
+    default:
+        break; // dotsection, pop, setcurrentpoint and unknown operators
+    }
+    return Step::Continue;
+}
+
+int EncodeCommandList(const CommandCollection& list) {
+    Encoder.ResetEncoder();
+    for (OutlineCommand* c : list)
+        c->EncodeCommand();
+    return Encoder.EncoderOverflowed() ? -1 : 0;
+}

@@ -1,0 +1,539 @@
+// Stems and side bearings as outline commands.
+#include "outline/hint_commands.h"
+
+#include "font/charstring_encoder.h"
+#include "outline/display_list.h"
+#include "outline/drag_feedback.h"
+#include "outline/glyph_geometry.h"
+#include "outline/point_transformer.h"
+#include "shell/colour_scheme.h"
+#include "shell/settings_record.h"
+#include "shell/text_routines.h"
+#include "shell/window_routines.h"
+
+namespace {
+
+bool AskNothing(EditRecord&) {
+    return false;
+}
+
+int16_t PopValue() {
+    return RoundToInt16(Operands.PopOperand());
+}
+
+// One edge line across the glyph space with its handle.
+void AddEdge(OutlineCommand& c, DisplayItemList& list, bool horizontal, int v, int16_t side,
+             HPEN linePen) {
+    EditRecord& r = *c.Owner;
+    int16_t ax, ay, bx, by;
+    if (horizontal) {
+        ApplyFontMatrix(r, -1000, v, ax, ay);
+        ApplyFontMatrix(r, 2000, v, bx, by);
+    } else {
+        ApplyFontMatrix(r, v, -1000, ax, ay);
+        ApplyFontMatrix(r, v, 2000, bx, by);
+    }
+    AddLineItem(r, list, r.CurrentDC, linePen, ax, ay, bx, by, 0, c.NotSelected);
+    AddSquareHandle(r, list, r.CurrentDC, StemDotPen, HintHandleBrush, ax, ay, bx, by,
+                    horizontal ? HANDLE_HORIZONTAL : HANDLE_VERTICAL, side, 0, c.NotSelected);
+}
+
+} // namespace
+
+bool (*ConfirmSbwDeletion)(EditRecord& record) = AskNothing;
+
+// --- the hint family ---
+
+void HintCommand::SetPoints(int x0, int y0, int x1, int y1, int, int, int, int) {
+    P0 = {Clamp16(x0), Clamp16(y0)};
+    P1 = {Clamp16(x1), Clamp16(y1)};
+}
+
+bool HintCommand::InsertCurveAfter() {
+    return IsSelected();
+}
+bool HintCommand::InsertHFlexAfter() {
+    return IsSelected();
+}
+bool HintCommand::InsertVFlexAfter() {
+    return IsSelected();
+}
+bool HintCommand::InsertLineAfter() {
+    return IsSelected();
+}
+
+bool HintCommand::HandlePosition(int item, int16_t& x, int16_t& y) const {
+    int index = DisplayFirst + item;
+    if (index >= DisplayEnd || index >= static_cast<int>(Owner->DisplayList.size()))
+        return false;
+    Owner->DisplayList[index]->GetItemPosition(x, y);
+    return true;
+}
+
+bool HintCommand::HitTestEndPoint(int x, int y) {
+    int16_t hx, hy;
+    for (int item : {1, 3})
+        if (HandlePosition(item, hx, hy) && IsNearPoint(*Owner, hx, hy, x, y))
+            return true;
+    return false;
+}
+
+void HintCommand::SelectCommand() {
+    OutlineCommand::SelectCommand();
+    AddToExtent();
+}
+
+void HintCommand::DeselectCommand() {
+    if (IsSelected())
+        HintDeselected = 1;
+    OutlineCommand::DeselectCommand();
+}
+
+bool HintCommand::TwoHandleHitTest(int x, int y, int16_t& hitX, int16_t& hitY, bool noteSubr) {
+    Hit = 0;
+    int16_t ax, ay, bx, by;
+    // A command that built no handles (its display is switched off) is never hit.
+    if (!HandlePosition(1, ax, ay) || !HandlePosition(3, bx, by))
+        return false;
+    bool nearFirst = IsNearPoint(*Owner, ax, ay, x, y);
+    bool nearSecond = IsNearPoint(*Owner, bx, by, x, y);
+    if (!IsSelected()) {
+        if (nearFirst || nearSecond) {
+            Hit = 1;
+            Owner->HitUnselectedNode = 1;
+            DragPart = 0;
+            if (noteSubr)
+                NoteSubrSelection();
+        }
+        return false;
+    }
+    // A part grabbed by an earlier click must not count for this one.
+    DragPart = 0;
+    if (nearFirst)
+        DragPart = 1;
+    if (nearSecond)
+        DragPart = 2;
+    if (DragPart == 1 || DragPart == 2) {
+        Hit = 1;
+        Owner->HitSelectedNode = 1;
+        PointI16 p = DragPart == 1 ? P0 : P1;
+        hitX = p.x;
+        hitY = p.y;
+        return true;
+    }
+    Hit = 0;
+    return false;
+}
+
+void HintCommand::ToggleByHandles(const RECT& r, int handles, bool noteSubr) {
+    bool inside = false;
+    for (int item = 1; item <= 2 * handles - 1; item += 2) {
+        int16_t x, y;
+        if (HandlePosition(item, x, y) && r.left < x && x < r.right && r.bottom < y && y < r.top)
+            inside = true;
+    }
+    if (!inside)
+        return;
+    if (!IsSelected()) {
+        SelectCommand();
+        if (noteSubr)
+            NoteSubrSelection();
+    } else {
+        DeselectCommand();
+    }
+}
+
+void HintCommand::StemTransform() {
+    Owner->DragPending = 0;
+    if (DragPart == 1 || DragPart == 0)
+        Transformer.TransformPointBasicConstrained(P0.x, P0.y);
+    if (DragPart == 2 || DragPart == 0)
+        Transformer.TransformPointBasicConstrained(P1.x, P1.y);
+    DragPart = 0;
+    Owner->CharacterModified = 1;
+}
+
+void HintCommand::StemFeedback(int dx, int dy, bool horizontal) {
+    if (!IsSelected())
+        return;
+    int16_t cx = Clamp16(dx), cy = Clamp16(dy);
+    if (DragPart == 0)
+        ConstrainToAxis(cx, cy);
+    for (int part : {1, 2}) {
+        if (DragPart != 0 && DragPart != part)
+            continue;
+        PointI16 p = part == 1 ? P0 : P1;
+        if (horizontal)
+            Feedback.AddFeedbackLine(-1000, p.y + cy, 2000, p.y + cy, 1);
+        else
+            Feedback.AddFeedbackLine(p.x + cx, -1000, p.x + cx, 2000, 1);
+    }
+}
+
+// --- hstem ---
+
+HStemCommand::HStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner, kind) {
+    Name = "hstem";
+    int dy = PopValue();
+    int y = PopValue();
+    P0 = {0, Clamp16(y + owner.SidebearingY)};
+    P1 = {0, Clamp16(y + dy + owner.SidebearingY)};
+}
+
+void HStemCommand::BuildDisplayItems(DisplayItemList& list) {
+    DisplayFirst = static_cast<int16_t>(list.size());
+    if (CommandSettings().Stems) {
+        AddEdge(*this, list, true, P0.y, HANDLE_SIDE_LOW, StemDottedPen);
+        AddEdge(*this, list, true, P1.y, HANDLE_SIDE_LOW, StemDottedPen);
+    }
+    DisplayEnd = static_cast<int16_t>(list.size());
+}
+
+void HStemCommand::DrawCommand(HDC dc) {
+    if (!CommandSettings().Stems)
+        return;
+    P0.x = P1.x = static_cast<int16_t>(Owner->VisibleLeft / 8);
+    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
+}
+
+void HStemCommand::AddDragFeedback(int dx, int dy) {
+    StemFeedback(dx, dy, true);
+}
+
+int HStemCommand::GetStartPoint(int16_t& x, int16_t& y) {
+    x = 0;
+    y = P0.y;
+    return 0;
+}
+
+int HStemCommand::GetEndPoint(int16_t& x, int16_t& y) {
+    x = 0;
+    y = P1.y;
+    return 0;
+}
+
+void HStemCommand::WriteCommandText(std::string& text) {
+    if (InSubr())
+        WriteSubrPrefix(text);
+    AppendTextField("hstem", text);
+    if (CommandSettings().AbsComCoords) {
+        AppendPointField(P0.y, P1.y, text);
+    } else {
+        AppendNumberField(P0.y - Owner->SidebearingY, text);
+        AppendNumberField(P1.y - P0.y, text);
+    }
+}
+
+int HStemCommand::EncodeCommand() {
+    if (WritesOwnBytes()) {
+        Encoder.EncodeNumber(P0.y - Owner->SidebearingY);
+        Encoder.EncodeNumber(P1.y - P0.y);
+        Encoder.EncodeOperator(1);
+    }
+    return 0;
+}
+
+bool HStemCommand::HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int) {
+    Hit = 0;
+    if (CommandSettings().Stems)
+        TwoHandleHitTest(x, y, hitX, hitY, true);
+    return false;
+}
+
+void HStemCommand::ToggleSelectionInRect(const RECT& rect) {
+    if (CommandSettings().Stems)
+        ToggleByHandles(rect, 2, true);
+}
+
+bool HStemCommand::TransformSelectedPoints() {
+    if (IsSelected())
+        StemTransform();
+    return false;
+}
+
+void HStemCommand::MoveCommandBy(int, int dy) {
+    P0.y = Clamp16(P0.y + dy);
+    P1.y = Clamp16(P1.y + dy);
+}
+
+bool HStemCommand::DeleteIfSelected() {
+    if (!IsSelected())
+        return false;
+    int i = IndexInList();
+    if (i >= 0)
+        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    return true;
+}
+
+int HStemCommand::CloneCommand(CommandCollection& target) {
+    // The constructor pops a pair: give it this stem's own, leaving the stack as it was.
+    Operands.PushOperand(P0.y - Owner->SidebearingY);
+    Operands.PushOperand(P1.y - P0.y);
+    auto* c = new HStemCommand(*Owner, Kind);
+    target.push_back(c);
+    return CopyCommandTo(*c);
+}
+
+// --- vstem ---
+
+VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner, kind) {
+    Name = "vstem";
+    int dx = PopValue();
+    int x = PopValue();
+    P0 = {Clamp16(x + owner.SidebearingX), 0};
+    P1 = {Clamp16(x + dx + owner.SidebearingX), 0};
+}
+
+VStemCommand::VStemCommand(EditRecord& owner, int16_t kind, NoOperands) : HintCommand(owner, kind) {
+    Name = "vstem";
+}
+
+void VStemCommand::BuildVerticalItems(DisplayItemList& list, int16_t side) {
+    AddEdge(*this, list, false, P0.x, side, StemDottedPen);
+    AddEdge(*this, list, false, P1.x, side, StemDottedPen);
+}
+
+void VStemCommand::BuildDisplayItems(DisplayItemList& list) {
+    DisplayFirst = static_cast<int16_t>(list.size());
+    if (CommandSettings().Stems)
+        BuildVerticalItems(list, HANDLE_SIDE_HIGH);
+    DisplayEnd = static_cast<int16_t>(list.size());
+}
+
+void VStemCommand::DrawCommand(HDC dc) {
+    if (!CommandSettings().Stems)
+        return;
+    P0.y = P1.y = static_cast<int16_t>(Owner->VisibleTop / 8);
+    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
+}
+
+void VStemCommand::AddDragFeedback(int dx, int dy) {
+    StemFeedback(dx, dy, false);
+}
+
+int VStemCommand::GetStartPoint(int16_t& x, int16_t& y) {
+    x = P0.x;
+    y = 0;
+    return 0;
+}
+
+int VStemCommand::GetEndPoint(int16_t& x, int16_t& y) {
+    x = P1.x;
+    y = 0;
+    return 0;
+}
+
+void VStemCommand::WriteCommandText(std::string& text) {
+    if (InSubr())
+        WriteSubrPrefix(text);
+    AppendTextField("vstem", text);
+    if (CommandSettings().AbsComCoords) {
+        AppendPointField(P0.x, P1.x, text);
+    } else {
+        AppendNumberField(P0.x - Owner->SidebearingX, text);
+        AppendNumberField(P1.x - P0.x, text);
+    }
+}
+
+int VStemCommand::EncodeCommand() {
+    if (WritesOwnBytes()) {
+        Encoder.EncodeNumber(P0.x - Owner->SidebearingX);
+        Encoder.EncodeNumber(P1.x - P0.x);
+        Encoder.EncodeOperator(3);
+    }
+    return 0;
+}
+
+bool VStemCommand::HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int) {
+    Hit = 0;
+    if (CommandSettings().Stems)
+        TwoHandleHitTest(x, y, hitX, hitY, true);
+    return false;
+}
+
+void VStemCommand::ToggleSelectionInRect(const RECT& rect) {
+    if (CommandSettings().Stems)
+        ToggleByHandles(rect, 2, true);
+}
+
+bool VStemCommand::TransformSelectedPoints() {
+    if (IsSelected())
+        StemTransform();
+    return false;
+}
+
+void VStemCommand::MoveCommandBy(int dx, int) {
+    P0.x = Clamp16(P0.x + dx);
+    P1.x = Clamp16(P1.x + dx);
+    DragPart = 0;
+}
+
+bool VStemCommand::DeleteIfSelected() {
+    if (!IsSelected())
+        return false;
+    int i = IndexInList();
+    if (i >= 0)
+        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    return true;
+}
+
+int VStemCommand::CloneCommand(CommandCollection& target) {
+    Operands.PushOperand(P0.x - Owner->SidebearingX);
+    Operands.PushOperand(P1.x - P0.x);
+    auto* c = new VStemCommand(*Owner, Kind);
+    target.push_back(c);
+    return CopyCommandTo(*c);
+}
+
+// --- hsbw ---
+
+HsbwCommand::HsbwCommand(EditRecord& owner)
+    : VStemCommand(owner, KIND_HSBW, VStemCommand::NoOperands{}) {
+    Name = "hsbw";
+    CharstringReadMode = 1;
+    owner.AdvanceX = PopValue();
+    owner.AdvanceY = 0;
+    owner.SidebearingX = PopValue();
+    owner.SidebearingY = 0;
+    P0 = {owner.SidebearingX, 0};
+    P1 = {owner.AdvanceX, 0};
+    owner.CurrentPoint = {owner.SidebearingX, 0};
+    SubpathOpen = 0;
+}
+
+void HsbwCommand::BuildDisplayItems(DisplayItemList& list) {
+    DisplayFirst = static_cast<int16_t>(list.size());
+    BuildVerticalItems(list, HANDLE_SIDE_LOW);
+    DisplayEnd = static_cast<int16_t>(list.size());
+}
+
+void HsbwCommand::DrawCommand(HDC dc) {
+    P0.y = P1.y = static_cast<int16_t>(Owner->VisibleBottom / 8);
+    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
+}
+
+// A side bearing larger than the width is a real glyph's metrics (a piece
+// drawn beyond its advance), so the lines are put in order only when the
+// user drags one past the other, never when the glyph is shown or written.
+void HsbwCommand::WriteCommandText(std::string& text) {
+    Owner->SidebearingX = P0.x;
+    Owner->AdvanceX = P1.x;
+    if (InSubr())
+        WriteSubrPrefix(text);
+    AppendTextField("hsbw", text);
+    AppendNumberField(Owner->SidebearingX, text);
+    AppendNumberField(Owner->AdvanceX, text);
+}
+
+int HsbwCommand::EncodeCommand() {
+    if (WritesOwnBytes()) {
+        Owner->SidebearingX = P0.x;
+        Encoder.EncodeNumber(Owner->SidebearingX);
+        Encoder.EncodeNumber(Owner->AdvanceX);
+        Encoder.EncodeOperator(13);
+    }
+    return 0;
+}
+
+bool HsbwCommand::HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int) {
+    return TwoHandleHitTest(x, y, hitX, hitY, true);
+}
+
+void HsbwCommand::ToggleSelectionInRect(const RECT& rect) {
+    ToggleByHandles(rect, 2, true);
+}
+
+bool HsbwCommand::TransformSelectedPoints() {
+    if (!IsSelected())
+        return false;
+    StemTransform();
+    if (P0.x > P1.x)
+        std::swap(P0.x, P1.x);
+    Owner->SidebearingX = P0.x;
+    Owner->AdvanceX = P1.x;
+    return false;
+}
+
+void HsbwCommand::MoveCommandBy(int dx, int) {
+    P0.x = Clamp16(P0.x + dx);
+    DragPart = 0;
+}
+
+bool HsbwCommand::HitTestEndPoint(int, int) {
+    return false;
+}
+
+int HsbwCommand::CloneCommand(CommandCollection& target) {
+    Operands.PushOperand(Owner->SidebearingX);
+    Operands.PushOperand(Owner->AdvanceX);
+    auto* c = new HsbwCommand(*Owner);
+    target.push_back(c);
+    return CopyCommandTo(*c);
+}
+
+// --- sbw ---
+
+SbwCommand::SbwCommand(EditRecord& owner)
+    : VStemCommand(owner, KIND_SBW, VStemCommand::NoOperands{}) {
+    Name = "sbw";
+    CharstringReadMode = 1;
+    owner.AdvanceY = PopValue();
+    owner.AdvanceX = PopValue();
+    owner.SidebearingY = PopValue();
+    owner.SidebearingX = PopValue();
+    P0 = {owner.SidebearingX, 0};
+    P1 = {owner.AdvanceX, 0};
+    owner.CurrentPoint = {owner.SidebearingX, owner.SidebearingY};
+}
+
+void SbwCommand::BuildDisplayItems(DisplayItemList& list) {
+    VStemCommand::BuildDisplayItems(list);
+}
+
+void SbwCommand::WriteCommandText(std::string& text) {
+    if (InSubr())
+        WriteSubrPrefix(text);
+    AppendTextField("sbw", text);
+}
+
+int SbwCommand::EncodeCommand() {
+    if (WritesOwnBytes()) {
+        Encoder.EncodeNumber(Owner->SidebearingX);
+        Encoder.EncodeNumber(Owner->SidebearingY);
+        Encoder.EncodeNumber(Owner->AdvanceX);
+        Encoder.EncodeNumber(Owner->AdvanceY);
+        Encoder.EncodeOperator(12);
+        Encoder.EncodeOperator(7);
+    }
+    return 0;
+}
+
+bool SbwCommand::HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int) {
+    return TwoHandleHitTest(x, y, hitX, hitY, true);
+}
+
+void SbwCommand::MoveCommandBy(int dx, int) {
+    P0.x = Clamp16(P0.x + dx);
+    DragPart = 0;
+}
+
+bool SbwCommand::DeleteIfSelected() {
+    if (!IsSelected())
+        return false;
+    int i = IndexInList();
+    if (i == 0 && !ConfirmSbwDeletion(*Owner))
+        return true;
+    if (i >= 0)
+        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    return true;
+}
+
+int SbwCommand::CloneCommand(CommandCollection& target) {
+    Operands.PushOperand(Owner->SidebearingX);
+    Operands.PushOperand(Owner->SidebearingY);
+    Operands.PushOperand(Owner->AdvanceX);
+    Operands.PushOperand(Owner->AdvanceY);
+    auto* c = new SbwCommand(*Owner);
+    target.push_back(c);
+    return CopyCommandTo(*c);
+}
