@@ -127,13 +127,9 @@ int UndoHistory::RestoreCurrentSnapshot() {
 int UndoHistory::StepBack() {
     if (!Record.CharacterLoaded || Snapshots.empty() || !CanUndo())
         return -1;
-    if (static_cast<int>(Snapshots.size()) == Index + 1) {
-        std::string name = Snapshots[Index]->StepName;
-        auto s = std::make_unique<UndoSnapshot>(name);
-        s->CaptureCommands(Record.CommandList);
-        s->CaptureViewState(Record);
-        Snapshots.push_back(std::move(s));
-    }
+    // The present state becomes the step redo returns to.
+    if (static_cast<int>(Snapshots.size()) == Index + 1)
+        PushSnapshot(Snapshots[Index]->StepName);
     if (Index < 1)
         return -1;
     Snapshots[Index - 1]->RestoreCommands(Record.CommandList);
