@@ -25,7 +25,7 @@ namespace {
 
 constexpr int MAX_REBUILT_COMMANDS = 3999;
 constexpr size_t MAX_PIECES = 40000;
-constexpr double CLASSIFY_OFFSET = 0.1; // units beside a piece where winding is read
+constexpr double CLASSIFY_OFFSET = 1e-5; // units beside a piece where winding is read
 
 struct RawSeg {
     bool curve = false;
@@ -113,23 +113,6 @@ void PointAt(const RawSeg& s, double t, double& x, double& y) {
     else {
         x = s.x[0] + t * (s.x[1] - s.x[0]);
         y = s.y[0] + t * (s.y[1] - s.y[0]);
-    }
-}
-
-void TangentAt(const RawSeg& s, double t, double& dx, double& dy) {
-    if (!s.curve) {
-        dx = s.x[1] - s.x[0];
-        dy = s.y[1] - s.y[0];
-        return;
-    }
-    double u = 1 - t;
-    dx =
-        3 * (u * u * (s.x[1] - s.x[0]) + 2 * u * t * (s.x[2] - s.x[1]) + t * t * (s.x[3] - s.x[2]));
-    dy =
-        3 * (u * u * (s.y[1] - s.y[0]) + 2 * u * t * (s.y[2] - s.y[1]) + t * t * (s.y[3] - s.y[2]));
-    if (std::hypot(dx, dy) < 1e-9) { // a cusp: the chord gives the direction
-        dx = s.x[3] - s.x[0];
-        dy = s.y[3] - s.y[0];
     }
 }
 
@@ -227,7 +210,7 @@ void IntersectPieces(const FlatPiece& a, const FlatPiece& b, std::vector<Split>&
     }
     // Parallel: only a common line matters, where each piece's ends that lie
     // inside the other split it.
-    if (std::fabs(Cross(wx, wy, rx, ry)) / lr > 1e-6)
+    if (std::fabs(Cross(wx, wy, rx, ry)) / lr > 1e-7)
         return;
     auto project = [](const FlatPiece& p, double x, double y, std::vector<Split>& out) {
         double dx = p.bx - p.ax, dy = p.by - p.ay;
@@ -493,7 +476,7 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         std::vector<Split> cuts;
         for (const Split& c : sp) {
             if (!InRange16(c.x) || !InRange16(c.y))
-                return refuse("");
+                return refuse("range");
             Split r{c.t, static_cast<double>(Round(c.x)), static_cast<double>(Round(c.y))};
             if (c.t >= 1) {
                 while (cuts.size() > 1 && cuts.back().x == r.x && cuts.back().y == r.y)
@@ -531,12 +514,29 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
             pieces.push_back(p);
         }
         if (pieces.size() > MAX_PIECES)
-            return refuse("");
+            return refuse("pieces");
     }
 
     // 3. Keep the pieces that bound the filled area, turned one way.
+    // The sides of a piece are read in the same flattened outline in which
+    // the crossings were found, so that both agree even where two curves
+    // run closer together than the flattening tolerance.
+    std::vector<FlatContour> cutWorld;
+    {
+        size_t n = 0;
+        for (const RawContour& c : contours) {
+            FlatContour f;
+            for (size_t k = 0; k < c.size(); ++k, ++n)
+                for (const FlatPiece& fp : flat[n]) {
+                    f.x.push_back(fp.ax);
+                    f.y.push_back(fp.ay);
+                }
+            if (f.x.size() >= 2)
+                cutWorld.push_back(std::move(f));
+        }
+    }
+    WindingSampler winding(cutWorld);
     std::vector<FlatContour> original = FlattenContours(contours, 0.01);
-    WindingSampler winding(original);
     double largest = 0;
     bool areaOnLeft = true;
     for (const FlatContour& f : original) {
@@ -549,10 +549,14 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         if (k % 256 == 255 && escape())
             return CUT_STOPPED;
         Piece& p = pieces[k];
-        const RawSeg& s = segs[p.seg];
-        double tm = (p.ta + p.tb) / 2, mx, my, dx, dy;
-        PointAt(s, tm, mx, my);
-        TangentAt(s, tm, dx, dy);
+        double tm = (p.ta + p.tb) / 2, mx = 0, my = 0, dx = 0, dy = 0;
+        for (const FlatPiece& fp : flat[p.seg])
+            if (tm <= fp.tb || &fp == &flat[p.seg].back()) {
+                double u = (tm - fp.ta) / (fp.tb - fp.ta);
+                mx = fp.ax + u * (fp.bx - fp.ax), my = fp.ay + u * (fp.by - fp.ay);
+                dx = fp.bx - fp.ax, dy = fp.by - fp.ay;
+                break;
+            }
         double len = std::hypot(dx, dy);
         if (len < 1e-12)
             continue;
@@ -617,7 +621,7 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
                     next = c, bestTurn = turn;
             }
             if (next < 0)
-                return refuse("");
+                return refuse("link");
             k = next;
         }
         loops.push_back(std::move(loop));
@@ -682,13 +686,13 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
 
     if (rebuilt.size() > MAX_REBUILT_COMMANDS) {
         FreeCommands(rebuilt);
-        return refuse("");
+        return refuse("size");
     }
     // 6. The result must fill what the input filled, once.
     std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.01);
     if (!SameFilledArea(original, result, 64, 1.0)) {
         FreeCommands(rebuilt);
-        return refuse("");
+        return refuse("area");
     }
     if (escape()) {
         FreeCommands(rebuilt);
