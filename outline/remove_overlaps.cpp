@@ -20,6 +20,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -196,7 +198,7 @@ void IntersectPieces(const FlatPiece& a, const FlatPiece& b, std::vector<Split>&
     if (lr < 1e-12 || lq < 1e-12)
         return;
     const double eps = 1e-9;
-    if (std::fabs(d) > 1e-9 * lr * lq) {
+    if (std::fabs(d) > 1e-14 * lr * lq) {
         double s = Cross(wx, wy, qx, qy) / d;
         double u = Cross(wx, wy, rx, ry) / d;
         if (s < -eps || s > 1 + eps || u < -eps || u > 1 + eps)
@@ -252,6 +254,9 @@ struct Piece {
     std::array<int, 8> pts{}; // start, control 1, control 2, end (lines: start, end)
     int seg = 0;
     double ta = 0, tb = 1;
+    // Exact ends (to a millionth of a unit): pieces are linked by these, so
+    // that rounding can never join or part two crossings.
+    std::pair<long long, long long> startKey, endKey;
     int StartX() const { return pts[0]; }
     int StartY() const { return pts[1]; }
     int EndX() const { return curve ? pts[6] : pts[2]; }
@@ -266,8 +271,13 @@ struct Piece {
             std::swap(pts[0], pts[2]);
             std::swap(pts[1], pts[3]);
         }
+        std::swap(startKey, endKey);
     }
 };
+
+std::pair<long long, long long> ExactKey(double x, double y) {
+    return {std::llround(x * 1e6), std::llround(y * 1e6)};
+}
 
 int Round(double v) {
     return static_cast<int>(std::lround(v));
@@ -472,23 +482,16 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         sp.push_back({0, s.x[0], s.y[0]});
         sp.push_back({1, SegEndX(s), SegEndY(s)});
         std::sort(sp.begin(), sp.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
-        // The end keeps its own point.
         std::vector<Split> cuts;
         for (const Split& c : sp) {
             if (!InRange16(c.x) || !InRange16(c.y))
                 return refuse("range");
-            Split r{c.t, static_cast<double>(Round(c.x)), static_cast<double>(Round(c.y))};
-            if (c.t >= 1) {
-                while (cuts.size() > 1 && cuts.back().x == r.x && cuts.back().y == r.y)
-                    cuts.pop_back();
-                if (!cuts.empty() && cuts.back().x == r.x && cuts.back().y == r.y)
-                    continue;
-                cuts.push_back(r);
-                break;
-            }
-            if (!cuts.empty() && cuts.back().x == r.x && cuts.back().y == r.y)
+            if (!cuts.empty() && ExactKey(c.x, c.y) == ExactKey(cuts.back().x, cuts.back().y)) {
+                if (c.t >= 1) // the end keeps its own point
+                    cuts.back() = c;
                 continue;
-            cuts.push_back(r);
+            }
+            cuts.push_back(c);
         }
         for (size_t k = 1; k < cuts.size(); ++k) {
             Piece p;
@@ -496,19 +499,15 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
             p.seg = static_cast<int>(i);
             p.ta = cuts[k - 1].t;
             p.tb = cuts[k].t;
+            p.startKey = ExactKey(cuts[k - 1].x, cuts[k - 1].y);
+            p.endKey = ExactKey(cuts[k].x, cuts[k].y);
             int ax = Round(cuts[k - 1].x), ay = Round(cuts[k - 1].y);
             int bx = Round(cuts[k].x), by = Round(cuts[k].y);
             if (s.curve) {
                 double cx[4], cy[4];
                 SubCurve(s, p.ta, p.tb, cx, cy);
                 p.pts = {ax, ay, Round(cx[1]), Round(cy[1]), Round(cx[2]), Round(cy[2]), bx, by};
-                if (ax == bx && ay == by &&
-                    std::abs(p.pts[2] - ax) + std::abs(p.pts[3] - ay) <= 2 &&
-                    std::abs(p.pts[4] - ax) + std::abs(p.pts[5] - ay) <= 2)
-                    continue;
             } else {
-                if (ax == bx && ay == by)
-                    continue;
                 p.pts = {ax, ay, bx, by, 0, 0, 0, 0};
             }
             pieces.push_back(p);
@@ -560,7 +559,22 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         double len = std::hypot(dx, dy);
         if (len < 1e-12)
             continue;
-        double nx = -dy / len * CLASSIFY_OFFSET, ny = dx / len * CLASSIFY_OFFSET;
+        // Step aside less than the distance to the nearest other edge, which
+        // may be tiny where two curves run almost together.
+        double offset = CLASSIFY_OFFSET;
+        for (const FlatContour& f : cutWorld)
+            for (size_t e = 0, n = f.x.size(); e < n; ++e) {
+                size_t e2 = (e + 1) % n;
+                double ex = f.x[e2] - f.x[e], ey = f.y[e2] - f.y[e];
+                double l2 = ex * ex + ey * ey;
+                double u =
+                    l2 > 0 ? std::clamp(((mx - f.x[e]) * ex + (my - f.y[e]) * ey) / l2, 0.0, 1.0)
+                           : 0.0;
+                double dist = std::hypot(f.x[e] + u * ex - mx, f.y[e] + u * ey - my);
+                if (dist > 1e-10 && dist < 4 * offset)
+                    offset = std::max(dist / 4, 1e-10);
+            }
+        double nx = -dy / len * offset, ny = dx / len * offset;
         bool left = winding.WindingAt(mx + nx, my + ny) != 0;
         bool right = winding.WindingAt(mx - nx, my - ny) != 0;
         if (left == right)
@@ -572,17 +586,19 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
     // Pieces that run along each other the same way bound the area once.
     {
         std::vector<Piece> unique;
-        std::map<std::pair<bool, std::array<int, 8>>, int> seen;
+        std::set<std::tuple<bool, std::pair<long long, long long>, std::pair<long long, long long>,
+                            std::array<int, 8>>>
+            seen;
         for (const Piece& p : kept)
-            if (seen.emplace(std::make_pair(p.curve, p.pts), 1).second)
+            if (seen.emplace(p.curve, p.startKey, p.endKey, p.pts).second)
                 unique.push_back(p);
         kept.swap(unique);
     }
 
     // 4. Link the pieces into closed contours.
-    std::map<std::pair<int, int>, std::vector<int>> outgoing;
+    std::map<std::pair<long long, long long>, std::vector<int>> outgoing;
     for (size_t k = 0; k < kept.size(); ++k)
-        outgoing[{kept[k].StartX(), kept[k].StartY()}].push_back(static_cast<int>(k));
+        outgoing[kept[k].startKey].push_back(static_cast<int>(k));
     std::vector<bool> used(kept.size(), false);
     std::vector<std::vector<int>> loops;
     for (size_t first = 0; first < kept.size(); ++first) {
@@ -590,11 +606,11 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
             continue;
         std::vector<int> loop;
         int k = static_cast<int>(first);
-        std::pair<int, int> start{kept[k].StartX(), kept[k].StartY()};
+        std::pair<long long, long long> start = kept[k].startKey;
         for (;;) {
             used[k] = true;
             loop.push_back(k);
-            std::pair<int, int> end{kept[k].EndX(), kept[k].EndY()};
+            std::pair<long long, long long> end = kept[k].endKey;
             if (end == start)
                 break;
             // Where several pieces leave a point, the one turning most
@@ -645,7 +661,18 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         if (!pathSeen || c->Kind >= KIND_HTEMP)
             c->CloneCommand(rebuilt);
     }
+    // Pieces that rounding made a point are left out.
+    auto isPoint = [](const Piece& p) {
+        if (!p.curve)
+            return p.pts[0] == p.pts[2] && p.pts[1] == p.pts[3];
+        for (int i = 2; i < 8; i += 2)
+            if (p.pts[i] != p.pts[0] || p.pts[i + 1] != p.pts[1])
+                return false;
+        return true;
+    };
     for (const std::vector<int>& loop : loops) {
+        if (std::all_of(loop.begin(), loop.end(), [&](int k) { return isPoint(kept[k]); }))
+            continue;
         const Piece& f = kept[loop.front()];
         Operands.ClearOperands();
         SetCurrent(Owner, f.StartX(), f.StartY());
@@ -656,6 +683,8 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
             Operands.ClearOperands();
             SetCurrent(Owner, p.StartX(), p.StartY());
             bool last = n + 1 == loop.size();
+            if (!last && isPoint(p))
+                continue;
             if (p.curve) {
                 auto* c = new CurvetoCommand(Owner, KIND_RRCURVETO);
                 c->P0 = Owner.CurrentPoint;
