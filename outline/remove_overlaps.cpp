@@ -425,8 +425,7 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         message = LoadText(20506);
         if (message.empty())
             message = "Function could not be accomplished.";
-        if (!why.empty())
-            message += " (" + why + ")";
+        (void)why; // names the stage that gave up, for a debugger
         return CUT_REFUSED;
     };
     auto escape = [this] { return CutWindow && EscapePressed(CutWindow, PM_REMOVE); };
