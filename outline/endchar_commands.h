@@ -41,6 +41,8 @@ class SeacCommand : public OutlineCommand {
     void DeselectCommand() override;
     bool DeleteIfSelected() override;
     int CloneCommand(CommandCollection& target) override;
+    // Appends the components' commands to the list and takes the composite
+    // out of it; the caller then owns (and frees) the composite.
     int DecomposeSeac() override;
     int MoveAccentCommands(int dx, int dy) override;
     int SetAccentOffset(int x, int y) override;

@@ -3,7 +3,10 @@
 // charstring bytes: dragging one writes its value back into its source.
 #pragma once
 
+#include "font/font_dictionary.h"
 #include "outline/hint_commands.h"
+
+#include <iterator>
 
 class HorizontalGuide : public HintCommand {
   public:
@@ -95,6 +98,11 @@ struct BlueZoneArray {
     int16_t (*Pairs)[2] = nullptr;
     int Capacity = 0;
 };
+
+// The pairs of a dictionary array (BlueValues, OtherBlues) for a zone.
+inline BlueZoneArray ZonesOf(BluePairs& pairs) {
+    return BlueZoneArray{&pairs.Count, pairs.Pairs, static_cast<int>(std::size(pairs.Pairs))};
+}
 
 class BlueValueZone : public HintCommand {
   public:

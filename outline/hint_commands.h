@@ -101,6 +101,10 @@ class SbwCommand : public VStemCommand {
     int CloneCommand(CommandCollection& target) override;
 };
 
+// The question the editor's box asks before a character's first sbw goes.
+constexpr const char* SBW_DELETE_QUESTION =
+    "Zeichenumfang (sbw) sollte nicht gel\xC3\xB6scht werden.  Trotzdem l\xC3\xB6schen ?";
+
 // Asked before the first command of a character, an sbw, is deleted; true
 // deletes it. The editor installs its message box; without one the sbw is
 // kept.

@@ -553,3 +553,25 @@ TEST_F(ReaderTest, RereadingGivesTheCanonicalCommands) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReaderTest, NestedSubroutinesGiveTheWholeChainAndOneOuterCall) {
+    AddSubr({30, Op{CS_VLINETO}, 4, Op{CS_CALLSUBR}, Op{CS_RETURN}}); // 6 calls 4
+    auto program = MakeCharstring("", {0, 500, Op{CS_HSBW}, 10, Op{CS_HMOVETO}, 6, Op{CS_CALLSUBR},
+                                       Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    RecordWithCommands r;
+    ASSERT_EQ(ReadInto(r.Record, Font.get(), *program), 0);
+    auto& l = r.Record.CommandList;
+    ASSERT_EQ(l.size(), 6u);
+    EXPECT_EQ(l[2]->SubrChain.StackCount(), 1);
+    ASSERT_EQ(l[3]->SubrChain.StackCount(), 2);
+    EXPECT_EQ(l[3]->SubrChain.EntryAt(1).value, 6) << "outermost at the bottom";
+    EXPECT_EQ(l[3]->SubrChain.EntryAt(2).value, 4);
+    std::string text;
+    l[3]->WriteCommandText(text);
+    EXPECT_EQ(text, "|6\t|4\thline\t 100");
+    EXPECT_EQ(BodyBytes(*EncodeToProgram(l)), BodyBytes(*program));
+}
+
+} // namespace

@@ -553,11 +553,15 @@ TEST_F(CompositeTest, CloneCopiesBothComponents) {
 
 TEST_F(CommandTest, GuidesAndZonesWriteNoBytes) {
     Read({0, 500, Op{CS_HSBW}, Op{CS_ENDCHAR}});
-    int16_t count = 1;
-    int16_t pairs[7][2] = {{480, 500}};
+    BluePairs blues;
+    blues.Count = 1;
+    blues.Pairs[0][0] = 480;
+    blues.Pairs[0][1] = 500;
+    int16_t& count = blues.Count;
+    auto& pairs = blues.Pairs;
     Operands.PushOperand(480);
     Operands.PushOperand(20);
-    auto* zone = new BlueValueZone(R, 0, BlueZoneArray{&count, pairs, 7});
+    auto* zone = new BlueValueZone(R, 0, ZonesOf(blues));
     Operands.PushOperand(700);
     auto* ascender = new AscenderGuide(R);
     L.insert(L.begin(), zone);
