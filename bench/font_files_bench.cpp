@@ -49,9 +49,7 @@ Fonts& TheFonts() {
 
 void RoundTrip(const std::string& pfb, const std::string& out, bool purge) {
     EditRecord record;
-    FontDictionary dictionary;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(record);
-    font->CurrentDictionary = &dictionary;
     std::string message;
     if (LoadFontFiles(*font, pfb) != 0 || ParseFont(*font, message) != 0) {
         FreePfbData(*font);

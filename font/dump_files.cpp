@@ -138,7 +138,7 @@ std::string OperatorListing(const GlyphProgram& program) {
 
 std::string PfbDumpText(const Type1Font& font) {
     const EditRecord& r = *font.ActiveRecord;
-    const FontDictionary* d = font.CurrentDictionary;
+    const FontDictionary* d = font.CurrentDictionary.get();
     DumpText t;
     t.Line();
     t.Line("> DECODED FILE: ");

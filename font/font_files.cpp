@@ -158,8 +158,7 @@ int LoadFontFiles(Type1Font& font, const std::string& path) {
     if (result != 0) {
         return result;
     }
-    FreePfbData(font);
-    font.PfbData = buffer.release();
+    font.PfbData = std::move(buffer);
     font.ClearTextLength = clearLength;
     font.PfbPathText = path;
     r.DocumentTitle = TitleFromPath(path);
@@ -167,8 +166,7 @@ int LoadFontFiles(Type1Font& font, const std::string& path) {
 }
 
 void FreePfbData(Type1Font& font) {
-    delete font.PfbData;
-    font.PfbData = nullptr;
+    font.PfbData.reset();
 }
 
 bool IsMultipleMaster(const Type1Font& font) {
@@ -212,6 +210,7 @@ int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
             p->LoadProgramBytes(g.Bytes.data(), static_cast<int>(g.Bytes.size()));
             font.GlyphTable[i] = std::move(p);
         }
+        font.RebuildGlyphIndex();
         FontDictionary& d = *font.CurrentDictionary;
         int parsed = ParseDictionary(*font.PfbData, d);
         if (browser && parsed == DICT_OK) {
@@ -303,8 +302,7 @@ int LoadBrowserFontFiles(Type1Font& font, const std::string& path) {
     if (result != 0) {
         return result;
     }
-    FreePfbData(font);
-    font.PfbData = buffer.release();
+    font.PfbData = std::move(buffer);
     font.ClearTextLength = clearLength;
     font.PfbPathText = path;
     r.DocumentTitle = TitleFromPath(path);
@@ -425,8 +423,11 @@ int InitNewFont(Type1Font& font, const std::string& path, int noNameCounter) {
     FontDictionary& d = *font.CurrentDictionary;
     r.PfbPath = path;
     r.PfmPath = path;
+    font.FreeGlyphs();
+    font.FreeSubrs();
     font.GlyphCount = 0;
     font.SubrCount = 0;
+    font.RebuildGlyphIndex();
     d.ResetDictionary();
     std::string base = "NoName" + std::to_string(noNameCounter);
     d.FontName = base + "-Regular";
@@ -589,5 +590,7 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::strin
     font.FontModified = 0;
     r.UndoAvailable = 0;
     r.RedoAvailable = 0;
+    // Every document of the font now names the files written (none excluded).
+    font.PropagateFontInfo(nullptr, r);
     return SAVE_OK;
 }

@@ -1,7 +1,7 @@
 // Opening a font from its PFB and PFM files and writing them back: the
 // font's load, parse and write steps over the readers and writers of the
 // file formats, and the defaults of a new font. The font's dictionary is the
-// one its CurrentDictionary names (owned by whoever made the font).
+// one its CurrentDictionary holds (made and freed by the font).
 #pragma once
 
 #include "font/font_dictionary.h"
@@ -83,6 +83,7 @@ constexpr const char* SAVE_VERIFY_WARNING_TEXT =
 // only when both are written), the AFM when MakeAFMFile is on, then the
 // written font is read back and its glyph and subroutine counts compared.
 // `messages` receives every error and warning to show, in order. The kern
-// pairs stay as they are.
+// pairs stay as they are. After a save every attached document's record
+// gets the font-level data of the active one.
 int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::string& pfmPath,
                    std::vector<std::string>& messages);

@@ -23,12 +23,32 @@ std::string Lowered(const std::string& s) {
 
 } // namespace
 
+void Type1Font::RebuildGlyphIndex() const {
+    GlyphIndex.clear();
+    GlyphIndex.reserve(static_cast<size_t>(GlyphCount > 0 ? GlyphCount : 0));
+    for (int i = 0; i < GlyphCount; ++i) {
+        const GlyphProgram* g = GlyphTable[static_cast<size_t>(i)].get();
+        if (g && !g->ProgramName.empty())
+            GlyphIndex.emplace(g->ProgramName, i); // the first of equal names wins
+    }
+    IndexedCount = GlyphCount;
+}
+
 int Type1Font::IndexOfGlyph(const std::string& name) const {
     if (name.empty())
         return -1;
-    for (int i = 0; i < GlyphCount; ++i)
-        if (SameName(GlyphTable[i].get(), name))
+    if (IndexedCount != GlyphCount)
+        RebuildGlyphIndex();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto it = GlyphIndex.find(name);
+        if (it == GlyphIndex.end())
+            return -1;
+        int i = it->second;
+        if (i < GlyphCount && SameName(GlyphTable[static_cast<size_t>(i)].get(), name))
             return i;
+        // The table was changed behind the index: build it again once.
+        RebuildGlyphIndex();
+    }
     return -1;
 }
 
@@ -47,10 +67,13 @@ const GlyphProgram* Type1Font::SubrAt(int number) const {
 const GlyphProgram* Type1Font::FindGlyphProgram(const std::string& name) const {
     if (name.empty())
         return nullptr;
-    const auto& table = UseGlyphSnapshot ? GlyphSnapshotTable : GlyphTable;
+    if (!UseGlyphSnapshot) {
+        int i = IndexOfGlyph(name);
+        return i < 0 ? nullptr : GlyphTable[static_cast<size_t>(i)].get();
+    }
     for (int i = 0; i < GlyphCount; ++i)
-        if (SameName(table[i].get(), name))
-            return table[i].get();
+        if (SameName(GlyphSnapshotTable[i].get(), name))
+            return GlyphSnapshotTable[i].get();
     return nullptr;
 }
 
@@ -97,6 +120,10 @@ int Type1Font::StoreGlyph(const std::string& name, const GlyphProgram& program, 
         i = GlyphCount;
         GlyphTable[i] = std::move(fresh);
         ++GlyphCount;
+        if (IndexedCount == i) {
+            GlyphIndex.emplace(name, i);
+            IndexedCount = GlyphCount;
+        }
     }
     if (rescan)
         return RescanGlyph(i);
@@ -137,6 +164,7 @@ int Type1Font::DeleteGlyph(const std::string& name) {
         GlyphTable[k] = std::move(GlyphTable[k + 1]);
     GlyphTable[GlyphCount - 1].reset();
     --GlyphCount;
+    RebuildGlyphIndex();
     return 0;
 }
 
@@ -231,6 +259,7 @@ int Type1Font::SortGlyphs(int mode) {
     }
     for (int i = 0; i < GlyphCount; ++i)
         GlyphTable[i] = std::move(sorted[i].program);
+    RebuildGlyphIndex();
     return 0;
 }
 
@@ -258,6 +287,7 @@ int Type1Font::RestoreGlyphs() {
         GlyphTable[i] = std::move(GlyphSnapshotTable[i]);
     GlyphCount = static_cast<int16_t>(SnapshotGlyphCount);
     SnapshotGlyphCount = -1;
+    RebuildGlyphIndex();
     return 0;
 }
 

@@ -2,6 +2,8 @@
 #include "font/type1_font.h"
 
 #include "editor/tool_dialog_values.h"
+#include "font/font_dictionary.h"
+#include "font/pfb_buffer.h"
 #include "shell/settings_record.h"
 
 #include <cstring>
@@ -14,6 +16,7 @@ Type1Font::Type1Font(EditRecord& record, FontOrigin origin) {
     PfmKernStorage = std::make_unique<uint8_t[]>(PFM_KERN_BUFFER_BYTES);
     std::memset(PfmKernStorage.get(), 0, PFM_KERN_BUFFER_BYTES);
     record.PfmKernBuffer = PfmKernStorage.get();
+    CurrentDictionary = std::make_unique<FontDictionary>();
     InitFontState();
     record.Untitled = origin == FontOrigin::New ? 1 : 0;
     GlyphCount = 0;
@@ -99,6 +102,7 @@ int Type1Font::FreeEncodings() {
 int Type1Font::FreeGlyphs() {
     for (auto& g : GlyphTable)
         g.reset();
+    RebuildGlyphIndex();
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct FontDictionary;
@@ -88,6 +89,23 @@ class Type1Font {
         return std::make_unique<Type1Font>(record, FontOrigin::New);
     }
 
+    // --- files: the steps of font_files.h, dump_files.h and afm_file.h on
+    // this font (one implementation there; BrowserFont replaces the two
+    // virtual ones) ---
+    virtual int LoadFontFiles(const std::string& path);
+    virtual int ParseFont(std::string& message);
+    bool IsMultipleMaster() const;
+    int WritePfb(const std::string& path);
+    int WritePfm(const std::string& path);
+    // The AFM beside `pfbPath` from the GlyphMetrics records; 0 or -1.
+    int WriteAfm(const std::string& pfbPath);
+    int DumpPfb(std::string& path) const;
+    int DumpPfm(std::string& path) const;
+    int InitNewFont(const std::string& path, int noNameCounter);
+    // BBoxCentreX/Y of the active record: the centre of its FontBBox in
+    // 1/8 units (held within 16 bits).
+    int CentreFromBBox();
+
     // --- state shared by both constructors ---
     int InitFontState();
     int ClearGlyphMetrics();
@@ -95,9 +113,58 @@ class Type1Font {
     int FreeGlyphs();
     int FreeSubrs();
 
+    // --- view protocol: the attached documents (entry 0 is the primary
+    // view), driven in the orders the comments give ---
+    // Appends the document (-1 when it is attached already); PrimaryRecord
+    // follows entry 0 either way.
+    int AttachView(FontDocument* document);
+    // Removes the document's entry, later entries move up; -1 when absent.
+    // With none left an open kerning window is told to close.
+    int DetachView(FontDocument* document);
+    int ViewCount() const { return AttachedViewCount; }
+    // The document's entry (the last match) or -1.
+    int IndexOfView(const FontDocument* document) const;
+    // The character the document has open (flag 1) or closed (0, name
+    // empty); -1 when the document is not attached.
+    int SetOpenCharacter(FontDocument* document, uint8_t flag, const std::string& name);
+    int SetActiveRecord(EditRecord* record);
+    // -1 and the entry (the last one) when another document has the
+    // non-empty name open; else 0 and index 0.
+    int FindOpenCharacter(const FontDocument* document, const std::string& name, int& index) const;
+    // Every other document, first to last, asked to save its character;
+    // -1 at the first Cancel (later ones are not asked).
+    int QuerySaveOtherViews(FontDocument* document);
+    // The font-level fields of `record` into every other document's record.
+    int PropagateFontInfo(FontDocument* document, const EditRecord& record);
+    // Every other document, first to last, rebuilds its command list,
+    // reloads its composite or rebuilds its views; then the kerning window
+    // is refreshed.
+    int ReloadOtherViews(FontDocument* document);
+    int RefreshCompositesInOtherViews(FontDocument* document);
+    int RedrawOtherViews(FontDocument* document);
+    // Last to first, each document closes its windows but `window`; -1 at
+    // the first refusal.
+    int CloseOtherFontWindows(HWND window);
+    // Last to first, each document closes its character of that name.
+    int CloseCharacterInViews(const std::string& name);
+    // First to first Cancel (-1): remember and ask to save each open character.
+    int SuspendOpenCharacters();
+    // Last to first, every document reopens its character; -1 when any failed.
+    int ResumeOpenCharacters();
+    // Last to first, guide and blue-zone commands from the font values.
+    int RefreshGuidesInViews();
+    // Entry 0's first window; -1 (window 0) when it is no window or there is
+    // no document.
+    int FirstViewWindow(HWND& window) const;
+
     // --- glyph and subroutine store ---
     // Index of the first glyph with this name; -1 when empty or absent.
+    // Answered from a name index that every store, delete, sort and restore
+    // keeps in step.
     int IndexOfGlyph(const std::string& name) const;
+    // Builds the name index again; for code that fills GlyphTable or
+    // changes a ProgramName directly.
+    void RebuildGlyphIndex() const;
     // Copies the named glyph's bytes into the program (from the snapshot
     // while UseGlyphSnapshot is set); -1 when absent.
     int LoadCharstring(const std::string& name, GlyphProgram& program) const;
@@ -160,9 +227,9 @@ class Type1Font {
     FileFindRecord PfbFindRecord;
     FileFindRecord PfmFindRecord;
     std::string PfbPathText;
-    PfbBuffer* PfbData = nullptr;   // the PFB while it is loaded and parsed
-    PfbWriter* PfbOutput = nullptr; // the PFB output builder
-    FontDictionary* CurrentDictionary = nullptr;
+    std::unique_ptr<PfbBuffer> PfbData;                // the PFB while it is loaded and parsed
+    PfbWriter* PfbOutput = nullptr;                    // the PFB output builder
+    std::unique_ptr<FontDictionary> CurrentDictionary; // made by the constructor
     // Working fields of the metrics interpreter.
     uint8_t InSeacPart = 0;
     int16_t MetricsWidthX = -1;
@@ -200,6 +267,9 @@ class Type1Font {
     uint8_t GroupCorrectDirections = 0;
 
   private:
+    // Name to the index of its first glyph, for GlyphCount entries.
+    mutable std::unordered_map<std::string, int> GlyphIndex;
+    mutable int IndexedCount = 0;
     std::unique_ptr<uint8_t[]> PfmKernStorage; // the records' shared PFM kern buffer
     // Counts when the snapshots were taken; -1 while there is no snapshot.
     int SnapshotGlyphCount = -1;

@@ -2,6 +2,7 @@
 #include "shell/window_routines.h"
 
 #include "kerning/auto_kern_mode.h"
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
@@ -324,4 +325,13 @@ void InitUtilityDefaults() {
     AutoKernMode = 0;
     NoNameCounter = 0;
     DetectWindowsVersion();
+}
+
+void DialogUnitsToPixels(HWND dialog, int& x, int& y, int& width, int& height) {
+    RECT r{x, y, x + width, y + height};
+    MapDialogRect(dialog, &r);
+    x = r.left;
+    y = r.top;
+    width = std::abs(r.right - r.left);
+    height = std::abs(r.bottom - r.top);
 }

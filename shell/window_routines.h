@@ -45,6 +45,10 @@ void CenterOverWindow(HWND window, HWND over);
 // (AppSettings->ListPos), a third of its free height down, kept on screen.
 void PlaceBesideMainWindow(HWND window, HWND reference);
 
+// A rectangle of the dialog's template units in pixels: x and y become the
+// mapped left and top, width and height the mapped (never negative) extents.
+void DialogUnitsToPixels(HWND dialog, int& x, int& y, int& width, int& height);
+
 // 28 x 26 pixels of a toolbar button bitmap at (x, y); nothing for a null DC.
 void DrawButtonBitmap(HDC dc, HBITMAP bitmap, int x, int y);
 // 34 x 19 pixels of a header or status-line bitmap.

@@ -2,8 +2,8 @@
 #include "platform/dialog/internal.h"
 
 #include "platform/kernel.h"
-#include "platform/user/extension.h"
 #include "platform/services.h"
+#include "platform/user/extension.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,6 +11,8 @@
 #include "platform/services.h"
 #include "platform/services/clipboard_text.h"
 
+#include "platform/backend/sdl/sdl_api.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -68,14 +70,14 @@ class HeadlessHost : public HostClipboard {
 
 class SdlHost : public HostClipboard {
   public:
-    bool HasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+    bool HasText() override { return Sdl().HasClipboardText() == SDL_TRUE; }
     std::string GetText() override {
-        char* text = SDL_GetClipboardText();
+        char* text = Sdl().GetClipboardText();
         std::string result = text ? text : "";
-        SDL_free(text);
+        Sdl().free(text);
         return result;
     }
-    void SetText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+    void SetText(const std::string& text) override { Sdl().SetClipboardText(text.c_str()); }
 };
 
 HostClipboard* Host() {
@@ -85,7 +87,7 @@ HostClipboard* Host() {
     if (HeadlessBackendActive())
         return &HeadlessHostClipboard();
     static SdlHost sdl;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    if (SdlLoaded() && Sdl().WasInit(SDL_INIT_VIDEO))
         return &sdl;
     return nullptr;
 }

@@ -282,6 +282,9 @@ LRESULT CALLBACK_MdiClient(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         if (Window* frame = wm.Get(client->parent))
             frame->mdiClient = hwnd;
+        // The client's bars would only be needed for children moved past its edge,
+        // which it does not scroll to; without children they would stand empty.
+        client->style &= ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL);
         return DefWindowProc(hwnd, msg, wp, lp);
     }
     case WM_NCDESTROY:

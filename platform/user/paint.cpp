@@ -1,6 +1,8 @@
 // Painting: the frame layout and its hit test, visible regions on the one
 // screen, update areas, device contexts for windows, the non-client look
 // and the default window procedure.
+#include "platform/dialog/window_bars.h"
+#include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/user/wm.h"
 
@@ -453,12 +455,22 @@ void PaintNonClient(Window* w) {
         FillScreen(clip, at(RECT{m.left, m.bottom, m.right, m.bottom + 1}), frame);
     }
     RECT c = ClientRectInWindow(w);
-    if (nc.vscroll)
-        FillScreen(clip, at(RECT{c.right, c.top, c.right + nc.vscroll, c.bottom}),
-                   GetSysColor(COLOR_SCROLLBAR));
-    if (nc.hscroll)
-        FillScreen(clip, at(RECT{c.left, c.bottom, c.right + nc.vscroll, c.bottom + nc.hscroll}),
-                   GetSysColor(COLOR_SCROLLBAR));
+    if (nc.vscroll || nc.hscroll) {
+        // The bars themselves belong to the dialog layer's scroll-bar code; the
+        // corner between two bars stays plain.
+        HDC dc = GetWindowDC(w->handle);
+        if (nc.vscroll)
+            platform::PaintWindowScrollBar(w->handle, SB_VERT, dc,
+                                           RECT{c.right, c.top, c.right + nc.vscroll, c.bottom});
+        if (nc.hscroll)
+            platform::PaintWindowScrollBar(w->handle, SB_HORZ, dc,
+                                           RECT{c.left, c.bottom, c.right, c.bottom + nc.hscroll});
+        ReleaseDC(w->handle, dc);
+        if (nc.vscroll && nc.hscroll)
+            FillScreen(clip,
+                       at(RECT{c.right, c.bottom, c.right + nc.vscroll, c.bottom + nc.hscroll}),
+                       GetSysColor(COLOR_SCROLLBAR));
+    }
     if (nc.menuHeight)
         platform::PaintMenuBar(w->handle);
 }
@@ -780,6 +792,14 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Send(hwnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(hit - HTLEFT + 1), lp);
         else if (hit == HTMINBUTTON || hit == HTMAXBUTTON)
             RunNestedTracking(w, hit, false, MAKEPOINT(lp));
+        else if (hit == HTVSCROLL || hit == HTHSCROLL) {
+            NcLayout nc = NcLayoutOf(w);
+            RECT c = ClientScreenRect(w);
+            RECT bar = hit == HTVSCROLL ? RECT{c.right, c.top, c.right + nc.vscroll, c.bottom}
+                                        : RECT{c.left, c.bottom, c.right, c.bottom + nc.hscroll};
+            platform::WindowScrollBarPress(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, bar,
+                                           MAKEPOINT(lp));
+        }
         return 0;
     }
     case WM_NCLBUTTONDBLCLK: {

@@ -31,9 +31,8 @@ TEST(DumpFiles, OperatorListingOfNumbersAndOperators) {
 
 struct OpenFont {
     EditRecord record;
-    FontDictionary dictionary;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(record);
-    OpenFont() { font->CurrentDictionary = &dictionary; }
+    FontDictionary& dictionary = *font->CurrentDictionary;
 };
 
 TEST(DumpFiles, DumpsAreWrittenBesideThePfb) {

@@ -1,5 +1,6 @@
 // Opening fonts from PFB and PFM files, saving them back, new fonts, and the
 // folder of broken fonts.
+#include "font/browser_font.h"
 #include "font/file_io.h"
 #include "font/font_files.h"
 #include "font/pfb_parser.h"
@@ -25,10 +26,8 @@ namespace {
 // A font with its record and dictionary, as a document holds them.
 struct OpenFont {
     EditRecord record;
-    FontDictionary dictionary;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(record);
-    OpenFont() { font->CurrentDictionary = &dictionary; }
-    ~OpenFont() { FreePfbData(*font); }
+    FontDictionary& dictionary = *font->CurrentDictionary;
     // The document's open command: load, refuse multiple master, parse.
     int Open(const fs::path& pfb, std::string* message = nullptr) {
         int r = LoadFontFiles(*font, pfb.string());
@@ -291,9 +290,8 @@ TEST(FontFiles, FailedSaveLeavesThePreviousFilesIntactAndSaysSo) {
 
 TEST(FontFiles, NewFontHasItsDefaultsAndSavesAsAFontOthersRead) {
     EditRecord record;
-    FontDictionary dictionary;
     auto font = Type1Font::InitFontForNew(record);
-    font->CurrentDictionary = &dictionary;
+    FontDictionary& dictionary = *font->CurrentDictionary;
     ScratchFolder dir("newfont");
     std::string path = (dir.path() / "NoName3.pfb").string();
     ASSERT_EQ(InitNewFont(*font, path, 3), 0);
@@ -458,23 +456,29 @@ namespace {
 TEST(BrowserFont, ReadsThePfbAloneAndKeepsOnlyMatrixAndEncoding) {
     ScratchFolder dir("browse");
     fs::path pfb = dir.Copy(FixturePath("type1/keysfirst.pfb")); // no PFM beside it
-    OpenFont f;
-    ASSERT_EQ(LoadBrowserFontFiles(*f.font, pfb.string()), 0);
+    EditRecord record;
+    auto browser = std::make_unique<BrowserFont>(record);
+    Type1Font& font = *browser; // the font's operations reach the browser's
+    EditRecord editingRecord;
+    EXPECT_EQ(Type1Font(editingRecord, FontOrigin::FromFile).LoadFontFiles(pfb.string()),
+              LOAD_PFM_NOT_FOUND)
+        << "an editing font needs its PFM";
+    ASSERT_EQ(font.LoadFontFiles(pfb.string()), 0);
     std::string message;
-    ASSERT_EQ(ParseBrowserFont(*f.font, message), 0) << message;
-    EXPECT_EQ(f.font->GlyphCount, 3);
-    EXPECT_EQ(f.font->SubrCount, 4);
-    EXPECT_EQ(f.record.MatrixPermille[0], 500);
-    EXPECT_EQ(f.font->FontEncoding->NameOfCode('A'), "A");
-    EXPECT_FALSE(f.dictionary.FontNamePresent);
-    EXPECT_FALSE(f.dictionary.FullNamePresent);
-    EXPECT_EQ(f.dictionary.BlueValues.Count, 0);
+    ASSERT_EQ(font.ParseFont(message), 0) << message;
+    const FontDictionary& dictionary = *font.CurrentDictionary;
+    EXPECT_EQ(font.GlyphCount, 3);
+    EXPECT_EQ(font.SubrCount, 4);
+    EXPECT_EQ(record.MatrixPermille[0], 500);
+    EXPECT_EQ(font.FontEncoding->NameOfCode('A'), "A");
+    EXPECT_FALSE(dictionary.FontNamePresent);
+    EXPECT_FALSE(dictionary.FullNamePresent);
+    EXPECT_EQ(dictionary.BlueValues.Count, 0);
     std::vector<uint8_t> big = ReadAll(pfb);
     big.resize(294913);
     ASSERT_EQ(SaveFileSafely((dir.path() / "big.pfb").string(), big), FILE_OK);
-    EXPECT_EQ(LoadBrowserFontFiles(*f.font, (dir.path() / "big.pfb").string()), LOAD_PFB_TOO_LARGE);
-    EXPECT_EQ(LoadBrowserFontFiles(*f.font, FixturePath("malformed/zero-segment-type.pfb")),
-              LOAD_PFB_INVALID);
+    EXPECT_EQ(font.LoadFontFiles((dir.path() / "big.pfb").string()), LOAD_PFB_TOO_LARGE);
+    EXPECT_EQ(font.LoadFontFiles(FixturePath("malformed/zero-segment-type.pfb")), LOAD_PFB_INVALID);
 }
 
 } // namespace

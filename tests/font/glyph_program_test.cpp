@@ -189,6 +189,32 @@ TEST(GlyphProgram, EexecStreamDecryptsInPieces) {
     EXPECT_EQ(data, plain);
 }
 
+// Keys near 0xFFFF with large bytes make (cipher + key) * 52845 pass the
+// range of a signed int; the cipher must still wrap at 16 bits (the
+// sanitizer build reports any overflow here).
+TEST(GlyphProgram, CipherWrapsAtSixteenBitsForLargeKeysAndBytes) {
+    const std::vector<uint8_t> plain = {0xFF, 0xFE, 0x00, 0x80, 0xFF, 0xFF,
+                                        0x7F, 0x01, 0xFF, 0x00, 0xFF}; // blocks of 4 and a tail
+    for (uint16_t start : {uint16_t(0xFFFF), uint16_t(0xFF00), EEXEC_KEY, CHARSTRING_KEY}) {
+        // Reference: the published recurrence in 64-bit arithmetic.
+        std::vector<uint8_t> expected;
+        uint64_t r = start;
+        for (uint8_t p : plain) {
+            uint8_t c = static_cast<uint8_t>(p ^ (r >> 8));
+            expected.push_back(c);
+            r = ((c + r) * 52845u + 22719u) % 65536u;
+        }
+        auto data = plain;
+        uint16_t key = start;
+        EncryptBytes(data.data(), data.size(), key);
+        EXPECT_EQ(data, expected) << start;
+        EXPECT_EQ(key, static_cast<uint16_t>(r)) << start;
+        uint16_t dkey = start;
+        DecryptBytes(data.data(), data.size(), dkey);
+        EXPECT_EQ(data, plain) << start;
+        EXPECT_EQ(dkey, key) << start;
+    }
+}
 TEST(GlyphProgram, CalledSubroutinesAreASetWithoutDuplicatesOrCap) {
     GlyphProgram p("p", 0);
     for (int i = 0; i < 300; ++i)

@@ -22,10 +22,8 @@ namespace {
 
 struct OpenFont {
     EditRecord record;
-    FontDictionary dictionary;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(record);
-    OpenFont() { font->CurrentDictionary = &dictionary; }
-    ~OpenFont() { FreePfbData(*font); }
+    FontDictionary& dictionary = *font->CurrentDictionary;
 };
 
 std::map<std::string, std::string> Outlines(const fs::path& pfb) {

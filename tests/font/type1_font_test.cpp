@@ -155,6 +155,43 @@ TEST_F(FontTest, DeletesAndIteratesGlyphNames) {
     EXPECT_EQ(font->NextGlyphName(name), -1);
 }
 
+// The name index answers as a scan of the table would after every change.
+TEST_F(FontTest, FindsGlyphsByNameAfterEveryStoreDeleteSortAndRestore) {
+    auto expectIndexMatchesTable = [&](const char* step) {
+        for (const char* n : {"A", "B", "C", "D", "E", "zz", ""}) {
+            int scanned = -1;
+            for (int i = 0; i < font->GlyphCount && scanned < 0; ++i)
+                if (font->GlyphAt(i) && *n && font->GlyphAt(i)->ProgramName == n)
+                    scanned = i;
+            EXPECT_EQ(font->IndexOfGlyph(n), scanned) << step << " " << n;
+        }
+    };
+    for (const char* n : {"D", "B", "A", "C"})
+        AddGlyph(n, {Op{CS_ENDCHAR}});
+    expectIndexMatchesTable("stored");
+    AddGlyph("B", {0, 300, Op{CS_HSBW}, Op{CS_ENDCHAR}}); // replaces, keeps its place
+    EXPECT_EQ(font->IndexOfGlyph("B"), 1);
+    font->SnapshotGlyphs();
+    ASSERT_EQ(font->DeleteGlyph("D"), 0);
+    expectIndexMatchesTable("deleted");
+    ASSERT_EQ(font->SortGlyphs(GLYPH_SORT_NAME_UPPER_FIRST), 0);
+    expectIndexMatchesTable("sorted");
+    AddGlyph("E", {Op{CS_ENDCHAR}});
+    expectIndexMatchesTable("appended after sort");
+    ASSERT_EQ(font->RestoreGlyphs(), 0);
+    expectIndexMatchesTable("restored");
+    EXPECT_EQ(font->IndexOfGlyph("D"), 0);
+    EXPECT_EQ(font->IndexOfGlyph("E"), -1);
+    // A name changed behind the index is found under its new name once the
+    // index is rebuilt, and never under its old one.
+    font->GlyphTable[0]->ProgramName = "zz";
+    EXPECT_EQ(font->IndexOfGlyph("D"), -1);
+    font->RebuildGlyphIndex();
+    EXPECT_EQ(font->IndexOfGlyph("zz"), 0);
+    font->FreeGlyphs();
+    expectIndexMatchesTable("freed");
+}
+
 TEST_F(FontTest, SortsGlyphsByEachMode) {
     struct Case {
         int mode;

@@ -570,9 +570,7 @@ TEST(RendererAgainstFreeType, FontsOpenedFromTheirFilesDrawAsFreeTypeReadsThem) 
         std::filesystem::path pfb = tmp.Copy(entry.path());
         tmp.Copy(tessaril_test::FixturePath("urw-pfm/" + entry.path().stem().string() + ".pfm"));
         EditRecord record;
-        FontDictionary dictionary;
-        auto opened = Type1Font::InitFontForFile(record);
-        opened->CurrentDictionary = &dictionary;
+        auto opened = Type1Font::InitFontForFile(record); // makes its own dictionary
         ASSERT_EQ(LoadFontFiles(*opened, pfb.string()), 0) << pfb;
         std::string message;
         ASSERT_EQ(ParseFont(*opened, message), 0) << message;
@@ -608,9 +606,7 @@ TEST(RendererAgainstFreeType, SeacCompositesDrawWhereFreeTypeDrawsThem) {
     // A new font with a base, an accent and seac composites, written as a
     // PFB and drawn by both.
     EditRecord record;
-    FontDictionary dictionary;
-    auto font = Type1Font::InitFontForNew(record);
-    font->CurrentDictionary = &dictionary;
+    auto font = Type1Font::InitFontForNew(record); // makes its own dictionary
     tessaril_test::ScratchFolder dir("seac");
     std::string path = (dir.path() / "NoName1.pfb").string();
     ASSERT_EQ(InitNewFont(*font, path, 1), 0);

@@ -26,9 +26,7 @@ void RoundTripFont(const fs::path& src, const fs::path& pfm, Counts& counts) {
     fs::path pfb = dir.Copy(src);
     dir.Copy(pfm, src.stem().string() + ".pfm");
     EditRecord fontRecord;
-    FontDictionary dictionary;
     auto font = Type1Font::InitFontForFile(fontRecord);
-    font->CurrentDictionary = &dictionary;
     ASSERT_EQ(LoadFontFiles(*font, pfb.string()), 0);
     std::string message;
     ASSERT_EQ(ParseFont(*font, message), 0) << message;
@@ -106,9 +104,7 @@ TEST(GlyphsReencoded, BrokenFontsReadEveryGlyphSafely) {
         fs::path pfb = dir.Copy(e.path());
         dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), e.path().stem().string() + ".pfm");
         EditRecord fontRecord;
-        FontDictionary dictionary;
         auto font = Type1Font::InitFontForFile(fontRecord);
-        font->CurrentDictionary = &dictionary;
         if (LoadFontFiles(*font, pfb.string()) != 0)
             continue;
         std::string message;

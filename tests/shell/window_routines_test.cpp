@@ -228,6 +228,22 @@ TEST_F(WindowRoutines, PlacementKeepsTheSizeAndTheRulesOfEachRoutine) {
     EXPECT_EQ(r.right - r.left, 200);
 }
 
+TEST_F(WindowRoutines, DialogUnitsBecomePixelsWithPositiveExtents) {
+    struct Case {
+        int x, y, w, h;
+        int px, py, pw, ph;
+    } cases[] = {
+        {4, 8, 40, 16, 8, 16, 80, 32}, {10, 3, -6, -4, 20, 6, 12, 8}, {0, 0, 0, 0, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        int x = c.x, y = c.y, w = c.w, h = c.h;
+        DialogUnitsToPixels(0, x, y, w, h);
+        EXPECT_EQ(x, c.px);
+        EXPECT_EQ(y, c.py);
+        EXPECT_EQ(w, c.pw);
+        EXPECT_EQ(h, c.ph);
+    }
+}
+
 TEST_F(WindowRoutines, ButtonBitmapsCopyTheirFixedSize) {
     HWND w = Popup(0, 0, 100, 100);
     std::vector<uint32_t> red(60 * 60, 0x00FF0000);

@@ -49,6 +49,19 @@ TEST(T1RoundTrip, UrwFontComesThroughSilently) {
     }
 }
 
+// Message boxes are answered with their default button and printed.
+TEST(T1RoundTrip, AFailedSavePrintsItsBoxAndTheCode) {
+    ScratchFolder dir("t1rtsave");
+    fs::path pfb = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    fs::create_directory(dir.path() / "out.pfb"); // the PFB cannot be put there
+    ToolRun r = RoundTrip(dir, pfb, "--no-afm");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "Tessaril - Error : Error: Cannot save to PFB file.\n\n- Save aborted.\n"
+                     "save -1\n");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "out.pfb"));
+}
+
 TEST(T1RoundTrip, BrokenFontsEndWithAMessageNeverACrash) {
     for (const auto& e : fs::directory_iterator(FixturePath("malformed"))) {
         SCOPED_TRACE(e.path().filename().string());
@@ -58,7 +71,10 @@ TEST(T1RoundTrip, BrokenFontsEndWithAMessageNeverACrash) {
         ToolRun r = RoundTrip(dir, pfb);
         ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << r.err;
         if (r.exitCode == 1) {
-            EXPECT_NE(r.err.find("Tessaril - Message: "), std::string::npos) << r.err;
+            // The box's caption and text: a load error or the parser's message.
+            EXPECT_TRUE(r.err.find("Tessaril - Error : Error:") != std::string::npos ||
+                        r.err.find("Tessaril - Message: Error opening file:") != std::string::npos)
+                << r.err;
         }
     }
 }

@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(4, 0);
     bytes.insert(bytes.end(), data, data + size);
     EditRecord record;
-    FontDictionary dictionary;
     auto font = Type1Font::InitFontForFile(record);
-    font->CurrentDictionary = &dictionary;
     GlyphProgram p("", static_cast<int>(bytes.size()));
     p.LoadProgramBytes(bytes.data(), static_cast<int>(bytes.size()));
     const uint8_t ret[] = {0, 0, 0, 0, 11};

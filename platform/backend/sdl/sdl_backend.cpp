@@ -2,10 +2,14 @@
 // keys become the virtual keys and scan codes of a German Windows layout by
 // their physical position; AltGr arrives as Ctrl+Alt.
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_api.h"
 #include "platform/services/host_drop.h"
 #include "platform/user/wm.h"
 
 #include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -100,71 +104,71 @@ bool ToSet1(SDL_Scancode sc, ScanCode* out) {
 class SdlBackend : public Backend {
   public:
     bool Open() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         // The offscreen driver (tests) draws in software: no GL driver is loaded.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        bool offscreen = driver && SDL_strcmp(driver, "offscreen") == 0;
+        const char* driver = Sdl().GetCurrentVideoDriver();
+        bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
         if (offscreen)
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 1024, h = 768;
-        if (const char* s = SDL_getenv("TESSARIL_SCREEN")) {
+        if (const char* s = std::getenv("TESSARIL_SCREEN")) {
             int a = 0, b = 0;
-            if (SDL_sscanf(s, "%dx%d", &a, &b) == 2 && a >= 320 && b >= 200 && a <= 8192 &&
+            if (std::sscanf(s, "%dx%d", &a, &b) == 2 && a >= 320 && b >= 200 && a <= 8192 &&
                 b <= 8192) {
                 w = a;
                 h = b;
             }
         }
-        window_ = SDL_CreateWindow("Tessaril", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE);
+        window_ = Sdl().CreateWindow("Tessaril", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                     h, SDL_WINDOW_RESIZABLE);
         if (!window_)
             return false;
         if (!offscreen)
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            renderer_ = Sdl().CreateRenderer(window_, -1, 0);
         if (!renderer_)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            renderer_ = Sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_)
             return false;
-        SDL_GetWindowSize(window_, &w, &h);
+        Sdl().GetWindowSize(window_, &w, &h);
         Resize(w, h);
         return texture_ != nullptr;
     }
 
     ~SdlBackend() override {
         for (auto& c : cursors_)
-            SDL_FreeCursor(c.second);
+            Sdl().FreeCursor(c.second);
         if (texture_)
-            SDL_DestroyTexture(texture_);
+            Sdl().DestroyTexture(texture_);
         if (renderer_)
-            SDL_DestroyRenderer(renderer_);
+            Sdl().DestroyRenderer(renderer_);
         if (window_)
-            SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
+            Sdl().DestroyWindow(window_);
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().Quit();
     }
 
     bool IsHeadless() const override { return false; }
     Surface& Screen() override { return surface_; }
-    DWORD Now() override { return SDL_GetTicks(); }
+    DWORD Now() override { return Sdl().GetTicks(); }
 
     void Poll() override {
         // Long loops peek very often; asking the host once a millisecond is enough.
-        Uint32 now = SDL_GetTicks();
+        Uint32 now = Sdl().GetTicks();
         if (now == lastPoll_)
             return;
         lastPoll_ = now;
         SDL_Event ev;
-        while (SDL_PollEvent(&ev))
+        while (Sdl().PollEvent(&ev))
             Handle(ev);
     }
 
     bool Wait(int timeoutMs) override {
         SDL_Event ev;
-        if (!SDL_WaitEventTimeout(&ev, timeoutMs < 0 ? 250 : timeoutMs))
+        if (!Sdl().WaitEventTimeout(&ev, timeoutMs < 0 ? 250 : timeoutMs))
             return false;
         Handle(ev);
-        while (SDL_PollEvent(&ev))
+        while (Sdl().PollEvent(&ev))
             Handle(ev);
         return true;
     }
@@ -172,35 +176,37 @@ class SdlBackend : public Backend {
     void Present(const RECT*) override {
         if (!texture_)
             return;
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), surface_.stride * 4);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), surface_.stride * 4);
+        Sdl().RenderClear(renderer_);
+        Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+        Sdl().RenderPresent(renderer_);
     }
 
     void SetCursor(const CursorImage* image, bool visible) override {
-        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        Sdl().ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
         if (!image || !visible)
             return;
         SDL_Cursor* c = CursorFor(image);
         if (c)
-            SDL_SetCursor(c);
+            Sdl().SetCursor(c);
     }
 
-    void WarpPointer(POINT p) override { SDL_WarpMouseInWindow(window_, p.x, p.y); }
+    void WarpPointer(POINT p) override { Sdl().WarpMouseInWindow(window_, p.x, p.y); }
 
     void SetMinimumScreenSize(int w, int h) override {
-        SDL_SetWindowMinimumSize(window_, std::max(1, w), std::max(1, h));
+        Sdl().SetWindowMinimumSize(window_, std::max(1, w), std::max(1, h));
     }
 
     void ConfinePointer(const RECT* r) override {
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         if (!r) {
-            SDL_SetWindowMouseRect(window_, nullptr);
+            if (Sdl().SetWindowMouseRect)
+                Sdl().SetWindowMouseRect(window_, nullptr);
             return;
         }
         SDL_Rect sr{r->left, r->top, r->right - r->left, r->bottom - r->top};
-        SDL_SetWindowMouseRect(window_, &sr);
+        if (Sdl().SetWindowMouseRect)
+            Sdl().SetWindowMouseRect(window_, &sr);
 #else
         (void)r;
 #endif
@@ -222,9 +228,9 @@ class SdlBackend : public Backend {
         surface_.stride = w;
         surface_.pixels = pixels_.data();
         if (texture_)
-            SDL_DestroyTexture(texture_);
-        texture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            Sdl().DestroyTexture(texture_);
+        texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, w, h);
     }
 
     void Key(const SDL_KeyboardEvent& k, bool down) {
@@ -306,7 +312,7 @@ class SdlBackend : public Backend {
             break;
         case SDL_DROPFILE:
             platform::HostDropFile(ev.drop.file);
-            SDL_free(ev.drop.file);
+            Sdl().free(ev.drop.file);
             break;
         case SDL_DROPCOMPLETE:
             platform::HostDropComplete();
@@ -380,11 +386,11 @@ class SdlBackend : public Backend {
                         mask[static_cast<size_t>(y * dstRow + x / 8)] |=
                             static_cast<Uint8>(1 << bit);
                 }
-            c = SDL_CreateCursor(data.data(), mask.data(), w8, image->height, image->xHot,
-                                 image->yHot);
+            c = Sdl().CreateCursor(data.data(), mask.data(), w8, image->height, image->xHot,
+                                   image->yHot);
         }
         if (!c)
-            c = SDL_CreateSystemCursor(sys);
+            c = Sdl().CreateSystemCursor(sys);
         cursors_[image] = c;
         return c;
     }
@@ -401,6 +407,11 @@ class SdlBackend : public Backend {
 } // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend() {
+    const char* why = nullptr;
+    if (!LoadSdl(&why)) {
+        std::fprintf(stderr, "tessaril: libSDL2-2.0.so.0 cannot be loaded: %s\n", why);
+        return nullptr;
+    }
     auto b = std::make_unique<SdlBackend>();
     if (!b->Open())
         return nullptr;

@@ -1,0 +1,248 @@
+// Building and releasing the character document, opening a font's files,
+// the glyphs' subroutine lists and the removal of unused subroutines.
+#include "document/char_document.h"
+
+#include "font/font_files.h"
+#include "font/subr_purge.h"
+#include "platform/dialogs.h"
+#include "shell/settings.h"
+
+EditRecord* CurrentEditRecord = nullptr;
+int16_t SubrDialogValue = 4;
+
+namespace {
+
+// The string id of a load code's message.
+int LoadMessageId(int code) {
+    switch (code) {
+    case LOAD_PFB_NOT_FOUND:
+        return 20334;
+    case LOAD_PFB_TOO_LARGE:
+        return 20335;
+    case LOAD_PFM_NOT_FOUND:
+        return 20336;
+    case LOAD_PFB_INVALID:
+        return 20338;
+    case LOAD_EEXEC_TOO_LONG:
+        return 20339;
+    default:
+        return 20341;
+    }
+}
+
+constexpr const char* MULTIPLE_MASTER_TEXT = "Error:\r\n\n- File is a multiple master font.";
+
+} // namespace
+
+std::unique_ptr<CharDocument> CharDocument::InitWithFontFile() {
+    std::unique_ptr<CharDocument> d(new CharDocument);
+    d->InitEditRecord();
+    d->AttachTo(Type1Font::InitFontForFile(*d->Record).release());
+    return d;
+}
+
+std::unique_ptr<CharDocument> CharDocument::InitWithNewFont() {
+    std::unique_ptr<CharDocument> d(new CharDocument);
+    d->InitEditRecord();
+    d->AttachTo(Type1Font::InitFontForNew(*d->Record).release());
+    return d;
+}
+
+std::unique_ptr<CharDocument> CharDocument::InitWithOpenFont(Type1Font& font,
+                                                             CharDocument& source) {
+    std::unique_ptr<CharDocument> d(new CharDocument);
+    d->InitEditRecord();
+    d->AttachTo(&font);
+    font.PropagateFontInfo(&source, *source.Record);
+    return d;
+}
+
+void CharDocument::AttachTo(Type1Font* font) {
+    Font = font;
+    SubrDialogValue = 4;
+    PendingCharacter = 0;
+    PendingName.clear();
+    attached_ = Font->AttachView(this) == 0;
+}
+
+CharDocument::~CharDocument() {
+    ReleaseFont();
+    if (CurrentEditRecord == Record.get())
+        CurrentEditRecord = nullptr;
+}
+
+void CharDocument::DetachFromFont() {
+    if (Font && attached_)
+        Font->DetachView(this);
+    attached_ = false;
+    // The commands and display items belong to the outline model, which
+    // frees them with the character; the lists go with the document.
+    Record->DisplayList.clear();
+    Record->DrawingList.clear();
+    Record->CommandList.clear();
+    Record->AuxiliaryList.clear();
+}
+
+void CharDocument::ReleaseFont() {
+    if (!Font)
+        return;
+    DetachFromFont();
+    if (Font->ViewCount() <= 0)
+        delete Font;
+    Font = nullptr;
+}
+
+int CharDocument::ShowMessage(const DocumentMessage& message) {
+    Messages.push_back(message);
+    return BWCCMessageBox(Record->OwnerWindow, message.Text.c_str(), message.Caption.c_str(),
+                          message.Style);
+}
+
+int CharDocument::OpenFontFile(const std::string& path) {
+    EditRecord& r = *Record;
+    CurrentEditRecord = &r;
+    int code = Font->LoadFontFiles(path);
+    LastOpenCode = code;
+    if (code < 0) {
+        Font->FontLoaded = 0;
+        r.UndoAvailable = 0;
+        r.RedoAvailable = 0;
+        r.CharacterLoaded = 0;
+        ShowMessage({LoadMessageId(code), ERROR_CAPTION, LoadErrorText(code)});
+        return -1;
+    }
+    if (Font->IsMultipleMaster()) {
+        LastOpenCode = -1;
+        Font->PfbData.reset(); // not parsed: nothing of it is kept
+        Font->FontLoaded = 0;
+        ShowMessage({20342, ERROR_CAPTION, MULTIPLE_MASTER_TEXT});
+        return -1;
+    }
+    std::string message;
+    if (Font->ParseFont(message) < 0) {
+        LastOpenCode = -1;
+        Font->FontLoaded = 0;
+        ShowMessage({0, MESSAGE_CAPTION, message});
+        return -1;
+    }
+    Font->CentreFromBBox();
+    Font->FontLoaded = 1;
+    Font->FontModified = 0;
+    r.UndoAvailable = 0;
+    r.RedoAvailable = 0;
+    r.FontNameText = r.FontNameString;
+    if (AppSettingsStore)
+        AppSettingsStore->AddRecentFile(path);
+    RescanAllGlyphs();
+    return 0;
+}
+
+void CharDocument::RescanAllGlyphs() {
+    if (!Font || !Font->FontLoaded)
+        return;
+    for (int i = 0; i < Font->GlyphCount; ++i)
+        Font->RescanGlyph(i);
+}
+
+int CharDocument::PurgeUnusedSubroutines(int& removed) {
+    removed = 0;
+    if (PurgeUnusedSubrs(*Font, removed) != PURGE_DONE)
+        removed = 0; // a call could not be followed: the font is as it was
+    if (removed > 0)
+        Font->FontModified = 1;
+    return 0;
+}
+
+int CharDocument::RemoveUnusedSubroutines() {
+    if (Font->SuspendOpenCharacters() != 0) {
+        Font->ResumeOpenCharacters();
+        RebuildViews();
+        Font->RedrawOtherViews(this);
+        return -1;
+    }
+    int removed = 0;
+    PurgeUnusedSubroutines(removed);
+    if (removed > 1)
+        ShowMessage(
+            {20348, MESSAGE_CAPTION,
+             "There were " + std::to_string(removed) + " unused subroutines found and removed.",
+             MB_ICONINFORMATION | MB_OK});
+    else if (removed == 1)
+        ShowMessage({20350, MESSAGE_CAPTION, "Unused subroutine found and removed.",
+                     MB_ICONINFORMATION | MB_OK});
+    else
+        ShowMessage(
+            {20351, MESSAGE_CAPTION, "No unused subroutine found.", MB_ICONINFORMATION | MB_OK});
+    Font->ResumeOpenCharacters();
+    Font->PropagateFontInfo(this, *Record);
+    Font->RedrawOtherViews(this);
+    RebuildViews();
+    return 0;
+}
+
+int CharDocument::QuerySaveCharacter() {
+    EditRecord& r = *Record;
+    if (r.CharacterLoaded && r.CharacterModified) {
+        // Storing a character comes with the outline model; until then a
+        // modified character is never thrown away unasked.
+        return QUERY_ANSWER_CANCEL;
+    }
+    if (r.CharacterLoaded)
+        CloseCharacter();
+    return QUERY_ANSWER_NO;
+}
+
+void CharDocument::CloseCharacter() {
+    EditRecord& r = *Record;
+    r.CharacterLoaded = 0;
+    r.CharacterModified = 0;
+    r.CharacterName.clear();
+    if (Font)
+        Font->SetOpenCharacter(this, 0, "");
+}
+
+int CharDocument::LoadCharacter(const std::string&) {
+    return -1;
+}
+
+void CharDocument::RebuildCommandList() {}
+
+void CharDocument::ReloadComposite() {}
+
+void CharDocument::RefreshGuideCommands() {}
+
+void CharDocument::RebuildViews() {
+    BroadcastToViews(UM_CHARACTERCHANGED);
+}
+
+int CharDocument::SuspendCharacter() {
+    EditRecord& r = *Record;
+    PendingCharacter = r.CharacterLoaded;
+    PendingName = r.CharacterLoaded ? r.CharacterName : std::string();
+    if (QuerySaveCharacter() == QUERY_ANSWER_CANCEL) {
+        PendingCharacter = 0;
+        PendingName.clear();
+        return -1;
+    }
+    return 0;
+}
+
+int CharDocument::ResumeCharacter() {
+    EditRecord& r = *Record;
+    if (r.CharacterLoaded)
+        return -1;
+    if (PendingCharacter) {
+        std::string name = PendingName;
+        PendingCharacter = 0;
+        PendingName.clear();
+        LoadCharacter(name);
+    } else {
+        r.CharacterName.clear();
+    }
+    return 0;
+}
+
+void CharDocument::CloseCharacterIfNamed(const std::string& name) {
+    if (Record->CharacterLoaded && Record->CharacterName == name)
+        CloseCharacter();
+}

@@ -1,0 +1,101 @@
+// The character document behind the character windows of one font file:
+// attached to the shared font, it opens the font's files, keeps the
+// subroutine lists of the glyphs current and removes unused subroutines.
+// The editing operations on the loaded character extend this class.
+#pragma once
+
+#include "document/document_base.h"
+#include "font/type1_font.h"
+#include "platform/dialogs.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The record of the font operation under way (open, new, spacing, guide
+// lines, bounding box).
+extern EditRecord* CurrentEditRecord;
+// The subroutine number the subroutine dialogs work on.
+extern int16_t SubrDialogValue;
+
+// One message for the user: string id (0 when the font gave the text),
+// caption, text and the box's icon and buttons (MB_ flags).
+struct DocumentMessage {
+    int StringId = 0;
+    std::string Caption;
+    std::string Text;
+    UINT Style = MB_ICONEXCLAMATION | MB_OK;
+};
+
+constexpr const char* MESSAGE_CAPTION = "Tessaril - Message";
+constexpr const char* ERROR_CAPTION = "Tessaril - Error ";
+
+class CharDocument : public DocumentBase {
+  public:
+    // A document that opens a font from files (then OpenFontFile) or makes
+    // a new one; both build the font, which the last document frees.
+    static std::unique_ptr<CharDocument> InitWithFontFile();
+    static std::unique_ptr<CharDocument> InitWithNewFont();
+    // A further document on an open font: the font-level data of `source`
+    // is copied into the new record.
+    static std::unique_ptr<CharDocument> InitWithOpenFont(Type1Font& font, CharDocument& source);
+    ~CharDocument() override;
+
+    Type1Font* GetFont() { return Font; }
+
+    // Loads the font's files: LoadFontFiles, the multiple-master refusal,
+    // ParseFont, then every glyph's called subroutines. 0, or -1 after the
+    // message was shown.
+    virtual int OpenFontFile(const std::string& path);
+    // Every glyph scanned again for the subroutines it calls.
+    virtual void RescanAllGlyphs();
+    // Removes the subroutines from 4 on that no glyph calls, renumbering the
+    // calls; `removed` tells how many (0 when a call could not be followed,
+    // in which case nothing changed). 0.
+    virtual int PurgeUnusedSubroutines(int& removed);
+    // The menu command: suspends the open characters, purges, reports the
+    // number removed and resumes. -1 when a save question was cancelled.
+    virtual int RemoveUnusedSubroutines();
+
+    // Shows a message in the custom-control kit's message box, owned by
+    // the record's OwnerWindow, and keeps it in Messages. Returns the
+    // button pressed.
+    virtual int ShowMessage(const DocumentMessage& message);
+    std::vector<DocumentMessage> Messages;
+
+    // --- the view protocol ---
+    int QuerySaveCharacter() override;
+    void RebuildCommandList() override;
+    void ReloadComposite() override;
+    void RebuildViews() override;
+    void RefreshGuideCommands() override;
+    int SuspendCharacter() override;
+    int ResumeCharacter() override;
+    void CloseCharacterIfNamed(const std::string& name) override;
+
+    // Loads a glyph into the record's command list; -1 when it cannot be
+    // read (the outline model's reader brings the body).
+    virtual int LoadCharacter(const std::string& name);
+    // Forgets the loaded character and tells the font.
+    virtual void CloseCharacter();
+    // Detaches from the font and frees the record's lists; ReleaseFont also
+    // frees the font when no document is left on it.
+    virtual void DetachFromFont();
+    virtual void ReleaseFont();
+
+    // The views learn that the character changed (list, caption, view).
+    static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;
+
+    Type1Font* Font = nullptr;
+    int LastOpenCode = 0; // LoadFontFiles' code of the last open, -1 for a later refusal
+    uint8_t PendingCharacter = 0;
+    std::string PendingName;
+
+  protected:
+    CharDocument() = default;
+    // Start values, SubrDialogValue, the attachment to the font.
+    void AttachTo(Type1Font* font);
+
+  private:
+    bool attached_ = false;
+};

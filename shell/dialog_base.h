@@ -1,0 +1,80 @@
+// The base of every dialog: it reopens each kind of dialog where the user
+// last left it, paints the dialog background pattern, realises the palette
+// on activation, turns F1 into the dialog's Help button, and fills and steps
+// numeric edit fields from the up-down buttons beside them.
+#pragma once
+
+#include "controls/svcc.h" // UBN_UP, UBN_DOWN: the up-down button's notifications
+#include "platform/owl.h"
+
+#include <cstdint>
+
+// The Help button of every dialog.
+constexpr int ID_HELP_BUTTON = 99;
+
+// The remembered screen position of one kind of dialog, for the run only.
+struct DialogPosition {
+    uint8_t Valid = 0; // placed at least once
+    int16_t X = 0;     // window's top-left corner, screen pixels
+    int16_t Y = 0;
+};
+
+constexpr int DIALOG_POSITION_COUNT = 52;
+// One per kind of dialog; built and freed by the frame window.
+extern DialogPosition* DialogPositions[DIALOG_POSITION_COUNT];
+void CreateDialogPositions();
+void FreeDialogPositions();
+
+class DialogBase : public owl::Dialog {
+  public:
+    // `parent` must be given; `position` is not owned and may be null (no memory).
+    DialogBase(owl::Window* parent, const char* templateName, DialogPosition* position);
+    ~DialogBase() override;
+
+    DialogPosition* Position = nullptr;
+    uint8_t FromKernWindow = 0; // the parent window object is a kerning window
+
+    // Ends the dialog after remembering where it stands.
+    void CloseDialog(int result) override;
+
+    virtual void PlaceDialog();
+    virtual void RestoreDialogPosition();
+    virtual void DefaultDialogPlacement();
+    // Right-aligned in four characters.
+    virtual void SetEditInt(int id, int value);
+    // "+" for 1..999, padded to four characters.
+    virtual void SetEditSignedInt(int id, int value);
+    virtual void SetEditReal(int id, double value, int decimals);
+    // "+" for every value above 0, padded to four characters.
+    virtual void SetEditSignedReal(int id, double value, int decimals);
+    // Steppers for an up-down button's WM_COMMAND; the edit `editId` is changed.
+    virtual void StepRealEdit(const owl::Message& msg, int editId, double minimum, double maximum,
+                              double defaultValue, double step);
+    virtual void StepSignedRealEdit(const owl::Message& msg, int editId, double minimum,
+                                    double maximum, double defaultValue, double step);
+    virtual void StepRealEditOnGrid(const owl::Message& msg, int editId, double minimum,
+                                    double maximum, double defaultValue, double step);
+    virtual void StepSignedRealEditOnGrid(const owl::Message& msg, int editId, double minimum,
+                                          double maximum, double defaultValue, double step);
+    virtual void PlaceBesideMainWindow(HWND reference);
+
+    // WM_INITDIALOG: the library's set-up, then the placement.
+    void SetupWindow() override;
+    void SetupDialog() { SetupWindow(); }
+
+    OWL_DECLARE_RESPONSE_TABLE()
+    void WMCtlColor(owl::Message& msg);
+    void WMActivateDialog(owl::Message& msg);
+    void UMHelpRequest(owl::Message& msg);
+    void IdHelp(owl::Message& msg); // nothing; dialogs with a Help button handle it
+
+  private:
+    void Step(const owl::Message& msg, int editId, double minimum, double maximum,
+              double defaultValue, double step, bool onGrid, bool isSigned);
+};
+
+// The WH_MSGFILTER hook: F1 in a dialog, message box or menu sends
+// UM_HELPREQUEST to the active window and is consumed.
+LRESULT HelpHookProc(int code, WPARAM wParam, LPARAM lParam);
+// Text of a real value as the edits show it (exposed for the dialogs' own use).
+std::string FormatEditReal(double value, int decimals, bool isSigned);

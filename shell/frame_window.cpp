@@ -1,0 +1,366 @@
+#include "shell/frame_window.h"
+
+#include "font/charstring_encoder.h"
+#include "font/operand_stack.h"
+#include "outline/drag_feedback.h"
+#include "outline/point_transformer.h"
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/menus.h"
+#include "platform/services.h"
+#include "shell/app_globals.h"
+#include "shell/clipboard_formats.h"
+#include "shell/colour_scheme.h"
+#include "shell/dialog_base.h"
+#include "shell/private_messages.h"
+#include "shell/settings.h"
+#include "shell/splash_window.h"
+#include "shell/window_routines.h"
+
+#include <cstring>
+
+std::vector<std::string>* FrameLifeLog = nullptr;
+
+namespace {
+
+void Log(const char* step) {
+    if (FrameLifeLog)
+        FrameLifeLog->push_back(step);
+}
+
+HINSTANCE Program() {
+    return platform::ProgramInstance();
+}
+
+bool HasClassName(HWND hwnd, const char* name) {
+    char buffer[64] = {};
+    GetClassName(hwnd, buffer, sizeof buffer);
+    return strcasecmp(buffer, name) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+MdiClient::MdiClient(owl::MDIFrame* frame) : owl::MDIClient(frame) {
+    Attr.Style |= WS_CLIPSIBLINGS;
+}
+
+OWL_DEFINE_RESPONSE_TABLE(MdiClient, owl::MDIClient,
+                          owl::OnMessage(WM_RBUTTONDOWN, &MdiClient::WMRButtonDown));
+
+void MdiClient::WMRButtonDown(owl::Message& msg) {
+    if (Parent() && Parent()->Handle())
+        SendMessage(Parent()->Handle(), UM_WINDOWPOPUP, Handle(), msg.LParam);
+    DefaultProcessing(msg);
+}
+
+// ---------------------------------------------------------------------------
+
+FrameWindow::FrameWindow(const char* title, HMENU menu) : owl::MDIFrame(title, menu) {
+    ActiveChildKind = 0;
+    ChildKind = 0;
+
+    AppSettingsStore = new SettingsStore();
+    if (AppSettingsStore->LoadSettings() < 0)
+        AppSettingsStore->SetDefaultSettings();
+    if (AppSettings->Version != "2.0")
+        AppSettingsStore->SetDefaultSettings();
+    Log("settings");
+
+    // The charstring machinery and the feedback objects live in place; the
+    // frame gives each a fresh start.
+    Operands.ClearOperands();
+    Log("operands");
+    Encoder.ResetEncoder();
+    Log("encoder");
+    Feedback.ClearFeedback();
+    Log("feedback");
+    Transformer.ResetTransform();
+    Log("transformer");
+    Polar = PolarOffset();
+    Log("polar");
+    SubrCallStack.ResetBoundedStack();
+    Log("subr call stack");
+    SelectedSubrStack.ResetBoundedStack();
+    Log("selected subr stack");
+    Log("flatten buffer");
+    Log("encoding tables");
+
+    std::string folder;
+    ReadAtmPfbDir(folder);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    OpenDialogMask = folder + "*.pfb";
+
+    Attr.Style |= WS_CLIPCHILDREN;
+    Attr.X = AppSettings->WndPosX;
+    Attr.Y = AppSettings->WndPosY;
+    Attr.W = AppSettings->WndWidth;
+    Attr.H = AppSettings->WndHeight;
+
+    ScreenMetrics();
+    CreateDialogPositions();
+    Log("dialog positions");
+
+    SchemePenWidth = 0;
+    WorkspaceColor = GetSysColor(COLOR_APPWORKSPACE);
+    ApplyColorSet(AppSettings->ColorSet, 0);
+    Log("colour scheme");
+
+    for (int i = 0; i < PROGRAM_ICON_COUNT; ++i)
+        ProgramIcons[i] = LoadIcon(Program(), ProgramIconNames[i]);
+    Log("icons");
+    WaitCursor = LoadCursor(0, IDC_WAIT);
+    ArrowCursor = LoadCursor(0, IDC_ARROW);
+    for (int i = 0; i < PROGRAM_CURSOR_COUNT; ++i)
+        ProgramCursors[i] = platform::LoadResourceCursor(Program(), ProgramCursorNames[i]);
+    SetCursor(ArrowCursor);
+    Log("cursors");
+
+    for (int i = 0; i < CHAR_HEADER_BITMAP_COUNT; ++i)
+        CharHeaderBitmaps[i] = LoadBitmap(Program(), CharHeaderBitmapNames[i]);
+    for (int i = 0; i < KERN_HEADER_BITMAP_COUNT; ++i)
+        KernHeaderBitmaps[i] = LoadBitmap(Program(), KernHeaderBitmapNames[i]);
+    Log("header bitmaps");
+
+    LOGFONT lf{};
+    HGDIOBJ stock = GetStockObject(ANSI_VAR_FONT);
+    if (stock && GetObject(stock, sizeof lf, &lf) > 0) {
+        lf.lfHeight = 14;
+        lf.lfWidth = 0;
+        lf.lfWeight = 700;
+        lf.lfPitchAndFamily = 0x28;
+        std::strncpy(lf.lfFaceName, "SVStatusFont", sizeof lf.lfFaceName - 1);
+        BoldStatusFont = CreateFontIndirect(&lf);
+    } else {
+        BoldStatusFont = 0;
+    }
+    Log("status font");
+
+    AppClipboard = new ClipboardFormats(Handle()); // no window yet: opened without an owner
+    Log("clipboard");
+
+    HelpHookBusy = 0;
+    HelpHookInstance = MakeProcInstance(&HelpHookProc, Program());
+    HelpHookHandle = SetWindowsHookEx(WH_MSGFILTER, HelpHookInstance, Program(), 0);
+    Log("help hook");
+
+    DialogBackgroundBitmap = LoadBitmap(Program(), "DlgBkgrd");
+    DialogBackgroundBrush = DialogBackgroundBitmap ? CreatePatternBrush(DialogBackgroundBitmap) : 0;
+    Log("dialog background");
+}
+
+FrameWindow::~FrameWindow() {
+    if (Handle())
+        DragAcceptFiles(Handle(), FALSE);
+    SetCursor(WaitCursor);
+
+    if (HelpHookHandle)
+        UnhookWindowsHookEx(HelpHookHandle);
+    HelpHookHandle = 0;
+    HelpHookInstance = nullptr;
+    Log("help hook");
+
+    if (DialogBackgroundBitmap)
+        DeleteObject(DialogBackgroundBitmap);
+    if (DialogBackgroundBrush)
+        DeleteObject(DialogBackgroundBrush);
+    DialogBackgroundBitmap = 0;
+    DialogBackgroundBrush = 0;
+    Log("dialog background");
+
+    if (AppSettingsStore) {
+        if (Handle())
+            KeepPlacement();
+        if (AppSettings->AutoUpdateIniFile && placementKnown_) {
+            RECT r = lastRect_;
+            bool maximized = lastMaximized_;
+            if (lastIconic_ || maximized) {
+                // The normal rectangle is the one the settings already hold.
+                r = RECT{AppSettings->WndPosX, AppSettings->WndPosY,
+                         AppSettings->WndPosX + AppSettings->WndWidth,
+                         AppSettings->WndPosY + AppSettings->WndHeight};
+            }
+            AppSettingsStore->TakeWindowPlacement(r, maximized);
+        }
+        AppSettingsStore->SaveSettings();
+        delete AppSettingsStore;
+        AppSettingsStore = nullptr;
+    }
+    Log("settings");
+
+    WinHelp(Handle(), HELP_FILE, HELP_QUIT, 0);
+    if (StatusBackground)
+        DeleteObject(StatusBackground);
+    StatusBackground = 0;
+    Log("status line");
+
+    // The library's MDI frame destructor runs after this body; the windows
+    // go with it. What follows needs no window.
+    FreeColorScheme();
+    if (BoldStatusFont)
+        DeleteObject(BoldStatusFont);
+    BoldStatusFont = 0;
+    Log("colour scheme");
+
+    Operands.ClearOperands();
+    Encoder.ResetEncoder();
+    Feedback.ClearFeedback();
+    Transformer.ResetTransform();
+    FreeDialogPositions();
+    SubrCallStack.ResetBoundedStack();
+    SelectedSubrStack.ResetBoundedStack();
+    delete AppClipboard;
+    AppClipboard = nullptr;
+    Log("single-instance objects");
+
+    for (auto& icon : ProgramIcons) {
+        if (icon)
+            DestroyIcon(icon);
+        icon = 0;
+    }
+    for (auto& cursor : ProgramCursors) {
+        if (cursor)
+            DestroyCursor(cursor);
+        cursor = 0;
+    }
+    for (auto& bitmap : CharHeaderBitmaps) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        bitmap = 0;
+    }
+    for (auto& bitmap : KernHeaderBitmaps) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        bitmap = 0;
+    }
+    Log("icons, cursors and bitmaps");
+    SetCursor(ArrowCursor);
+}
+
+OWL_DEFINE_RESPONSE_TABLE(FrameWindow, owl::MDIFrame,
+                          owl::OnMessage(WM_GETMINMAXINFO, &FrameWindow::WMGetMinMaxInfo),
+                          owl::OnMessage(WM_DESTROY, &FrameWindow::WMDestroy),
+                          owl::OnMessage(UM_STARTUP, &FrameWindow::UMStartup),
+                          owl::OnMessage(UM_WINDOWPOPUP, &FrameWindow::UMWindowPopup),
+                          owl::OnCommand(CM_EXIT, &FrameWindow::CMExit));
+
+void FrameWindow::ScreenMetrics() {
+    ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+}
+
+void FrameWindow::CreateDialogPositions() {
+    ::CreateDialogPositions();
+}
+void FrameWindow::FreeDialogPositions() {
+    ::FreeDialogPositions();
+}
+
+void FrameWindow::CountCharWindows(int& count) {
+    count = 0;
+    for (owl::MDIChild* child : MDIChildren())
+        if (child->Handle() && HasClassName(child->Handle(), "SV_FileWindow"))
+            ++count;
+}
+
+void FrameWindow::CountChildWindows(int& count) {
+    count = 0;
+    for (owl::MDIChild* child : MDIChildren())
+        if (child->Handle() && (HasClassName(child->Handle(), "SV_FileWindow") ||
+                                HasClassName(child->Handle(), "SV_KernWindow")))
+            ++count;
+}
+
+void FrameWindow::GetWindowClass(WNDCLASS& wc) {
+    owl::MDIFrame::GetWindowClass(wc);
+    if (WorkspaceBrush)
+        wc.hbrBackground = WorkspaceBrush;
+    if (ProgramIcons[2])
+        wc.hIcon = ProgramIcons[2];
+    wc.style |= CS_DBLCLKS;
+}
+
+owl::MDIClient* FrameWindow::InitClientWindow() {
+    return new MdiClient(this);
+}
+
+void FrameWindow::SetupWindow() {
+    // The toolbar of the frame plugs in here once it exists.
+    owl::MDIFrame::SetupWindow();
+    DragAcceptFiles(Handle(), TRUE);
+    CurrentMenu = SV_StartMenu;
+    PostMessage(Handle(), UM_STARTUP, 0, 0);
+}
+
+void FrameWindow::CloseWindow() {
+    CloseCancelled = 0;
+    std::vector<owl::MDIChild*> charWindows;
+    for (owl::MDIChild* child : MDIChildren())
+        if (child->Handle() && HasClassName(child->Handle(), "SV_FileWindow") &&
+            charWindows.size() < 10)
+            charWindows.push_back(child);
+    for (owl::MDIChild* child : charWindows) {
+        HWND hwnd = child->Handle();
+        if (!hwnd || !IsWindow(hwnd))
+            continue;
+        if (!child->CanClose()) {
+            CloseCancelled = 1;
+            return;
+        }
+        SendMessage(hwnd, WM_CLOSE, 0, 0);
+    }
+    CloseChildren();
+    if (!CloseCancelled)
+        owl::MDIFrame::CloseWindow();
+}
+
+void FrameWindow::WMGetMinMaxInfo(owl::Message& msg) {
+    auto* info = reinterpret_cast<MINMAXINFO*>(msg.LParam);
+    if (info) {
+        info->ptMinTrackSize.x = 400;
+        info->ptMinTrackSize.y = 300;
+    }
+    msg.Result = 0;
+}
+
+void FrameWindow::KeepPlacement() {
+    GetWindowRect(Handle(), &lastRect_);
+    lastMaximized_ = IsZoomed(Handle());
+    lastIconic_ = IsIconic(Handle());
+    placementKnown_ = true;
+}
+
+void FrameWindow::WMDestroy(owl::Message& msg) {
+    KeepPlacement();
+    DefaultProcessing(msg);
+}
+
+void FrameWindow::UMStartup(owl::Message&) {
+    // Without a font on the command line the start-up picture comes first.
+    ShowSplash(3000);
+}
+
+void FrameWindow::UMWindowPopup(owl::Message& msg) {
+    owl::MDIChild* child = GetActiveChild();
+    if (child && child->Handle())
+        SendMessage(child->Handle(), UM_WINDOWPOPUP, msg.WParam, msg.LParam);
+}
+
+void FrameWindow::CMExit(owl::Message&) {
+    Perform(WM_CLOSE);
+}
+
+void FrameWindow::ShowSplash(int lifeTime) {
+    auto* splash = new SplashWindow(this, "", SplashBitmapName(), lifeTime);
+    owl::Application* app = owl::Application::Current();
+    owl::Window* made = app ? app->MakeWindow(splash) : (splash->Create() ? splash : nullptr);
+    if (!made) {
+        if (!app)
+            delete splash;
+        return;
+    }
+    ShowWindow(made->Handle(), SW_SHOWNORMAL);
+    UpdateWindow(made->Handle());
+}

@@ -1,0 +1,88 @@
+// The program's main window: the MDI frame whose constructor builds the
+// program's single-instance objects (settings, charstring machinery,
+// feedback and transformer, colour scheme, cursors, bitmaps, clipboard, F1
+// hook, dialog positions) and whose destructor frees them; it closes its
+// children before itself and is the only creator of MDI children.
+#pragma once
+
+#include "platform/owl.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CharDocument;
+class Type1Font;
+struct EditRecord;
+class StatusPane;
+class StatusBitmapPane;
+class StatusIconPane;
+class Toolbar;
+
+// The MDI client: its right click asks the frame for the Window popup.
+class MdiClient : public owl::MDIClient {
+  public:
+    explicit MdiClient(owl::MDIFrame* frame);
+    OWL_DECLARE_RESPONSE_TABLE()
+    void WMRButtonDown(owl::Message& msg);
+};
+
+class FrameWindow : public owl::MDIFrame {
+  public:
+    FrameWindow(const char* title, HMENU menu);
+    ~FrameWindow() override;
+
+    HBITMAP StatusBackground = 0;
+    WORD SelectedMenuItem = 0;
+    HMENU SelectedPopup = 0;
+    HMENU CurrentMenu = 0;
+    StatusPane* HelpPane = nullptr;
+    StatusPane* InfoPane = nullptr;
+    StatusBitmapPane* CoordinatesPane = nullptr;
+    StatusIconPane* ZoomPane = nullptr;
+    HWND RequestingWindow = 0;
+    EditRecord* RequestEditRecord = nullptr;
+    Type1Font* RequestFont = nullptr;
+    CharDocument* RequestDocument = nullptr;
+    uint8_t ChildKind = 0;
+    HOOKPROC HelpHookInstance = nullptr;
+    Toolbar* FrameToolbar = nullptr;
+    uint8_t CloseCancelled = 0;
+
+  private:
+    void KeepPlacement();
+    // Where the window stood when it was destroyed: the destructor, which
+    // runs after the window has gone, stores it in the settings.
+    bool placementKnown_ = false;
+    RECT lastRect_{};
+    bool lastMaximized_ = false;
+    bool lastIconic_ = false;
+
+  public:
+    virtual void ScreenMetrics();
+    virtual void CreateDialogPositions();
+    virtual void FreeDialogPositions();
+    virtual void CountCharWindows(int& count);
+    virtual void CountChildWindows(int& count);
+    // Shows the start-up or About picture for `lifeTime` ms.
+    virtual void ShowSplash(int lifeTime);
+
+    const char* ClassName() override { return "SV_MDIWindow"; }
+    void GetWindowClass(WNDCLASS& wc) override;
+    void SetupWindow() override;
+    owl::MDIClient* InitClientWindow() override;
+    void CloseWindow() override;
+
+    OWL_DECLARE_RESPONSE_TABLE()
+    void WMGetMinMaxInfo(owl::Message& msg);
+    void WMDestroy(owl::Message& msg);
+    void UMStartup(owl::Message& msg);
+    void UMWindowPopup(owl::Message& msg);
+    void CMExit(owl::Message& msg);
+};
+
+// Names of the building and freeing steps of the frame, in the order they
+// ran, when a test asks for them (null: not recorded).
+extern std::vector<std::string>* FrameLifeLog;
+
+constexpr UINT CM_EXIT = 199;
