@@ -71,11 +71,13 @@ int main(int argc, char** argv) {
     settings.RemoveUnusedSubrs = 0;
     settings.MakeAFMFile = 0;
     AppSettings = &settings;
+    // No screen: anything that would show runs on the headless backend.
+    setenv("TESSARIL_BACKEND", "headless", 1);
 
     EditRecord fontRecord;
-    FontDictionary dictionary;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(fontRecord);
-    font->CurrentDictionary = &dictionary;
+    if (!font->CurrentDictionary)
+        font->CurrentDictionary = std::make_unique<FontDictionary>();
     int code = LoadFontFiles(*font, argv[1]);
     if (code != 0) {
         std::fprintf(stderr, "load %d\n", code);
