@@ -191,6 +191,12 @@ double Cross(double ax, double ay, double bx, double by) {
 // Records where two straight pieces cross, touch or overlap.
 void IntersectPieces(const FlatPiece& a, const FlatPiece& b, std::vector<Split>& sa,
                      std::vector<Split>& sb) {
+    const double slack = 1e-6;
+    if (std::max(a.ax, a.bx) + slack < std::min(b.ax, b.bx) ||
+        std::max(b.ax, b.bx) + slack < std::min(a.ax, a.bx) ||
+        std::max(a.ay, a.by) + slack < std::min(b.ay, b.by) ||
+        std::max(b.ay, b.by) + slack < std::min(a.ay, a.by))
+        return;
     double rx = a.bx - a.ax, ry = a.by - a.ay, qx = b.bx - b.ax, qy = b.by - b.ay;
     double d = Cross(rx, ry, qx, qy);
     double wx = b.ax - a.ax, wy = b.ay - a.ay;
@@ -330,9 +336,20 @@ void WindingSampler::SampleRow(double y, const std::vector<double>& xs,
 }
 
 int WindingSampler::WindingAt(double x, double y) const {
-    std::vector<int> w;
-    SampleRow(y, {x}, w);
-    return w[0];
+    int w = 0;
+    for (const FlatContour& f : Contours) {
+        size_t n = f.x.size();
+        for (size_t i = 0; i < n; ++i) {
+            size_t j = i + 1 == n ? 0 : i + 1;
+            double y0 = f.y[i], y1 = f.y[j];
+            if ((y0 <= y) == (y1 <= y))
+                continue;
+            double cx = f.x[i] + (y - y0) * (f.x[j] - f.x[i]) / (y1 - y0);
+            if (cx > x)
+                w += y1 > y0 ? 1 : -1;
+        }
+    }
+    return w;
 }
 
 bool WindingSampler::Bounds(double& l, double& b, double& r, double& t) const {
@@ -534,7 +551,7 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         }
     }
     WindingSampler winding(cutWorld);
-    std::vector<FlatContour> original = FlattenContours(contours, 0.01);
+    std::vector<FlatContour> original = FlattenContours(contours, 0.05);
     double largest = 0;
     bool areaOnLeft = true;
     for (const FlatContour& f : original) {
@@ -563,7 +580,13 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         double offset = CLASSIFY_OFFSET;
         for (const FlatContour& f : cutWorld)
             for (size_t e = 0, n = f.x.size(); e < n; ++e) {
-                size_t e2 = (e + 1) % n;
+                size_t e2 = e + 1 == n ? 0 : e + 1;
+                double reach = 4 * offset;
+                if ((f.x[e] > mx + reach && f.x[e2] > mx + reach) ||
+                    (f.x[e] < mx - reach && f.x[e2] < mx - reach) ||
+                    (f.y[e] > my + reach && f.y[e2] > my + reach) ||
+                    (f.y[e] < my - reach && f.y[e2] < my - reach))
+                    continue;
                 double ex = f.x[e2] - f.x[e], ey = f.y[e2] - f.y[e];
                 double l2 = ex * ex + ey * ey;
                 double u =
@@ -717,7 +740,7 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         return refuse("size");
     }
     // 6. The result must fill what the input filled, once.
-    std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.01);
+    std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.05);
     if (!SameFilledArea(original, result, 64, 1.0)) {
         FreeCommands(rebuilt);
         return refuse("area");
