@@ -3,6 +3,7 @@
 #include "document/path_editing.h"
 
 #include "outline/flex_command.h"
+#include "outline/knife.h"
 #include "outline/outline_command.h"
 #include "outline/remove_overlaps.h"
 #include "platform/dialogs.h"
@@ -68,18 +69,15 @@ void Tell(HWND window, const std::string& text, std::string* message) {
 
 } // namespace
 
-int RemoveOverlaps(EditRecord& record, Type1Font* font, UndoHistory& history, HWND window,
-                   std::string* message) {
-    if (message)
-        message->clear();
-    if (!record.CharacterLoaded || CountClosepathCommands(record) < 1)
-        return -1;
-    if (record.IsCompositeFlag) {
-        Tell(window, "Remove Overlaps does not work on a composite character.", message);
-        return -1;
-    }
+namespace {
+
+// The shared course of the two path cutters: the state before is kept, the
+// character leaves its subroutines and flex, the cutter runs, and the undo
+// step is recorded only when the character changed.
+template <typename Cut>
+int RunPathCutter(EditRecord& record, Type1Font* font, UndoHistory& history, HWND window,
+                  UINT undoStep, std::string* message, Cut cut) {
     HCURSOR oldCursor = SetCursor(LoadCursor(0, IDC_WAIT));
-    // The state before the operation, to put back on failure or Escape.
     UndoHistory preview(record, font);
     preview.PushSnapshot("");
 
@@ -90,7 +88,7 @@ int RemoveOverlaps(EditRecord& record, Type1Font* font, UndoHistory& history, HW
 
     bool changed = false;
     std::string why;
-    int result = OverlapRemover(record, window).Run(changed, why);
+    int result = cut(changed, why);
     SetCursor(oldCursor);
     if (result != 0 || !changed) {
         // Nothing to keep: the character goes back exactly as it was.
@@ -105,9 +103,44 @@ int RemoveOverlaps(EditRecord& record, Type1Font* font, UndoHistory& history, HW
     CommandCollection after;
     after.swap(record.CommandList);
     preview.RestoreCurrentSnapshot();
-    RecordUndoStep(history, UNDO_OVERLAPS);
+    RecordUndoStep(history, undoStep);
     FreeCommands(record.CommandList);
     record.CommandList.swap(after);
     record.CharacterModified = 1;
     return 0;
+}
+
+} // namespace
+
+int RemoveOverlaps(EditRecord& record, Type1Font* font, UndoHistory& history, HWND window,
+                   std::string* message) {
+    if (message)
+        message->clear();
+    if (!record.CharacterLoaded || CountClosepathCommands(record) < 1)
+        return -1;
+    if (record.IsCompositeFlag) {
+        Tell(window, "Remove Overlaps does not work on a composite character.", message);
+        return -1;
+    }
+    return RunPathCutter(record, font, history, window, UNDO_OVERLAPS, message,
+                         [&](bool& changed, std::string& why) {
+                             return OverlapRemover(record, window).Run(changed, why);
+                         });
+}
+
+int CutWithKnife(EditRecord& record, Type1Font* font, UndoHistory& history, HWND window,
+                 const ShapePath& path, std::string* message) {
+    if (message)
+        message->clear();
+    if (!record.CharacterLoaded || CountClosepathCommands(record) < 1)
+        return -1;
+    if (record.IsCompositeFlag) {
+        Tell(window, "The knife does not work on a composite character.", message);
+        return -1;
+    }
+    PathKnife knife(record, window);
+    if (!knife.SetKnifeLine(path))
+        return -1;
+    return RunPathCutter(record, font, history, window, UNDO_KNIFE, message,
+                         [&](bool& changed, std::string& why) { return knife.Run(changed, why); });
 }

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <string>
 
+class ShapePath;
 class Type1Font;
 
 // Kinds 0..99 as a set (the low byte of a command's kind).
@@ -32,3 +33,10 @@ int ConvertSelectedFlexToCurves(EditRecord& record);
 // stopped with Escape in the window's queue (the character unchanged).
 int RemoveOverlaps(EditRecord& record, Type1Font* font, UndoHistory& history, HWND window,
                    std::string* message = nullptr);
+
+// Cuts the character along the knife line (the path's first two points).
+// 0 cut (the undo step "Knife" recorded, the pieces on the knife's left
+// selected), -1 nothing cut or refused (the character unchanged; `message`
+// says why a refusal happened), -99 stopped with Escape.
+int CutWithKnife(EditRecord& record, Type1Font* font, UndoHistory& history, HWND window,
+                 const ShapePath& path, std::string* message = nullptr);

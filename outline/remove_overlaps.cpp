@@ -437,6 +437,11 @@ OverlapRemover::OverlapRemover(EditRecord& owner, HWND cutWindow)
     : Owner(owner), CutWindow(cutWindow) {}
 
 int OverlapRemover::Run(bool& changed, std::string& message) {
+    return RebuildFilledArea(Owner, CutWindow, nullptr, changed, message);
+}
+
+int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife, bool& changed,
+                      std::string& message) {
     changed = false;
     auto refuse = [&message](const std::string& why) {
         message = LoadText(20506);
@@ -445,7 +450,7 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         (void)why; // names the stage that gave up, for a debugger
         return CUT_REFUSED;
     };
-    auto escape = [this] { return CutWindow && EscapePressed(CutWindow, PM_REMOVE); };
+    auto escape = [CutWindow] { return CutWindow && EscapePressed(CutWindow, PM_REMOVE); };
 
     std::vector<RawContour> contours = ExtractContours(Owner.CommandList);
     if (contours.empty())
@@ -454,6 +459,14 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
     for (const RawContour& c : contours)
         for (const RawSeg& s : c)
             segs.push_back(s);
+    const size_t outlineSegs = segs.size();
+    if (knife) {
+        RawSeg k;
+        k.x[0] = knife->x1, k.y[0] = knife->y1, k.x[1] = knife->x2, k.y[1] = knife->y2;
+        if (k.x[0] == k.x[1] && k.y[0] == k.y[1])
+            return -1;
+        segs.push_back(k);
+    }
 
     // 1. Where segments cross, touch or run along each other.
     const double cutTolerance = 0.05;
@@ -560,6 +573,7 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
             largest = std::fabs(a), areaOnLeft = a > 0;
     }
     std::vector<Piece> kept;
+    int knifeJoins = 0;
     for (size_t k = 0; k < pieces.size(); ++k) {
         if (k % 256 == 255 && escape())
             return CUT_STOPPED;
@@ -599,12 +613,25 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
         double nx = -dy / len * offset, ny = dx / len * offset;
         bool left = winding.WindingAt(mx + nx, my + ny) != 0;
         bool right = winding.WindingAt(mx - nx, my - ny) != 0;
+        if (p.seg >= static_cast<int>(outlineSegs)) {
+            // A stretch of the knife inside the area joins the pieces on
+            // both of its sides.
+            if (left && right) {
+                kept.push_back(p);
+                kept.back().Reverse();
+                kept.push_back(p);
+                ++knifeJoins;
+            }
+            continue;
+        }
         if (left == right)
             continue;
         if (left != areaOnLeft)
             p.Reverse();
         kept.push_back(p);
     }
+    if (knife && knifeJoins == 0)
+        return -1; // the knife cut nothing
     // Pieces that run along each other the same way bound the area once.
     {
         std::vector<Piece> unique;
@@ -758,5 +785,31 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
     }
     FreeCommands(rebuilt);
     changed = true;
+    if (knife) {
+        // Every contour on the left of the knife's direction is selected.
+        size_t first = 0;
+        for (size_t i = 0; i < Owner.CommandList.size(); ++i) {
+            OutlineCommand* c = Owner.CommandList[i];
+            if (IsMoveto(c))
+                first = i;
+            if (!dynamic_cast<ClosepathCommand*>(c))
+                continue;
+            double sx = 0, sy = 0;
+            int n = 0;
+            for (size_t k = first + 1; k <= i; ++k, ++n) {
+                int16_t ex = 0, ey = 0;
+                Owner.CommandList[k]->GetEndPoint(ex, ey);
+                sx += ex, sy += ey;
+            }
+            if (n == 0)
+                continue;
+            sx /= n, sy /= n;
+            double side =
+                Cross(knife->x2 - knife->x1, knife->y2 - knife->y1, sx - knife->x1, sy - knife->y1);
+            if (side > 0)
+                for (size_t k = first; k <= i; ++k)
+                    Owner.CommandList[k]->SelectCommand();
+        }
+    }
     return 0;
 }

@@ -60,6 +60,18 @@ class OverlapRemover {
     HWND CutWindow;
 };
 
+// A straight cut through the outline, from (x1, y1) to (x2, y2).
+struct KnifeLine {
+    double x1, y1, x2, y2;
+};
+
+// The shared engine: rebuilds the outline as the boundary of its filled
+// area; with a knife, the area is also cut along the knife where it lies
+// inside, and the contours on the knife's left are selected (-1 when the
+// knife crosses no filled part). Results as OverlapRemover::Run.
+int RebuildFilledArea(EditRecord& owner, HWND cutWindow, const KnifeLine* knife, bool& changed,
+                      std::string& message);
+
 // The commands of a record's path as the remover sees them; the second form
 // also tells where each closed subpath starts. Used to tell whether the
 // rebuild changed anything.
