@@ -1,7 +1,5 @@
-// The messages the kerning window receives from its font.
+// The messages the kerning window receives from its font; the numbers are
+// the program's one table.
 #pragma once
 
-#include "platform/wintypes.h"
-
-// Glyphs of the font changed: redraw (wParam 0, lParam 0).
-constexpr UINT UM_KERNREFRESH = 0x0400 + 26;
+#include "shell/private_messages.h"

@@ -152,6 +152,7 @@ FrameWindow::FrameWindow(const char* title, HMENU menu) : owl::MDIFrame(title, m
 }
 
 FrameWindow::~FrameWindow() {
+    FreeStatusPanes();
     if (Handle())
         DragAcceptFiles(Handle(), FALSE);
     SetCursor(WaitCursor);
@@ -244,7 +245,64 @@ OWL_DEFINE_RESPONSE_TABLE(FrameWindow, owl::MDIFrame,
                           owl::OnMessage(WM_DESTROY, &FrameWindow::WMDestroy),
                           owl::OnMessage(UM_STARTUP, &FrameWindow::UMStartup),
                           owl::OnMessage(UM_WINDOWPOPUP, &FrameWindow::UMWindowPopup),
-                          owl::OnCommand(CM_EXIT, &FrameWindow::CMExit));
+                          owl::OnCommand(CM_EXIT, &FrameWindow::CMExit),
+                          owl::OnMessage(UM_SELECTMENU, &FrameWindow::UMSelectMenu),
+                          owl::OnMessage(UM_UPDATEMENUSTATE, &FrameWindow::UMUpdateMenuState),
+                          owl::OnMessage(UM_REBUILDMRUMENU, &FrameWindow::UMRebuildMruMenu),
+                          owl::OnMessage(WM_MENUSELECT, &FrameWindow::WMMenuSelect),
+                          owl::OnMessage(WM_INITMENU, &FrameWindow::WMInitMenu),
+                          owl::OnMessage(WM_SIZE, &FrameWindow::WMSize),
+                          owl::OnMessage(WM_PAINT, &FrameWindow::WMPaint),
+                          owl::OnMessage(WM_TIMER, &FrameWindow::WMTimer),
+                          owl::OnMessage(UM_STATUSHELP, &FrameWindow::UMStatusHelp),
+                          owl::OnMessage(UM_STATUSCOORDS, &FrameWindow::UMStatusCoords),
+                          owl::OnMessage(UM_STATUSZOOM, &FrameWindow::UMStatusZoom),
+                          owl::OnMessage(UM_STATUSTEXT, &FrameWindow::UMStatusText),
+                          owl::OnMessage(UM_CONTROLHELP, &FrameWindow::UMControlHelp),
+                          owl::OnMessage(UM_CONTROLHELPCLEAR, &FrameWindow::UMControlHelpClear),
+                          owl::OnMessage(UM_BROADCASTGRID, &FrameWindow::UMBroadcastGrid),
+                          owl::OnCommand(CM_GRIDTOGGLE, &FrameWindow::CMGridToggle),
+                          owl::OnCommand(CM_GRIDOFF, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID2, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID3, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID4, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID5, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_GRID10, &FrameWindow::CMGridChoice),
+                          owl::OnCommand(CM_HELPINDEX, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPMENUS, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPDIALOGS, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPTOOLBAR, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPTUTORIALS, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPGLOSSARY, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_HELPSEARCH, &FrameWindow::CMHelp),
+                          owl::OnCommand(CM_ABOUT, &FrameWindow::CMAbout),
+                          owl::OnCommand(CM_MEMORYWARNING, &FrameWindow::CMMemoryWarning),
+                          owl::OnCommand(CM_FILENEW, &FrameWindow::CMFileNew),
+                          owl::OnCommand(CM_FILEOPEN, &FrameWindow::CMFileOpen),
+                          owl::OnCommand(CM_RECENTFILE1, &FrameWindow::CMRecentFile),
+                          owl::OnCommand(CM_RECENTFILE2, &FrameWindow::CMRecentFile),
+                          owl::OnCommand(CM_RECENTFILE3, &FrameWindow::CMRecentFile),
+                          owl::OnCommand(CM_RECENTFILE4, &FrameWindow::CMRecentFile),
+                          owl::OnCommand(CM_RECENTFILE5, &FrameWindow::CMRecentFile),
+                          owl::OnMessage(WM_DROPFILES, &FrameWindow::WMDropFiles),
+                          owl::OnMessage(UM_OPENKERNWINDOW, &FrameWindow::UMChildRequest),
+                          owl::OnCommand(CM_PRINTSETUP, &FrameWindow::CMPrintSetup),
+                          owl::OnMessage(WM_ACTIVATE, &FrameWindow::WMActivate),
+                          owl::OnMessage(UM_NEWVIEW, &FrameWindow::UMChildRequest),
+                          owl::OnMessage(UM_NEWCHARWINDOW, &FrameWindow::UMChildRequest),
+                          owl::OnCommand(owl::CM_TILECHILDREN, &FrameWindow::CMTileChildren),
+                          owl::OnCommand(CM_PREFERENCES, &FrameWindow::CMPreferences),
+                          owl::OnMessage(UM_OPENPREFERENCES, &FrameWindow::CMPreferences),
+                          owl::OnMessage(UM_TOOLBARBUTTON, &FrameWindow::UMToolbarButton),
+                          owl::OnMessage(UM_REFRESH, &FrameWindow::UMRefresh),
+                          owl::OnMessage(UM_CHILDMINIMIZED, &FrameWindow::UMChildMinimized),
+                          owl::OnMessage(UM_SETTOOLBARSET, &FrameWindow::UMSetToolbarSet),
+                          owl::OnMessage(UM_FOCUSCLIENT, &FrameWindow::UMFocusClient),
+                          owl::OnMessage(UM_TOOLBARDOCK, &FrameWindow::UMToolbarDock),
+                          owl::OnMessage(WM_LBUTTONDOWN, &FrameWindow::WMLButtonDown),
+                          owl::OnMessage(WM_LBUTTONUP, &FrameWindow::WMLButtonUp),
+                          owl::OnMessage(WM_LBUTTONDBLCLK, &FrameWindow::WMLButtonDblClk),
+                          owl::OnMessage(WM_RBUTTONDOWN, &FrameWindow::WMRButtonDown));
 
 void FrameWindow::ScreenMetrics() {
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -287,8 +345,8 @@ owl::MDIClient* FrameWindow::InitClientWindow() {
 }
 
 void FrameWindow::SetupWindow() {
-    // The toolbar of the frame plugs in here once it exists.
     owl::MDIFrame::SetupWindow();
+    BuildToolbar();
     DragAcceptFiles(Handle(), TRUE);
     CurrentMenu = SV_StartMenu;
     PostMessage(Handle(), UM_STARTUP, 0, 0);
@@ -338,8 +396,7 @@ void FrameWindow::WMDestroy(owl::Message& msg) {
 }
 
 void FrameWindow::UMStartup(owl::Message&) {
-    // Without a font on the command line the start-up picture comes first.
-    ShowSplash(3000);
+    OpenFromCommandLine();
 }
 
 void FrameWindow::UMWindowPopup(owl::Message& msg) {

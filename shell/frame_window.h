@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/owl.h"
+#include "shell/private_messages.h"
 
 #include <cstdint>
 #include <string>
@@ -79,10 +80,67 @@ class FrameWindow : public owl::MDIFrame {
     void UMStartup(owl::Message& msg);
     void UMWindowPopup(owl::Message& msg);
     void CMExit(owl::Message& msg);
+
+    // Menus, status line and the frame's own commands (frame_menus.cpp).
+    void SetMenuBar(HMENU bar);
+    void ShowMenuHelp();
+    void BuildStatusPanes();
+    void FreeStatusPanes();
+    void PaintStatusPanes(HDC dc);
+    void UMSelectMenu(owl::Message& msg);
+    void UMUpdateMenuState(owl::Message& msg);
+    void UMRebuildMruMenu(owl::Message& msg);
+    void WMMenuSelect(owl::Message& msg);
+    void WMInitMenu(owl::Message& msg);
+    void WMSize(owl::Message& msg);
+    void WMPaint(owl::Message& msg);
+    void WMTimer(owl::Message& msg);
+    void UMStatusHelp(owl::Message& msg);
+    void UMStatusCoords(owl::Message& msg);
+    void UMStatusZoom(owl::Message& msg);
+    void UMStatusText(owl::Message& msg);
+    void UMControlHelp(owl::Message& msg);
+    void UMControlHelpClear(owl::Message& msg);
+    void UMBroadcastGrid(owl::Message& msg);
+    void CMGridToggle(owl::Message& msg);
+    void CMGridChoice(owl::Message& msg);
+    void CMHelp(owl::Message& msg);
+    void CMAbout(owl::Message& msg);
+    void CMMemoryWarning(owl::Message& msg);
+    void CMPrintSetup(owl::Message& msg);
+    void WMActivate(owl::Message& msg);
+
+    // Children (child_windows.cpp).
+    virtual owl::MDIChild* BuildChildWindow();
+    owl::MDIChild* CreateChildWindow();
+    bool IsFileOpen(const std::string& path);
+    void CMFileNew(owl::Message& msg);
+    void CMFileOpen(owl::Message& msg);
+    void CMRecentFile(owl::Message& msg);
+    void WMDropFiles(owl::Message& msg);
+    void CMTileChildren(owl::Message& msg);
+    void OpenFromCommandLine();
+    void UMChildRequest(owl::Message& msg); // UM_OPENKERNWINDOW, UM_NEWVIEW, UM_NEWCHARWINDOW
+    void CMPreferences(owl::Message& msg);
+
+    // Toolbar and layout (frame_layout.cpp).
+    void BuildToolbar();
+    void RebuildToolbar();
+    void ShowToolbar(int show);
+    void PlaceClient();
+    void PlaceDockedToolbar();
+    void UMToolbarButton(owl::Message& msg);
+    void UMRefresh(owl::Message& msg);
+    void UMChildMinimized(owl::Message& msg);
+    void UMSetToolbarSet(owl::Message& msg);
+    void UMFocusClient(owl::Message& msg);
+    void UMToolbarDock(owl::Message& msg);
+    void WMLButtonDown(owl::Message& msg);
+    void WMLButtonUp(owl::Message& msg);
+    void WMLButtonDblClk(owl::Message& msg);
+    void WMRButtonDown(owl::Message& msg);
 };
 
 // Names of the building and freeing steps of the frame, in the order they
 // ran, when a test asks for them (null: not recorded).
 extern std::vector<std::string>* FrameLifeLog;
-
-constexpr UINT CM_EXIT = 199;
