@@ -1,0 +1,137 @@
+// Speed of Remove Overlaps: every glyph of a URW font doubled by a copy
+// moved by (37, 23) units, the overlaps of the whole character removed.
+// Figures are per glyph; bench/compare_overlaps.sh runs FontForge's
+// removeOverlap() on the same doubled glyphs.
+#include "document/path_editing.h"
+#include "font/glyph_program.h"
+#include "font/type1_font.h"
+#include "outline/charstring_reader.h"
+#include "outline/curve_command.h"
+#include "outline/line_commands.h"
+#include "outline/moveto_command.h"
+#include "outline/remove_overlaps.h"
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TYPE1_TABLES_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kFont = "/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb";
+
+std::vector<uint8_t> PsValue(FT_Face face, PS_Dict_Keys key, FT_UInt index) {
+    FT_Long n = FT_Get_PS_Font_Value(face, key, index, nullptr, 0);
+    std::vector<uint8_t> v(n > 0 ? static_cast<size_t>(n) : 0);
+    if (n > 0)
+        FT_Get_PS_Font_Value(face, key, index, v.data(), n);
+    return v;
+}
+
+std::unique_ptr<GlyphProgram> Program(const std::string& name, const std::vector<uint8_t>& plain) {
+    std::vector<uint8_t> all(LEN_IV, 0);
+    all.insert(all.end(), plain.begin(), plain.end());
+    auto p = std::make_unique<GlyphProgram>(name, static_cast<int>(all.size()));
+    p->LoadProgramBytes(all.data(), static_cast<int>(all.size()));
+    return p;
+}
+
+void MovePoint(PointI16& p, int dx, int dy) {
+    p.x = Clamp16(p.x + dx);
+    p.y = Clamp16(p.y + dy);
+}
+
+struct Fixture {
+    EditRecord record;
+    std::unique_ptr<Type1Font> font = Type1Font::InitFontForNew(record);
+    // Each glyph's commands with the moved copy appended.
+    std::vector<std::unique_ptr<EditRecord>> doubled;
+
+    Fixture() {
+        FT_Library lib;
+        FT_Face face;
+        FT_Init_FreeType(&lib);
+        if (FT_New_Face(lib, kFont, 0, &face) != 0) {
+            FT_Done_FreeType(lib);
+            return;
+        }
+        FT_Int subrs = 0, glyphs = 0;
+        FT_Get_PS_Font_Value(face, PS_DICT_NUM_SUBRS, 0, &subrs, sizeof subrs);
+        FT_Get_PS_Font_Value(face, PS_DICT_NUM_CHAR_STRINGS, 0, &glyphs, sizeof glyphs);
+        for (FT_Int i = 0; i < subrs; ++i)
+            font->StoreSubr(i, *Program("", PsValue(face, PS_DICT_SUBR, i)));
+        for (FT_Int i = 0; i < glyphs; ++i) {
+            std::vector<uint8_t> key = PsValue(face, PS_DICT_CHAR_STRING_KEY, i);
+            std::string name(key.begin(), key.end());
+            name = name.c_str();
+            auto program = Program(name, PsValue(face, PS_DICT_CHAR_STRING, i));
+            auto r = std::make_unique<EditRecord>();
+            r->CharacterLoaded = 1;
+            CharstringReader reader(*r, font.get());
+            reader.ResetCharstringReader();
+            if (reader.ReadCharstring(r->CommandList, *program) != 0 || r->IsCompositeFlag) {
+                FreeCommands(r->CommandList);
+                continue;
+            }
+            SelectAllCommands(*r);
+            ConvertSelectedFlexToCurves(*r);
+            DeselectAllCommands(*r);
+            CommandCollection copy;
+            for (OutlineCommand* c : r->CommandList) {
+                bool curve = dynamic_cast<CurvetoCommand*>(c);
+                if (!curve && !dynamic_cast<MovetoCommand*>(c) && !dynamic_cast<LinetoCommand*>(c))
+                    continue;
+                c->CloneCommand(copy);
+                MovePoint(copy.back()->P0, 37, 23);
+                MovePoint(copy.back()->P1, 37, 23);
+                if (curve) {
+                    MovePoint(copy.back()->P2, 37, 23);
+                    MovePoint(copy.back()->P3, 37, 23);
+                }
+            }
+            r->CommandList.insert(r->CommandList.end() - 1, copy.begin(), copy.end());
+            doubled.push_back(std::move(r));
+        }
+        FT_Done_Face(face);
+        FT_Done_FreeType(lib);
+    }
+    ~Fixture() {
+        for (auto& r : doubled)
+            FreeCommands(r->CommandList);
+    }
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+void RemoveOverlapsPerGlyph(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (f.doubled.empty()) {
+        state.SkipWithError("font not found");
+        return;
+    }
+    EditRecord work;
+    work.CharacterLoaded = 1;
+    for (auto _ : state) {
+        for (auto& r : f.doubled) {
+            for (OutlineCommand* c : r->CommandList)
+                c->CloneCommand(work.CommandList);
+            for (OutlineCommand* c : work.CommandList)
+                c->Owner = &work;
+            bool changed;
+            std::string message;
+            benchmark::DoNotOptimize(OverlapRemover(work, 0).Run(changed, message));
+            FreeCommands(work.CommandList);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.doubled.size()));
+}
+BENCHMARK(RemoveOverlapsPerGlyph)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,815 @@
+// Remove Overlaps. Every segment is split wherever it crosses, touches or
+// runs along another; each piece is then kept only where it bounds the
+// filled area (nonzero winding 0 on one side, not 0 on the other), turned so
+// that the area lies on the side the glyph's outer contour keeps it, and the
+// pieces are linked into closed contours. The result is checked against the
+// input on a grid before it replaces the outline: a rebuild that would
+// change the filled area is refused and the outline left as it was.
+#include "outline/remove_overlaps.h"
+
+#include "font/operand_stack.h"
+#include "outline/curve_command.h"
+#include "outline/endchar_commands.h"
+#include "outline/line_commands.h"
+#include "outline/moveto_command.h"
+#include "outline/outline_command.h"
+#include "shell/text_routines.h"
+#include "shell/window_routines.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+constexpr int MAX_REBUILT_COMMANDS = 3999;
+constexpr size_t MAX_PIECES = 40000;
+constexpr double CLASSIFY_OFFSET = 1e-5; // units beside a piece where winding is read
+
+struct RawSeg {
+    bool curve = false;
+    double x[4] = {}, y[4] = {};
+};
+using RawContour = std::vector<RawSeg>;
+
+bool IsMoveto(const OutlineCommand* c) {
+    return dynamic_cast<const MovetoCommand*>(c);
+}
+
+// Lines (closepath included) and curves of the list as closed contours.
+std::vector<RawContour> ExtractContours(const CommandCollection& list) {
+    std::vector<RawContour> out;
+    RawContour cur;
+    bool open = false;
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    auto close = [&] {
+        if (!open)
+            return;
+        if (ex != sx || ey != sy) {
+            RawSeg s;
+            s.x[0] = ex, s.y[0] = ey, s.x[1] = sx, s.y[1] = sy;
+            cur.push_back(s);
+        }
+        if (!cur.empty())
+            out.push_back(cur);
+        cur.clear();
+        open = false;
+    };
+    for (const OutlineCommand* c : list) {
+        if (IsMoveto(c)) {
+            close();
+            open = true;
+            sx = ex = c->P1.x;
+            sy = ey = c->P1.y;
+            continue;
+        }
+        if (!open)
+            continue;
+        if (auto* cp = dynamic_cast<const ClosepathCommand*>(c)) {
+            (void)cp;
+            close();
+            continue;
+        }
+        if (dynamic_cast<const CurvetoCommand*>(c)) {
+            RawSeg s;
+            s.curve = true;
+            s.x[0] = ex, s.y[0] = ey;
+            s.x[1] = c->P1.x, s.y[1] = c->P1.y;
+            s.x[2] = c->P2.x, s.y[2] = c->P2.y;
+            s.x[3] = c->P3.x, s.y[3] = c->P3.y;
+            ex = s.x[3], ey = s.y[3];
+            cur.push_back(s);
+        } else if (dynamic_cast<const LinetoCommand*>(c)) {
+            if (c->P1.x == ex && c->P1.y == ey)
+                continue;
+            RawSeg s;
+            s.x[0] = ex, s.y[0] = ey, s.x[1] = c->P1.x, s.y[1] = c->P1.y;
+            ex = s.x[1], ey = s.y[1];
+            cur.push_back(s);
+        }
+    }
+    close();
+    return out;
+}
+
+double SegEndX(const RawSeg& s) {
+    return s.curve ? s.x[3] : s.x[1];
+}
+double SegEndY(const RawSeg& s) {
+    return s.curve ? s.y[3] : s.y[1];
+}
+
+void CurveAt(const RawSeg& s, double t, double& x, double& y) {
+    double u = 1 - t;
+    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    x = a * s.x[0] + b * s.x[1] + c * s.x[2] + d * s.x[3];
+    y = a * s.y[0] + b * s.y[1] + c * s.y[2] + d * s.y[3];
+}
+
+void PointAt(const RawSeg& s, double t, double& x, double& y) {
+    if (s.curve)
+        CurveAt(s, t, x, y);
+    else {
+        x = s.x[0] + t * (s.x[1] - s.x[0]);
+        y = s.y[0] + t * (s.y[1] - s.y[0]);
+    }
+}
+
+// Pieces needed to flatten a curve within the tolerance.
+int CurveSteps(const RawSeg& s, double tolerance) {
+    if (!s.curve)
+        return 1;
+    double m1 = std::hypot(s.x[0] - 2 * s.x[1] + s.x[2], s.y[0] - 2 * s.y[1] + s.y[2]);
+    double m2 = std::hypot(s.x[1] - 2 * s.x[2] + s.x[3], s.y[1] - 2 * s.y[2] + s.y[3]);
+    double n = std::ceil(std::sqrt(6 * std::max(m1, m2) / (8 * tolerance)));
+    return static_cast<int>(std::clamp(n, 1.0, 1000.0));
+}
+
+std::vector<FlatContour> FlattenContours(const std::vector<RawContour>& contours,
+                                         double tolerance) {
+    std::vector<FlatContour> out;
+    for (const RawContour& rc : contours) {
+        FlatContour f;
+        for (const RawSeg& s : rc) {
+            int n = CurveSteps(s, tolerance);
+            for (int k = 0; k < n; ++k) {
+                double x, y;
+                PointAt(s, static_cast<double>(k) / n, x, y);
+                f.x.push_back(x);
+                f.y.push_back(y);
+            }
+        }
+        if (f.x.size() >= 2)
+            out.push_back(std::move(f));
+    }
+    return out;
+}
+
+double SignedArea(const FlatContour& f) {
+    double a = 0;
+    size_t n = f.x.size();
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = (i + 1) % n;
+        a += f.x[i] * f.y[j] - f.x[j] * f.y[i];
+    }
+    return a / 2;
+}
+
+struct Split {
+    double t;
+    double x, y;
+};
+
+// One straight piece of a flattened segment with the parameters of its ends.
+struct FlatPiece {
+    double ax, ay, bx, by, ta, tb;
+};
+
+std::vector<FlatPiece> PiecesOf(const RawSeg& s, double tolerance) {
+    std::vector<FlatPiece> out;
+    int n = CurveSteps(s, tolerance);
+    double px = s.x[0], py = s.y[0];
+    for (int k = 1; k <= n; ++k) {
+        double t = static_cast<double>(k) / n, x, y;
+        if (k == n)
+            x = SegEndX(s), y = SegEndY(s);
+        else
+            PointAt(s, t, x, y);
+        out.push_back({px, py, x, y, static_cast<double>(k - 1) / n, t});
+        px = x, py = y;
+    }
+    return out;
+}
+
+double Cross(double ax, double ay, double bx, double by) {
+    return ax * by - ay * bx;
+}
+
+// Records where two straight pieces cross, touch or overlap.
+void IntersectPieces(const FlatPiece& a, const FlatPiece& b, std::vector<Split>& sa,
+                     std::vector<Split>& sb) {
+    const double slack = 1e-6;
+    if (std::max(a.ax, a.bx) + slack < std::min(b.ax, b.bx) ||
+        std::max(b.ax, b.bx) + slack < std::min(a.ax, a.bx) ||
+        std::max(a.ay, a.by) + slack < std::min(b.ay, b.by) ||
+        std::max(b.ay, b.by) + slack < std::min(a.ay, a.by))
+        return;
+    double rx = a.bx - a.ax, ry = a.by - a.ay, qx = b.bx - b.ax, qy = b.by - b.ay;
+    double d = Cross(rx, ry, qx, qy);
+    double wx = b.ax - a.ax, wy = b.ay - a.ay;
+    double lr = std::hypot(rx, ry), lq = std::hypot(qx, qy);
+    if (lr < 1e-12 || lq < 1e-12)
+        return;
+    const double eps = 1e-9;
+    if (std::fabs(d) > 1e-14 * lr * lq) {
+        double s = Cross(wx, wy, qx, qy) / d;
+        double u = Cross(wx, wy, rx, ry) / d;
+        if (s < -eps || s > 1 + eps || u < -eps || u > 1 + eps)
+            return;
+        s = std::clamp(s, 0.0, 1.0);
+        u = std::clamp(u, 0.0, 1.0);
+        double x = a.ax + s * rx, y = a.ay + s * ry;
+        sa.push_back({a.ta + s * (a.tb - a.ta), x, y});
+        sb.push_back({b.ta + u * (b.tb - b.ta), x, y});
+        return;
+    }
+    // Parallel: only a common line matters, where each piece's ends that lie
+    // inside the other split it.
+    if (std::fabs(Cross(wx, wy, rx, ry)) / lr > 1e-7)
+        return;
+    auto project = [](const FlatPiece& p, double x, double y, std::vector<Split>& out) {
+        double dx = p.bx - p.ax, dy = p.by - p.ay;
+        double s = ((x - p.ax) * dx + (y - p.ay) * dy) / (dx * dx + dy * dy);
+        if (s > 0 && s < 1)
+            out.push_back({p.ta + s * (p.tb - p.ta), x, y});
+    };
+    project(a, b.ax, b.ay, sa);
+    project(a, b.bx, b.by, sa);
+    project(b, a.ax, a.ay, sb);
+    project(b, a.bx, a.by, sb);
+}
+
+// Control points of the part [t0, t1] of a curve.
+void SubCurve(const RawSeg& s, double t0, double t1, double (&ox)[4], double (&oy)[4]) {
+    auto splitAt = [](double(&x)[4], double(&y)[4], double t, bool keepFirst) {
+        double x01 = x[0] + t * (x[1] - x[0]), y01 = y[0] + t * (y[1] - y[0]);
+        double x12 = x[1] + t * (x[2] - x[1]), y12 = y[1] + t * (y[2] - y[1]);
+        double x23 = x[2] + t * (x[3] - x[2]), y23 = y[2] + t * (y[3] - y[2]);
+        double xa = x01 + t * (x12 - x01), ya = y01 + t * (y12 - y01);
+        double xb = x12 + t * (x23 - x12), yb = y12 + t * (y23 - y12);
+        double xm = xa + t * (xb - xa), ym = ya + t * (yb - ya);
+        if (keepFirst) {
+            x[1] = x01, y[1] = y01, x[2] = xa, y[2] = ya, x[3] = xm, y[3] = ym;
+        } else {
+            x[0] = xm, y[0] = ym, x[1] = xb, y[1] = yb, x[2] = x23, y[2] = y23;
+        }
+    };
+    for (int i = 0; i < 4; ++i)
+        ox[i] = s.x[i], oy[i] = s.y[i];
+    if (t1 < 1)
+        splitAt(ox, oy, t1, true);
+    if (t0 > 0 && t1 > 0)
+        splitAt(ox, oy, t0 / t1, false);
+}
+
+struct Piece {
+    bool curve = false;
+    std::array<int, 8> pts{}; // start, control 1, control 2, end (lines: start, end)
+    int seg = 0;
+    double ta = 0, tb = 1;
+    // Exact ends (to a millionth of a unit): pieces are linked by these, so
+    // that rounding can never join or part two crossings.
+    std::pair<long long, long long> startKey, endKey;
+    int StartX() const { return pts[0]; }
+    int StartY() const { return pts[1]; }
+    int EndX() const { return curve ? pts[6] : pts[2]; }
+    int EndY() const { return curve ? pts[7] : pts[3]; }
+    void Reverse() {
+        if (curve) {
+            std::swap(pts[0], pts[6]);
+            std::swap(pts[1], pts[7]);
+            std::swap(pts[2], pts[4]);
+            std::swap(pts[3], pts[5]);
+        } else {
+            std::swap(pts[0], pts[2]);
+            std::swap(pts[1], pts[3]);
+        }
+        std::swap(startKey, endKey);
+    }
+};
+
+std::pair<long long, long long> ExactKey(double x, double y) {
+    return {std::llround(x * 1e6), std::llround(y * 1e6)};
+}
+
+int Round(double v) {
+    return static_cast<int>(std::lround(v));
+}
+
+bool InRange16(double v) {
+    return v >= -32000 && v <= 32000;
+}
+
+void SetCurrent(EditRecord& r, int x, int y) {
+    r.CurrentPoint = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
+
+} // namespace
+
+std::vector<FlatContour> FlattenOutline(const EditRecord& record, double tolerance) {
+    return FlattenContours(ExtractContours(record.CommandList), tolerance);
+}
+
+WindingSampler::WindingSampler(const std::vector<FlatContour>& contours) : Contours(contours) {}
+
+void WindingSampler::SampleRow(double y, const std::vector<double>& xs,
+                               std::vector<int>& out) const {
+    // Crossings of the row with their directions; winding at x is the sum of
+    // the directions of the crossings to the right of x.
+    std::vector<std::pair<double, int>> crossings;
+    for (const FlatContour& f : Contours) {
+        size_t n = f.x.size();
+        for (size_t i = 0; i < n; ++i) {
+            size_t j = (i + 1) % n;
+            double y0 = f.y[i], y1 = f.y[j];
+            if ((y0 <= y) == (y1 <= y))
+                continue;
+            double x = f.x[i] + (y - y0) * (f.x[j] - f.x[i]) / (y1 - y0);
+            crossings.push_back({x, y1 > y0 ? 1 : -1});
+        }
+    }
+    std::sort(crossings.begin(), crossings.end());
+    out.assign(xs.size(), 0);
+    int total = 0;
+    for (auto& c : crossings)
+        total += c.second;
+    size_t k = 0;
+    int left = 0; // sum of directions of crossings at or left of x
+    for (size_t i = 0; i < xs.size(); ++i) {
+        while (k < crossings.size() && crossings[k].first <= xs[i])
+            left += crossings[k++].second;
+        out[i] = total - left;
+    }
+}
+
+int WindingSampler::WindingAt(double x, double y) const {
+    int w = 0;
+    for (const FlatContour& f : Contours) {
+        size_t n = f.x.size();
+        for (size_t i = 0; i < n; ++i) {
+            size_t j = i + 1 == n ? 0 : i + 1;
+            double y0 = f.y[i], y1 = f.y[j];
+            if ((y0 <= y) == (y1 <= y))
+                continue;
+            double cx = f.x[i] + (y - y0) * (f.x[j] - f.x[i]) / (y1 - y0);
+            if (cx > x)
+                w += y1 > y0 ? 1 : -1;
+        }
+    }
+    return w;
+}
+
+bool WindingSampler::Bounds(double& l, double& b, double& r, double& t) const {
+    bool any = false;
+    for (const FlatContour& f : Contours)
+        for (size_t i = 0; i < f.x.size(); ++i) {
+            if (!any) {
+                l = r = f.x[i];
+                b = t = f.y[i];
+                any = true;
+            }
+            l = std::min(l, f.x[i]), r = std::max(r, f.x[i]);
+            b = std::min(b, f.y[i]), t = std::max(t, f.y[i]);
+        }
+    return any;
+}
+
+bool SameFilledArea(const std::vector<FlatContour>& expected,
+                    const std::vector<FlatContour>& actual, int cells, double margin,
+                    int* mismatches, bool requireSingleWinding) {
+    WindingSampler e(expected), a(actual);
+    double l = 0, b = 0, r = 0, t = 0, l2, b2, r2, t2;
+    bool he = e.Bounds(l, b, r, t), ha = a.Bounds(l2, b2, r2, t2);
+    int bad = 0;
+    if (mismatches)
+        *mismatches = 0;
+    if (!he && !ha)
+        return true;
+    if (!he)
+        l = l2, b = b2, r = r2, t = t2;
+    else if (ha)
+        l = std::min(l, l2), b = std::min(b, b2), r = std::max(r, r2), t = std::max(t, t2);
+    double step = std::max({(r - l) / cells, (t - b) / cells, 1.0});
+    // Samples sit off the integer grid so that few land on an edge.
+    std::vector<double> xs;
+    for (double x = l + step * 0.5 + 0.137; x < r; x += step)
+        for (double dx : {-margin, 0.0, margin})
+            xs.push_back(x + dx);
+    std::vector<int> rows[2][3];
+    for (double y = b + step * 0.5 + 0.291; y < t; y += step) {
+        for (int k = 0; k < 3; ++k) {
+            e.SampleRow(y + (k - 1) * margin, xs, rows[0][k]);
+            a.SampleRow(y + (k - 1) * margin, xs, rows[1][k]);
+        }
+        for (size_t i = 1; i < xs.size(); i += 3) {
+            // A sample whose neighbours disagree lies near an edge: skipped.
+            bool nearEdge = false;
+            for (int o = 0; o < 2 && !nearEdge; ++o) {
+                bool c = rows[o][1][i] != 0;
+                nearEdge = (rows[o][1][i - 1] != 0) != c || (rows[o][1][i + 1] != 0) != c ||
+                           (rows[o][0][i] != 0) != c || (rows[o][2][i] != 0) != c;
+            }
+            if (nearEdge)
+                continue;
+            int we = rows[0][1][i], wa = rows[1][1][i];
+            if ((we != 0) != (wa != 0) || (requireSingleWinding && std::abs(wa) > 1))
+                ++bad;
+        }
+    }
+    if (mismatches)
+        *mismatches = bad;
+    return bad == 0;
+}
+
+std::vector<PathSignatureEntry> PathSignature(const EditRecord& record) {
+    std::vector<PathSignatureEntry> out;
+    for (const RawContour& c : ExtractContours(record.CommandList)) {
+        PathSignatureEntry m{0, {}};
+        m.pts[0] = static_cast<int16_t>(c.front().x[0]);
+        m.pts[1] = static_cast<int16_t>(c.front().y[0]);
+        out.push_back(m);
+        for (const RawSeg& s : c) {
+            PathSignatureEntry e{s.curve ? 2 : 1, {}};
+            for (int i = 0; i < (s.curve ? 4 : 2); ++i) {
+                e.pts[2 * i] = static_cast<int16_t>(s.x[i]);
+                e.pts[2 * i + 1] = static_cast<int16_t>(s.y[i]);
+            }
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+OverlapRemover::OverlapRemover(EditRecord& owner, HWND cutWindow)
+    : Owner(owner), CutWindow(cutWindow) {}
+
+int OverlapRemover::Run(bool& changed, std::string& message) {
+    return RebuildFilledArea(Owner, CutWindow, nullptr, changed, message);
+}
+
+int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife, bool& changed,
+                      std::string& message) {
+    changed = false;
+    auto refuse = [&message](const std::string& why) {
+        message = LoadText(20506);
+        if (message.empty())
+            message = "Function could not be accomplished.";
+        (void)why; // names the stage that gave up, for a debugger
+        return CUT_REFUSED;
+    };
+    auto escape = [CutWindow] { return CutWindow && EscapePressed(CutWindow, PM_REMOVE); };
+
+    std::vector<RawContour> contours = ExtractContours(Owner.CommandList);
+    if (contours.empty())
+        return -1;
+    std::vector<RawSeg> segs;
+    for (const RawContour& c : contours)
+        for (const RawSeg& s : c)
+            segs.push_back(s);
+    const size_t outlineSegs = segs.size();
+    if (knife) {
+        RawSeg k;
+        k.x[0] = knife->x1, k.y[0] = knife->y1, k.x[1] = knife->x2, k.y[1] = knife->y2;
+        if (k.x[0] == k.x[1] && k.y[0] == k.y[1])
+            return -1;
+        segs.push_back(k);
+    }
+
+    // 1. Where segments cross, touch or run along each other.
+    const double cutTolerance = 0.05;
+    std::vector<std::vector<FlatPiece>> flat(segs.size());
+    std::vector<std::array<double, 4>> box(segs.size());
+    for (size_t i = 0; i < segs.size(); ++i) {
+        flat[i] = PiecesOf(segs[i], cutTolerance);
+        int n = segs[i].curve ? 4 : 2;
+        box[i] = {segs[i].x[0], segs[i].y[0], segs[i].x[0], segs[i].y[0]};
+        for (int k = 1; k < n; ++k) {
+            box[i][0] = std::min(box[i][0], segs[i].x[k]);
+            box[i][1] = std::min(box[i][1], segs[i].y[k]);
+            box[i][2] = std::max(box[i][2], segs[i].x[k]);
+            box[i][3] = std::max(box[i][3], segs[i].y[k]);
+        }
+    }
+    std::vector<std::vector<Split>> splits(segs.size());
+    for (size_t i = 0; i < segs.size(); ++i) {
+        if (escape())
+            return CUT_STOPPED;
+        for (size_t j = i + 1; j < segs.size(); ++j) {
+            if (box[i][0] > box[j][2] + 1e-6 || box[j][0] > box[i][2] + 1e-6 ||
+                box[i][1] > box[j][3] + 1e-6 || box[j][1] > box[i][3] + 1e-6)
+                continue;
+            for (const FlatPiece& a : flat[i])
+                for (const FlatPiece& b : flat[j])
+                    IntersectPieces(a, b, splits[i], splits[j]);
+        }
+        // A curve may cross itself.
+        if (segs[i].curve)
+            for (size_t a = 0; a < flat[i].size(); ++a)
+                for (size_t b = a + 2; b < flat[i].size(); ++b)
+                    IntersectPieces(flat[i][a], flat[i][b], splits[i], splits[i]);
+    }
+
+    // 2. The pieces between the splits, in font units; a crossing point is
+    // rounded once, so the pieces of both segments meet there exactly.
+    std::vector<Piece> pieces;
+    for (size_t i = 0; i < segs.size(); ++i) {
+        const RawSeg& s = segs[i];
+        std::vector<Split>& sp = splits[i];
+        sp.push_back({0, s.x[0], s.y[0]});
+        sp.push_back({1, SegEndX(s), SegEndY(s)});
+        std::sort(sp.begin(), sp.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
+        std::vector<Split> cuts;
+        for (const Split& c : sp) {
+            if (!InRange16(c.x) || !InRange16(c.y))
+                return refuse("range");
+            if (!cuts.empty() && ExactKey(c.x, c.y) == ExactKey(cuts.back().x, cuts.back().y)) {
+                if (c.t >= 1) // the end keeps its own point
+                    cuts.back() = c;
+                continue;
+            }
+            cuts.push_back(c);
+        }
+        for (size_t k = 1; k < cuts.size(); ++k) {
+            Piece p;
+            p.curve = s.curve;
+            p.seg = static_cast<int>(i);
+            p.ta = cuts[k - 1].t;
+            p.tb = cuts[k].t;
+            p.startKey = ExactKey(cuts[k - 1].x, cuts[k - 1].y);
+            p.endKey = ExactKey(cuts[k].x, cuts[k].y);
+            int ax = Round(cuts[k - 1].x), ay = Round(cuts[k - 1].y);
+            int bx = Round(cuts[k].x), by = Round(cuts[k].y);
+            if (s.curve) {
+                double cx[4], cy[4];
+                SubCurve(s, p.ta, p.tb, cx, cy);
+                p.pts = {ax, ay, Round(cx[1]), Round(cy[1]), Round(cx[2]), Round(cy[2]), bx, by};
+            } else {
+                p.pts = {ax, ay, bx, by, 0, 0, 0, 0};
+            }
+            pieces.push_back(p);
+        }
+        if (pieces.size() > MAX_PIECES)
+            return refuse("pieces");
+    }
+
+    // 3. Keep the pieces that bound the filled area, turned one way.
+    // The sides of a piece are read in the same flattened outline in which
+    // the crossings were found, so that both agree even where two curves
+    // run closer together than the flattening tolerance.
+    std::vector<FlatContour> cutWorld;
+    {
+        size_t n = 0;
+        for (const RawContour& c : contours) {
+            FlatContour f;
+            for (size_t k = 0; k < c.size(); ++k, ++n)
+                for (const FlatPiece& fp : flat[n]) {
+                    f.x.push_back(fp.ax);
+                    f.y.push_back(fp.ay);
+                }
+            if (f.x.size() >= 2)
+                cutWorld.push_back(std::move(f));
+        }
+    }
+    WindingSampler winding(cutWorld);
+    std::vector<FlatContour> original = FlattenContours(contours, 0.05);
+    double largest = 0;
+    bool areaOnLeft = true;
+    for (const FlatContour& f : original) {
+        double a = SignedArea(f);
+        if (std::fabs(a) > largest)
+            largest = std::fabs(a), areaOnLeft = a > 0;
+    }
+    std::vector<Piece> kept;
+    int knifeJoins = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        if (k % 256 == 255 && escape())
+            return CUT_STOPPED;
+        Piece& p = pieces[k];
+        double tm = (p.ta + p.tb) / 2, mx = 0, my = 0, dx = 0, dy = 0;
+        for (const FlatPiece& fp : flat[p.seg])
+            if (tm <= fp.tb || &fp == &flat[p.seg].back()) {
+                double u = (tm - fp.ta) / (fp.tb - fp.ta);
+                mx = fp.ax + u * (fp.bx - fp.ax), my = fp.ay + u * (fp.by - fp.ay);
+                dx = fp.bx - fp.ax, dy = fp.by - fp.ay;
+                break;
+            }
+        double len = std::hypot(dx, dy);
+        if (len < 1e-12)
+            continue;
+        // Step aside less than the distance to the nearest other edge, which
+        // may be tiny where two curves run almost together.
+        double offset = CLASSIFY_OFFSET;
+        for (const FlatContour& f : cutWorld)
+            for (size_t e = 0, n = f.x.size(); e < n; ++e) {
+                size_t e2 = e + 1 == n ? 0 : e + 1;
+                double reach = 4 * offset;
+                if ((f.x[e] > mx + reach && f.x[e2] > mx + reach) ||
+                    (f.x[e] < mx - reach && f.x[e2] < mx - reach) ||
+                    (f.y[e] > my + reach && f.y[e2] > my + reach) ||
+                    (f.y[e] < my - reach && f.y[e2] < my - reach))
+                    continue;
+                double ex = f.x[e2] - f.x[e], ey = f.y[e2] - f.y[e];
+                double l2 = ex * ex + ey * ey;
+                double u =
+                    l2 > 0 ? std::clamp(((mx - f.x[e]) * ex + (my - f.y[e]) * ey) / l2, 0.0, 1.0)
+                           : 0.0;
+                double dist = std::hypot(f.x[e] + u * ex - mx, f.y[e] + u * ey - my);
+                if (dist > 1e-10 && dist < 4 * offset)
+                    offset = std::max(dist / 4, 1e-10);
+            }
+        double nx = -dy / len * offset, ny = dx / len * offset;
+        bool left = winding.WindingAt(mx + nx, my + ny) != 0;
+        bool right = winding.WindingAt(mx - nx, my - ny) != 0;
+        if (p.seg >= static_cast<int>(outlineSegs)) {
+            // A stretch of the knife inside the area joins the pieces on
+            // both of its sides.
+            if (left && right) {
+                kept.push_back(p);
+                kept.back().Reverse();
+                kept.push_back(p);
+                ++knifeJoins;
+            }
+            continue;
+        }
+        if (left == right)
+            continue;
+        if (left != areaOnLeft)
+            p.Reverse();
+        kept.push_back(p);
+    }
+    if (knife && knifeJoins == 0)
+        return -1; // the knife cut nothing
+    // Pieces that run along each other the same way bound the area once.
+    {
+        std::vector<Piece> unique;
+        std::set<std::tuple<bool, std::pair<long long, long long>, std::pair<long long, long long>,
+                            std::array<int, 8>>>
+            seen;
+        for (const Piece& p : kept)
+            if (seen.emplace(p.curve, p.startKey, p.endKey, p.pts).second)
+                unique.push_back(p);
+        kept.swap(unique);
+    }
+
+    // 4. Link the pieces into closed contours.
+    std::map<std::pair<long long, long long>, std::vector<int>> outgoing;
+    for (size_t k = 0; k < kept.size(); ++k)
+        outgoing[kept[k].startKey].push_back(static_cast<int>(k));
+    std::vector<bool> used(kept.size(), false);
+    std::vector<std::vector<int>> loops;
+    for (size_t first = 0; first < kept.size(); ++first) {
+        if (used[first])
+            continue;
+        std::vector<int> loop;
+        int k = static_cast<int>(first);
+        std::pair<long long, long long> start = kept[k].startKey;
+        for (;;) {
+            used[k] = true;
+            loop.push_back(k);
+            std::pair<long long, long long> end = kept[k].endKey;
+            if (end == start)
+                break;
+            // Where several pieces leave a point, the one turning most
+            // towards the area keeps loops that only touch apart.
+            int next = -1;
+            double bestTurn = 0;
+            const Piece& in = kept[k];
+            double ix = in.EndX() - (in.curve ? in.pts[4] : in.pts[0]);
+            double iy = in.EndY() - (in.curve ? in.pts[5] : in.pts[1]);
+            if (ix == 0 && iy == 0)
+                ix = in.EndX() - in.pts[0], iy = in.EndY() - in.pts[1];
+            for (int c : outgoing[end]) {
+                if (used[c])
+                    continue;
+                const Piece& out = kept[c];
+                double ox = (out.curve ? out.pts[2] : out.pts[2]) - out.pts[0];
+                double oy = (out.curve ? out.pts[3] : out.pts[3]) - out.pts[1];
+                if (ox == 0 && oy == 0)
+                    ox = out.EndX() - out.pts[0], oy = out.EndY() - out.pts[1];
+                double turn = std::atan2(Cross(ix, iy, ox, oy), ix * ox + iy * oy);
+                if (!areaOnLeft)
+                    turn = -turn;
+                if (next < 0 || turn > bestTurn)
+                    next = c, bestTurn = turn;
+            }
+            if (next < 0)
+                return refuse("link");
+            k = next;
+        }
+        loops.push_back(std::move(loop));
+    }
+
+    // 5. The new command list: what stands before the path, then the
+    // contours, guide lines and blue zones, endchar.
+    CommandCollection rebuilt;
+    PointI16 savedCurrent = Owner.CurrentPoint, savedStart = Owner.SubpathStart;
+    uint8_t savedOpen = SubpathOpen;
+    bool pathSeen = false;
+    for (OutlineCommand* c : Owner.CommandList) {
+        if (IsMoveto(c)) {
+            pathSeen = true;
+            continue;
+        }
+        if (c->Kind == KIND_ENDCHAR)
+            continue;
+        // Hints between subpaths have no place in the rebuilt path; guides
+        // and zones are not part of it and stay.
+        if (!pathSeen || c->Kind >= KIND_HTEMP)
+            c->CloneCommand(rebuilt);
+    }
+    // Pieces that rounding made a point are left out.
+    auto isPoint = [](const Piece& p) {
+        if (!p.curve)
+            return p.pts[0] == p.pts[2] && p.pts[1] == p.pts[3];
+        for (int i = 2; i < 8; i += 2)
+            if (p.pts[i] != p.pts[0] || p.pts[i + 1] != p.pts[1])
+                return false;
+        return true;
+    };
+    for (const std::vector<int>& loop : loops) {
+        if (std::all_of(loop.begin(), loop.end(), [&](int k) { return isPoint(kept[k]); }))
+            continue;
+        const Piece& f = kept[loop.front()];
+        Operands.ClearOperands();
+        SetCurrent(Owner, f.StartX(), f.StartY());
+        Owner.SubpathStart = Owner.CurrentPoint;
+        rebuilt.push_back(new MovetoCommand(Owner, KIND_RMOVETO));
+        for (size_t n = 0; n < loop.size(); ++n) {
+            const Piece& p = kept[loop[n]];
+            Operands.ClearOperands();
+            SetCurrent(Owner, p.StartX(), p.StartY());
+            bool last = n + 1 == loop.size();
+            if (!last && isPoint(p))
+                continue;
+            if (p.curve) {
+                auto* c = new CurvetoCommand(Owner, KIND_RRCURVETO);
+                c->P0 = Owner.CurrentPoint;
+                c->P1 = {static_cast<int16_t>(p.pts[2]), static_cast<int16_t>(p.pts[3])};
+                c->P2 = {static_cast<int16_t>(p.pts[4]), static_cast<int16_t>(p.pts[5])};
+                c->P3 = {static_cast<int16_t>(p.pts[6]), static_cast<int16_t>(p.pts[7])};
+                rebuilt.push_back(c);
+                if (last) {
+                    SetCurrent(Owner, p.EndX(), p.EndY());
+                    rebuilt.push_back(new ClosepathCommand(Owner));
+                }
+            } else if (last) {
+                rebuilt.push_back(new ClosepathCommand(Owner));
+            } else {
+                auto* l = new LinetoCommand(Owner, KIND_RLINETO);
+                l->P1 = {static_cast<int16_t>(p.EndX()), static_cast<int16_t>(p.EndY())};
+                rebuilt.push_back(l);
+            }
+        }
+    }
+    Operands.ClearOperands();
+    rebuilt.push_back(new EndcharCommand(Owner));
+    for (OutlineCommand* c : rebuilt)
+        c->SourceIndex = -1;
+    Owner.CurrentPoint = savedCurrent;
+    Owner.SubpathStart = savedStart;
+    SubpathOpen = savedOpen;
+
+    if (rebuilt.size() > MAX_REBUILT_COMMANDS) {
+        FreeCommands(rebuilt);
+        return refuse("size");
+    }
+    // 6. The result must fill what the input filled, once.
+    std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.05);
+    if (!SameFilledArea(original, result, 64, 1.0)) {
+        FreeCommands(rebuilt);
+        return refuse("area");
+    }
+    if (escape()) {
+        FreeCommands(rebuilt);
+        return CUT_STOPPED;
+    }
+    std::vector<PathSignatureEntry> before = PathSignature(Owner);
+    std::swap(Owner.CommandList, rebuilt);
+    if (PathSignature(Owner) == before) {
+        std::swap(Owner.CommandList, rebuilt);
+        FreeCommands(rebuilt);
+        return 0;
+    }
+    FreeCommands(rebuilt);
+    changed = true;
+    if (knife) {
+        // Every contour on the left of the knife's direction is selected.
+        size_t first = 0;
+        for (size_t i = 0; i < Owner.CommandList.size(); ++i) {
+            OutlineCommand* c = Owner.CommandList[i];
+            if (IsMoveto(c))
+                first = i;
+            if (!dynamic_cast<ClosepathCommand*>(c))
+                continue;
+            double sx = 0, sy = 0;
+            int n = 0;
+            for (size_t k = first + 1; k <= i; ++k, ++n) {
+                int16_t ex = 0, ey = 0;
+                Owner.CommandList[k]->GetEndPoint(ex, ey);
+                sx += ex, sy += ey;
+            }
+            if (n == 0)
+                continue;
+            sx /= n, sy /= n;
+            double side =
+                Cross(knife->x2 - knife->x1, knife->y2 - knife->y1, sx - knife->x1, sy - knife->y1);
+            if (side > 0)
+                for (size_t k = first; k <= i; ++k)
+                    Owner.CommandList[k]->SelectCommand();
+        }
+    }
+    return 0;
+}
