@@ -55,6 +55,11 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// The MDI "Select Window" dialog ("More Windows..."): its name for the test responders and
+// the id of its list of child titles.
+constexpr const char* kMdiSelectWindowDialog = "MDI_SELECTWINDOW";
+constexpr int kMdiSelectWindowList = 100;
+
 // WM_CTLCOLOR types: HIWORD(lParam); wParam is the DC, LOWORD(lParam) the control.
 constexpr WORD CTLCOLOR_MSGBOX = 0;    // the message box's background
 constexpr WORD CTLCOLOR_EDIT = 1;      // edit controls
