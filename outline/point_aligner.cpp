@@ -1,13 +1,11 @@
 // The point aligner of Expand.
 #include "outline/point_aligner.h"
 
+#include "editor/tool_dialog_values.h"
 #include "outline/geometry_routines.h"
 #include "outline/outline_command.h"
 
 #include <algorithm>
-
-uint8_t RetainVerticals = 1;
-uint8_t RetainHorizontals = 1;
 
 PointAligner::PointAligner(EditRecord& owner, Type1Font* font) : Owner(owner), Font(font) {}
 
@@ -16,11 +14,14 @@ PointAligner::~PointAligner() = default;
 int PointAligner::AlignOffsetPoints() {
     CollectAlignerEntries();
     MergeCrossingOffsets();
-    if (RetainVerticals)
+    // The Expand dialog's "Retain Verticals" and "Retain Horizontals".
+    const bool verticals = ToolDialogValues.RetainVerticals != 0;
+    const bool horizontals = ToolDialogValues.RetainHorizontals != 0;
+    if (verticals)
         AlignVerticals();
-    if (RetainHorizontals)
+    if (horizontals)
         AlignHorizontals();
-    if (RetainVerticals || RetainHorizontals)
+    if (verticals || horizontals)
         MergeCrossingOffsets();
     WriteBackOffsets();
     return 0;

@@ -11,11 +11,6 @@
 class OutlineCommand;
 class Type1Font;
 
-// The Expand dialog's "Retain Verticals" and "Retain Horizontals" (set
-// whenever a font is opened or created).
-extern uint8_t RetainVerticals;
-extern uint8_t RetainHorizontals;
-
 struct AlignerEntry {
     AlignerEntry(OutlineCommand* command, PointI16 node, PointI16 offset)
         : AlignedCommand(command), NodePoint(node), OffsetTarget(offset) {}

@@ -55,6 +55,11 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// The MDI "Select Window" dialog ("More Windows..."): its name for the test responders and
+// the id of its list of child titles.
+constexpr const char* kMdiSelectWindowDialog = "MDI_SELECTWINDOW";
+constexpr int kMdiSelectWindowList = 100;
+
 // WM_CTLCOLOR types: HIWORD(lParam); wParam is the DC, LOWORD(lParam) the control.
 constexpr WORD CTLCOLOR_MSGBOX = 0;    // the message box's background
 constexpr WORD CTLCOLOR_EDIT = 1;      // edit controls
@@ -278,7 +283,7 @@ constexpr WORD LBN_KILLFOCUS = 5;                    // lost the focus
 // ---------------------------------------------------------------------------
 // Combo boxes ("COMBOBOX")
 
-constexpr DWORD CBS_SIMPLE = 0x0001;            // (treated as CBS_DROPDOWN)
+constexpr DWORD CBS_SIMPLE = 0x0001;            // edit field over a list always shown
 constexpr DWORD CBS_DROPDOWN = 0x0002;          // edit field with a list that drops down
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;      // selection field with a list that drops down
 constexpr DWORD CBS_OWNERDRAWFIXED = 0x0010;    // items drawn by the parent, one height
@@ -319,7 +324,7 @@ constexpr LRESULT CB_ERRSPACE = -2; // out of room
 
 constexpr WORD CBN_ERRSPACE = static_cast<WORD>(-1); // out of room
 constexpr WORD CBN_SELCHANGE = 1;                    // the user changed the selection
-constexpr WORD CBN_DBLCLK = 2;                       // (not sent: no simple combos)
+constexpr WORD CBN_DBLCLK = 2;                       // double click on a simple combo's list
 constexpr WORD CBN_SETFOCUS = 3;                     // got the focus
 constexpr WORD CBN_KILLFOCUS = 4;                    // lost the focus
 constexpr WORD CBN_EDITCHANGE = 5;                   // the user changed the edit field

@@ -28,7 +28,7 @@ extern uint8_t ActiveChildKind;
 extern int ScreenWidth;
 extern int ScreenHeight;
 
-// The font Open dialog's starting file specification (folder + "*.pfb").
+// The font Open dialog's starting folder and mask (folder + "*.pfb").
 extern std::string OpenDialogMask;
 
 // Cursors shared by every window, in the order the frame loads them.

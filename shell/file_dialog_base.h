@@ -47,7 +47,7 @@ std::string FileNameOf(const std::string& path);
 std::string ExtensionOf(const std::string& path);
 bool HasWildcards(const std::string& path);
 
-// The dialog-box directory listing: the files of the spec's folder that match
+// The dialog-box directory listing: the files of the pattern's folder that match
 // its mask into `listId` (none: 0) and the folders, as "[name]" with "[..]"
 // first, into `folderListId`; the folder into `staticId`. On success the
 // current directory becomes the listed folder and `pathSpec` keeps only the mask.

@@ -1,5 +1,6 @@
-// Combo boxes: a drop-down list or an edit field with a list that drops down
-// below it, sorted or owner-drawn, with the CB_ messages and notifications.
+// Combo boxes: a drop-down list, an edit field with a list that drops down
+// below it, or an edit field over a list always shown (simple), sorted or
+// owner-drawn, with the CB_ messages and notifications.
 #include "platform/dialog/internal.h"
 #include "platform/dialog/listbox.h"
 
@@ -30,6 +31,13 @@ DWORD Style(HWND h) {
 }
 bool DropList(HWND h) {
     return (Style(h) & 0x3) == CBS_DROPDOWNLIST;
+}
+bool Simple(HWND h) {
+    return (Style(h) & 0x3) == CBS_SIMPLE;
+}
+// Width of the edit inside the field: a simple combo has no button.
+int EditWidth(HWND h, int width) {
+    return std::max(1, width - 6 - (Simple(h) ? 0 : kBarSize));
 }
 bool OwnerDraw(HWND h) {
     return (Style(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
@@ -87,6 +95,14 @@ void PaintField(HWND h, ComboState* s, HDC dc) {
     COLORREF textColor = GetTextColor(dc);
     RECT in = rc;
     SunkenBorder(dc, &in);
+    if (Simple(h)) {
+        // The field only; the list below paints itself.
+        RECT top{rc.left, rc.top, rc.right, rc.top + s->fieldHeight};
+        SunkenBorder(dc, &top);
+        FillRect(dc, &top, bk);
+        SelectObject(dc, oldFont);
+        return;
+    }
     RECT b = ButtonRect(h);
     RECT field{in.left, in.top, b.left, in.bottom};
     FillRect(dc, &field, bk);
@@ -154,7 +170,7 @@ void Close(HWND h, ComboState* s, bool commit) {
 }
 
 void Drop(HWND h, ComboState* s) {
-    if (s->dropped || !IsWindowEnabled(h))
+    if (s->dropped || !IsWindowEnabled(h) || Simple(h))
         return;
     Notify(h, CBN_DROPDOWN);
     s = StateOfCombo(h);
@@ -214,6 +230,20 @@ bool FieldKey(HWND h, ComboState* s, UINT msg, WPARAM vk) {
     }
 }
 
+// A simple combo's list follows what the user types: the first item that starts with it.
+void SelectTyped(HWND h, ComboState* s) {
+    if (!Simple(h) || !HasStrings(h))
+        return;
+    char text[256] = {};
+    GetWindowText(s->edit, text, sizeof text);
+    LRESULT i = -1;
+    if (text[0])
+        i = SendMessage(s->list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(text));
+    SendMessage(s->list, LB_SETCURSEL, static_cast<WPARAM>(i < 0 ? -1 : i), 0);
+    s->notifiedSel = Cur(s);
+}
+
 LRESULT EditSubclass(HWND e, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND h = GetParent(e);
     ComboState* s = StateOfCombo(h);
@@ -262,7 +292,10 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             itemHeight = std::clamp(static_cast<int>(m.itemHeight), 1, 255);
         }
         s->fieldHeight = itemHeight + 8;
-        DWORD ls = WS_POPUP | WS_VSCROLL | LBS_NOTIFY;
+        bool simple = Simple(h);
+        // A simple combo's list is its child, always shown below the field.
+        DWORD ls =
+            (simple ? WS_CHILD | WS_VISIBLE | WS_BORDER : WS_POPUP) | WS_VSCROLL | LBS_NOTIFY;
         if (st & CBS_SORT)
             ls |= LBS_SORT;
         if (st & CBS_OWNERDRAWFIXED)
@@ -274,7 +307,12 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         HWND top = h;
         while (top && (Style(top) & WS_CHILD))
             top = GetParent(top);
-        s->list = CreateWindowEx(WS_EX_TOPMOST, "ComboLBox", "", ls, 0, 0, width, 100, top, 0,
+        int listHeight = std::max(1, s->droppedHeight - s->fieldHeight);
+        s->list =
+            simple
+                ? CreateWindowEx(0, "ComboLBox", "", ls, 0, s->fieldHeight, width, listHeight, h, 0,
+                                 static_cast<HINSTANCE>(GetWindowWord(h, GWW_HINSTANCE)), nullptr)
+                : CreateWindowEx(WS_EX_TOPMOST, "ComboLBox", "", ls, 0, 0, width, 100, top, 0,
                                  static_cast<HINSTANCE>(GetWindowWord(h, GWW_HINSTANCE)),
                                  reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
         s = StateOfCombo(h);
@@ -284,7 +322,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             ComboListSetHeight(s->list, kBaseY);
         if (!DropList(h)) {
             s->edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3,
-                                     std::max(1, width - 6 - kBarSize), s->fieldHeight - 6, h,
+                                     EditWidth(h, width), s->fieldHeight - 6, h,
                                      static_cast<HMENU>(kEditId), 0, nullptr);
             if (s->edit) {
                 s->editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(s->edit, GWL_WNDPROC));
@@ -296,12 +334,25 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
                 }
             }
         }
+        if (simple)
+            return 0; // keeps the height given: the list fills what the field leaves
         s->sizing = true;
         SetWindowPos(h, 0, 0, 0, width, s->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         s->sizing = false;
         return 0;
     }
     case WM_SIZE:
+        if (Simple(h)) {
+            int w = static_cast<int>(LOWORD(lParam));
+            s->droppedHeight = static_cast<int>(HIWORD(lParam));
+            if (s->edit)
+                MoveWindow(s->edit, 3, 3, EditWidth(h, w), s->fieldHeight - 6, TRUE);
+            if (s->list)
+                MoveWindow(s->list, 0, s->fieldHeight, w,
+                           std::max(1, s->droppedHeight - s->fieldHeight), TRUE);
+            InvalidateRect(h, nullptr, FALSE);
+            return 0;
+        }
         if (!s->sizing && static_cast<int>(HIWORD(lParam)) != s->fieldHeight) {
             // A height given by the program is the dropped height; the field keeps its own.
             RECT wr;
@@ -313,7 +364,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             s->sizing = false;
         }
         if (s->edit)
-            MoveWindow(s->edit, 3, 3, std::max(1, static_cast<int>(LOWORD(lParam)) - 6 - kBarSize),
+            MoveWindow(s->edit, 3, 3, EditWidth(h, static_cast<int>(LOWORD(lParam))),
                        s->fieldHeight - 6, TRUE);
         InvalidateRect(h, nullptr, FALSE);
         return 0;
@@ -368,12 +419,33 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         Notify(h, CBN_KILLFOCUS);
         return 0;
     case WM_COMMAND:
+        // A simple combo's list: a click selects, a double click is the combo's own; the
+        // focus stays in the edit.
+        if (s->list && static_cast<HWND>(LOWORD(lParam)) == s->list && Simple(h)) {
+            switch (HIWORD(lParam)) {
+            case LBN_SELCHANGE:
+                ComboListNotify(h, LBN_SELCHANGE);
+                break;
+            case LBN_DBLCLK:
+                Notify(h, CBN_DBLCLK);
+                break;
+            case LBN_SETFOCUS:
+                if (s->edit)
+                    SetFocus(s->edit);
+                break;
+            default:
+                break;
+            }
+            return 0;
+        }
         // The edit field's notifications become the combo's.
         if (s->edit && static_cast<HWND>(LOWORD(lParam)) == s->edit) {
             switch (HIWORD(lParam)) {
             case EN_CHANGE:
-                if (!s->settingText)
+                if (!s->settingText) {
+                    SelectTyped(h, s);
                     Notify(h, CBN_EDITCHANGE);
+                }
                 break;
             case EN_UPDATE:
                 if (!s->settingText)
@@ -400,7 +472,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         POINT p = MAKEPOINT(lParam);
         RECT b = ButtonRect(h);
         bool onButton = p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
-        if (!DropList(h) && !onButton)
+        if (Simple(h) || (!DropList(h) && !onButton))
             return 0;
         if (GetFocus() != h && (!s->edit || GetFocus() != s->edit))
             SetFocus(h);

@@ -4,6 +4,8 @@
 
 #include "platform/user.h"
 
+#include <vector>
+
 namespace platform {
 
 // LoadCursor with a module handle asks this loader (the resource layer sets it); it
@@ -20,6 +22,12 @@ namespace platform {
 using MdiMenuHookFn = void (*)(HWND frame, HWND mdiClient, HMENU frameMenu, HMENU windowMenu);
 void SetMdiMenuHook(MdiMenuHookFn hook);
 MdiMenuHookFn MdiMenuHook();
+
+// "More Windows..." in the Window menu: the dialog layer asks the user for a child
+// (in the client's order) and returns it, or 0 when cancelled.
+using MdiChooseChildFn = HWND (*)(HWND frame, const std::vector<HWND>& children);
+void SetMdiChooseChildHook(MdiChooseChildFn hook);
+MdiChooseChildFn MdiChooseChildHook();
 
 } // namespace platform
 

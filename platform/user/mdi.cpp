@@ -2,6 +2,7 @@
 // WM_MDIACTIVATE packing, maximised and minimised children, tiling,
 // cascading, icon arrangement, and the default frame and child procedures.
 #include "platform/menus.h"
+#include "platform/user/extension.h"
 #include "platform/user/wm.h"
 
 #include "platform/gdi.h"
@@ -527,8 +528,21 @@ LRESULT DefFrameProc(HWND hwnd, HWND mdiClient, UINT msg, WPARAM wp, LPARAM lp) 
     case WM_COMMAND:
         if (d && LOWORD(lp) == 0) {
             UINT id = LOWORD(wp);
-            if (id >= d->idFirstChild && id < d->idFirstChild + d->order.size()) {
-                HWND child = d->order[id - d->idFirstChild];
+            // Past nine children the tenth item is "More Windows...": a dialog picks the child.
+            constexpr UINT kListed = 9;
+            bool more = id == d->idFirstChild + kListed && d->order.size() > kListed;
+            if (more || (id >= d->idFirstChild && id < d->idFirstChild + d->order.size())) {
+                HWND child = 0;
+                if (!more) {
+                    child = d->order[id - d->idFirstChild];
+                } else if (auto choose = platform::MdiChooseChildHook()) {
+                    std::vector<HWND> children = d->order;
+                    child = choose(hwnd, children);
+                    // The dialog's loop may have closed the client or the child.
+                    client = wm.Get(mdiClient);
+                    if (!client || !child || !IsWindow(child))
+                        return 0;
+                }
                 if (Window* c = wm.Get(child)) {
                     if (c->style & WS_MINIMIZE)
                         MdiChildStateRequest(client, c, SW_RESTORE);

@@ -1165,6 +1165,15 @@ void SetMdiMenuHook(MdiMenuHookFn hook) {
 MdiMenuHookFn MdiMenuHook() {
     return g_mdiMenuHook;
 }
+namespace {
+MdiChooseChildFn g_mdiChooseChild = nullptr;
+}
+void SetMdiChooseChildHook(MdiChooseChildFn hook) {
+    g_mdiChooseChild = hook;
+}
+MdiChooseChildFn MdiChooseChildHook() {
+    return g_mdiChooseChild;
+}
 
 bool RunModalLoop(const ModalLoop& loop) {
     WindowManager& wm = WM();

@@ -2,6 +2,7 @@
 // one vertical or horizontal line stay on one line.
 #include "outline/point_aligner.h"
 
+#include "editor/tool_dialog_values.h"
 #include "font/operand_stack.h"
 #include "outline/line_commands.h"
 #include "tests/outline/outline_test_support.h"
@@ -31,13 +32,14 @@ struct Lines : RecordWithCommands {
 };
 
 struct RetainFlags {
-    RetainFlags(uint8_t v, uint8_t h) : v0(RetainVerticals), h0(RetainHorizontals) {
-        RetainVerticals = v;
-        RetainHorizontals = h;
+    RetainFlags(uint8_t v, uint8_t h)
+        : v0(ToolDialogValues.RetainVerticals), h0(ToolDialogValues.RetainHorizontals) {
+        ToolDialogValues.RetainVerticals = v;
+        ToolDialogValues.RetainHorizontals = h;
     }
     ~RetainFlags() {
-        RetainVerticals = v0;
-        RetainHorizontals = h0;
+        ToolDialogValues.RetainVerticals = v0;
+        ToolDialogValues.RetainHorizontals = h0;
     }
     uint8_t v0, h0;
 };

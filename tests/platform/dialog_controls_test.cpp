@@ -468,6 +468,66 @@ TEST_F(Controls, DropDownComboEditsItsTextAndSelectsFromItsList) {
     EXPECT_TRUE(Saw(100, CBN_SELCHANGE));
 }
 
+TEST_F(Controls, SimpleComboShowsItsListBelowTheEditAndReportsClicksAndDoubleClicks) {
+    HWND c = OneControl("COMBOBOX", CBS_SIMPLE | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 100, 80);
+    for (const char* s : {"Times", "Courier", "Helvetica", "Symbol"})
+        SendText(CB_ADDSTRING, 0, s);
+    RECT wr;
+    GetWindowRect(c, &wr);
+    EXPECT_GT(wr.bottom - wr.top, 100); // keeps its height: the list is always shown
+    Send(CB_SHOWDROPDOWN, TRUE);
+    EXPECT_FALSE(Send(CB_GETDROPPEDSTATE));
+    EXPECT_FALSE(Saw(100, CBN_DROPDOWN));
+    // The list sits below the field: 24 pixels of field, the list's border, 16 per item.
+    auto itemY = [&](int i) { return static_cast<int>(wr.top) + 24 + 2 + 16 * i + 8; };
+    int x = static_cast<int>(wr.left) + 20;
+    EXPECT_EQ(GetParent(WindowFromPoint(POINT{x, itemY(1)})), c); // the combo's list
+    Notes().clear();
+    hl::MoveClock(1000);
+    hl::Click(x, itemY(2)); // sorted: Courier, Helvetica, Symbol, Times
+    Pump(dlg);
+    EXPECT_EQ(Send(CB_GETCURSEL), 2);
+    EXPECT_EQ(Text(dlg, 100), "Symbol");
+    EXPECT_TRUE(Saw(100, CBN_SELCHANGE));
+    EXPECT_FALSE(Saw(100, CBN_DBLCLK));
+    // The notification in the Win16 packing: the id in wParam, the control and code in lParam.
+    bool packed = false;
+    for (const Note& n : Notes())
+        if (n.msg == WM_COMMAND && HIWORD(n.lParam) == CBN_SELCHANGE)
+            packed = n.wParam == 100 && static_cast<HWND>(LOWORD(n.lParam)) == c;
+    EXPECT_TRUE(packed);
+    EXPECT_EQ(GetParent(GetFocus()), c); // the focus stays in the edit
+    // A second click inside the double-click time is a double click on the item.
+    Notes().clear();
+    hl::MoveClock(100);
+    hl::Click(x, itemY(2));
+    Pump(dlg);
+    EXPECT_TRUE(Saw(100, CBN_DBLCLK));
+    EXPECT_FALSE(Saw(100, CBN_SELCHANGE)); // the same item again
+    // Two clicks far apart in time are two single clicks.
+    Notes().clear();
+    hl::MoveClock(1000);
+    hl::Click(x, itemY(0));
+    hl::MoveClock(1000);
+    hl::Click(x, itemY(0));
+    Pump(dlg);
+    EXPECT_FALSE(Saw(100, CBN_DBLCLK));
+    EXPECT_EQ(Text(dlg, 100), "Courier");
+    // Typing selects the first item that starts with the text, without case.
+    Notes().clear();
+    Send(EM_SETSEL, 0, -1);
+    Type("h");
+    EXPECT_EQ(Send(CB_GETCURSEL), 1);
+    EXPECT_EQ(Text(dlg, 100), "h"); // the user's text stays
+    Type("x");
+    EXPECT_EQ(Send(CB_GETCURSEL), CB_ERR);
+    EXPECT_TRUE(Saw(100, CBN_EDITCHANGE));
+    // The arrows move the list's selection and show it in the edit.
+    Key(VK_DOWN);
+    EXPECT_EQ(Text(dlg, 100), "Courier");
+    EXPECT_TRUE(Saw(100, CBN_SELCHANGE));
+}
+
 TEST_F(Controls, OwnerDrawnVariableComboMeasuresEachItemAndItsField) {
     static std::vector<int> measured;
     measured.clear();

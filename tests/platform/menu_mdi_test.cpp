@@ -3,6 +3,12 @@
 // at the end, and WM_MDISETMENU moves both to a new bar.
 #include "menu_fixture.h"
 
+#include "platform/dialogs.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace menu_test;
 namespace hl = platform::headless;
 
@@ -152,4 +158,67 @@ TEST_F(MdiMenuTest, MdiSetMenuPutsTheNewBarOnTheFrameWithTheList) {
     ASSERT_EQ(GetMenuItemCount(otherWindow), 5);
     EXPECT_EQ(Text(otherWindow, 4), "&1 One");
     DestroyMenu(bar);
+}
+
+TEST_F(MdiMenuTest, MoreWindowsAsksForAChildAndActivatesTheChosenOne) {
+    std::vector<HWND> kids;
+    for (int i = 1; i <= 10; ++i)
+        kids.push_back(Child(("Kid " + std::to_string(i)).c_str()));
+    int last = GetMenuItemCount(windowMenu) - 1;
+    ASSERT_EQ(GetMenuItemID(windowMenu, last), 3850u);
+    EXPECT_EQ(Text(windowMenu, last), "&More Windows...");
+    ASSERT_EQ(LOWORD(SendMessage(gClient, WM_MDIGETACTIVE, 0, 0)), kids[9]);
+
+    auto ask = [&](std::function<void(HWND)> answer) {
+        platform::AddModalResponder(platform::ModalKind::Dialog, kMdiSelectWindowDialog,
+                                    [answer](HWND dlg, const std::string&) { answer(dlg); });
+        SendMessage(frame, WM_COMMAND, 3850, 0);
+        hl::RunUntilIdle();
+        EXPECT_EQ(platform::PendingModalResponders(), 0);
+        return static_cast<HWND>(LOWORD(SendMessage(gClient, WM_MDIGETACTIVE, 0, 0)));
+    };
+    auto list = [](HWND dlg) { return GetDlgItem(dlg, kMdiSelectWindowList); };
+
+    // Every child in the menu's order, the active one selected; OK takes the selection.
+    EXPECT_EQ(ask([&](HWND dlg) {
+                  char caption[64] = {};
+                  GetWindowText(dlg, caption, sizeof caption);
+                  EXPECT_STREQ(caption, "Select Window");
+                  HWND l = list(dlg);
+                  EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 10);
+                  char t[64] = {};
+                  SendMessage(l, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(t));
+                  EXPECT_STREQ(t, "Kid 1");
+                  SendMessage(l, LB_GETTEXT, 9, reinterpret_cast<LPARAM>(t));
+                  EXPECT_STREQ(t, "Kid 10");
+                  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 9);
+                  SendMessage(l, LB_SETCURSEL, 3, 0);
+                  EXPECT_TRUE(platform::test::ClickDlgItem(dlg, IDOK));
+              }),
+              kids[3]);
+
+    // Cancel changes nothing.
+    EXPECT_EQ(ask([&](HWND dlg) {
+                  SendMessage(list(dlg), LB_SETCURSEL, 0, 0);
+                  EXPECT_TRUE(platform::test::ClickDlgItem(dlg, IDCANCEL));
+              }),
+              kids[3]);
+    EXPECT_EQ(ask([&](HWND) { hl::PressKey(VK_ESCAPE); }), kids[3]);
+
+    // A double click on a title is OK; the keys move the selection first.
+    EXPECT_EQ(ask([&](HWND dlg) {
+                  RECT r = platform::test::DlgItemScreenRect(dlg, kMdiSelectWindowList);
+                  int x = (r.left + r.right) / 2;
+                  int y = static_cast<int>(r.top) + 2 + 8; // the first title
+                  hl::MoveClock(1000);
+                  hl::Click(x, y);
+                  hl::MoveClock(100);
+                  hl::Click(x, y);
+              }),
+              kids[0]);
+    EXPECT_EQ(ask([&](HWND) {
+                  hl::PressKey(VK_DOWN);
+                  hl::PressKey(VK_RETURN);
+              }),
+              kids[1]);
 }
