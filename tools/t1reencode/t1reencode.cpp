@@ -7,96 +7,20 @@
 // on success; otherwise the load or save code, or the glyphs that could not
 // be read (left as they were), on stderr and a non-zero exit. Every message
 // box is answered with its default button and printed as "caption: text".
-#include "document/char_document.h"
-#include "font/font_files.h"
-#include "outline/display_list.h"
-#include "outline/outline_command.h"
-#include "platform/dialogs.h"
-#include "platform/user/modal.h"
-#include "shell/settings_record.h"
+#include "tools/harness/harness.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
-
-namespace {
-
-void PressDefaultButton(HWND box, const std::string& text) {
-    char caption[256] = "";
-    GetWindowText(box, caption, sizeof caption);
-    std::string t = text;
-    std::erase(t, '\r');
-    std::fprintf(stderr, "%s: %s\n", caption, t.c_str());
-    LRESULT def = SendMessage(box, DM_GETDEFID, 0, 0);
-    int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-    if (HWND button = GetDlgItem(box, id)) {
-        SendMessage(button, BM_CLICK, 0, 0);
-    } else {
-        SendMessage(box, WM_COMMAND, static_cast<WPARAM>(id), 0);
-    }
-}
-
-// The document of the editor's open command, answering its own boxes.
-class HarnessDocument : public CharDocument {
-  public:
-    HarnessDocument() {
-        InitEditRecord();
-        AttachTo(Type1Font::InitFontForFile(*Record).release());
-    }
-    ~HarnessDocument() override { FreeCharacter(); }
-    int ShowMessage(const DocumentMessage& message) override {
-        if (!answering_) {
-            platform::AddModalResponder(platform::ModalKind::MessageBox, "*", PressDefaultButton,
-                                        1 << 20);
-            answering_ = true;
-        }
-        return CharDocument::ShowMessage(message);
-    }
-    void FreeCharacter() {
-        FreeDisplayList(Record->DisplayList);
-        FreeCommands(Record->CommandList);
-        Record->CharacterLoaded = 0;
-    }
-
-  private:
-    bool answering_ = false;
-};
-
-int Usage() {
-    std::fprintf(stderr, "usage: t1reencode [--no-purge] [--no-afm] IN.pfb OUT.pfb\n");
-    return 2;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
-    bool purge = true;
-    bool afm = true;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-purge") == 0) {
-            purge = false;
-        } else if (std::strcmp(argv[i], "--no-afm") == 0) {
-            afm = false;
-        } else if (argv[i][0] == '-') {
-            return Usage();
-        } else {
-            files.push_back(argv[i]);
-        }
+    HarnessOptions options;
+    if (!ParseHarnessOptions(argc, argv, "t1reencode", options)) {
+        return 2;
     }
-    if (files.size() != 2) {
-        return Usage();
-    }
-    Settings settings;
-    settings.RemoveUnusedSubrs = purge ? 1 : 0;
-    settings.MakeAFMFile = afm ? 1 : 0;
-    AppSettings = &settings;
-    setenv("TESSARIL_BACKEND", "headless", 1);
-
+    HarnessSettings settings(options);
     auto doc = std::make_unique<HarnessDocument>();
-    if (doc->OpenFontFile(files[0]) != 0) {
+    if (doc->OpenFontFile(options.In) != 0) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
     }
@@ -119,23 +43,6 @@ int main(int argc, char** argv) {
         }
         doc->FreeCharacter();
     }
-    if (afm) {
-        doc->CreateAfmFile();
-    }
-    if (purge) {
-        int removed = 0;
-        doc->PurgeUnusedSubroutines(removed);
-    }
-    std::vector<std::string> messages;
-    int code = WriteFontFiles(font, files[1], files[1], messages);
-    for (const std::string& m : messages) {
-        doc->ShowMessage({0, m.rfind("Error", 0) == 0 ? ERROR_CAPTION : MESSAGE_CAPTION, m});
-    }
-    if (code != 0) {
-        std::fprintf(stderr, "save %d\n", code);
-        return 1;
-    }
-    doc.reset();
-    AppSettings = nullptr;
-    return messages.empty() && !glyphFailed ? 0 : 1;
+    int saved = SaveAsRoundTrip(*doc, options);
+    return saved == 0 && !glyphFailed ? 0 : 1;
 }

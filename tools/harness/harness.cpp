@@ -1,0 +1,113 @@
+#include "tools/harness/harness.h"
+
+#include "font/font_files.h"
+#include "outline/display_list.h"
+#include "outline/outline_command.h"
+#include "platform/dialogs.h"
+#include "platform/user/modal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The headless answer to every message box: print its caption and text
+// (without carriage returns) to stderr and press its default button, as a
+// user pressing Enter would.
+void PressDefaultButton(HWND box, const std::string& text) {
+    char caption[256] = "";
+    GetWindowText(box, caption, sizeof caption);
+    std::string t = text;
+    std::erase(t, '\r');
+    std::fprintf(stderr, "%s: %s\n", caption, t.c_str());
+    LRESULT def = SendMessage(box, DM_GETDEFID, 0, 0);
+    int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    if (HWND button = GetDlgItem(box, id)) {
+        SendMessage(button, BM_CLICK, 0, 0);
+    } else {
+        SendMessage(box, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    }
+}
+
+} // namespace
+
+bool ParseHarnessOptions(int argc, char** argv, const char* tool, HarnessOptions& options) {
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-purge") == 0) {
+            options.Purge = false;
+        } else if (std::strcmp(argv[i], "--no-afm") == 0) {
+            options.Afm = false;
+        } else if (argv[i][0] == '-') {
+            files.clear();
+            break;
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.size() != 2) {
+        std::fprintf(stderr, "usage: %s [--no-purge] [--no-afm] IN.pfb OUT.pfb\n", tool);
+        return false;
+    }
+    options.In = files[0];
+    options.Out = files[1];
+    return true;
+}
+
+HarnessSettings::HarnessSettings(const HarnessOptions& options) {
+    settings_.RemoveUnusedSubrs = options.Purge ? 1 : 0;
+    settings_.MakeAFMFile = options.Afm ? 1 : 0;
+    AppSettings = &settings_;
+    // No screen: message boxes run on the headless backend.
+    setenv("TESSARIL_BACKEND", "headless", 1);
+}
+
+HarnessSettings::~HarnessSettings() {
+    AppSettings = nullptr;
+}
+
+HarnessDocument::HarnessDocument() {
+    InitEditRecord();
+    AttachTo(Type1Font::InitFontForFile(*Record).release());
+}
+
+HarnessDocument::~HarnessDocument() {
+    FreeCharacter();
+}
+
+int HarnessDocument::ShowMessage(const DocumentMessage& message) {
+    if (!answering_) {
+        platform::AddModalResponder(platform::ModalKind::MessageBox, "*", PressDefaultButton,
+                                    1 << 20);
+        answering_ = true;
+    }
+    return CharDocument::ShowMessage(message);
+}
+
+void HarnessDocument::FreeCharacter() {
+    FreeDisplayList(Record->DisplayList);
+    FreeCommands(Record->CommandList);
+    Record->CharacterLoaded = 0;
+}
+
+int SaveAsRoundTrip(HarnessDocument& doc, const HarnessOptions& options) {
+    if (options.Afm) {
+        doc.CreateAfmFile();
+    }
+    if (options.Purge) {
+        int removed = 0;
+        doc.PurgeUnusedSubroutines(removed);
+    }
+    std::vector<std::string> messages;
+    int code = WriteFontFiles(*doc.GetFont(), options.Out, options.Out, messages);
+    for (const std::string& m : messages) {
+        doc.ShowMessage({0, m.rfind("Error", 0) == 0 ? ERROR_CAPTION : MESSAGE_CAPTION, m});
+    }
+    if (code != 0) {
+        std::fprintf(stderr, "save %d\n", code);
+        return 1;
+    }
+    return messages.empty() ? 0 : 1;
+}
