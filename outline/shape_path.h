@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+// Spacing of the freehand tool's recorded points in font units; the tool sets
+// it when a drawing begins and the smoothing sizes its curve handles by it.
+extern int16_t FreehandStep;
+
 constexpr uint8_t PATH_POINT = 1;
 constexpr uint8_t PATH_LINE = 2;
 constexpr uint8_t PATH_CURVE = 3;
@@ -54,6 +58,25 @@ class ShapePath {
                                        bool square);
     virtual void BuildEllipse(int x1, int y1, int x2, int y2, int tension, bool fromCentre,
                               bool circle);
+    // Turns the freehand points of this path into a new path of corners,
+    // straight runs and fitted curves, given in result and remembered in
+    // SmoothedPath; 0. An empty path builds nothing.
+    virtual int SmoothFreehand(std::unique_ptr<ShapePath>& result);
+
+    // Helpers of the smoothing, on the points of the elements.
+    // Change of direction at point a in degrees, -180..180; a step of zero
+    // length counts as no turn.
+    double TurnAngle(int a) const;
+    // Whether every point strictly between i and j lies within 2.8 units of
+    // the line through them.
+    bool StraightRun(int i, int j) const;
+    // Control points of a curve from point i to point j whose handles follow
+    // the stroke; true when the points between lie close enough to it.
+    bool FitCurveToRun(int i, int j, int16_t& c1x, int16_t& c1y, int16_t& c2x, int16_t& c2y);
+    // The largest squared distance of the points between i and j from the
+    // sampled curve (32000 for a point no sample comes near); leaves each
+    // point's own in its FitDistance.
+    int CurveFitError(int i, int j, int c1x, int c1y, int c2x, int c2y);
 
     int Count() const { return static_cast<int>(Elements.size()); }
     void Clear() { Elements.clear(); }
