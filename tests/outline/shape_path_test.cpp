@@ -192,8 +192,9 @@ TEST(FreehandSmoothing, ASharpCornerKeepsItsPoint) {
         bool kept = false;
         for (size_t k = 0; k < got.size(); ++k) {
             kept = kept || got[k] == corner;
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_NE(got[k], got[k - 1]) << "a repeated point at " << k;
+            }
         }
         EXPECT_TRUE(kept) << c.before << " " << c.after;
         EXPECT_EQ(got.back(), pts.back());
