@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "editor/char_chooser_metrics.h"
+#include "editor/editor_dialogs.h"
 #include "font/pfb_file.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -32,6 +33,7 @@ StartupReport RunTessaril(const StartupOptions& options) {
     InitUtilityDefaults();
     ResetVMUsage();
     ComputeChooserCellSize();
+    InstallEditorDialogs();
 
     if (GetFreeSpace(0) < STARTUP_MIN_FREE_MEMORY &&
         !AskToContinue(IDS_NOT_ENOUGH_MEMORY, MB_SYSTEMMODAL))
