@@ -2,6 +2,7 @@
 // headless screen: frame built, settings written, library and font given back.
 #include "shell/startup.h"
 
+#include "document/document_dialogs.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -55,7 +56,10 @@ class Startup : public testing::Test {
 constexpr UINT QUESTION = MB_YESNO | MB_DEFBUTTON2 | MB_ICONSTOP;
 
 TEST_F(Startup, RunsToTheFrameWithoutAQuestionAndWritesTheSettings) {
+    SetDocumentDialogs(nullptr);
     StartupReport report = Run();
+    // The editor provides the dialogs that document operations open.
+    EXPECT_NE(GetDocumentDialogs(), nullptr);
     EXPECT_EQ(report.exitCode, 0);
     EXPECT_TRUE(report.applicationRan);
     EXPECT_TRUE(frameSeen);
