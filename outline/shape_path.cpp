@@ -296,6 +296,8 @@ void ShapePath::BuildEllipse(int x1, int y1, int x2, int y2, int tension, bool f
 }
 
 double ShapePath::TurnAngle(int a) const {
+    if (a < 1 || a + 1 >= Count())
+        return 0;
     const PathElement &p0 = Elements[a - 1], &p1 = Elements[a], &p2 = Elements[a + 1];
     // A repeated point has no direction: the turn over it counts as none
     // rather than as whatever an unset angle held.
@@ -307,6 +309,8 @@ double ShapePath::TurnAngle(int a) const {
 }
 
 bool ShapePath::StraightRun(int i, int j) const {
+    if (i < 0 || j >= Count() || j <= i)
+        return false;
     if (j == i + 1)
         return true;
     const PathElement &a = Elements[i], &b = Elements[j];
@@ -319,7 +323,8 @@ bool ShapePath::StraightRun(int i, int j) const {
 
 bool ShapePath::FitCurveToRun(int i, int j, int16_t& c1x, int16_t& c1y, int16_t& c2x,
                               int16_t& c2y) {
-    if (j - i < 3)
+    // The tangents need a point before i and one after j.
+    if (j - i < 3 || i < 1 || j + 1 >= Count())
         return false;
     // The handle length grows with the run; held well inside MulDiv's range.
     int64_t run = int64_t{j - i + 1} * FreehandStep;
@@ -346,6 +351,8 @@ bool ShapePath::FitCurveToRun(int i, int j, int16_t& c1x, int16_t& c1y, int16_t&
 }
 
 int ShapePath::CurveFitError(int i, int j, int c1x, int c1y, int c2x, int c2y) {
+    if (i < 0 || j >= Count() || j <= i)
+        return 0;
     for (int k = i + 1; k < j; ++k)
         Elements[k].FitDistance = NO_SAMPLE_NEAR;
     const PathElement &p0 = Elements[i], &p3 = Elements[j];

@@ -293,6 +293,11 @@ TEST(FreehandSmoothing, FitHelpersMeasureTheRunBetweenTwoPoints) {
     EXPECT_EQ(raw.CurveFitError(1, 5, 48, 0, 48, 0), 32000);
     EXPECT_EQ(raw.Elements[3].FitDistance, 32000);
     EXPECT_EQ(raw.Elements[2].FitDistance, 1);
+    // Runs that reach past the stroke are refused rather than read beyond it.
+    EXPECT_FALSE(raw.FitCurveToRun(0, 4, c1x, c1y, c2x, c2y));
+    EXPECT_FALSE(raw.FitCurveToRun(2, 6, c1x, c1y, c2x, c2y));
+    EXPECT_FALSE(raw.StraightRun(3, 7));
+    EXPECT_DOUBLE_EQ(raw.TurnAngle(6), 0.0);
 }
 
 } // namespace
