@@ -5,6 +5,8 @@
 #pragma once
 
 #include "document/document_base.h"
+#include "document/undo_history.h"
+#include "font/font_files.h"
 #include "font/type1_font.h"
 #include "platform/dialogs.h"
 
@@ -27,8 +29,6 @@ struct DocumentMessage {
     UINT Style = MB_ICONEXCLAMATION | MB_OK;
 };
 
-constexpr const char* MESSAGE_CAPTION = "Tessaril - Message";
-constexpr const char* ERROR_CAPTION = "Tessaril - Error ";
 
 class CharDocument : public DocumentBase {
   public:
@@ -61,6 +61,9 @@ class CharDocument : public DocumentBase {
     // the record's OwnerWindow, and keeps it in Messages. Returns the
     // button pressed.
     virtual int ShowMessage(const DocumentMessage& message);
+    // A text in the help pane of the status line (UM_STATUSHELP to the
+    // record's OwnerWindow); "" clears it.
+    void ShowStatusText(const char* text);
     std::vector<DocumentMessage> Messages;
 
     // --- the view protocol ---
@@ -128,6 +131,8 @@ class CharDocument : public DocumentBase {
     static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;
 
     Type1Font* Font = nullptr;
+    // The document's undo steps (built when it attaches to its font).
+    std::unique_ptr<UndoHistory> History;
     int LastOpenCode = 0; // LoadFontFiles' code of the last open, -1 for a later refusal
     uint8_t PendingCharacter = 0;
     std::string PendingName;
@@ -138,5 +143,7 @@ class CharDocument : public DocumentBase {
     void AttachTo(Type1Font* font);
 
   private:
+    // A load that failed: no font, no character, no undo steps.
+    void ForgetFontState();
     bool attached_ = false;
 };
