@@ -30,6 +30,8 @@ struct DocumentMessage {
 };
 
 
+class ShapePath;
+
 class CharDocument : public DocumentBase {
   public:
     // A document that opens a font from files (then OpenFontFile) or makes
@@ -126,6 +128,12 @@ class CharDocument : public DocumentBase {
     static constexpr UINT UM_REFRESH = 0x0400 + 43;
     static constexpr UINT UM_REDRAWVIEW = 0x0400 + 45;
     // --- end of the outline model's part ---
+
+    // --- path operations on the loaded character, each recording its undo
+    // step in History (char_document_paths.cpp); results as the operations
+    // in path_editing.h give them ---
+    virtual int RemoveOverlaps(HWND window);
+    virtual int CutWithKnife(HWND window, const ShapePath& path);
 
     // The views learn that the character changed (list, caption, view).
     static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;
