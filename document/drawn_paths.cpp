@@ -258,6 +258,10 @@ int SpliceShapePath(EditRecord& record, const ShapePath& path) {
     if (SnapShapePathEnd(r, path, k) != 0)
         return 0;
     OutlineCommand* node = r.CommandList[k];
+    // Back on the node it started from, the drawing bypasses nothing: taking
+    // it as bypassing the whole path would leave nothing but the drawing.
+    if (Same(EndOf(*node, from), from))
+        return 0;
 
     // A closing segment is cut like any other once it is an explicit line.
     int c = IndexOfCommand(r.CommandList, connecting);
@@ -286,7 +290,8 @@ int SpliceShapePath(EditRecord& record, const ShapePath& path) {
     }
     OutlineCommand* close = r.CommandList[q];
     OutlineCommand* before = r.CommandList[q - 1];
-    close->P0 = EndOf(*before, close->P0);
+    if (IsPathSegment(*before))
+        close->P0 = EndOf(*before, close->P0);
     if (IsPlainLine(*before)) {
         // The closepath draws that line itself.
         close->P0 = before->P0;

@@ -197,7 +197,7 @@ int RotatePathStart(EditRecord& record, int k) {
         return -1;
     int e = c - 1;
     OutlineCommand* oldClose = r.CommandList[c];
-    PointI16 newStart = r.CommandList[k + 1]->P0;
+    PointI16 newStart = EndOf(*r.CommandList[k], r.CommandList[k + 1]->P0);
 
     SubpathStateKeeper keep(r);
     CommandCollection path;

@@ -76,29 +76,43 @@ TEST(DrawnPaths, FewerThanTwoElementsInsertNothing) {
               (std::vector<std::string>{"hsbw 0,0 500,0", "endchar"}));
 }
 
-// The square (0, 0)-(100, 100) as the Lines tool leaves it before a
-// drawing from its node (100, 0): the right edge split at 0.1, so that
-// command 3 runs (100, 0)-(100, 10) and the drawing starts after command 2.
-struct SplitSquare : RecordWithCommands {
-    SplitSquare() {
+// A drawing of the Lines tool from the node `from`, the end of command
+// `anchor`, through the points; the path goes on at `pathStart`.
+ShapePath Drawing(int anchor, PointI16 from, PointI16 pathStart,
+                  std::initializer_list<PointI16> points) {
+    ShapePath p;
+    p.ShiftHeld = ShiftUp;
+    p.AppendAsNewPath = 0;
+    p.SetPathParameter(anchor);
+    p.SetPathStart(pathStart.x, pathStart.y);
+    p.AddPathPoint(from.x, from.y);
+    for (PointI16 q : points)
+        p.AddPathPoint(q.x, q.y);
+    return p;
+}
+
+struct Outline : RecordWithCommands {
+    explicit Outline(std::initializer_list<CsItem> items) {
         Record.CharacterLoaded = 1;
         Record.HitTolerance = 40;
-        auto p = MakeCharstring("square", {0, 500, Op{13}, 0, 0, Op{21}, 100, 0, Op{5}, 0, 100,
-                                           Op{5}, -100, 0, Op{5}, Op{9}, Op{14}});
+        auto p = MakeCharstring("outline", items);
         EXPECT_EQ(ReadInto(Record, nullptr, *p), 0);
+    }
+};
+
+// The square (0, 0)-(100, 100), three lines and a closepath with length.
+const std::initializer_list<CsItem> Square = {0, 500, Op{13}, 0,    0, Op{21}, 100,   0,     Op{5},
+                                              0, 100, Op{5},  -100, 0, Op{5},  Op{9}, Op{14}};
+
+// The square as the Lines tool leaves it before a drawing from its node
+// (100, 0): the right edge split at 0.1, so that command 3 runs
+// (100, 0)-(100, 10) and the drawing starts after command 2.
+struct SplitSquare : Outline {
+    SplitSquare() : Outline(Square) {
         EXPECT_TRUE(Record.CommandList.at(3)->SplitAtParameter(0.1));
     }
-    // A drawing from (100, 0) through the points.
     ShapePath Drawing(std::initializer_list<PointI16> points) const {
-        ShapePath p;
-        p.ShiftHeld = ShiftUp;
-        p.AppendAsNewPath = 0;
-        p.SetPathParameter(2);
-        p.SetPathStart(100, 10);
-        p.AddPathPoint(100, 0);
-        for (PointI16 q : points)
-            p.AddPathPoint(q.x, q.y);
-        return p;
+        return ::Drawing(2, {100, 0}, {100, 10}, points);
     }
 };
 
@@ -173,6 +187,49 @@ TEST(SplicedDrawing, APathNeverClosedIsSplicedButNotCut) {
     ASSERT_EQ(d.size(), 10u);
     EXPECT_EQ(d[5], "line 150,55 100,55");
     EXPECT_EQ(d[6], "line 100,55 100,10");
+}
+
+TEST(SplicedDrawing, BackOnTheNodeItStartedFromTheDrawingOnlyStaysSpliced) {
+    SplitSquare g;
+    ShapePath p = g.Drawing({{160, 40}, {102, 2}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 0);
+    auto d = Describe(g.Record.CommandList);
+    ASSERT_EQ(d.size(), 10u) << "the square keeps all its sides";
+    EXPECT_EQ(d[4], "line 160,40 100,0");
+    EXPECT_EQ(d[5], "line 100,0 100,10");
+}
+
+TEST(SplicedDrawing, TheClosingSegmentCanBeTheReplacedOne) {
+    // Drawn from (0, 100), the start of the closepath, which it replaces;
+    // the drawing comes back on the bottom edge at (50, 0).
+    Outline g(Square);
+    ShapePath p = Drawing(4, {0, 100}, {0, 0}, {{-50, 100}, {-50, -50}, {50, -50}, {50, 0}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 1);
+    EXPECT_EQ(Describe(g.Record.CommandList),
+              (std::vector<std::string>{"hsbw 0,0 500,0", "move 0,0", "line 50,0 100,0",
+                                        "line 100,0 100,100", "line 100,100 0,100",
+                                        "line 0,100 -50,100", "line -50,100 -50,-50",
+                                        "line -50,-50 50,-50", "close 50,-50 50,0", "endchar"}));
+}
+
+TEST(SplicedDrawing, EndingOnAFlexMeetsOneOfItsCurves) {
+    // A box whose top edge is an hflex from (200, 100) to (0, 100) with its
+    // joint at (100, 110); drawn from (200, 0) and back onto that joint.
+    Outline g({0,   500,    Op{13}, 0,      0,     Op{21}, 200,    0, Op{5},  0,
+               100, Op{5},  1,      Op{10}, -100,  0,      Op{21}, 2, Op{10}, 70,
+               5,   Op{21}, 2,      Op{10}, -40,   5,      Op{21}, 2, Op{10}, -30,
+               0,   Op{21}, 2,      Op{10}, -30,   0,      Op{21}, 2, Op{10}, -40,
+               -5,  Op{21}, 2,      Op{10}, -30,   -5,     Op{21}, 2, Op{10}, 50,
+               0,   100,    0,      Op{10}, Op{9}, Op{14}});
+    ASSERT_EQ(g.Record.CommandList.at(4)->Kind, KIND_HFLEX);
+    ASSERT_TRUE(g.Record.CommandList.at(3)->SplitAtParameter(0.1));
+    ShapePath p = Drawing(2, {200, 0}, {200, 10}, {{250, 0}, {250, 150}, {100, 110}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 1);
+    EXPECT_EQ(
+        Describe(g.Record.CommandList),
+        (std::vector<std::string>{"hsbw 0,0 500,0", "move 0,0", "curve 100,110 70,110 30,105 0,100",
+                                  "line 0,100 0,0", "line 0,0 200,0", "line 200,0 250,0",
+                                  "line 250,0 250,150", "close 250,150 100,110", "endchar"}));
 }
 
 TEST(FinishDrawnPath, TakesTheCharacterOutOfItsSubroutines) {
