@@ -7,6 +7,8 @@
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
 #include "platform/dialogs.h"
+#include "platform/user.h"
+#include "shell/private_messages.h"
 #include "shell/settings.h"
 
 EditRecord* CurrentEditRecord = nullptr;
@@ -65,9 +67,11 @@ void CharDocument::AttachTo(Type1Font* font) {
     PendingCharacter = 0;
     PendingName.clear();
     attached_ = Font->AttachView(this) == 0;
+    History = std::make_unique<UndoHistory>(*Record, Font);
 }
 
 CharDocument::~CharDocument() {
+    History.reset();
     ReleaseFont();
     if (CurrentEditRecord == Record.get())
         CurrentEditRecord = nullptr;
@@ -87,6 +91,7 @@ void CharDocument::DetachFromFont() {
 void CharDocument::ReleaseFont() {
     if (!Font)
         return;
+    History.reset(); // its snapshots belong to this font
     DetachFromFont();
     if (Font->ViewCount() <= 0)
         delete Font;
@@ -99,30 +104,47 @@ int CharDocument::ShowMessage(const DocumentMessage& message) {
                           message.Style);
 }
 
+void CharDocument::ShowStatusText(const char* text) {
+    if (Record->OwnerWindow != 0)
+        SendMessage(Record->OwnerWindow, UM_STATUSHELP, 1, reinterpret_cast<LPARAM>(text));
+}
+
+void CharDocument::ForgetFontState() {
+    Font->FontLoaded = 0;
+    Record->UndoAvailable = 0;
+    Record->RedoAvailable = 0;
+    Record->CharacterLoaded = 0;
+    if (History)
+        History->ClearHistory();
+}
+
 int CharDocument::OpenFontFile(const std::string& path) {
     EditRecord& r = *Record;
     CurrentEditRecord = &r;
+    ShowStatusText("Opening file...");
     int code = Font->LoadFontFiles(path);
     LastOpenCode = code;
     if (code < 0) {
-        Font->FontLoaded = 0;
-        r.UndoAvailable = 0;
-        r.RedoAvailable = 0;
-        r.CharacterLoaded = 0;
+        ForgetFontState();
+        ReleaseCapture();
+        SetCursor(LoadCursor(0, IDC_ARROW));
+        ShowStatusText("");
         ShowMessage({LoadMessageId(code), ERROR_CAPTION, LoadErrorText(code)});
         return -1;
     }
     if (Font->IsMultipleMaster()) {
         LastOpenCode = -1;
         Font->PfbData.reset(); // not parsed: nothing of it is kept
-        Font->FontLoaded = 0;
+        ForgetFontState();
+        ShowStatusText("");
         ShowMessage({20342, ERROR_CAPTION, MULTIPLE_MASTER_TEXT});
         return -1;
     }
     std::string message;
     if (Font->ParseFont(message) < 0) {
         LastOpenCode = -1;
-        Font->FontLoaded = 0;
+        ForgetFontState();
+        ShowStatusText("");
         ShowMessage({0, MESSAGE_CAPTION, message});
         return -1;
     }
@@ -131,10 +153,13 @@ int CharDocument::OpenFontFile(const std::string& path) {
     Font->FontModified = 0;
     r.UndoAvailable = 0;
     r.RedoAvailable = 0;
+    if (History)
+        History->ClearHistory();
     r.FontNameText = r.FontNameString;
     if (AppSettingsStore)
         AppSettingsStore->AddRecentFile(path);
     RescanAllGlyphs();
+    ShowStatusText("");
     return 0;
 }
 

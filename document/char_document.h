@@ -5,6 +5,8 @@
 #pragma once
 
 #include "document/document_base.h"
+#include "document/undo_history.h"
+#include "font/font_files.h"
 #include "font/type1_font.h"
 #include "platform/dialogs.h"
 
@@ -27,8 +29,8 @@ struct DocumentMessage {
     UINT Style = MB_ICONEXCLAMATION | MB_OK;
 };
 
-constexpr const char* MESSAGE_CAPTION = "Tessaril - Message";
-constexpr const char* ERROR_CAPTION = "Tessaril - Error ";
+
+class ShapePath;
 
 class CharDocument : public DocumentBase {
   public:
@@ -61,6 +63,9 @@ class CharDocument : public DocumentBase {
     // the record's OwnerWindow, and keeps it in Messages. Returns the
     // button pressed.
     virtual int ShowMessage(const DocumentMessage& message);
+    // A text in the help pane of the status line (UM_STATUSHELP to the
+    // record's OwnerWindow); "" clears it.
+    void ShowStatusText(const char* text);
     std::vector<DocumentMessage> Messages;
 
     // --- the view protocol ---
@@ -124,10 +129,18 @@ class CharDocument : public DocumentBase {
     static constexpr UINT UM_REDRAWVIEW = 0x0400 + 45;
     // --- end of the outline model's part ---
 
+    // --- path operations on the loaded character, each recording its undo
+    // step in History (char_document_paths.cpp); results as the operations
+    // in path_editing.h give them ---
+    virtual int RemoveOverlaps(HWND window);
+    virtual int CutWithKnife(HWND window, const ShapePath& path);
+
     // The views learn that the character changed (list, caption, view).
     static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;
 
     Type1Font* Font = nullptr;
+    // The document's undo steps (built when it attaches to its font).
+    std::unique_ptr<UndoHistory> History;
     int LastOpenCode = 0; // LoadFontFiles' code of the last open, -1 for a later refusal
     uint8_t PendingCharacter = 0;
     std::string PendingName;
@@ -138,5 +151,7 @@ class CharDocument : public DocumentBase {
     void AttachTo(Type1Font* font);
 
   private:
+    // A load that failed: no font, no character, no undo steps.
+    void ForgetFontState();
     bool attached_ = false;
 };

@@ -1,6 +1,7 @@
 // Drawn paths into outline commands.
 #include "document/drawn_paths.h"
 
+#include "document/path_direction.h"
 #include "document/path_editing.h"
 #include "font/operand_stack.h"
 #include "outline/curve_command.h"
@@ -11,6 +12,7 @@
 #include "outline/outline_command.h"
 #include "outline/shape_path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -81,8 +83,90 @@ void ConvertElement(EditRecord& r, const ShapePath& path, int i, CommandCollecti
         break;
     }
     default:
+        // An element of no known kind still has its point: a corner there
+        // keeps the count of commands one per element.
+        Push({p3.x - p0.x, p3.y - p0.y});
+        list.push_back(new LinetoCommand(r, KIND_RLINETO));
         break;
     }
+}
+
+bool Same(PointI16 a, PointI16 b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// Lines, curves, flexes and the closepath; an sbw shares vlineto's kind.
+bool IsPathSegment(const OutlineCommand& c) {
+    return IsSegmentKind(c.Kind) && c.Name != "sbw";
+}
+
+bool IsClosepath(const OutlineCommand& c) {
+    return (c.Kind & 0xFF) == KIND_CLOSEPATH;
+}
+
+bool IsPlainLine(const OutlineCommand& c) {
+    int k = c.Kind & 0xFF;
+    return k >= KIND_RLINETO && k <= KIND_VLINETO && c.Name.find("lineto") != std::string::npos;
+}
+
+PointI16 EndOf(OutlineCommand& c, PointI16 fallback) {
+    int16_t x, y;
+    return c.GetEndPoint(x, y) == 0 ? PointI16{x, y} : fallback;
+}
+
+// The moveto and closepath of the closed path holding command i; false
+// when it is in none.
+bool ClosedPathAround(const EditRecord& r, int i, int& m, int& q) {
+    m = FindPrevCommandByName(r, i, "moveto");
+    q = FindNextCommandByName(r, std::max(i, m + 1), "closepath");
+    if (m < 0 || q < 0)
+        return false;
+    for (int j = m + 1; j < q; ++j)
+        if (IsMovetoKind(r.CommandList[j]->Kind) || IsClosepath(*r.CommandList[j]))
+            return false;
+    return true;
+}
+
+// The constructors used here write the reader's subpath state.
+struct SubpathStateKeeper {
+    explicit SubpathStateKeeper(EditRecord& record)
+        : Record(record), Open(SubpathOpen), Start(record.SubpathStart) {}
+    ~SubpathStateKeeper() {
+        SubpathOpen = Open;
+        Record.SubpathStart = Start;
+    }
+    EditRecord& Record;
+    uint8_t Open;
+    PointI16 Start;
+};
+
+// Splits the segment at index i under the point; the command then at i
+// ends at the split point. A flex first becomes its two curves.
+bool SplitSegmentAt(EditRecord& r, int i, PointI16 point, int& k) {
+    OutlineCommand* c = r.CommandList[i];
+    if (!IsFlexKind(c->Kind)) {
+        if (!c->SplitAtClick(point.x, point.y))
+            return false;
+        k = i;
+        return true;
+    }
+    if (!c->SplitAtClick(point.x, point.y))
+        return false;
+    delete c; // the flex left the list for its curves
+    for (int j = i; j <= i + 1; ++j) {
+        OutlineCommand* half = r.CommandList[j];
+        if (half->HitTestEndPoint(point.x, point.y)) {
+            k = j;
+            return true;
+        }
+        if (half->SplitAtClick(point.x, point.y)) {
+            k = j;
+            return true;
+        }
+    }
+    // Near the flex but on neither curve: its joint is the nearest node.
+    k = i;
+    return true;
 }
 
 } // namespace
@@ -91,11 +175,16 @@ int FinishDrawnPath(EditRecord& record, const ShapePath& path) {
     if (path.Count() == 0)
         return -1;
     // The whole character leaves its subroutines before a drawing is added.
-    DetachKindsFromSubroutines(record, AllKinds());
+    SelectAllCommands(record);
+    for (OutlineCommand* c : record.CommandList)
+        c->ExtendSelectionToSubrRun();
+    for (OutlineCommand* c : record.CommandList)
+        c->SelectIfHit();
+    DetachSelectedFromSubroutines(record, AllKinds());
     DeselectAllCommands(record);
-    if (!path.AppendAsNewPath)
-        return -1;
-    return AppendShapePath(record, path);
+    if (path.AppendAsNewPath)
+        return AppendShapePath(record, path);
+    return SpliceShapePath(record, path);
 }
 
 int AppendShapePath(EditRecord& record, const ShapePath& path) {
@@ -119,5 +208,139 @@ int AppendShapePath(EditRecord& record, const ShapePath& path) {
         c->NotSelected = 0;
         record.CommandList.push_back(c);
     }
+    return 0;
+}
+
+int SpliceShapePath(EditRecord& record, const ShapePath& path) {
+    EditRecord& r = record;
+    int count = static_cast<int>(r.CommandList.size());
+    int a = path.AnchorCommandIndex;
+    if (a < 0 || a + 1 >= count)
+        return -1;
+    // Command a + 1 must be a drawing command of the path that command a
+    // belongs to; anything else would put segments outside a path.
+    OutlineCommand* replaced = r.CommandList[a + 1];
+    int m = FindPrevCommandByName(r, a, "moveto");
+    if (!IsPathSegment(*replaced) || m < 0)
+        return -1;
+    for (int i = m + 1; i <= a; ++i)
+        if (IsClosepath(*r.CommandList[i]) || IsMovetoKind(r.CommandList[i]->Kind))
+            return -1;
+
+    SubpathStateKeeper keep(r);
+    PointI16 from = EndOf(*r.CommandList[a], replaced->P0);
+    // The rest of the path goes on from where the replaced command ended
+    // (the Lines tool's path start), so the connection goes there.
+    PointI16 to = EndOf(*replaced, replaced->P0);
+    r.CurrentPoint = from;
+    CommandCollection added;
+    for (int i = 1; i < path.Count(); ++i)
+        ConvertElement(r, path, i, added);
+    OutlineCommand* connecting;
+    if (IsClosepath(*replaced)) {
+        Operands.ClearOperands();
+        connecting = new ClosepathCommand(r);
+        connecting->P0 = r.CurrentPoint;
+        connecting->P1 = to;
+    } else {
+        Push({to.x - r.CurrentPoint.x, to.y - r.CurrentPoint.y});
+        connecting = new LinetoCommand(r, KIND_RLINETO);
+    }
+    added.push_back(connecting);
+    r.CommandList.erase(r.CommandList.begin() + a + 1);
+    delete replaced;
+    r.CommandList.insert(r.CommandList.begin() + a + 1, added.begin(), added.end());
+    if (path.Count() < 2)
+        return 0;
+
+    OutlineCommand* lastDrawn = r.CommandList[a + path.Count() - 1];
+    int k;
+    if (SnapShapePathEnd(r, path, k) != 0)
+        return 0;
+    OutlineCommand* node = r.CommandList[k];
+    // Back on the node it started from, the drawing bypasses nothing: taking
+    // it as bypassing the whole path would leave nothing but the drawing.
+    if (Same(EndOf(*node, from), from))
+        return 0;
+
+    // A closing segment is cut like any other once it is an explicit line.
+    int c = IndexOfCommand(r.CommandList, connecting);
+    if (IsClosepath(*connecting) && InsertClosingLine(r, c) == 0)
+        connecting = r.CommandList[c];
+    DeselectAllCommands(r);
+    connecting->SelectCommand();
+    // A node on the closepath is the path's start already.
+    if (!IsClosepath(*node) && RotatePathStart(r, IndexOfCommand(r.CommandList, node)) != 0) {
+        DeselectAllCommands(r);
+        return 0;
+    }
+
+    // The path now starts at the snapped node; the connecting command and
+    // what follows it up to the closepath are the part the drawing replaced.
+    int d = IndexOfCommand(r.CommandList, lastDrawn);
+    int q = FindNextCommandByName(r, d, "closepath");
+    if (d < 0 || q < 0)
+        return 1;
+    int s = LastSelectedIndex(r);
+    if (s > d && s < q) {
+        for (int i = s; i < q; ++i)
+            delete r.CommandList[i];
+        r.CommandList.erase(r.CommandList.begin() + s, r.CommandList.begin() + q);
+        q = s;
+    }
+    OutlineCommand* close = r.CommandList[q];
+    OutlineCommand* before = r.CommandList[q - 1];
+    if (IsPathSegment(*before))
+        close->P0 = EndOf(*before, close->P0);
+    if (IsPlainLine(*before)) {
+        // The closepath draws that line itself.
+        close->P0 = before->P0;
+        r.CommandList.erase(r.CommandList.begin() + q - 1);
+        delete before;
+    }
+    DeselectAllCommands(r);
+    return 1;
+}
+
+int SnapShapePathEnd(EditRecord& record, const ShapePath& path, int& snapped) {
+    EditRecord& r = record;
+    snapped = -1;
+    int a = path.AnchorCommandIndex;
+    int n = path.Count();
+    int count = static_cast<int>(r.CommandList.size());
+    if (n < 2 || a < 0 || a + n >= count)
+        return -1;
+    int m, q;
+    if (!ClosedPathAround(r, a, m, q) || q < a + n)
+        return -1;
+    int16_t lx, ly;
+    if (path.GetLastPoint(lx, ly) != 0)
+        return -1;
+    PointI16 last{lx, ly};
+    OutlineCommand* lastDrawn = r.CommandList[a + n - 1];
+    OutlineCommand* connecting = r.CommandList[a + n];
+
+    int k = -1;
+    for (int i = m + 1; i <= q && k < 0; ++i) {
+        OutlineCommand* c = r.CommandList[i];
+        if (!IsPathSegment(*c))
+            continue;
+        bool drawn = i >= a + 1 && i <= a + n - 1;
+        if (drawn)
+            continue;
+        if (c->HitTestEndPoint(last.x, last.y)) {
+            k = i;
+            break;
+        }
+        if (c != connecting && c->HitTestSegment(last.x, last.y) && !SplitSegmentAt(r, i, last, k))
+            k = -1;
+    }
+    if (k < 0)
+        return -1;
+    PointI16 target = EndOf(*r.CommandList[k], last);
+    int dx = target.x - last.x, dy = target.y - last.y;
+    lastDrawn->MoveEndBy(dx, dy);
+    connecting->MoveStartBy(dx, dy);
+    snapped = k;
     return 0;
 }

@@ -23,6 +23,45 @@ void DetachKindsFromSubroutines(EditRecord& record, const KindSet& kinds) {
     }
 }
 
+void DetachSelectedFromSubroutines(EditRecord& record, const KindSet& kinds) {
+    // One subroutine call per pass. Every pass takes at least one entry off
+    // a chain, so the passes are bounded by the entries there are.
+    int entries = 0;
+    for (const OutlineCommand* c : record.CommandList)
+        entries += c->SubrChain.EntryCount;
+    for (int pass = 0; pass <= entries; ++pass) {
+        const OutlineCommand* noted = nullptr;
+        for (OutlineCommand* c : record.CommandList) {
+            int k = c->Kind & 0xFF;
+            if (c->IsSelected() && k < 100 && kinds.test(k) && c->InSubr()) {
+                noted = c;
+                break;
+            }
+        }
+        if (!noted)
+            return;
+        int number = noted->SubrChain.BottomValue();
+        int sequence = noted->SubrChain.EntryAt(1).sequence;
+        for (OutlineCommand* c : record.CommandList)
+            if (c->DropSubrSelection(number, sequence) == 0)
+                record.CharacterModified = 1;
+    }
+}
+
+int FirstSelectedIndex(const EditRecord& record) {
+    for (size_t i = 0; i < record.CommandList.size(); ++i)
+        if (record.CommandList[i]->IsSelected())
+            return static_cast<int>(i);
+    return -1;
+}
+
+int LastSelectedIndex(const EditRecord& record) {
+    for (size_t i = record.CommandList.size(); i-- > 0;)
+        if (record.CommandList[i]->IsSelected())
+            return static_cast<int>(i);
+    return -1;
+}
+
 void SelectAllCommands(EditRecord& record) {
     for (OutlineCommand* c : record.CommandList)
         c->SelectCommand();

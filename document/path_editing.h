@@ -20,8 +20,15 @@ KindSet AllKinds();
 // Commands of the given kinds no longer belong to any subroutine: they are
 // written out as themselves when the character is stored.
 void DetachKindsFromSubroutines(EditRecord& record, const KindSet& kinds);
+// The same for the subroutines that selected commands of the given kinds
+// belong to: every command read under such a subroutine call leaves it,
+// selected or not, so that no call is left drawing the detached commands.
+void DetachSelectedFromSubroutines(EditRecord& record, const KindSet& kinds);
 void SelectAllCommands(EditRecord& record);
 void DeselectAllCommands(EditRecord& record);
+// Index of the first (last) selected command; -1 when none is selected.
+int FirstSelectedIndex(const EditRecord& record);
+int LastSelectedIndex(const EditRecord& record);
 // Every selected flex becomes its two curves (selected); 0 when one was
 // converted, -1 when none.
 int ConvertSelectedFlexToCurves(EditRecord& record);

@@ -5,6 +5,7 @@
 
 #include "document/edit_record.h"
 #include "outline/outline_command.h"
+#include "shell/private_messages.h"
 
 #include <memory>
 #include <string>
@@ -12,10 +13,10 @@
 
 class Type1Font;
 
+// Step names of the table that no command records (the "no step" text
+// and the drawing tools' step).
 constexpr UINT UNDO_NONE = 11200;
 constexpr UINT UNDO_DRAWPATH = 11219;
-constexpr UINT UNDO_OVERLAPS = 11221;
-constexpr UINT UNDO_KNIFE = 11222;
 constexpr size_t UNDO_NAME_LIMIT = 32;
 
 class UndoSnapshot {

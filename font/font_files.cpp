@@ -5,6 +5,7 @@
 #include "font/file_io.h"
 #include "font/pfb_parser.h"
 #include "font/pfm_file.h"
+#include "platform/dialogs.h"
 #include "shell/settings_record.h"
 
 #include <algorithm>
@@ -530,9 +531,54 @@ int ComputeMaxAvgWidth(Type1Font& font) {
     return 0;
 }
 
-int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::string& pfmPath,
-                   std::vector<std::string>& messages) {
+namespace {
+
+// The questions when the folder of a file to write does not exist.
+std::string PfbFolderQuestion(const std::string& folder) {
+    return std::string("Path not found for PFB file.\r\nOK to use current path\r\n    \"") + folder +
+           "\"\r\n ?";
+}
+
+std::string PfmFolderQuestion(const std::string& folder) {
+    return std::string("PFM file not found on the path specified.\r\nOK to use current path\r\n") +
+           folder + "  ?";
+}
+
+int EnsureTargetFolder(EditRecord& record, std::string& path, bool pfm) {
+    if (FolderExists(FolderOf(path))) {
+        return 0;
+    }
+    // The user may write into the current folder instead. The folder is
+    // shown and used as the system spells it: lower-casing it would name
+    // another folder here.
+    std::string current = CurrentDirectory();
+    if (current.empty() || current.back() != '/') {
+        current += '/';
+    }
+    std::string question = pfm ? PfmFolderQuestion(current) : PfbFolderQuestion(current);
+    if (BWCCMessageBox(record.OwnerWindow, question.c_str(), MESSAGE_CAPTION,
+                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+        return -1;
+    }
+    path = JoinPath(current, FileNameOf(path));
+    return FolderExists(FolderOf(path)) ? 0 : -1;
+}
+
+} // namespace
+
+int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
+                   const std::string& pfmRequested, std::vector<std::string>& messages) {
     EditRecord& r = *font.ActiveRecord;
+    std::string pfbPath = pfbRequested;
+    std::string pfmPath = pfmRequested;
+    if (EnsureTargetFolder(r, pfbPath, false) != 0) {
+        messages.push_back(SAVE_PFB_ERROR_TEXT);
+        return SAVE_PFB_FAILED;
+    }
+    if (EnsureTargetFolder(r, pfmPath, true) != 0) {
+        messages.push_back(SAVE_PFM_ERROR_TEXT);
+        return SAVE_PFM_FAILED;
+    }
     std::vector<uint8_t> pfb;
     std::vector<uint8_t> plain;
     std::string message;

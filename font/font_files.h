@@ -58,6 +58,11 @@ int WritePfm(Type1Font& font, const std::string& path);
 // standard matrix, guide heights, .notdef and space, subroutines 0 to 3.
 int InitNewFont(Type1Font& font, const std::string& path, int noNameCounter);
 
+// Captions of the program's message boxes; load and file errors use the
+// second.
+constexpr const char* MESSAGE_CAPTION = "Tessaril - Message";
+constexpr const char* ERROR_CAPTION = "Tessaril - Error ";
+
 // Shown when a save fails.
 constexpr const char* SAVE_PFB_ERROR_TEXT = "Error: Cannot save to PFB file.\r\n\n- Save aborted.";
 constexpr const char* SAVE_PFM_ERROR_TEXT = "Error: Cannot save to PFM file.\r\n\n- Save aborted.";
@@ -79,7 +84,10 @@ constexpr const char* SAVE_AFM_WARNING_TEXT = "Warning: Cannot save to AFM file.
 constexpr const char* SAVE_VERIFY_WARNING_TEXT =
     "Warning: File saved, but not readable without errors.";
 
-// The save sequence: PFB and PFM (written together, the old files replaced
+// The save sequence. When the folder of the PFB or of the PFM does not
+// exist, the user is asked (a message box owned by the record's OwnerWindow)
+// whether to write that file into the current folder instead; Cancel fails
+// the save. Then PFB and PFM (written together, the old files replaced
 // only when both are written), the AFM when MakeAFMFile is on, then the
 // written font is read back and its glyph and subroutine counts compared.
 // `messages` receives every error and warning to show, in order. The kern

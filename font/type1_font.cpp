@@ -1,7 +1,7 @@
 // Construction, shared start state and release of the font object.
 #include "font/type1_font.h"
 
-#include "editor/tool_dialog_values.h"
+#include "font/tool_dialog_values.h"
 #include "font/font_dictionary.h"
 #include "font/pfb_buffer.h"
 #include "shell/settings_record.h"

@@ -1,7 +1,7 @@
 // The point aligner of Expand.
 #include "outline/point_aligner.h"
 
-#include "editor/tool_dialog_values.h"
+#include "font/tool_dialog_values.h"
 #include "outline/geometry_routines.h"
 #include "outline/outline_command.h"
 

@@ -7,6 +7,7 @@
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/user.h"
+#include "shell/private_messages.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,76 @@ TEST_F(CharDocumentTest, OpensAUrwFontAndScansItsGlyphsSubroutines) {
     for (int i = 0; i < font.GlyphCount; ++i)
         callers += font.GlyphAt(i)->CalledSubrCount() > 0 ? 1 : 0;
     EXPECT_GT(callers, 0) << "each glyph's called subroutines are known after opening";
+}
+
+std::vector<std::string> StatusTexts;
+
+LRESULT RecordStatusHelp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_STATUSHELP && wParam == 1)
+        StatusTexts.push_back(reinterpret_cast<const char*>(lParam));
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The open command tells the owner's status line what it does and clears
+// the text when it ends, opened or not.
+TEST_F(CharDocumentTest, OpeningShowsAStatusTextAndClearsItAfterwards) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = RecordStatusHelp;
+    wc.lpszClassName = "StatusOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("StatusOwner", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, 0, 0, 0,
+                              nullptr);
+    ScratchFolder dir("docstatus");
+    fs::path pfb = CopyWithPfm(UrwFontDir() / "NimbusSans-Regular.pfb", dir);
+    for (const fs::path& path : {pfb, dir.path() / "missing.pfb"}) {
+        SCOPED_TRACE(path.string());
+        StatusTexts.clear();
+        auto doc = CharDocument::InitWithFontFile();
+        doc->GetEditRecord()->OwnerWindow = owner;
+        AnswerMessageBox("PFB file not found", IDOK);
+        doc->OpenFontFile(path.string());
+        EXPECT_EQ(StatusTexts, (std::vector<std::string>{"Opening file...", ""}));
+        doc->GetEditRecord()->OwnerWindow = 0;
+    }
+    DestroyWindow(owner);
+}
+
+// A save into a folder that does not exist asks whether to use the current
+// folder; OK writes the files there, Cancel writes nothing.
+TEST_F(CharDocumentTest, SaveIntoAMissingFolderOffersTheCurrentFolder) {
+    ScratchFolder dir("docsavecwd");
+    fs::path pfb = CopyWithPfm(UrwFontDir() / "NimbusSans-Regular.pfb", dir);
+    auto doc = CharDocument::InitWithFontFile();
+    ASSERT_EQ(doc->OpenFontFile(pfb.string()), 0);
+    fs::path here = fs::current_path();
+    fs::create_directory(dir.path() / "cwd");
+    fs::current_path(dir.path() / "cwd");
+    std::string missing = (dir.path() / "gone" / "Out.pfb").string();
+    std::vector<std::string> messages;
+
+    AnswerMessageBox("Path not found for PFB file.", IDCANCEL);
+    EXPECT_EQ(WriteFontFiles(*doc->GetFont(), missing, missing, messages), SAVE_PFB_FAILED);
+    EXPECT_EQ(messages, std::vector<std::string>{SAVE_PFB_ERROR_TEXT});
+    EXPECT_TRUE(fs::is_empty(dir.path() / "cwd"));
+
+    std::string cwd = (dir.path() / "cwd").string() + "/";
+    AnswerMessageBox("Path not found for PFB file.", IDOK);
+    AnswerMessageBox("PFM file not found on the path specified.", IDOK);
+    messages.clear();
+    EXPECT_EQ(WriteFontFiles(*doc->GetFont(), missing, missing, messages), SAVE_OK);
+    fs::current_path(here);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(fs::exists(dir.path() / "cwd" / "Out.pfb"));
+    EXPECT_TRUE(fs::exists(dir.path() / "cwd" / "Out.pfm"));
+    EXPECT_EQ(doc->GetEditRecord()->PfbPath, cwd + "Out.pfb");
+    const auto& boxes = MessageBoxRecords();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].text,
+              "Path not found for PFB file.\r\nOK to use current path\r\n    \"" + cwd + "\"\r\n ?");
+    EXPECT_EQ(boxes[2].text, "PFM file not found on the path specified.\r\nOK to use current "
+                             "path\r\n" + cwd + "  ?");
+    EXPECT_EQ(boxes[2].caption, MESSAGE_CAPTION);
+    EXPECT_EQ(boxes[2].style, UINT(MB_OKCANCEL | MB_ICONQUESTION));
 }
 
 TEST_F(CharDocumentTest, EachFailedOpenShowsItsMessageAndLeavesNoFont) {

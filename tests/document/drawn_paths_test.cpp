@@ -1,7 +1,10 @@
 // A finished drawing becomes a new closed, selected subpath of the
-// character: corners as lines, curves and quarter arcs as curves.
+// character: corners as lines, curves and quarter arcs as curves. A Lines
+// drawing that starts on the outline is spliced into its path, and when
+// it ends on the same path it replaces the part of the path it bypasses.
 #include "document/drawn_paths.h"
 
+#include "document/path_editing.h"
 #include "outline/shape_path.h"
 #include "tests/outline/outline_test_support.h"
 
@@ -71,6 +74,195 @@ TEST(DrawnPaths, FewerThanTwoElementsInsertNothing) {
     EXPECT_EQ(AppendShapePath(g.Record, p), -1);
     EXPECT_EQ(Describe(g.Record.CommandList),
               (std::vector<std::string>{"hsbw 0,0 500,0", "endchar"}));
+}
+
+// A drawing of the Lines tool from the node `from`, the end of command
+// `anchor`, through the points; the path goes on at `pathStart`.
+ShapePath Drawing(int anchor, PointI16 from, PointI16 pathStart,
+                  std::initializer_list<PointI16> points) {
+    ShapePath p;
+    p.ShiftHeld = ShiftUp;
+    p.AppendAsNewPath = 0;
+    p.SetPathParameter(anchor);
+    p.SetPathStart(pathStart.x, pathStart.y);
+    p.AddPathPoint(from.x, from.y);
+    for (PointI16 q : points)
+        p.AddPathPoint(q.x, q.y);
+    return p;
+}
+
+struct Outline : RecordWithCommands {
+    explicit Outline(std::initializer_list<CsItem> items) {
+        Record.CharacterLoaded = 1;
+        Record.HitTolerance = 40;
+        auto p = MakeCharstring("outline", items);
+        EXPECT_EQ(ReadInto(Record, nullptr, *p), 0);
+    }
+};
+
+// The square (0, 0)-(100, 100), three lines and a closepath with length.
+const std::initializer_list<CsItem> Square = {0, 500, Op{13}, 0,    0, Op{21}, 100,   0,     Op{5},
+                                              0, 100, Op{5},  -100, 0, Op{5},  Op{9}, Op{14}};
+
+// The square as the Lines tool leaves it before a drawing from its node
+// (100, 0): the right edge split at 0.1, so that command 3 runs
+// (100, 0)-(100, 10) and the drawing starts after command 2.
+struct SplitSquare : Outline {
+    SplitSquare() : Outline(Square) {
+        EXPECT_TRUE(Record.CommandList.at(3)->SplitAtParameter(0.1));
+    }
+    ShapePath Drawing(std::initializer_list<PointI16> points) const {
+        return ::Drawing(2, {100, 0}, {100, 10}, points);
+    }
+};
+
+TEST(SplicedDrawing, ADrawingEndingOffThePathIsSplicedIn) {
+    SplitSquare g;
+    ShapePath p = g.Drawing({{150, 50}, {200, 50}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 0);
+    EXPECT_EQ(Describe(g.Record.CommandList),
+              (std::vector<std::string>{"hsbw 0,0 500,0", "move 0,0", "line 0,0 100,0",
+                                        "line 100,0 150,50", "line 150,50 200,50",
+                                        "line 200,50 100,10", "line 100,10 100,100",
+                                        "line 100,100 0,100", "close 0,100 0,0", "endchar"}));
+}
+
+TEST(SplicedDrawing, EndingOnTheRestOfThePathCutsOffWhatTheDrawingBypasses) {
+    SplitSquare g;
+    // Out to the right and back onto the right edge at (100, 55).
+    ShapePath p = g.Drawing({{150, 0}, {150, 55}, {100, 55}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 1);
+    EXPECT_EQ(Describe(g.Record.CommandList),
+              (std::vector<std::string>{"hsbw 0,0 500,0", "move 0,0", "line 100,55 100,100",
+                                        "line 100,100 0,100", "line 0,100 0,0", "line 0,0 100,0",
+                                        "line 100,0 150,0", "line 150,0 150,55",
+                                        "close 150,55 100,55", "endchar"}));
+}
+
+TEST(SplicedDrawing, EndingBeforeItsStartKeepsOnlyTheLoopDrawn) {
+    SplitSquare g;
+    // Down below the square and back up onto its bottom edge at (50, 0):
+    // the path from (100, 0) round the square to (50, 0) is replaced.
+    ShapePath p = g.Drawing({{100, -50}, {50, -50}, {50, 0}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 1);
+    EXPECT_EQ(Describe(g.Record.CommandList),
+              (std::vector<std::string>{"hsbw 0,0 500,0", "move 0,0", "line 50,0 100,0",
+                                        "line 100,0 100,-50", "line 100,-50 50,-50",
+                                        "close 50,-50 50,0", "endchar"}));
+}
+
+TEST(SplicedDrawing, EndingOnANodeSnapsOntoIt) {
+    SplitSquare g;
+    // (98, 103) is within reach of the corner (100, 100).
+    ShapePath p = g.Drawing({{150, 0}, {150, 100}, {98, 103}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 1);
+    EXPECT_EQ(Describe(g.Record.CommandList),
+              (std::vector<std::string>{"hsbw 0,0 500,0", "move 0,0", "line 100,100 0,100",
+                                        "line 0,100 0,0", "line 0,0 100,0", "line 100,0 150,0",
+                                        "line 150,0 150,100", "close 150,100 100,100", "endchar"}));
+}
+
+TEST(SplicedDrawing, ABadAnchorSplicesNothing) {
+    // The anchor must be followed by a drawing command of its path.
+    for (int anchor : {-1, 0, 6, 7, 30000}) {
+        SplitSquare g;
+        auto before = Describe(g.Record.CommandList);
+        ShapePath p = g.Drawing({{150, 0}, {150, 55}, {100, 55}});
+        p.SetPathParameter(anchor);
+        EXPECT_EQ(SpliceShapePath(g.Record, p), -1) << anchor;
+        EXPECT_EQ(Describe(g.Record.CommandList), before) << anchor;
+    }
+}
+
+TEST(SplicedDrawing, APathNeverClosedIsSplicedButNotCut) {
+    SplitSquare g;
+    delete g.Record.CommandList.at(6);
+    g.Record.CommandList.erase(g.Record.CommandList.begin() + 6);
+    ShapePath p = g.Drawing({{150, 0}, {150, 55}, {100, 55}});
+    EXPECT_EQ(SpliceShapePath(g.Record, p), 0);
+    int snapped = 7;
+    EXPECT_EQ(SnapShapePathEnd(g.Record, p, snapped), -1);
+    EXPECT_EQ(snapped, -1);
+    auto d = Describe(g.Record.CommandList);
+    ASSERT_EQ(d.size(), 10u);
+    EXPECT_EQ(d[5], "line 150,55 100,55");
+    EXPECT_EQ(d[6], "line 100,55 100,10");
+}
+
+TEST(SplicedDrawing, BackOnTheNodeItStartedFromTheDrawingOnlyStaysSpliced) {
+    SplitSquare g;
+    ShapePath p = g.Drawing({{160, 40}, {102, 2}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 0);
+    auto d = Describe(g.Record.CommandList);
+    ASSERT_EQ(d.size(), 10u) << "the square keeps all its sides";
+    EXPECT_EQ(d[4], "line 160,40 100,0");
+    EXPECT_EQ(d[5], "line 100,0 100,10");
+}
+
+TEST(SplicedDrawing, TheClosingSegmentCanBeTheReplacedOne) {
+    // Drawn from (0, 100), the start of the closepath, which it replaces;
+    // the drawing comes back on the bottom edge at (50, 0).
+    Outline g(Square);
+    ShapePath p = Drawing(4, {0, 100}, {0, 0}, {{-50, 100}, {-50, -50}, {50, -50}, {50, 0}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 1);
+    EXPECT_EQ(Describe(g.Record.CommandList),
+              (std::vector<std::string>{"hsbw 0,0 500,0", "move 0,0", "line 50,0 100,0",
+                                        "line 100,0 100,100", "line 100,100 0,100",
+                                        "line 0,100 -50,100", "line -50,100 -50,-50",
+                                        "line -50,-50 50,-50", "close 50,-50 50,0", "endchar"}));
+}
+
+TEST(SplicedDrawing, EndingOnAFlexMeetsOneOfItsCurves) {
+    // A box whose top edge is an hflex from (200, 100) to (0, 100) with its
+    // joint at (100, 110); drawn from (200, 0) and back onto that joint.
+    Outline g({0,   500,    Op{13}, 0,      0,     Op{21}, 200,    0, Op{5},  0,
+               100, Op{5},  1,      Op{10}, -100,  0,      Op{21}, 2, Op{10}, 70,
+               5,   Op{21}, 2,      Op{10}, -40,   5,      Op{21}, 2, Op{10}, -30,
+               0,   Op{21}, 2,      Op{10}, -30,   0,      Op{21}, 2, Op{10}, -40,
+               -5,  Op{21}, 2,      Op{10}, -30,   -5,     Op{21}, 2, Op{10}, 50,
+               0,   100,    0,      Op{10}, Op{9}, Op{14}});
+    ASSERT_EQ(g.Record.CommandList.at(4)->Kind, KIND_HFLEX);
+    ASSERT_TRUE(g.Record.CommandList.at(3)->SplitAtParameter(0.1));
+    ShapePath p = Drawing(2, {200, 0}, {200, 10}, {{250, 0}, {250, 150}, {100, 110}});
+    EXPECT_EQ(FinishDrawnPath(g.Record, p), 1);
+    EXPECT_EQ(
+        Describe(g.Record.CommandList),
+        (std::vector<std::string>{"hsbw 0,0 500,0", "move 0,0", "curve 100,110 70,110 30,105 0,100",
+                                  "line 0,100 0,0", "line 0,0 200,0", "line 200,0 250,0",
+                                  "line 250,0 250,150", "close 250,150 100,110", "endchar"}));
+}
+
+TEST(FinishDrawnPath, TakesTheCharacterOutOfItsSubroutines) {
+    EditRecord fontRecord;
+    auto font = Type1Font::InitFontForFile(fontRecord);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(font->StoreSubr(i, *MakeCharstring("", {Op{11}})), 0);
+    // 4 draws two sides of a square, 5 calls 4 and draws the third.
+    ASSERT_EQ(font->StoreSubr(4, *MakeCharstring("", {100, 0, Op{5}, 0, 100, Op{5}, Op{11}})), 0);
+    ASSERT_EQ(font->StoreSubr(5, *MakeCharstring("", {4, Op{10}, -100, 0, Op{5}, Op{11}})), 0);
+    RecordWithCommands g;
+    g.Record.CharacterLoaded = 1;
+    auto glyph = MakeCharstring("sq", {0, 500, Op{13}, 0, 0, Op{21}, 5, Op{10}, Op{9}, Op{14}});
+    ASSERT_EQ(ReadInto(g.Record, font.get(), *glyph), 0);
+    auto before = Describe(g.Record.CommandList);
+    ASSERT_TRUE(g.Record.CommandList.at(2)->InSubr());
+    SubrCallStack.ResetBoundedStack();
+
+    ShapePath p;
+    p.ShiftHeld = ShiftUp;
+    p.BuildRectangle(200, 0, 300, 50, false, false);
+    ASSERT_EQ(FinishDrawnPath(g.Record, p), 0);
+    for (OutlineCommand* c : g.Record.CommandList)
+        EXPECT_FALSE(c->InSubr()) << c->Name;
+    // Written out, the old square draws itself with no call left.
+    auto program = EncodeToProgram(g.Record.CommandList);
+    RecordWithCommands again;
+    ASSERT_EQ(ReadInto(again.Record, nullptr, *program), 0);
+    auto after = Describe(again.Record.CommandList);
+    ASSERT_GE(after.size(), before.size());
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 6),
+              std::vector<std::string>(before.begin(), before.begin() + 6));
+    EXPECT_EQ(after[6], "move 200,0");
 }
 
 } // namespace

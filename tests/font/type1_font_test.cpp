@@ -3,7 +3,7 @@
 #include "font/charstring_decoder.h"
 #include "font/type1_font.h"
 
-#include "editor/tool_dialog_values.h"
+#include "font/tool_dialog_values.h"
 #include "tests/font/charstring_builder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // one vertical or horizontal line stay on one line.
 #include "outline/point_aligner.h"
 
-#include "editor/tool_dialog_values.h"
+#include "font/tool_dialog_values.h"
 #include "font/operand_stack.h"
 #include "outline/line_commands.h"
 #include "tests/outline/outline_test_support.h"

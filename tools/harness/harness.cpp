@@ -1,5 +1,6 @@
 #include "tools/harness/harness.h"
 
+#include "font/file_io.h"
 #include "font/font_files.h"
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
@@ -77,12 +78,16 @@ HarnessDocument::~HarnessDocument() {
     FreeCharacter();
 }
 
-int HarnessDocument::ShowMessage(const DocumentMessage& message) {
+void HarnessDocument::AnswerMessageBoxes() {
     if (!answering_) {
         platform::AddModalResponder(platform::ModalKind::MessageBox, "*", PressDefaultButton,
                                     1 << 20);
         answering_ = true;
     }
+}
+
+int HarnessDocument::ShowMessage(const DocumentMessage& message) {
+    AnswerMessageBoxes();
     return CharDocument::ShowMessage(message);
 }
 
@@ -99,6 +104,10 @@ int SaveAsRoundTrip(HarnessDocument& doc, const HarnessOptions& options) {
     if (options.Purge) {
         int removed = 0;
         doc.PurgeUnusedSubroutines(removed);
+    }
+    // The save asks when the target's folder is missing.
+    if (!FolderExists(platform::FolderOf(options.Out))) {
+        doc.AnswerMessageBoxes();
     }
     std::vector<std::string> messages;
     int code = WriteFontFiles(*doc.GetFont(), options.Out, options.Out, messages);

@@ -38,6 +38,8 @@ class HarnessDocument : public CharDocument {
     HarnessDocument();
     ~HarnessDocument() override;
     int ShowMessage(const DocumentMessage& message) override;
+    // From now on every message box is printed and answered.
+    void AnswerMessageBoxes();
     void FreeCharacter(); // the loaded character's commands and display items
 
   private:

@@ -1,5 +1,5 @@
 // Remembered values of the editing dialogs.
-#include "editor/tool_dialog_values.h"
+#include "font/tool_dialog_values.h"
 
 ToolDialogState ToolDialogValues;
 
