@@ -1,7 +1,7 @@
 // The Rectangle and Ellipse dialogs.
 #include "editor/shape_dialogs.h"
 
-#include "editor/tool_dialog_values.h"
+#include "font/tool_dialog_values.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "shell/app_globals.h"

@@ -6,7 +6,7 @@
 #include "document/document_dialogs.h"
 #include "document/edit_record.h"
 #include "editor/editor_dialogs.h"
-#include "editor/tool_dialog_values.h"
+#include "font/tool_dialog_values.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
