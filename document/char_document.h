@@ -29,7 +29,6 @@ struct DocumentMessage {
     UINT Style = MB_ICONEXCLAMATION | MB_OK;
 };
 
-
 class ShapePath;
 
 class CharDocument : public DocumentBase {
@@ -134,6 +133,11 @@ class CharDocument : public DocumentBase {
     // in path_editing.h give them ---
     virtual int RemoveOverlaps(HWND window);
     virtual int CutWithKnife(HWND window, const ShapePath& path);
+    // A finished drawing of the drawing tools, and the rectangle and
+    // ellipse of their dialogs (drawn_paths.h).
+    virtual int FinishDrawnPath(const ShapePath& path);
+    virtual int InsertRectangle(ShapePath& path, HWND parent);
+    virtual int InsertEllipse(ShapePath& path, HWND parent);
 
     // The views learn that the character changed (list, caption, view).
     static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;

@@ -1,9 +1,11 @@
 // Drawn paths into outline commands.
 #include "document/drawn_paths.h"
 
+#include "document/document_dialogs.h"
 #include "document/path_direction.h"
 #include "document/path_editing.h"
 #include "font/operand_stack.h"
+#include "font/tool_dialog_values.h"
 #include "outline/curve_command.h"
 #include "outline/endchar_commands.h"
 #include "outline/geometry_routines.h"
@@ -11,6 +13,7 @@
 #include "outline/moveto_command.h"
 #include "outline/outline_command.h"
 #include "outline/shape_path.h"
+#include "platform/dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -343,4 +346,52 @@ int SnapShapePathEnd(EditRecord& record, const ShapePath& path, int& snapped) {
     connecting->MoveStartBy(dx, dy);
     snapped = k;
     return 0;
+}
+
+namespace {
+
+int HalfRounded(int v) {
+    return static_cast<int>(std::lround(0.5 * v));
+}
+
+int InsertShape(EditRecord& record, Type1Font* font, ShapePath& path, HWND parent, bool ellipse) {
+    if (!record.CharacterLoaded)
+        return -1;
+    if (RunShapeDialog(parent, record, font, ellipse) != IDOK)
+        return -1;
+    const ToolDialogState& v = ToolDialogValues;
+    bool fromCentre = v.ShapeOptions[0] != 0;
+    int w = ellipse ? HalfRounded(v.ShapeWidth) : v.ShapeWidth;
+    int h = ellipse ? HalfRounded(v.ShapeHeight) : v.ShapeHeight;
+    if (fromCentre) {
+        w = ellipse ? HalfRounded(w) : w / 2;
+        h = ellipse ? HalfRounded(h) : h / 2;
+    }
+    path.Clear();
+    int16_t sx = 0, sy = 0;
+    path.GetPathStart(sx, sy);
+    int x2 = Clamp16(sx + w), y2 = Clamp16(sy - h);
+    if (ellipse)
+        path.BuildEllipse(sx, sy, x2, y2, v.EllipseRounding, fromCentre, false);
+    else if (v.RectangleCornerRadius == 0)
+        path.BuildRectangle(sx, sy, x2, y2, fromCentre, false);
+    else
+        path.BuildRoundedRectangle(sx, sy, x2, y2, v.RectangleCornerRadius, fromCentre, false);
+    DeselectAllCommands(record);
+    if (FinishDrawnPath(record, path) < 0)
+        return -1;
+    if ((v.ShapeOptions[1] != 0) != (h < 0))
+        ReversePath(record);
+    record.CharacterModified = 1;
+    return 0;
+}
+
+} // namespace
+
+int InsertRectangle(EditRecord& record, Type1Font* font, ShapePath& path, HWND parent) {
+    return InsertShape(record, font, path, parent, false);
+}
+
+int InsertEllipse(EditRecord& record, Type1Font* font, ShapePath& path, HWND parent) {
+    return InsertShape(record, font, path, parent, true);
 }

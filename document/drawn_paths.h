@@ -4,8 +4,10 @@
 #pragma once
 
 #include "document/edit_record.h"
+#include "platform/wintypes.h"
 
 class ShapePath;
+class Type1Font;
 
 // Takes the whole character out of its subroutines, then appends the
 // drawing (new-path flag set) or splices it in. The result of the append or
@@ -27,3 +29,11 @@ int SpliceShapePath(EditRecord& record, const ShapePath& path);
 // and the connecting command then meet at that node. 0 and the index of
 // the command ending at the node in `snapped`, -1 when nothing was hit.
 int SnapShapePathEnd(EditRecord& record, const ShapePath& path, int& snapped);
+
+// A rectangle or an ellipse of the size the Rectangle or Ellipse dialog asks
+// for, built from the path's start point (the click) to the right and
+// downward, appended as a new closed path and reversed when the dialog asks
+// for an inner contour (a negative height turns it once more). 0 done, -1 no
+// character loaded or the dialog cancelled (nothing changed).
+int InsertRectangle(EditRecord& record, Type1Font* font, ShapePath& path, HWND parent);
+int InsertEllipse(EditRecord& record, Type1Font* font, ShapePath& path, HWND parent);

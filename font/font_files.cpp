@@ -535,8 +535,8 @@ namespace {
 
 // The questions when the folder of a file to write does not exist.
 std::string PfbFolderQuestion(const std::string& folder) {
-    return std::string("Path not found for PFB file.\r\nOK to use current path\r\n    \"") + folder +
-           "\"\r\n ?";
+    return std::string("Path not found for PFB file.\r\nOK to use current path\r\n    \"") +
+           folder + "\"\r\n ?";
 }
 
 std::string PfmFolderQuestion(const std::string& folder) {

@@ -80,8 +80,8 @@ TEST_F(CharDocumentTest, OpeningShowsAStatusTextAndClearsItAfterwards) {
     wc.lpfnWndProc = RecordStatusHelp;
     wc.lpszClassName = "StatusOwner";
     RegisterClass(&wc);
-    HWND owner = CreateWindow("StatusOwner", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, 0, 0, 0,
-                              nullptr);
+    HWND owner =
+        CreateWindow("StatusOwner", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, 0, 0, 0, nullptr);
     ScratchFolder dir("docstatus");
     fs::path pfb = CopyWithPfm(UrwFontDir() / "NimbusSans-Regular.pfb", dir);
     for (const fs::path& path : {pfb, dir.path() / "missing.pfb"}) {
@@ -127,10 +127,11 @@ TEST_F(CharDocumentTest, SaveIntoAMissingFolderOffersTheCurrentFolder) {
     EXPECT_EQ(doc->GetEditRecord()->PfbPath, cwd + "Out.pfb");
     const auto& boxes = MessageBoxRecords();
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[1].text,
-              "Path not found for PFB file.\r\nOK to use current path\r\n    \"" + cwd + "\"\r\n ?");
+    EXPECT_EQ(boxes[1].text, "Path not found for PFB file.\r\nOK to use current path\r\n    \"" +
+                                 cwd + "\"\r\n ?");
     EXPECT_EQ(boxes[2].text, "PFM file not found on the path specified.\r\nOK to use current "
-                             "path\r\n" + cwd + "  ?");
+                             "path\r\n" +
+                                 cwd + "  ?");
     EXPECT_EQ(boxes[2].caption, MESSAGE_CAPTION);
     EXPECT_EQ(boxes[2].style, UINT(MB_OKCANCEL | MB_ICONQUESTION));
 }

@@ -4,8 +4,11 @@
 // it ends on the same path it replaces the part of the path it bypasses.
 #include "document/drawn_paths.h"
 
+#include "document/document_dialogs.h"
 #include "document/path_editing.h"
+#include "font/tool_dialog_values.h"
 #include "outline/shape_path.h"
+#include "platform/dialogs.h"
 #include "tests/outline/outline_test_support.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +266,146 @@ TEST(FinishDrawnPath, TakesTheCharacterOutOfItsSubroutines) {
     EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 6),
               std::vector<std::string>(before.begin(), before.begin() + 6));
     EXPECT_EQ(after[6], "move 200,0");
+}
+
+} // namespace
+
+namespace {
+
+// The Rectangle and Ellipse dialogs as a user confirming `values` (or
+// cancelling) would answer them.
+struct ScriptedShapeDialog : DocumentDialogs {
+    int answer = IDOK;
+    ToolDialogState values;
+    bool lastEllipse = false;
+    int RunShapeDialog(HWND, EditRecord&, Type1Font*, bool ellipse) override {
+        lastEllipse = ellipse;
+        if (answer == IDOK)
+            ToolDialogValues = values;
+        return answer;
+    }
+};
+
+struct ShapeInsertion : testing::Test {
+    ScriptedShapeDialog dialog;
+    void SetUp() override {
+        ResetToolDialogValues();
+        SetDocumentDialogs(&dialog);
+    }
+    void TearDown() override {
+        SetDocumentDialogs(nullptr);
+        ResetToolDialogValues();
+    }
+    // The tool's path with the click as its start point.
+    static ShapePath ClickAt(int x, int y) {
+        ShapePath p;
+        p.ShiftHeld = ShiftUp;
+        p.SetPathStart(x, y);
+        return p;
+    }
+};
+
+// Twice the signed area of the lines and closepaths of the list:
+// positive for a counter-clockwise contour.
+long LineArea(const CommandCollection& list) {
+    long area = 0;
+    for (OutlineCommand* c : list) {
+        int k = c->Kind & 0xFF;
+        if ((k >= KIND_RLINETO && k <= KIND_VLINETO) || k == KIND_CLOSEPATH)
+            area += long(c->P0.x) * c->P1.y - long(c->P1.x) * c->P0.y;
+    }
+    return area;
+}
+
+TEST_F(ShapeInsertion, ARectangleExtendsRightAndDownFromTheClick) {
+    Glyph g;
+    dialog.values.ShapeWidth = 100;
+    dialog.values.ShapeHeight = 50;
+    ShapePath p = ClickAt(10, 200);
+    ASSERT_EQ(InsertRectangle(g.Record, nullptr, p, 0), 0);
+    EXPECT_FALSE(dialog.lastEllipse);
+    EXPECT_EQ(Describe(g.Record.CommandList),
+              (std::vector<std::string>{"hsbw 0,0 500,0", "move 10,200", "line 10,200 10,150",
+                                        "line 10,150 110,150", "line 110,150 110,200",
+                                        "close 110,200 10,200", "endchar"}));
+    EXPECT_EQ(g.Record.CharacterModified, 1);
+}
+
+// What the builders receive: the dialog's sizes, halved for an ellipse and
+// halved again from the centre.
+TEST_F(ShapeInsertion, TheBuildersGetTheSizesAsTheDialogMeansThem) {
+    struct Case {
+        bool ellipse;
+        int width, height, radius;
+        bool fromCentre;
+        int x2, y2; // the builder's second point for a click at (10, 200)
+    } cases[] = {
+        {false, 100, 50, 0, false, 110, 150}, {false, 100, 50, 0, true, 60, 175},
+        {false, 101, 51, 0, true, 60, 175},   {false, 100, 50, 10, false, 110, 150},
+        {true, 100, 60, 0, false, 60, 170},   {true, 100, 60, 0, true, 35, 185},
+        {true, 101, 61, 0, false, 61, 169},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ellipse << " " << c.width << "x" << c.height << " r"
+                                        << c.radius << " centre " << c.fromCentre);
+        Glyph g;
+        dialog.values.ShapeWidth = int16_t(c.width);
+        dialog.values.ShapeHeight = int16_t(c.height);
+        dialog.values.RectangleCornerRadius = int16_t(c.radius);
+        dialog.values.ShapeOptions[0] = c.fromCentre;
+        ShapePath p = ClickAt(10, 200);
+        ASSERT_EQ(c.ellipse ? InsertEllipse(g.Record, nullptr, p, 0)
+                            : InsertRectangle(g.Record, nullptr, p, 0),
+                  0);
+        ShapePath expected = ClickAt(10, 200);
+        if (c.ellipse)
+            expected.BuildEllipse(10, 200, c.x2, c.y2, 100, c.fromCentre, false);
+        else if (c.radius > 0)
+            expected.BuildRoundedRectangle(10, 200, c.x2, c.y2, c.radius, c.fromCentre, false);
+        else
+            expected.BuildRectangle(10, 200, c.x2, c.y2, c.fromCentre, false);
+        ASSERT_EQ(p.Count(), expected.Count());
+        for (int i = 0; i < p.Count(); ++i) {
+            EXPECT_EQ(p.Elements[i].PointX, expected.Elements[i].PointX) << i;
+            EXPECT_EQ(p.Elements[i].PointY, expected.Elements[i].PointY) << i;
+        }
+    }
+}
+
+// Without Inner Contour the new path always runs as an outer contour
+// (counter-clockwise), whichever way a negative size builds it; with it,
+// as a hole.
+TEST_F(ShapeInsertion, InnerContourAndANegativeHeightDecideTheDirection) {
+    for (int height : {50, -50}) {
+        for (bool inner : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "height " << height << " inner " << inner);
+            Glyph g;
+            dialog.values.ShapeWidth = 100;
+            dialog.values.ShapeHeight = int16_t(height);
+            dialog.values.ShapeOptions[1] = inner;
+            ShapePath p = ClickAt(0, 0);
+            ASSERT_EQ(InsertRectangle(g.Record, nullptr, p, 0), 0);
+            long area = LineArea(g.Record.CommandList);
+            EXPECT_EQ(area, inner ? -10000 : 10000);
+        }
+    }
+}
+
+TEST_F(ShapeInsertion, CancelOrNoCharacterInsertsNothing) {
+    Glyph g;
+    auto before = Describe(g.Record.CommandList);
+    dialog.answer = IDCANCEL;
+    dialog.values.ShapeWidth = 300;
+    ShapePath p = ClickAt(0, 0);
+    EXPECT_EQ(InsertEllipse(g.Record, nullptr, p, 0), -1);
+    EXPECT_EQ(Describe(g.Record.CommandList), before);
+    EXPECT_EQ(ToolDialogValues.ShapeWidth, 100);
+    EXPECT_EQ(g.Record.CharacterModified, 0);
+
+    dialog.answer = IDOK;
+    g.Record.CharacterLoaded = 0;
+    EXPECT_EQ(InsertRectangle(g.Record, nullptr, p, 0), -1);
+    EXPECT_EQ(Describe(g.Record.CommandList), before);
 }
 
 } // namespace
