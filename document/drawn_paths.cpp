@@ -130,19 +130,6 @@ bool ClosedPathAround(const EditRecord& r, int i, int& m, int& q) {
     return true;
 }
 
-// The constructors used here write the reader's subpath state.
-struct SubpathStateKeeper {
-    explicit SubpathStateKeeper(EditRecord& record)
-        : Record(record), Open(SubpathOpen), Start(record.SubpathStart) {}
-    ~SubpathStateKeeper() {
-        SubpathOpen = Open;
-        Record.SubpathStart = Start;
-    }
-    EditRecord& Record;
-    uint8_t Open;
-    PointI16 Start;
-};
-
 // Splits the segment at index i under the point; the command then at i
 // ends at the split point. A flex first becomes its two curves.
 bool SplitSegmentAt(EditRecord& r, int i, PointI16 point, int& k) {

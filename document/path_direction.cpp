@@ -56,20 +56,6 @@ PointI16 EndOf(OutlineCommand& c, PointI16 fallback) {
     return c.GetEndPoint(x, y) == 0 ? PointI16{x, y} : fallback;
 }
 
-// The constructors of the commands built here write the reader's subpath
-// state; the state of a reading under way is kept.
-struct SubpathStateKeeper {
-    explicit SubpathStateKeeper(EditRecord& record)
-        : Record(record), Open(SubpathOpen), Start(record.SubpathStart) {}
-    ~SubpathStateKeeper() {
-        SubpathOpen = Open;
-        Record.SubpathStart = Start;
-    }
-    EditRecord& Record;
-    uint8_t Open;
-    PointI16 Start;
-};
-
 // Decodes the reversed segments written into the Encoder, starting at
 // `start`. False (and nothing in `out`) when the bytes do not fit a
 // program or read as anything but drawing commands.

@@ -71,6 +71,23 @@ extern double GrabbedCurveParam;
 // A 32-bit sum held within the 16-bit range.
 int16_t Clamp16(int32_t value);
 
+// The command constructors write the reader's subpath state (SubpathOpen
+// and the record's SubpathStart); code that builds commands outside a
+// reading keeps the state of a reading under way with one of these.
+struct SubpathStateKeeper {
+    explicit SubpathStateKeeper(EditRecord& record)
+        : Record(record), Open(SubpathOpen), Start(record.SubpathStart) {}
+    ~SubpathStateKeeper() {
+        SubpathOpen = Open;
+        Record.SubpathStart = Start;
+    }
+    SubpathStateKeeper(const SubpathStateKeeper&) = delete;
+    SubpathStateKeeper& operator=(const SubpathStateKeeper&) = delete;
+    EditRecord& Record;
+    uint8_t Open;
+    PointI16 Start;
+};
+
 class OutlineCommand {
   public:
     OutlineCommand(EditRecord& owner, int16_t kind);
