@@ -96,10 +96,19 @@ int KernBufferToList(Type1Font& font) {
     PfmExtTextMetricFields m;
     DecodePfmExtTextMetric(r.PfmExtTextMetric, m);
     int count = std::min<int>(m.etmKernPairs, r.KernByteCount / 4);
+    // The list is empty here: a pair not met before is appended without
+    // searching the list for it.
+    std::vector<bool> met(65536);
     for (int i = 0; i < count && r.PfmKernBuffer; ++i) {
         const uint8_t* p = r.PfmKernBuffer + 4 * i;
         int16_t amount = static_cast<int16_t>(p[2] | (p[3] << 8));
-        font.KernPairs->SetPairWithFlag(p[0], p[1], amount, 1);
+        size_t key = static_cast<size_t>(p[0]) << 8 | p[1];
+        if (met[key]) {
+            font.KernPairs->SetPairWithFlag(p[0], p[1], amount, 1);
+        } else {
+            met[key] = true;
+            font.KernPairs->AppendPair(p[0], p[1], amount, 1);
+        }
     }
     return 0;
 }

@@ -163,6 +163,12 @@ int GlyphProgram::LoadProgramBytes(const uint8_t* block, int length) {
         // A shorter block fits the current buffer; the class stays.
         if (length > 0)
             std::memmove(Buffer.get(), block, length);
+    } else if (Buffer && SizeClassForLength(length) == SizeClass) {
+        // The buffer is already of the class a new one would have: it is
+        // filled as a new one would be (the block, then zeros).
+        if (length > 0)
+            std::memmove(Buffer.get(), block, length);
+        std::memset(Buffer.get() + length, 0, SizeClassCapacity(SizeClass) + 1 - length);
     } else {
         std::unique_ptr<uint8_t[]> old = std::move(Buffer); // the block may lie in it
         Allocate(SizeClassForLength(length));

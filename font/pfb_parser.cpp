@@ -35,14 +35,30 @@ string_view Token(string_view t, size_t& p) {
     return tok;
 }
 
+// A whole token in base 10 with an optional sign, as strtol reads it (a
+// token holds no white space, and 18 characters never overflow).
 bool ToLong(string_view s, long& v) {
     if (s.empty() || s.size() > 18) {
         return false;
     }
-    std::string z(s);
-    char* end = nullptr;
-    v = std::strtol(z.c_str(), &end, 10);
-    return *end == '\0';
+    size_t i = 0;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        i = 1;
+    }
+    if (i == s.size()) {
+        return false;
+    }
+    long value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (s[i] - '0');
+    }
+    v = negative ? -value : value;
+    return true;
 }
 
 // A key followed by white space (or a delimiter), searched from 'from'.
@@ -197,7 +213,10 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
         return PARSE_OK;
     }
     p = begin + 5;
-    std::unordered_map<std::string, size_t> seen;
+    // Names are looked up as views into the text (it outlives the map).
+    std::unordered_map<string_view, size_t> seen;
+    seen.reserve(static_cast<size_t>(declared));
+    out.Glyphs.reserve(static_cast<size_t>(declared));
     while (true) {
         p = SkipSpace(t, p);
         if (p >= t.size() || t[p] != '/') {
@@ -207,7 +226,7 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
         while (q < t.size() && !IsSpace(t[q])) {
             ++q;
         }
-        std::string name(t.substr(p + 1, q - p - 1));
+        string_view name = t.substr(p + 1, q - p - 1);
         if (name.empty()) {
             name = "?NoName";
         }
@@ -239,7 +258,7 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
                 return PARSE_REFUSED;
             }
             seen.emplace(name, out.Glyphs.size());
-            out.Glyphs.push_back({name, std::move(bytes), true});
+            out.Glyphs.push_back({std::string(name), std::move(bytes), true});
         }
         SkipEndToken(t, q);
         p = q;
