@@ -581,14 +581,11 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::strin
     // subroutines. Nothing read replaces what the font holds, so the user's
     // kern list and selection stay as they are.
     {
-        std::vector<uint8_t> pfbBack;
-        std::vector<uint8_t> pfmBack;
         int32_t clearLength = static_cast<int32_t>(pfb[2] | (pfb[3] << 8) | (pfb[4] << 16));
         PfbBuffer text(std::move(plain));
         ParsedFontProgram program;
         std::string parseMessage;
-        bool ok = ReadFileBytes(pfbPath, MAX_PFB_SIZE, pfbBack) == FILE_OK && pfbBack == pfb &&
-                  ReadFileBytes(pfmTarget, MAX_PFM_SIZE, pfmBack) == FILE_OK && pfmBack == pfm &&
+        bool ok = FileHoldsBytes(pfbPath, pfb) && FileHoldsBytes(pfmTarget, pfm) &&
                   ParseFontProgram(text, clearLength, program, parseMessage, true) == PARSE_OK &&
                   program.Glyphs.size() == static_cast<size_t>(font.GlyphCount) &&
                   program.Subrs.size() == static_cast<size_t>(font.SubrCount);

@@ -354,7 +354,16 @@ void PfbWriter::PatchVMUsage(size_t position) {
 }
 
 int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText) {
-    out_.reserve(65536);
+    // Room for the whole file, so that it is never moved while it grows:
+    // the programs with their entry text, and the dictionaries.
+    size_t expected = 65536;
+    for (const PfbContent::Program& p : c_.Subrs) {
+        expected += p.Length + 32;
+    }
+    for (const PfbContent::Program& g : c_.Glyphs) {
+        expected += g.Length + g.Name.size() + 32;
+    }
+    out_.reserve(std::min<size_t>(expected, static_cast<size_t>(MAX_PFB_SIZE) + 65536));
     const uint8_t header1[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0, 0, 0, 0};
     out_.insert(out_.end(), std::begin(header1), std::end(header1));
     Line("%!PS-AdobeFont-1.0: " + d_.FontName + " " +
