@@ -119,12 +119,15 @@ void DecryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
 }
 #endif
 
+// Encryption's next key waits on the cipher byte, so every step waits on
+// the one before; the key's own product is taken off that chain:
+// (c + r) * C1 + C2 = c * C1 + (r * C1 + C2).
 void EncryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
     uint32_t r = key;
     for (size_t i = 0; i < count; ++i) {
-        uint32_t cipher = (bytes[i] ^ (r >> 8)) & 0xFFu;
+        uint32_t cipher = bytes[i] ^ ((r >> 8) & 0xFFu);
         bytes[i] = static_cast<uint8_t>(cipher);
-        r = (cipher + r) * CIPHER_C1 + CIPHER_C2;
+        r = cipher * CIPHER_C1 + (r * CIPHER_C1 + CIPHER_C2);
     }
     key = static_cast<uint16_t>(r);
 }

@@ -169,10 +169,11 @@ void PfbWriter::EncryptPrivatePart(size_t eexecStart, size_t clearEnd,
         uint32_t r = outer;
         uint32_t k = CHARSTRING_KEY;
         for (size_t q = at; q < at + length; ++q) {
-            uint32_t c1 = (b[q] ^ (k >> 8)) & 0xFFu;
-            k = (c1 + k) * CIPHER_C1 + CIPHER_C2;
-            uint32_t c2 = (c1 ^ (r >> 8)) & 0xFFu;
-            r = (c2 + r) * CIPHER_C1 + CIPHER_C2;
+            // As in EncryptBytes: each key's own product is off its chain.
+            uint32_t c1 = b[q] ^ ((k >> 8) & 0xFFu);
+            k = c1 * CIPHER_C1 + (k * CIPHER_C1 + CIPHER_C2);
+            uint32_t c2 = c1 ^ ((r >> 8) & 0xFFu);
+            r = c2 * CIPHER_C1 + (r * CIPHER_C1 + CIPHER_C2);
             if (plain != nullptr) {
                 plain[q - shift] = static_cast<uint8_t>(c1);
             }
