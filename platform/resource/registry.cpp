@@ -104,6 +104,8 @@ void RegisterModuleResources(const ModuleResources& (*make)()) {
 }
 
 void UnregisterModuleResources(const ModuleResources* resources) {
+    if (!resources)
+        return; // not a set not yet made
     std::lock_guard<std::mutex> lock(registryMutex);
     auto& sets = Sets();
     sets.erase(std::remove_if(sets.begin(), sets.end(),
