@@ -35,17 +35,22 @@ string_view Token(string_view t, size_t& p) {
     return tok;
 }
 
-// A whole token in base 10 with an optional sign, as strtol reads it (a
-// token holds no white space, and 18 characters never overflow).
+// A whole token in base 10 with an optional sign, as strtol reads it (18
+// characters never overflow).
 bool ToLong(string_view s, long& v) {
     if (s.empty() || s.size() > 18) {
         return false;
     }
     size_t i = 0;
+    // strtol skips leading white space; a token can only start with a
+    // vertical tab, which is no separator here.
+    while (i < s.size() && (s[i] == '\v' || IsSpace(s[i]))) {
+        ++i;
+    }
     bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        i = 1;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
     }
     if (i == s.size()) {
         return false;
