@@ -6,6 +6,8 @@
 #              the font_files_bench benchmark of the optimised build;
 #   processes: one FontForge process for the whole batch, against one
 #              t1roundtrip process per font.
+# Then the floor of the second: the same loop of processes that do nothing
+# (/bin/true, and t1roundtrip stopping at its usage message).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build/bench"
@@ -60,3 +62,17 @@ printf 'FontForge work      %8.3f s   Tessaril work      %8.3f s   ratio %6.1f\n
     "$ff_work" "$our_work" "$(echo "$ff_work / $our_work" | bc -l)"
 printf 'FontForge process   %8.3f s   Tessaril processes %8.3f s   ratio %6.1f\n' \
     "$ff_process" "$our_process" "$(echo "$ff_process / $our_process" | bc -l)"
+
+# The floor of one process per font on this machine.
+loop_time() {
+    local start end
+    start=$(date +%s.%N)
+    for _ in "$work"/*.pfb; do
+        "$@" >/dev/null 2>&1 || true
+    done
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
+}
+fonts=$(find "$work" -maxdepth 1 -name '*.pfb' | wc -l)
+printf 'Floor of %d processes: /bin/true %8.3f s   t1roundtrip without work %8.3f s\n' \
+    "$fonts" "$(loop_time /bin/true)" "$(loop_time "$build/out/t1roundtrip")"

@@ -65,7 +65,36 @@ void RoundTrip(const std::string& pfb, const std::string& out, bool purge) {
     }
 }
 
+// Every font is saved as a new file of its own name in an empty folder, as
+// FontForge's generate writes them in bench/compare_fontforge.sh; the
+// folder is emptied outside the timing.
 void BM_RoundTripAllUrwFonts(benchmark::State& state) {
+    Settings settings;
+    settings.MakeAFMFile = 0;
+    AppSettings = &settings;
+    Fonts& fonts = TheFonts();
+    fs::path outDir = fonts.dir / "out";
+    std::vector<std::string> outs;
+    for (const std::string& pfb : fonts.pfbs) {
+        outs.push_back((outDir / fs::path(pfb).filename()).string());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(outDir);
+        fs::create_directories(outDir);
+        state.ResumeTiming();
+        for (size_t i = 0; i < fonts.pfbs.size(); ++i) {
+            RoundTrip(fonts.pfbs[i], outs[i], state.range(0) != 0);
+        }
+    }
+    state.counters["fonts"] = static_cast<double>(fonts.pfbs.size());
+    AppSettings = nullptr;
+}
+BENCHMARK(BM_RoundTripAllUrwFonts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same saves over the files of the previous round, as saving an open
+// font again does: the file system then flushes and drops the old files.
+void BM_RoundTripAllUrwFontsOverExistingFiles(benchmark::State& state) {
     Settings settings;
     settings.MakeAFMFile = 0;
     AppSettings = &settings;
@@ -73,12 +102,12 @@ void BM_RoundTripAllUrwFonts(benchmark::State& state) {
     std::string out = (fonts.dir / "out.pfb").string();
     for (auto _ : state) {
         for (const std::string& pfb : fonts.pfbs) {
-            RoundTrip(pfb, out, state.range(0) != 0);
+            RoundTrip(pfb, out, false);
         }
     }
     state.counters["fonts"] = static_cast<double>(fonts.pfbs.size());
     AppSettings = nullptr;
 }
-BENCHMARK(BM_RoundTripAllUrwFonts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTripAllUrwFontsOverExistingFiles)->Unit(benchmark::kMillisecond);
 
 } // namespace

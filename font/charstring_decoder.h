@@ -63,10 +63,39 @@ struct CharstringToken {
     int size = 0;       // bytes of the token
 };
 
+// Decodes the number that starts at bytes[0] (first byte 32..255); its size
+// in bytes, or 0 when it is cut off before `available` bytes.
+// (Inline, as is the cursor: every interpreter runs them for every byte.)
+inline int DecodeNumber(const uint8_t* b, int available, int32_t& value) {
+    uint8_t v = b[0];
+    if (v >= 32 && v <= 246) {
+        value = v - 139;
+        return 1;
+    }
+    if (v >= 247 && v <= 254) {
+        if (available < 2)
+            return 0;
+        if (v <= 250)
+            value = (v - 247) * 256 + b[1] + 108;
+        else
+            value = -(v - 251) * 256 - b[1] - 108;
+        return 2;
+    }
+    if (v == 255) {
+        if (available < 5)
+            return 0;
+        uint32_t u = (uint32_t{b[1]} << 24) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 8) | b[4];
+        value = static_cast<int32_t>(u);
+        return 5;
+    }
+    return 0;
+}
+
 // Reads the tokens of a charstring one by one, from byte LEN_IV on.
 class CharstringCursor {
   public:
-    CharstringCursor(const uint8_t* bytes, int length, int start = LEN_IV);
+    CharstringCursor(const uint8_t* bytes, int length, int start = LEN_IV)
+        : Data(bytes), Length(bytes ? length : 0), Pos(start) {}
     explicit CharstringCursor(const GlyphProgram& program)
         : CharstringCursor(program.Bytes(), program.Bytes() ? program.Length() : 0) {}
     CharstringToken Next();
@@ -79,14 +108,51 @@ class CharstringCursor {
     int Pos;
 };
 
+inline CharstringToken CharstringCursor::Next() {
+    CharstringToken t;
+    t.offset = Pos;
+    if (Pos >= Length) {
+        t.kind = CharstringToken::End;
+        return t;
+    }
+    uint8_t v = Data[Pos];
+    if (v >= 32) {
+        int n = DecodeNumber(Data + Pos, Length - Pos, t.number);
+        if (n == 0) {
+            t.kind = CharstringToken::Truncated;
+            t.size = Length - Pos;
+            Pos = Length;
+            return t;
+        }
+        t.kind = CharstringToken::Number;
+        t.size = n;
+        Pos += n;
+        return t;
+    }
+    if (v == CS_ESCAPE) {
+        if (Pos + 1 >= Length) {
+            t.kind = CharstringToken::Truncated;
+            t.size = 1;
+            Pos = Length;
+            return t;
+        }
+        t.kind = CharstringToken::Operator;
+        t.op = CS_ESCAPED + Data[Pos + 1];
+        t.size = 2;
+        Pos += 2;
+        return t;
+    }
+    t.kind = CharstringToken::Operator;
+    t.op = v;
+    t.size = 1;
+    Pos += 1;
+    return t;
+}
+
 // The operator's name as the Type 1 format spells it ("rlineto", "seac");
 // "escape" followed by its number for an unknown escaped operator and
 // "op" followed by the byte for an unknown one.
 std::string CharstringOperatorName(int op);
-
-// Decodes the number that starts at bytes[0] (first byte 32..255); its size
-// in bytes, or 0 when it is cut off before `available` bytes.
-int DecodeNumber(const uint8_t* bytes, int available, int32_t& value);
 
 // Base of every charstring interpreter: runs a program token by token,
 // pushes numbers onto the operand stack, runs callsubr (with the limits),

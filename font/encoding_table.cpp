@@ -1,22 +1,35 @@
 // Contents of the fixed name tables and the lookups both ways.
 #include "font/encoding_table.h"
 
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 const std::string kEmpty;
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // Fills consecutive codes from `first` with the blank-separated names; "-"
-// leaves a code empty.
+// leaves a code empty. (Split by hand: the tables are built before main, and
+// a string stream costs more than the rest of the start-up.)
 void Fill(EncodingTable& t, int first, const char* names) {
-    std::istringstream in(names);
-    std::string name;
     int code = first;
-    while (in >> name) {
-        t.SetName(code, name == "-" ? std::string() : name);
+    const char* p = names;
+    while (true) {
+        while (IsBlank(*p))
+            ++p;
+        if (*p == '\0')
+            break;
+        const char* end = p;
+        while (*end != '\0' && !IsBlank(*end))
+            ++end;
+        std::string_view name(p, static_cast<size_t>(end - p));
+        t.SetName(code, name == "-" ? std::string() : std::string(name));
         ++code;
+        p = end;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,30 @@ int ReadFileBytes(const std::string& path, size_t maxSize, std::vector<uint8_t>&
     data.resize(got);
     out = std::move(data);
     return FILE_OK;
+}
+
+bool FileHoldsBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (FileSizeOf(path) != static_cast<int64_t>(bytes.size())) {
+        return false;
+    }
+    File f;
+    if (!f.Open(path)) {
+        return false;
+    }
+    uint8_t piece[16384];
+    size_t got = 0;
+    bool same = true;
+    while (same) {
+        size_t n = f.Read(piece, sizeof piece);
+        if (n == 0) {
+            break;
+        }
+        same = n <= bytes.size() - got && std::memcmp(piece, bytes.data() + got, n) == 0;
+        got += n;
+    }
+    same = same && got == bytes.size() && f.Error() == 0;
+    f.Close();
+    return same;
 }
 
 SafeFileSet::~SafeFileSet() {

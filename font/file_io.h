@@ -30,6 +30,10 @@ int64_t FileSizeOf(const std::string& path);
 // Reads a whole file of at most maxSize bytes.
 int ReadFileBytes(const std::string& path, size_t maxSize, std::vector<uint8_t>& out);
 
+// True when the file reads back as exactly these bytes (a written file's
+// check); it is compared piece by piece without being held whole.
+bool FileHoldsBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
 // One save of one or more files. Stage writes each file to a temporary file
 // beside its target (the file a symbolic link points to, so the link stays);
 // Commit renames them all over their targets, putting the old files back when

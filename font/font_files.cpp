@@ -97,10 +97,19 @@ int KernBufferToList(Type1Font& font) {
     PfmExtTextMetricFields m;
     DecodePfmExtTextMetric(r.PfmExtTextMetric, m);
     int count = std::min<int>(m.etmKernPairs, r.KernByteCount / 4);
+    // The list is empty here: a pair not met before is appended without
+    // searching the list for it.
+    std::vector<bool> met(65536);
     for (int i = 0; i < count && r.PfmKernBuffer; ++i) {
         const uint8_t* p = r.PfmKernBuffer + 4 * i;
         int16_t amount = static_cast<int16_t>(p[2] | (p[3] << 8));
-        font.KernPairs->SetPairWithFlag(p[0], p[1], amount, 1);
+        size_t key = static_cast<size_t>(p[0]) << 8 | p[1];
+        if (met[key]) {
+            font.KernPairs->SetPairWithFlag(p[0], p[1], amount, 1);
+        } else {
+            met[key] = true;
+            font.KernPairs->AppendPair(p[0], p[1], amount, 1);
+        }
     }
     return 0;
 }
@@ -618,14 +627,11 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
     // subroutines. Nothing read replaces what the font holds, so the user's
     // kern list and selection stay as they are.
     {
-        std::vector<uint8_t> pfbBack;
-        std::vector<uint8_t> pfmBack;
         int32_t clearLength = static_cast<int32_t>(pfb[2] | (pfb[3] << 8) | (pfb[4] << 16));
         PfbBuffer text(std::move(plain));
         ParsedFontProgram program;
         std::string parseMessage;
-        bool ok = ReadFileBytes(pfbPath, MAX_PFB_SIZE, pfbBack) == FILE_OK && pfbBack == pfb &&
-                  ReadFileBytes(pfmTarget, MAX_PFM_SIZE, pfmBack) == FILE_OK && pfmBack == pfm &&
+        bool ok = FileHoldsBytes(pfbPath, pfb) && FileHoldsBytes(pfmTarget, pfm) &&
                   ParseFontProgram(text, clearLength, program, parseMessage, true) == PARSE_OK &&
                   program.Glyphs.size() == static_cast<size_t>(font.GlyphCount) &&
                   program.Subrs.size() == static_cast<size_t>(font.SubrCount);

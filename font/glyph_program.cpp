@@ -2,6 +2,9 @@
 #include "font/glyph_program.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 int SizeClassForLength(int length) {
     if (length < 0)
@@ -16,6 +19,60 @@ int SizeClassForLength(int length) {
 // product never overflows a signed int (only the low 16 bits matter, so
 // nothing is masked on the way). The key lives in a local for the loop.
 
+// Decryption's next key depends on the cipher bytes alone and is affine in
+// the key: r' = C1 * r + s with s = C1 * c + C2, all modulo 2^16. Over a
+// block of eight bytes the keys are r_j = C1^j * r + x_(j-1), where the x_j
+// (the keys the block would give from 0) are a running sum that eight
+// 16-bit lanes compute in three steps; only r_8 = C1^8 * r + x_7 waits on
+// the block before. Bytes past the last whole block take one step each.
+#if defined(__SSE2__)
+namespace {
+
+constexpr uint16_t CipherPower(int n) {
+    uint32_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p = (p * CIPHER_C1) & 0xFFFFu;
+    return static_cast<uint16_t>(p);
+}
+
+} // namespace
+
+void DecryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c1 = _mm_set1_epi16(static_cast<short>(CIPHER_C1));
+    const __m128i c2 = _mm_set1_epi16(static_cast<short>(CIPHER_C2));
+    const __m128i p2 = _mm_set1_epi16(static_cast<short>(CipherPower(2)));
+    const __m128i p4 = _mm_set1_epi16(static_cast<short>(CipherPower(4)));
+    // C1^j in lane j.
+    const __m128i powers =
+        _mm_setr_epi16(static_cast<short>(CipherPower(0)), static_cast<short>(CipherPower(1)),
+                       static_cast<short>(CipherPower(2)), static_cast<short>(CipherPower(3)),
+                       static_cast<short>(CipherPower(4)), static_cast<short>(CipherPower(5)),
+                       static_cast<short>(CipherPower(6)), static_cast<short>(CipherPower(7)));
+    constexpr uint32_t p8 = CipherPower(8);
+    uint32_t r = key;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i c =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)), zero);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, c1), c2);
+        x = _mm_add_epi16(x, _mm_mullo_epi16(_mm_slli_si128(x, 2), c1));
+        x = _mm_add_epi16(x, _mm_mullo_epi16(_mm_slli_si128(x, 4), p2));
+        x = _mm_add_epi16(x, _mm_mullo_epi16(_mm_slli_si128(x, 8), p4));
+        __m128i keys = _mm_add_epi16(_mm_mullo_epi16(_mm_set1_epi16(static_cast<short>(r)), powers),
+                                     _mm_slli_si128(x, 2));
+        __m128i plain = _mm_xor_si128(c, _mm_srli_epi16(keys, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(plain, zero));
+        r = (p8 * r + static_cast<uint32_t>(_mm_extract_epi16(x, 7))) & 0xFFFFu;
+    }
+    for (; i < count; ++i) {
+        uint32_t cipher = bytes[i];
+        bytes[i] = static_cast<uint8_t>(cipher ^ (r >> 8));
+        r = (cipher + r) * CIPHER_C1 + CIPHER_C2;
+    }
+    key = static_cast<uint16_t>(r);
+}
+#else
 namespace {
 
 // C1 * c + C2 for every byte c.
@@ -30,10 +87,8 @@ constexpr CipherStepTable kCipherSteps;
 
 } // namespace
 
-// Decryption's next key depends on the cipher bytes alone and is affine in
-// the key: r' = C1 * r + (C1 * c + C2). Four steps cost one multiply on the
-// key's dependency chain; the parts that depend on the bytes alone, and the
-// keys between, come off it (a third faster on a PFB's eexec part).
+// Without vector lanes: four steps cost one multiply on the key's
+// dependency chain.
 void DecryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
     constexpr uint32_t a1 = CIPHER_C1;
     constexpr uint32_t a2 = a1 * a1;
@@ -62,13 +117,17 @@ void DecryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
     }
     key = static_cast<uint16_t>(r);
 }
+#endif
 
+// Encryption's next key waits on the cipher byte, so every step waits on
+// the one before; the key's own product is taken off that chain:
+// (c + r) * C1 + C2 = c * C1 + (r * C1 + C2).
 void EncryptBytes(uint8_t* bytes, size_t count, uint16_t& key) {
     uint32_t r = key;
     for (size_t i = 0; i < count; ++i) {
-        uint32_t cipher = (bytes[i] ^ (r >> 8)) & 0xFFu;
+        uint32_t cipher = bytes[i] ^ ((r >> 8) & 0xFFu);
         bytes[i] = static_cast<uint8_t>(cipher);
-        r = (cipher + r) * CIPHER_C1 + CIPHER_C2;
+        r = cipher * CIPHER_C1 + (r * CIPHER_C1 + CIPHER_C2);
     }
     key = static_cast<uint16_t>(r);
 }
@@ -163,6 +222,12 @@ int GlyphProgram::LoadProgramBytes(const uint8_t* block, int length) {
         // A shorter block fits the current buffer; the class stays.
         if (length > 0)
             std::memmove(Buffer.get(), block, length);
+    } else if (Buffer && SizeClassForLength(length) == SizeClass) {
+        // The buffer is already of the class a new one would have: it is
+        // filled as a new one would be (the block, then zeros).
+        if (length > 0)
+            std::memmove(Buffer.get(), block, length);
+        std::memset(Buffer.get() + length, 0, SizeClassCapacity(SizeClass) + 1 - length);
     } else {
         std::unique_ptr<uint8_t[]> old = std::move(Buffer); // the block may lie in it
         Allocate(SizeClassForLength(length));

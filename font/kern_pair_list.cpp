@@ -35,6 +35,10 @@ int KernPairList::SetPairWithFlag(uint8_t first, uint8_t second, int16_t value, 
         PairAt(index).KernValue = value;
         return 0;
     }
+    return AppendPair(first, second, value, selected);
+}
+
+int KernPairList::AppendPair(uint8_t first, uint8_t second, int16_t value, uint8_t selected) {
     if (PairCount() >= MAX_KERN_PAIRS)
         return -1;
     KernPair p;

@@ -36,6 +36,9 @@ class KernPairList {
     // 0 updated, 1 appended (selected), -1 list full.
     int SetPair(uint8_t first, uint8_t second, int16_t value);
     int SetPairWithFlag(uint8_t first, uint8_t second, int16_t value, uint8_t selected);
+    // SetPairWithFlag for a pair the caller knows is not in the list: 1
+    // appended, -1 list full.
+    int AppendPair(uint8_t first, uint8_t second, int16_t value, uint8_t selected);
     int DeletePair(uint8_t first, uint8_t second);
     int DeletePairAt(int index);
     // Deletes the pairs at the given 0-based indices; indices outside the

@@ -6,14 +6,6 @@ BoundedStack SubrCallStack;
 BoundedStack SelectedSubrStack;
 uint8_t CharstringReadMode = 1;
 
-double OperandStack::PopOperand() {
-    if (Values.empty())
-        return 0;
-    double v = Values.back();
-    Values.pop_back();
-    return v;
-}
-
 int16_t RoundToInt16(double value) {
     if (std::isnan(value))
         return 0;

@@ -14,7 +14,13 @@ class OperandStack {
     virtual ~OperandStack() = default;
     void PushOperand(double value) { Values.push_back(value); }
     // The top value; 0 on an empty stack.
-    double PopOperand();
+    double PopOperand() {
+        if (Values.empty())
+            return 0;
+        double v = Values.back();
+        Values.pop_back();
+        return v;
+    }
     bool OperandStackEmpty() const { return Values.empty(); }
     int OperandCount() const { return static_cast<int>(Values.size()); }
     void ClearOperands() { Values.clear(); }

@@ -48,8 +48,11 @@ int ReadPfbSegments(const std::vector<uint8_t>& file, std::vector<uint8_t>& text
         return LOAD_PFB_INVALID;
     }
     size_t pos = 6 + clearLength;
-    // One or more binary segments follow; they make one encrypted part.
-    std::vector<uint8_t> encrypted;
+    // One or more binary segments follow; they make one encrypted part,
+    // gathered behind the clear text and decrypted where it lies.
+    std::vector<uint8_t> joined;
+    joined.reserve(size - 6);
+    joined.assign(file.begin() + 6, file.begin() + static_cast<long>(pos));
     while (pos + 2 <= size && file[pos] == PFB_SEGMENT_MARKER &&
            file[pos + 1] == PFB_BINARY_SEGMENT) {
         if (pos + 6 > size) {
@@ -59,18 +62,17 @@ int ReadPfbSegments(const std::vector<uint8_t>& file, std::vector<uint8_t>& text
         if (length > size - pos - 6) {
             return LOAD_EEXEC_TOO_LONG;
         }
-        encrypted.insert(encrypted.end(), file.begin() + static_cast<long>(pos + 6),
-                         file.begin() + static_cast<long>(pos + 6 + length));
+        joined.insert(joined.end(), file.begin() + static_cast<long>(pos + 6),
+                      file.begin() + static_cast<long>(pos + 6 + length));
         pos += 6 + length;
     }
-    if (encrypted.size() < 4) {
+    size_t encrypted = joined.size() - clearLength;
+    if (encrypted < 4) {
         return LOAD_PFB_INVALID;
     }
     uint16_t key = EEXEC_KEY;
-    DecryptBytes(encrypted.data(), encrypted.size(), key);
-    text.reserve(clearLength + encrypted.size());
-    text.assign(file.begin() + 6, file.begin() + 6 + clearLength);
-    text.insert(text.end(), encrypted.begin(), encrypted.end());
+    DecryptBytes(joined.data() + clearLength, encrypted, key);
+    text = std::move(joined);
     clearTextLength = static_cast<int32_t>(clearLength);
     return 0;
 }
@@ -129,16 +131,58 @@ class PfbWriter {
     void WriteErode();
     void PatchVMUsage(size_t position);
 
+    void EncryptPrivatePart(size_t eexecStart, size_t clearEnd, std::vector<uint8_t>* plainText);
+
     const PfbContent& c_;
     const FontDictionary& d_;
     std::vector<uint8_t> out_;
+    // Where the programs' plain bytes lie in out_; they get their own
+    // encryption in the same pass as the eexec encryption.
+    std::vector<std::pair<size_t, size_t>> programs_;
 };
 
 void PfbWriter::WriteEntryBytes(const PfbContent::Program& p) {
-    size_t at = out_.size();
+    programs_.emplace_back(out_.size(), p.Length);
     out_.insert(out_.end(), p.Bytes, p.Bytes + p.Length);
-    uint16_t key = CHARSTRING_KEY;
-    EncryptBytes(out_.data() + at, p.Length, key);
+}
+
+// The eexec encryption of out_ from eexecStart on, each program encrypted
+// with the charstring key first. Both ciphers run in one pass over a
+// program: each step waits on the one before it, so the two chains overlap
+// where two passes would wait twice. plainText, when given, holds the clear
+// text and the private part with the programs encrypted.
+void PfbWriter::EncryptPrivatePart(size_t eexecStart, size_t clearEnd,
+                                   std::vector<uint8_t>* plainText) {
+    uint8_t* plain = nullptr;
+    size_t shift = eexecStart - (clearEnd - 6); // out_ position q is plain[q - shift]
+    if (plainText != nullptr) {
+        plainText->assign(out_.begin() + 6, out_.begin() + static_cast<long>(clearEnd));
+        plainText->insert(plainText->end(), out_.begin() + static_cast<long>(eexecStart),
+                          out_.end());
+        plain = plainText->data();
+    }
+    uint8_t* b = out_.data();
+    uint16_t outer = EEXEC_KEY;
+    size_t pos = eexecStart;
+    for (const auto& [at, length] : programs_) {
+        EncryptBytes(b + pos, at - pos, outer);
+        uint32_t r = outer;
+        uint32_t k = CHARSTRING_KEY;
+        for (size_t q = at; q < at + length; ++q) {
+            // As in EncryptBytes: each key's own product is off its chain.
+            uint32_t c1 = b[q] ^ ((k >> 8) & 0xFFu);
+            k = c1 * CIPHER_C1 + (k * CIPHER_C1 + CIPHER_C2);
+            uint32_t c2 = c1 ^ ((r >> 8) & 0xFFu);
+            r = c2 * CIPHER_C1 + (r * CIPHER_C1 + CIPHER_C2);
+            if (plain != nullptr) {
+                plain[q - shift] = static_cast<uint8_t>(c1);
+            }
+            b[q] = static_cast<uint8_t>(c2);
+        }
+        outer = static_cast<uint16_t>(r);
+        pos = at + length;
+    }
+    EncryptBytes(b + pos, out_.size() - pos, outer);
 }
 
 void PfbWriter::WriteFontDictBegin() {
@@ -311,7 +355,16 @@ void PfbWriter::PatchVMUsage(size_t position) {
 }
 
 int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText) {
-    out_.reserve(65536);
+    // Room for the whole file, so that it is never moved while it grows:
+    // the programs with their entry text, and the dictionaries.
+    size_t expected = 65536;
+    for (const PfbContent::Program& p : c_.Subrs) {
+        expected += p.Length + 32;
+    }
+    for (const PfbContent::Program& g : c_.Glyphs) {
+        expected += g.Length + g.Name.size() + 32;
+    }
+    out_.reserve(std::min<size_t>(expected, static_cast<size_t>(MAX_PFB_SIZE) + 65536));
     const uint8_t header1[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0, 0, 0, 0};
     out_.insert(out_.end(), std::begin(header1), std::end(header1));
     Line("%!PS-AdobeFont-1.0: " + d_.FontName + " " +
@@ -387,13 +440,7 @@ int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText
         out_[2 + static_cast<size_t>(k)] = static_cast<uint8_t>(l1 >> (8 * k));
         out_[clearEnd + 2 + static_cast<size_t>(k)] = static_cast<uint8_t>(l2 >> (8 * k));
     }
-    if (plainText != nullptr) {
-        plainText->assign(out_.begin() + 6, out_.begin() + static_cast<long>(clearEnd));
-        plainText->insert(plainText->end(), out_.begin() + static_cast<long>(eexecStart),
-                          out_.end());
-    }
-    uint16_t key = EEXEC_KEY;
-    EncryptBytes(out_.data() + eexecStart, l2, key);
+    EncryptPrivatePart(eexecStart, clearEnd, plainText);
     const uint8_t header3[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0x14, 0x02, 0x00, 0x00};
     out_.insert(out_.end(), std::begin(header3), std::end(header3));
     for (int i = 0; i < 8; ++i) {

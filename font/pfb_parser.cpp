@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -35,14 +35,35 @@ string_view Token(string_view t, size_t& p) {
     return tok;
 }
 
+// A whole token in base 10 with an optional sign, as strtol reads it (18
+// characters never overflow).
 bool ToLong(string_view s, long& v) {
     if (s.empty() || s.size() > 18) {
         return false;
     }
-    std::string z(s);
-    char* end = nullptr;
-    v = std::strtol(z.c_str(), &end, 10);
-    return *end == '\0';
+    size_t i = 0;
+    // strtol skips leading white space; a token can only start with a
+    // vertical tab, which is no separator here.
+    while (i < s.size() && (s[i] == '\v' || IsSpace(s[i]))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i == s.size()) {
+        return false;
+    }
+    long value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (s[i] - '0');
+    }
+    v = negative ? -value : value;
+    return true;
 }
 
 // A key followed by white space (or a delimiter), searched from 'from'.
@@ -105,6 +126,52 @@ void SkipEndToken(string_view t, size_t& p) {
     p = q;
 }
 
+// The glyph names met so far, by their index in the glyph list plus one
+// (0 for a free slot): open addressing in one array, as a font has at most
+// MAX_GLYPHS names and a node per name cost more than the rest of the scan.
+class NameTable {
+  public:
+    explicit NameTable(size_t expected) {
+        size_t size = 16;
+        while (size < 2 * std::max<size_t>(expected, 1) + 1) {
+            size *= 2;
+        }
+        slots_.assign(size, 0);
+    }
+
+    // The slot of the name: its entry, or the free slot it would take. The
+    // table grows first when the next name could fill it past half.
+    uint32_t& Slot(string_view name, const std::vector<ParsedProgram>& glyphs) {
+        if (2 * (glyphs.size() + 1) > slots_.size()) {
+            Grow(glyphs);
+        }
+        return Find(name, glyphs);
+    }
+
+  private:
+    uint32_t& Find(string_view name, const std::vector<ParsedProgram>& glyphs) {
+        size_t mask = slots_.size() - 1;
+        for (size_t i = std::hash<string_view>{}(name)&mask;; i = (i + 1) & mask) {
+            uint32_t& s = slots_[i];
+            if (s == 0 || glyphs[s - 1].Name == name) {
+                return s;
+            }
+        }
+    }
+
+    void Grow(const std::vector<ParsedProgram>& glyphs) {
+        std::vector<uint32_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        for (uint32_t s : old) {
+            if (s != 0) {
+                Find(glyphs[s - 1].Name, glyphs) = s;
+            }
+        }
+    }
+
+    std::vector<uint32_t> slots_;
+};
+
 } // namespace
 
 std::string ParseErrorText(const std::string& line) {
@@ -119,7 +186,9 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
     size_t priv = std::min(static_cast<size_t>(std::max(clearTextLength, 0)) + 4, t.size());
 
     size_t rd = t.find(" RD", priv);
-    size_t alt = t.find(" -|", priv);
+    // Only a " -|" that starts before the first " RD" counts: the search
+    // stops there instead of running through the whole text.
+    size_t alt = rd == npos ? t.find(" -|", priv) : t.substr(0, rd + 2).find(" -|", priv);
     out.AlternativeTokens = alt != npos && (rd == npos || alt < rd);
 
     size_t charStrings = FindKey(t, "/CharStrings", priv);
@@ -197,7 +266,8 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
         return PARSE_OK;
     }
     p = begin + 5;
-    std::unordered_map<std::string, size_t> seen;
+    out.Glyphs.reserve(static_cast<size_t>(declared));
+    NameTable seen(static_cast<size_t>(declared));
     while (true) {
         p = SkipSpace(t, p);
         if (p >= t.size() || t[p] != '/') {
@@ -207,7 +277,7 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
         while (q < t.size() && !IsSpace(t[q])) {
             ++q;
         }
-        std::string name(t.substr(p + 1, q - p - 1));
+        string_view name = t.substr(p + 1, q - p - 1);
         if (name.empty()) {
             name = "?NoName";
         }
@@ -228,18 +298,18 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
             message = "- Character too long.";
             return PARSE_REFUSED;
         }
-        auto it = seen.find(name);
-        if (it != seen.end()) {
+        uint32_t& slot = seen.Slot(name, out.Glyphs);
+        if (slot != 0) {
             // PostScript's def keeps the last definition of a name.
-            out.Glyphs[it->second].Bytes = std::move(bytes);
+            out.Glyphs[slot - 1].Bytes = std::move(bytes);
         } else {
             if (out.Glyphs.size() >= static_cast<size_t>(declared) ||
                 out.Glyphs.size() >= static_cast<size_t>(MAX_GLYPHS)) {
                 message = "- File contains too many characters.";
                 return PARSE_REFUSED;
             }
-            seen.emplace(name, out.Glyphs.size());
-            out.Glyphs.push_back({name, std::move(bytes), true});
+            slot = static_cast<uint32_t>(out.Glyphs.size()) + 1;
+            out.Glyphs.push_back({std::string(name), std::move(bytes), true});
         }
         SkipEndToken(t, q);
         p = q;

@@ -133,8 +133,12 @@ struct ModuleResources {
 void RegisterModuleResources(const ModuleResources* resources);
 // The same for an explicit module (tests).
 void RegisterModuleResources(HINSTANCE module, const ModuleResources* resources);
+// The same for resources that `make` builds at their first lookup (what a
+// compiled script registers, so that start-up does not build them).
+void RegisterModuleResources(const ModuleResources& (*make)());
 // Forgets resources registered before (a library's static destructor).
 void UnregisterModuleResources(const ModuleResources* resources);
+void UnregisterModuleResources(const ModuleResources& (*make)());
 
 // Lookups by name or MAKEINTRESOURCE number ("#n" is the number n); names
 // match without regard to case. Module 0 means the program. Null when missing.

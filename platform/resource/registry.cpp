@@ -1,5 +1,7 @@
 // The modules' resources: registered by each module's compiled script at
-// start-up, looked up by module and by name or number.
+// start-up, looked up by module and by name or number. A compiled script
+// registers the function that makes its resources, which runs at the first
+// lookup: a program that never shows a window does not build them.
 #include "platform/kernel.h"
 #include "platform/kernel/internal.h"
 #include "platform/resource.h"
@@ -13,9 +15,30 @@ namespace {
 
 std::mutex registryMutex;
 
-std::vector<std::pair<HINSTANCE, const ModuleResources*>>& Sets() {
-    static std::vector<std::pair<HINSTANCE, const ModuleResources*>> sets;
+// One module's set: given, or made by `make` when first looked up.
+struct Registered {
+    HINSTANCE owner;
+    const ModuleResources* set;
+    const ModuleResources& (*make)();
+};
+
+std::vector<Registered>& Sets() {
+    static std::vector<Registered> sets;
     return sets;
+}
+
+// The sets of `module` (already normalised), made where still missing;
+// the registry's lock is held.
+template <class Visit> const void* EachSetOf(HINSTANCE module, Visit visit) {
+    for (Registered& r : Sets()) {
+        if (r.owner != module)
+            continue;
+        if (r.set == nullptr)
+            r.set = &r.make();
+        if (const void* found = visit(*r.set))
+            return found;
+    }
+    return nullptr;
 }
 
 HINSTANCE Normal(HINSTANCE module) {
@@ -51,14 +74,12 @@ const T* Find(HINSTANCE module, const char* name,
         return nullptr;
     module = Normal(module);
     std::lock_guard<std::mutex> lock(registryMutex);
-    for (const auto& [owner, set] : Sets()) {
-        if (owner != module)
-            continue;
-        for (const auto& r : set->*member)
+    return static_cast<const T*>(EachSetOf(module, [&](const ModuleResources& set) -> const void* {
+        for (const auto& r : set.*member)
             if (Matches(r.id, number, name))
                 return &r.value;
-    }
-    return nullptr;
+        return nullptr;
+    }));
 }
 
 } // namespace
@@ -71,32 +92,49 @@ void RegisterModuleResources(HINSTANCE module, const ModuleResources* resources)
     if (!resources)
         return;
     std::lock_guard<std::mutex> lock(registryMutex);
-    Sets().push_back({Normal(module), resources});
+    Sets().push_back({Normal(module), resources, nullptr});
+}
+
+void RegisterModuleResources(const ModuleResources& (*make)()) {
+    if (!make)
+        return;
+    HINSTANCE module = Normal(ModuleBeingLoaded());
+    std::lock_guard<std::mutex> lock(registryMutex);
+    Sets().push_back({module, nullptr, make});
 }
 
 void UnregisterModuleResources(const ModuleResources* resources) {
+    if (!resources)
+        return; // not a set not yet made
     std::lock_guard<std::mutex> lock(registryMutex);
     auto& sets = Sets();
     sets.erase(std::remove_if(sets.begin(), sets.end(),
-                              [&](const auto& s) { return s.second == resources; }),
+                              [&](const Registered& s) { return s.set == resources; }),
+               sets.end());
+}
+
+void UnregisterModuleResources(const ModuleResources& (*make)()) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    auto& sets = Sets();
+    sets.erase(std::remove_if(sets.begin(), sets.end(),
+                              [&](const Registered& s) { return s.make == make; }),
                sets.end());
 }
 
 const std::string* FindStringResource(HINSTANCE module, UINT id) {
     module = Normal(module);
     std::lock_guard<std::mutex> lock(registryMutex);
-    for (const auto& [owner, set] : Sets()) {
-        if (owner != module)
-            continue;
-        auto it = std::lower_bound(set->strings.begin(), set->strings.end(), id,
-                                   [](const auto& s, UINT v) { return s.first < v; });
-        if (it != set->strings.end() && it->first == id)
-            return &it->second;
-        for (const auto& s : set->strings) // a set that is not in id order
-            if (s.first == id)
-                return &s.second;
-    }
-    return nullptr;
+    return static_cast<const std::string*>(
+        EachSetOf(module, [&](const ModuleResources& set) -> const void* {
+            auto it = std::lower_bound(set.strings.begin(), set.strings.end(), id,
+                                       [](const auto& s, UINT v) { return s.first < v; });
+            if (it != set.strings.end() && it->first == id)
+                return &it->second;
+            for (const auto& s : set.strings) // a set that is not in id order
+                if (s.first == id)
+                    return &s.second;
+            return nullptr;
+        }));
 }
 
 const MenuTemplate* FindMenuTemplate(HINSTANCE module, const char* name) {

@@ -215,6 +215,34 @@ TEST(GlyphProgram, CipherWrapsAtSixteenBitsForLargeKeysAndBytes) {
         EXPECT_EQ(dkey, key) << start;
     }
 }
+// Decryption runs eight bytes at a time: every length and every split of
+// a stream into two pieces must give the published recurrence's bytes and
+// key, whatever the start key.
+TEST(GlyphProgram, DecryptionMatchesTheRecurrenceAtEveryLengthAndSplit) {
+    std::vector<uint8_t> cipher(41);
+    for (size_t i = 0; i < cipher.size(); ++i)
+        cipher[i] = static_cast<uint8_t>(i * 151 + 17);
+    for (uint16_t start : {uint16_t(0), uint16_t(0xFFFF), EEXEC_KEY, CHARSTRING_KEY}) {
+        for (size_t n = 0; n <= cipher.size(); ++n) {
+            std::vector<uint8_t> expected(cipher.begin(), cipher.begin() + static_cast<long>(n));
+            uint64_t r = start;
+            for (uint8_t& b : expected) {
+                uint8_t c = b;
+                b = static_cast<uint8_t>(c ^ (r >> 8));
+                r = ((c + r) * 52845u + 22719u) % 65536u;
+            }
+            for (size_t split = 0; split <= n; ++split) {
+                std::vector<uint8_t> data(cipher.begin(), cipher.begin() + static_cast<long>(n));
+                uint16_t key = start;
+                DecryptBytes(data.data(), split, key);
+                DecryptBytes(data.data() + split, n - split, key);
+                ASSERT_EQ(data, expected) << start << " " << n << " " << split;
+                ASSERT_EQ(key, static_cast<uint16_t>(r)) << start << " " << n << " " << split;
+            }
+        }
+    }
+}
+
 TEST(GlyphProgram, CalledSubroutinesAreASetWithoutDuplicatesOrCap) {
     GlyphProgram p("p", 0);
     for (int i = 0; i < 300; ++i)

@@ -85,7 +85,8 @@ std::string AnchorName(const std::string& module) {
 void Generate(std::ostream& out, const platform::ModuleResources& r, const std::string& script) {
     out << "// Made by tessaril-rc from " << script << "; do not edit.\n"
         << "#include \"platform/resource.h\"\n\n"
-        << "#include <cstdint>\n\n"
+        << "#include <cstdint>\n"
+        << "#include <memory>\n\n"
         << "namespace {\n\n"
         << "using platform::MenuItemTemplate;\n\n";
     for (size_t i = 0; i < r.bitmaps.size(); ++i) {
@@ -100,8 +101,8 @@ void Generate(std::ostream& out, const platform::ModuleResources& r, const std::
         Array(out, "iconPixels" + std::to_string(i), "uint32_t", r.icons[i].value.pixels);
         Array(out, "iconMask" + std::to_string(i), "uint8_t", r.icons[i].value.mask);
     }
-    out << "\nconst platform::ModuleResources& Resources() {\n"
-        << "    static const platform::ModuleResources resources = [] {\n"
+    out << "\nplatform::ModuleResources MakeResources() {\n"
+        << "    {\n"
         << "        platform::ModuleResources r;\n"
         << "        r.moduleName = " << Literal(r.moduleName) << ";\n";
     if (!r.strings.empty()) {
@@ -156,15 +157,24 @@ void Generate(std::ostream& out, const platform::ModuleResources& r, const std::
             << Range("iconMask" + n, c.value.mask.size()) << "}});\n";
     }
     out << "        return r;\n"
-        << "    }();\n"
-        << "    return resources;\n"
+        << "    }\n"
         << "}\n\n"
+        << "const platform::ModuleResources& Resources();\n\n"
         << "// Registers the resources with the module being loaded (the program\n"
-        << "// when not inside LoadLibrary) and takes them back when it goes.\n"
+        << "// when not inside LoadLibrary) and takes them back when it goes. They\n"
+        << "// are built at their first lookup (the registry's lock held) and kept\n"
+        << "// here, so that they outlive their registration.\n"
         << "struct Registration {\n"
-        << "    Registration() { platform::RegisterModuleResources(&Resources()); }\n"
-        << "    ~Registration() { platform::UnregisterModuleResources(&Resources()); }\n"
+        << "    Registration() { platform::RegisterModuleResources(&Resources); }\n"
+        << "    ~Registration() { platform::UnregisterModuleResources(&Resources); }\n"
+        << "    std::unique_ptr<const platform::ModuleResources> built;\n"
         << "} registration;\n\n"
+        << "const platform::ModuleResources& Resources() {\n"
+        << "    if (!registration.built)\n"
+        << "        registration.built =\n"
+        << "            std::make_unique<const platform::ModuleResources>(MakeResources());\n"
+        << "    return *registration.built;\n"
+        << "}\n\n"
         << "} // namespace\n\n"
         << "// Referenced by the link so that a static library keeps this object.\n"
         << "extern \"C\" const int " << AnchorName(r.moduleName) << " = 0;\n";
