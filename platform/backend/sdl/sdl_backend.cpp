@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <map>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -101,6 +103,29 @@ bool ToSet1(SDL_Scancode sc, ScanCode* out) {
     return true;
 }
 
+// When the X display goes away, Xlib's default handler calls exit() from
+// inside the event call; the program's objects would then be destroyed on a
+// screen and tables that are already gone, and the process would abort.
+// Ending at once is all that can be done then.
+int EndWhenTheDisplayIsLost(void*) {
+    static const char text[] = "tessaril: the connection to the display was lost\n";
+    ssize_t written = write(2, text, sizeof text - 1);
+    (void)written;
+    _exit(1);
+}
+
+void HandleLostDisplay() {
+    // libX11 is already loaded by SDL's X11 driver; it is not loaded here.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11)
+        return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler")))
+        set(EndWhenTheDisplayIsLost);
+    dlclose(x11);
+}
+
 class SdlBackend : public Backend {
   public:
     bool Open() {
@@ -109,6 +134,8 @@ class SdlBackend : public Backend {
         // The offscreen driver (tests) draws in software: no GL driver is loaded.
         const char* driver = Sdl().GetCurrentVideoDriver();
         bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+        if (driver && std::strcmp(driver, "x11") == 0)
+            HandleLostDisplay();
         if (offscreen)
             Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 1024, h = 768;
