@@ -136,6 +136,10 @@ void RegisterModuleResources(HINSTANCE module, const ModuleResources* resources)
 // The same for resources that `make` builds at their first lookup (what a
 // compiled script registers, so that start-up does not build them).
 void RegisterModuleResources(const ModuleResources& (*make)());
+// The same with the strings made apart by `makeStrings` (and looked up only
+// there), so that loading a text does not build the other resources.
+void RegisterModuleResources(const ModuleResources& (*make)(),
+                             const ModuleResources& (*makeStrings)());
 // Forgets resources registered before (a library's static destructor).
 void UnregisterModuleResources(const ModuleResources* resources);
 void UnregisterModuleResources(const ModuleResources& (*make)());

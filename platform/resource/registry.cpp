@@ -15,11 +15,15 @@ namespace {
 
 std::mutex registryMutex;
 
-// One module's set: given, or made by `make` when first looked up.
+// One module's set: given, or made by `make` when first looked up. A set
+// whose strings `makeStrings` makes apart has its strings looked up there
+// only, so that loading a text does not build the rest.
 struct Registered {
     HINSTANCE owner;
     const ModuleResources* set;
     const ModuleResources& (*make)();
+    const ModuleResources& (*makeStrings)() = nullptr;
+    const ModuleResources* strings = nullptr;
 };
 
 std::vector<Registered>& Sets() {
@@ -103,6 +107,15 @@ void RegisterModuleResources(const ModuleResources& (*make)()) {
     Sets().push_back({module, nullptr, make});
 }
 
+void RegisterModuleResources(const ModuleResources& (*make)(),
+                             const ModuleResources& (*makeStrings)()) {
+    if (!make || !makeStrings)
+        return;
+    HINSTANCE module = Normal(ModuleBeingLoaded());
+    std::lock_guard<std::mutex> lock(registryMutex);
+    Sets().push_back({module, nullptr, make, makeStrings, nullptr});
+}
+
 void UnregisterModuleResources(const ModuleResources* resources) {
     if (!resources)
         return; // not a set not yet made
@@ -124,17 +137,28 @@ void UnregisterModuleResources(const ModuleResources& (*make)()) {
 const std::string* FindStringResource(HINSTANCE module, UINT id) {
     module = Normal(module);
     std::lock_guard<std::mutex> lock(registryMutex);
-    return static_cast<const std::string*>(
-        EachSetOf(module, [&](const ModuleResources& set) -> const void* {
-            auto it = std::lower_bound(set.strings.begin(), set.strings.end(), id,
-                                       [](const auto& s, UINT v) { return s.first < v; });
-            if (it != set.strings.end() && it->first == id)
-                return &it->second;
-            for (const auto& s : set.strings) // a set that is not in id order
-                if (s.first == id)
-                    return &s.second;
-            return nullptr;
-        }));
+    for (Registered& r : Sets()) {
+        if (r.owner != module)
+            continue;
+        const ModuleResources* set;
+        if (r.makeStrings) {
+            if (r.strings == nullptr)
+                r.strings = &r.makeStrings();
+            set = r.strings;
+        } else {
+            if (r.set == nullptr)
+                r.set = &r.make();
+            set = r.set;
+        }
+        auto it = std::lower_bound(set->strings.begin(), set->strings.end(), id,
+                                   [](const auto& s, UINT v) { return s.first < v; });
+        if (it != set->strings.end() && it->first == id)
+            return &it->second;
+        for (const auto& s : set->strings) // a set that is not in id order
+            if (s.first == id)
+                return &s.second;
+    }
+    return nullptr;
 }
 
 const MenuTemplate* FindMenuTemplate(HINSTANCE module, const char* name) {

@@ -101,16 +101,23 @@ void Generate(std::ostream& out, const platform::ModuleResources& r, const std::
         Array(out, "iconPixels" + std::to_string(i), "uint32_t", r.icons[i].value.pixels);
         Array(out, "iconMask" + std::to_string(i), "uint8_t", r.icons[i].value.mask);
     }
+    // The strings are a set of their own: a tool that only loads texts does
+    // not copy every bitmap.
+    out << "\nplatform::ModuleResources MakeStrings() {\n"
+        << "    platform::ModuleResources r;\n"
+        << "    r.moduleName = " << Literal(r.moduleName) << ";\n";
+    if (!r.strings.empty()) {
+        out << "    r.strings = {";
+        for (const auto& [id, text] : r.strings)
+            out << "\n        {" << id << ", " << Literal(text) << "},";
+        out << "\n    };\n";
+    }
+    out << "    return r;\n"
+        << "}\n";
     out << "\nplatform::ModuleResources MakeResources() {\n"
         << "    {\n"
         << "        platform::ModuleResources r;\n"
         << "        r.moduleName = " << Literal(r.moduleName) << ";\n";
-    if (!r.strings.empty()) {
-        out << "        r.strings = {";
-        for (const auto& [id, text] : r.strings)
-            out << "\n            {" << id << ", " << Literal(text) << "},";
-        out << "\n        };\n";
-    }
     for (const auto& m : r.menus) {
         out << "        r.menus.push_back({" << Id(m.id) << ", {";
         MenuItems(out, m.value.items, 12);
@@ -159,16 +166,24 @@ void Generate(std::ostream& out, const platform::ModuleResources& r, const std::
     out << "        return r;\n"
         << "    }\n"
         << "}\n\n"
+        << "const platform::ModuleResources& Strings();\n"
         << "const platform::ModuleResources& Resources();\n\n"
         << "// Registers the resources with the module being loaded (the program\n"
-        << "// when not inside LoadLibrary) and takes them back when it goes. They\n"
-        << "// are built at their first lookup (the registry's lock held) and kept\n"
-        << "// here, so that they outlive their registration.\n"
+        << "// when not inside LoadLibrary) and takes them back when it goes. Each\n"
+        << "// set is built at its first lookup (the registry's lock held) and kept\n"
+        << "// here, so that it outlives its registration.\n"
         << "struct Registration {\n"
-        << "    Registration() { platform::RegisterModuleResources(&Resources); }\n"
+        << "    Registration() { platform::RegisterModuleResources(&Resources, &Strings); }\n"
         << "    ~Registration() { platform::UnregisterModuleResources(&Resources); }\n"
+        << "    std::unique_ptr<const platform::ModuleResources> strings;\n"
         << "    std::unique_ptr<const platform::ModuleResources> built;\n"
         << "} registration;\n\n"
+        << "const platform::ModuleResources& Strings() {\n"
+        << "    if (!registration.strings)\n"
+        << "        registration.strings =\n"
+        << "            std::make_unique<const platform::ModuleResources>(MakeStrings());\n"
+        << "    return *registration.strings;\n"
+        << "}\n\n"
         << "const platform::ModuleResources& Resources() {\n"
         << "    if (!registration.built)\n"
         << "        registration.built =\n"
