@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,5 +110,32 @@ void BM_RoundTripAllUrwFontsOverExistingFiles(benchmark::State& state) {
     AppSettings = nullptr;
 }
 BENCHMARK(BM_RoundTripAllUrwFontsOverExistingFiles)->Unit(benchmark::kMillisecond);
+
+// The glyph re-scan that opening a font runs after the parse (subroutines
+// called, metrics), over every glyph of every URW font, loaded once.
+void BM_RescanAllUrwGlyphs(benchmark::State& state) {
+    Fonts& fonts = TheFonts();
+    std::vector<EditRecord> records(fonts.pfbs.size());
+    std::vector<std::unique_ptr<Type1Font>> loaded;
+    int glyphs = 0;
+    for (size_t i = 0; i < fonts.pfbs.size(); ++i) {
+        loaded.push_back(Type1Font::InitFontForFile(records[i]));
+        std::string message;
+        if (LoadFontFiles(*loaded.back(), fonts.pfbs[i]) != 0 ||
+            ParseFont(*loaded.back(), message) != 0) {
+            std::abort();
+        }
+        glyphs += loaded.back()->GlyphCount;
+    }
+    for (auto _ : state) {
+        for (auto& font : loaded) {
+            for (int g = 0; g < font->GlyphCount; ++g) {
+                font->RescanGlyph(g);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * glyphs);
+}
+BENCHMARK(BM_RescanAllUrwGlyphs)->Unit(benchmark::kMillisecond);
 
 } // namespace

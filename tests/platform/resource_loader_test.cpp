@@ -197,4 +197,33 @@ TEST(Resources, ExplicitRegistrationAndRemoval) {
     EXPECT_EQ(LoadString(0x7770, 61000, buf, sizeof buf), 0);
 }
 
+// A set registered with its strings made apart: texts, found or missing,
+// never build the rest; any other lookup builds it once.
+int restMade = 0;
+const ModuleResources& MakeRest() {
+    static ModuleResources rest;
+    if (restMade++ == 0)
+        rest.bitmaps.push_back({{78, ""}, {1, 1, {0x654321}, {}, {}}});
+    return rest;
+}
+const ModuleResources& MakeStrings() {
+    static const ModuleResources strings{"", {{61100, "apart"}}, {}, {}, {}, {}, {}, {}};
+    return strings;
+}
+
+TEST(Resources, StringsMadeApartDoNotBuildTheRest) {
+    RegisterModuleResources(&MakeRest, &MakeStrings);
+    EXPECT_EQ(Text(61100), "apart");
+    EXPECT_EQ(Text(61101), "");
+    EXPECT_EQ(restMade, 0);
+    const BitmapResource* b = FindBitmapResource(0, MAKEINTRESOURCE(78));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pixels, std::vector<uint32_t>{0x654321});
+    EXPECT_NE(FindBitmapResource(0, MAKEINTRESOURCE(78)), nullptr);
+    EXPECT_EQ(restMade, 1);
+    UnregisterModuleResources(&MakeRest);
+    EXPECT_EQ(Text(61100), "");
+    EXPECT_EQ(FindBitmapResource(0, MAKEINTRESOURCE(78)), nullptr);
+}
+
 } // namespace
