@@ -46,6 +46,12 @@ std::string TemporaryName(const std::string& target) {
 } // namespace
 
 bool FileExists(const std::string& path) {
+    // One look answers for a missing path and for a file with bytes in it;
+    // size 0 is also what a folder or a device gives.
+    int64_t size = FileSize(path);
+    if (size != 0) {
+        return size > 0;
+    }
     return PathExists(path) && !IsDirectory(path);
 }
 
@@ -54,6 +60,10 @@ bool FolderExists(const std::string& folder) {
 }
 
 int64_t FileSizeOf(const std::string& path) {
+    int64_t size = FileSize(path);
+    if (size != 0) {
+        return size; // -1 when missing; above 0 only for a file
+    }
     return FileExists(path) ? FileSize(path) : -1;
 }
 

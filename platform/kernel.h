@@ -365,6 +365,7 @@ class File {
   private:
     friend bool WriteFileReplacing(const std::string& path, std::string_view content);
     bool Flush();
+    void WriteOut(const char* data, size_t bytes); // to the fd; failed_ and error_ on an error
     int fd_ = -1;
     bool writable_ = false;
     bool failed_ = false;

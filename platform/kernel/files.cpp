@@ -389,8 +389,9 @@ bool File::Create(const std::string& path) {
         error_ = ENOENT;
         return false;
     }
-    if (IsReadOnly(path) || IsDirectory(path)) {
-        error_ = IsDirectory(path) ? EISDIR : EACCES;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ModeIsReadOnly(st, path))) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
         return false;
     }
     if (kernel::InjectedFailure(FileOp::Create, path)) {
@@ -406,15 +407,7 @@ bool File::Create(const std::string& path) {
     return true;
 }
 
-bool File::Flush() {
-    if (!writing_ || buffer_.empty()) {
-        writing_ = false;
-        buffer_.clear();
-        bufPos_ = 0;
-        return !failed_;
-    }
-    const char* p = buffer_.data();
-    size_t left = buffer_.size();
+void File::WriteOut(const char* p, size_t left) {
     while (left > 0) {
         ssize_t n = ::write(fd_, p, left);
         if (n < 0 && errno == EINTR)
@@ -422,11 +415,21 @@ bool File::Flush() {
         if (n <= 0) {
             failed_ = true;
             error_ = n < 0 ? errno : ENOSPC;
-            break;
+            return;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
+}
+
+bool File::Flush() {
+    if (!writing_ || buffer_.empty()) {
+        writing_ = false;
+        buffer_.clear();
+        bufPos_ = 0;
+        return !failed_;
+    }
+    WriteOut(buffer_.data(), buffer_.size());
     buffer_.clear();
     bufPos_ = 0;
     writing_ = false;
@@ -524,6 +527,12 @@ bool File::Write(const void* data, size_t bytes) {
         writing_ = true;
     }
     const char* src = static_cast<const char*>(data);
+    if (buffer_.empty() && bytes >= BufferSize) {
+        // A block as large as the buffer goes out as it stands, uncopied.
+        WriteOut(src, bytes);
+        pos_ += static_cast<int64_t>(bytes);
+        return !failed_;
+    }
     buffer_.insert(buffer_.end(), src, src + bytes);
     pos_ += static_cast<int64_t>(bytes);
     if (buffer_.size() >= BufferSize)
