@@ -166,6 +166,19 @@ TEST_F(FilesTest, BufferedWritesAndReadsMixOnOneFile) {
     EXPECT_TRUE(platform::ReadWholeFile(P("big.bin"), whole));
     EXPECT_EQ(whole, data);
     EXPECT_FALSE(platform::ReadWholeFile(P("big.bin"), whole, 1000)); // larger than allowed
+
+    // Blocks larger than the buffer, between small writes and after a read.
+    ASSERT_TRUE(f.Create(P("blocks.bin")));
+    ASSERT_TRUE(f.Write(data.data(), 10));
+    ASSERT_TRUE(f.Write(data.data() + 10, 120000));
+    ASSERT_TRUE(f.Write(data.data() + 120010, 70000));
+    ASSERT_TRUE(f.Seek(5));
+    ASSERT_EQ(f.Read(buf, 5), 5u);
+    const std::string block(100000, 'Q');
+    ASSERT_TRUE(f.Write(block.data(), block.size()));
+    EXPECT_EQ(f.Tell(), 100010);
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(ReadText(P("blocks.bin")), data.substr(0, 190010).replace(10, block.size(), block));
 }
 
 TEST_F(FilesTest, ReadOnlyFilesRefuseWriting) {
