@@ -285,3 +285,9 @@ int GlyphProgram::MarkUsedSubrs(SubrUsageTable& table) const {
         table.MarkUsed(n);
     return 0;
 }
+
+uint8_t* GlyphProgram::ThumbnailBits() {
+    if (!Thumbnail)
+        Thumbnail = std::make_unique<uint8_t[]>(THUMBNAIL_BYTES); // cleared
+    return Thumbnail.get();
+}

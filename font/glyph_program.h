@@ -103,7 +103,9 @@ class GlyphProgram {
     std::string SourceFontName; // font a clipboard character came from
     uint8_t ModifiedFlag = 0;   // stored since loading
     uint16_t ProgramLength = 0; // bytes held, lenIV bytes included
-    uint8_t ThumbnailBits[THUMBNAIL_BYTES] = {};
+    // The chooser's thumbnail bits, all clear until first drawn; made when
+    // first asked for, as most programs (every subroutine) never get one.
+    uint8_t* ThumbnailBits();
     uint8_t ThumbnailValid = 0; // ThumbnailBits shows the current bytes
     int16_t SizeClass = 0;      // 0 (no buffer) or 1..8
     std::set<int> CalledSubrs;  // subroutines the glyph calls, each once
@@ -111,4 +113,5 @@ class GlyphProgram {
   private:
     void Allocate(int sizeClass);
     std::unique_ptr<uint8_t[]> Buffer;
+    std::unique_ptr<uint8_t[]> Thumbnail;
 };

@@ -2,6 +2,7 @@
 // called-subroutine set.
 #include "font/glyph_program.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -89,6 +90,17 @@ TEST(GlyphProgram, ByteChangesInvalidateTheThumbnailButCopiesDoNot) {
     p.ThumbnailValid = 1;
     p.ClearProgram();
     EXPECT_EQ(p.ThumbnailValid, 0);
+}
+
+TEST(GlyphProgram, ThumbnailBitsStartClearAndStayWhereTheyAre) {
+    GlyphProgram p("p", 0);
+    uint8_t* bits = p.ThumbnailBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(std::count(bits, bits + THUMBNAIL_BYTES, 0), THUMBNAIL_BYTES);
+    bits[THUMBNAIL_BYTES - 1] = 0x80;
+    p.AppendProgramByte(1);
+    EXPECT_EQ(p.ThumbnailBits(), bits);
+    EXPECT_EQ(p.ThumbnailBits()[THUMBNAIL_BYTES - 1], 0x80);
 }
 
 TEST(GlyphProgram, LoadingAShorterBlockKeepsTheClass) {
