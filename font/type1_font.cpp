@@ -13,8 +13,7 @@ uint8_t UseGlyphSnapshot = 0;
 Type1Font::Type1Font(EditRecord& record, FontOrigin origin) {
     ActiveRecord = &record;
     FontLoaded = 0;
-    PfmKernStorage = std::make_unique<uint8_t[]>(PFM_KERN_BUFFER_BYTES);
-    std::memset(PfmKernStorage.get(), 0, PFM_KERN_BUFFER_BYTES);
+    PfmKernStorage = std::make_unique<uint8_t[]>(PFM_KERN_BUFFER_BYTES); // cleared
     record.PfmKernBuffer = PfmKernStorage.get();
     CurrentDictionary = std::make_unique<FontDictionary>();
     InitFontState();
@@ -24,8 +23,7 @@ Type1Font::Type1Font(EditRecord& record, FontOrigin origin) {
     for (auto& v : Views)
         v = FontViewEntry{};
     AttachedViewCount = 0;
-    GlyphMetrics = std::make_unique<GlyphMetricsBlock>();
-    ClearGlyphMetrics();
+    GlyphMetrics = std::make_unique<GlyphMetricsBlock>(); // made clear
     CharacterGroup.clear();
     CharacterGroup.reserve(100);
     GroupCorrectDirections = 0;
