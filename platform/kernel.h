@@ -287,6 +287,9 @@ int64_t FileSize(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Renames a file, replacing `to` when it exists; false on failure (also through the hook).
 bool RenameFile(const std::string& from, const std::string& to);
+// Gives a file a second name (a hard link); false where the file system has
+// none, as on vfat or exFAT (also through the hook, checked against `newName`).
+bool LinkFile(const std::string& existing, const std::string& newName);
 // Creates a folder and the folders above it; false on failure.
 bool MakeDirectories(const std::string& path);
 
@@ -384,7 +387,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view content);
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes = 64u << 20);
 
 // Operations the failure hook can make fail.
-enum class FileOp { Open, Create, Write, Close, Rename, Delete };
+enum class FileOp { Open, Create, Write, Close, Rename, Delete, Link };
 // Test hook: when the predicate answers true for an operation on a path, the
 // operation fails as on a read-only or full file system. Null removes it.
 void SetFileFailureHook(std::function<bool(FileOp, const std::string& path)> predicate);
