@@ -387,6 +387,33 @@ std::vector<uint8_t> BuildPfmFile(Type1Font& font) {
     return bytes;
 }
 
+namespace {
+
+// Both files in one save: a failure at either leaves both targets as they
+// were, and the message names the file whose step failed.
+int SavePfbAndPfm(const std::string& pfbPath, const std::vector<uint8_t>& pfb,
+                  const std::string& pfmTarget, const std::vector<uint8_t>& pfm,
+                  std::string& message) {
+    SafeFileSet set;
+    bool pfmFailed = false;
+    bool staged = set.Stage(pfbPath, pfb) == FILE_OK;
+    if (staged) {
+        pfmFailed = set.Stage(pfmTarget, pfm) != FILE_OK;
+        staged = !pfmFailed;
+    }
+    if (staged && set.Commit() != FILE_OK) {
+        pfmFailed = set.FailedFile() == 1;
+        staged = false;
+    }
+    if (!staged) {
+        message = pfmFailed ? SAVE_PFM_ERROR_TEXT : SAVE_PFB_ERROR_TEXT;
+        return pfmFailed ? SAVE_PFM_FAILED : SAVE_PFB_FAILED;
+    }
+    return SAVE_OK;
+}
+
+} // namespace
+
 int WritePfbAndPfm(Type1Font& font, const std::string& pfbPath, const std::string& pfmPath,
                    std::string& message) {
     std::vector<uint8_t> pfb;
@@ -394,18 +421,8 @@ int WritePfbAndPfm(Type1Font& font, const std::string& pfbPath, const std::strin
         return -1;
     }
     std::vector<uint8_t> pfm = BuildPfmFile(font);
-    SafeFileSet set;
-    if (set.Stage(pfbPath, pfb) != FILE_OK) {
-        message = SAVE_PFB_ERROR_TEXT;
-        return -1;
-    }
     std::string pfmTarget = PfmTargetPath(pfmPath);
-    if (set.Stage(pfmTarget, pfm) != FILE_OK) {
-        message = SAVE_PFM_ERROR_TEXT;
-        return -1;
-    }
-    if (set.Commit() != FILE_OK) {
-        message = SAVE_PFB_ERROR_TEXT;
+    if (SavePfbAndPfm(pfbPath, pfb, pfmTarget, pfm, message) != SAVE_OK) {
         return -1;
     }
     font.ActiveRecord->PfmPath = pfmTarget;
@@ -599,18 +616,10 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
     ComputeMaxAvgWidth(font);
     std::vector<uint8_t> pfm = BuildPfmFile(font);
     std::string pfmTarget = PfmTargetPath(pfmPath);
-    SafeFileSet set;
-    if (set.Stage(pfbPath, pfb) != FILE_OK) {
-        messages.push_back(SAVE_PFB_ERROR_TEXT);
-        return SAVE_PFB_FAILED;
-    }
-    if (set.Stage(pfmTarget, pfm) != FILE_OK) {
-        messages.push_back(SAVE_PFM_ERROR_TEXT);
-        return SAVE_PFM_FAILED;
-    }
-    if (set.Commit() != FILE_OK) {
-        messages.push_back(SAVE_PFB_ERROR_TEXT);
-        return SAVE_PFB_FAILED;
+    int saved = SavePfbAndPfm(pfbPath, pfb, pfmTarget, pfm, message);
+    if (saved != SAVE_OK) {
+        messages.push_back(message);
+        return saved;
     }
     r.Untitled = 0;
     r.PfbPath = pfbPath;

@@ -269,23 +269,74 @@ TEST(FontFiles, FailedSaveLeavesThePreviousFilesIntactAndSaysSo) {
     for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write,
                                 platform::FileOp::Close, platform::FileOp::Rename}) {
         for (const char* failing : {"seac.pfb", "seac.pfm"}) {
-            SCOPED_TRACE(std::string(failing) + " " + std::to_string(int(op)));
-            platform::SetFileFailureHook([&](platform::FileOp o, const std::string& path) {
-                return o == op && path.find(failing) != std::string::npos;
-            });
-            std::string message;
-            EXPECT_EQ(WritePfbAndPfm(*f.font, pfb.string(), pfm.string(), message), -1);
-            EXPECT_FALSE(message.empty());
-            platform::ClearFileFailures();
-            EXPECT_EQ(ReadAll(pfb), oldPfb);
-            EXPECT_EQ(ReadAll(pfm), oldPfm);
-            size_t entries = std::distance(fs::directory_iterator(dir.path()), {});
-            EXPECT_EQ(entries, 2u);
+            // Also where the file system has no hard links (vfat, exFAT).
+            for (bool noLinks : {false, true}) {
+                SCOPED_TRACE(std::string(failing) + " " + std::to_string(int(op)) +
+                             (noLinks ? " without links" : ""));
+                platform::SetFileFailureHook([&](platform::FileOp o, const std::string& path) {
+                    return (noLinks && o == platform::FileOp::Link) ||
+                           (o == op && path.find(failing) != std::string::npos);
+                });
+                std::string message;
+                EXPECT_EQ(WritePfbAndPfm(*f.font, pfb.string(), pfm.string(), message), -1);
+                // The message names the file that could not be saved.
+                EXPECT_EQ(message, std::string(failing) == "seac.pfb" ? SAVE_PFB_ERROR_TEXT
+                                                                      : SAVE_PFM_ERROR_TEXT);
+                platform::ClearFileFailures();
+                EXPECT_EQ(ReadAll(pfb), oldPfb);
+                EXPECT_EQ(ReadAll(pfm), oldPfm);
+                size_t entries = std::distance(fs::directory_iterator(dir.path()), {});
+                EXPECT_EQ(entries, 2u);
+            }
         }
     }
     std::string message;
     EXPECT_EQ(WritePfbAndPfm(*f.font, pfb.string(), pfm.string(), message), 0) << message;
     EXPECT_NE(ReadAll(pfm), oldPfm);
+}
+
+// The small seac fixture with a PFM beside it, copied into the folder.
+fs::path CopySeacFont(const ScratchFolder& dir) {
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "seac.pfm");
+    return dir.Copy(FixturePath("type1/seac.pfb"));
+}
+
+TEST(FontFiles, AFailedSaveToNewFilesLeavesNoneOfThem) {
+    ScratchFolder src("savenew-src");
+    OpenFont f;
+    ASSERT_EQ(f.Open(CopySeacFont(src)), 0);
+    ScratchFolder dir("savenew");
+    std::string out = (dir.path() / "OUT.pfb").string();
+    std::vector<std::string> messages;
+    // OUT.pfm is a folder: nothing can be written there.
+    fs::create_directory(dir.path() / "OUT.pfm");
+    EXPECT_EQ(WriteFontFiles(*f.font, out, out, messages), SAVE_PFM_FAILED);
+    EXPECT_EQ(messages, std::vector<std::string>{SAVE_PFM_ERROR_TEXT});
+    EXPECT_FALSE(fs::exists(out));
+    fs::remove(dir.path() / "OUT.pfm");
+    // The PFM's rename fails after the PFB's went through.
+    platform::SetFileFailureHook([](platform::FileOp op, const std::string& path) {
+        return op == platform::FileOp::Rename && path.find("OUT.pfm") != std::string::npos;
+    });
+    messages.clear();
+    EXPECT_EQ(WriteFontFiles(*f.font, out, out, messages), SAVE_PFM_FAILED);
+    platform::ClearFileFailures();
+    EXPECT_EQ(messages, std::vector<std::string>{SAVE_PFM_ERROR_TEXT});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 0);
+}
+
+TEST(FontFiles, ATargetNameOf251CharactersSaves) {
+    ScratchFolder dir("savelong");
+    OpenFont f;
+    ASSERT_EQ(f.Open(CopySeacFont(dir)), 0);
+    std::string name = std::string(247, 'L') + ".pfb";
+    std::string out = (dir.path() / name).string();
+    std::vector<std::string> messages;
+    ASSERT_EQ(WriteFontFiles(*f.font, out, out, messages), SAVE_OK);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    OpenFont back;
+    EXPECT_EQ(back.Open(out), 0);
+    EXPECT_EQ(back.font->GlyphCount, f.font->GlyphCount);
 }
 
 TEST(FontFiles, NewFontHasItsDefaultsAndSavesAsAFontOthersRead) {
