@@ -44,9 +44,13 @@ int MulDiv(int a, int b, int c);
 // case. A private profile name without a '/' lives in the Windows directory;
 // the file itself is found there without regard to case (TESSARIL.INI finds
 // tessaril.ini). Values are trimmed of blanks and of one pair of enclosing
-// quotes. Lines starting with ';' and lines without '=' are kept but are not
-// keys. Writes go to a temporary file that replaces the old one, so a failed
-// write leaves the file as it was.
+// quotes. Lines end at CR LF, LF or CR; a write keeps the file's first line
+// break. Lines starting with ';' and lines without '=' are kept but are not
+// keys. Each file is parsed once and read again only when it changed on disk
+// (inode, size or time stamp). Every write that changes the file writes it
+// once, to a temporary file that replaces the old one, so a failed write
+// leaves the file as it was; a write that would make the file larger than
+// 16 MiB (more than a profile may have) fails.
 
 // Value of [section] key in WIN.INI; a null key lists the section's key names
 // and a null section the section names (each NUL-terminated, a second NUL at the
@@ -72,6 +76,13 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 // break (or a name holding '=' or ']') are refused with FALSE.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+
+namespace platform {
+// True when the private profile exists but cannot be read as one (unreadable,
+// or larger than the 16 MiB a profile may have): its keys read as their
+// defaults and every write to it fails, so that nothing is written over it.
+bool ProfileUnreadable(const char* file);
+} // namespace platform
 
 // ---------------------------------------------------------------------------
 // Directories and versions
