@@ -1,6 +1,7 @@
 // Reading and writing TESSARIL.INI, key by key, with the record's defaults.
 #include "shell/settings.h"
 
+#include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "shell/text_routines.h"
 
@@ -327,11 +328,26 @@ SettingsStore::~SettingsStore() {
 
 int SettingsStore::LoadSettings() {
     SetDefaultSettings();
-    return ReadAllSettings();
+    int result = ReadAllSettings();
+    if (platform::ProfileUnreadable(IniName(IDS_INI_FILE).c_str()))
+        TellFileProblem(IDS_INI_UNREADABLE);
+    return result;
 }
 
 int SettingsStore::SaveSettings() {
-    return WriteAllSettings();
+    int result = WriteAllSettings();
+    if (result != 0)
+        TellFileProblem(IDS_INI_UNWRITABLE);
+    return result;
+}
+
+void SettingsStore::TellFileProblem(UINT textId) {
+    // One message a run is enough: every later read or write fails alike.
+    if (FileProblemTold)
+        return;
+    FileProblemTold = true;
+    std::string text = LoadText(textId);
+    BWCCMessageBox(0, text.c_str(), "Tessaril - Message", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int SettingsStore::SetDefaultSettings() {

@@ -12,6 +12,9 @@
 // The configuration file's name and its identification.
 constexpr UINT IDS_INI_FILE = 10000;
 constexpr const char* INI_IDENTIFICATION = "Tessaril Configuration File";
+// Told once a run when the file cannot be read, or cannot be written.
+constexpr UINT IDS_INI_UNREADABLE = 10980;
+constexpr UINT IDS_INI_UNWRITABLE = 10981;
 
 class SettingsStore {
   public:
@@ -23,8 +26,9 @@ class SettingsStore {
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Defaults, then the file: 0, or -1 for a file that is not the program's.
+    // A file that exists but cannot be read is told to the user.
     virtual int LoadSettings();
-    // 0, or -1 when a write failed.
+    // 0, or -1 when a write failed (told to the user).
     virtual int SaveSettings();
     virtual int SetDefaultSettings();
     virtual int SetDefaultColors();
@@ -39,7 +43,10 @@ class SettingsStore {
     Settings& Record() { return *Owned; }
 
   private:
+    void TellFileProblem(UINT textId);
+
     std::unique_ptr<Settings> Owned;
+    bool FileProblemTold = false;
 };
 
 extern SettingsStore* AppSettingsStore;
