@@ -160,6 +160,8 @@ int CharDocument::OpenFontFile(const std::string& path) {
         AppSettingsStore->AddRecentFile(path);
     RescanAllGlyphs();
     ShowStatusText("");
+    if (!message.empty())
+        ShowMessage({0, MESSAGE_CAPTION, message}); // opened, but damaged
     return 0;
 }
 

@@ -221,6 +221,8 @@ int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
             font.GlyphTable[i] = std::move(p);
         }
         font.RebuildGlyphIndex();
+        font.DeclaredGlyphCount = static_cast<int16_t>(
+            program.DeclaredGlyphs > font.GlyphCount ? program.DeclaredGlyphs : 0);
         FontDictionary& d = *font.CurrentDictionary;
         int parsed = ParseDictionary(*font.PfbData, d);
         if (browser && parsed == DICT_OK) {
@@ -282,6 +284,7 @@ int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
         return -1;
     }
     font.FontLoaded = 1;
+    message = DamagedFontText(program);
     return 0;
 }
 
@@ -605,6 +608,15 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
         messages.push_back(SAVE_PFM_ERROR_TEXT);
         return SAVE_PFM_FAILED;
     }
+    if (font.GlyphCount < font.DeclaredGlyphCount) {
+        // A damaged file: saving over it loses the glyphs that were not read.
+        std::string question =
+            NumberedText(IDS_SAVE_FEWER_GLYPHS, {font.GlyphCount, font.DeclaredGlyphCount});
+        if (BWCCMessageBox(r.OwnerWindow, question.c_str(), MESSAGE_CAPTION,
+                           MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) {
+            return SAVE_PFB_FAILED;
+        }
+    }
     std::vector<uint8_t> pfb;
     std::vector<uint8_t> plain;
     std::string message;
@@ -649,6 +661,7 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
         }
     }
     font.FontModified = 0;
+    font.DeclaredGlyphCount = 0; // the file now holds what the font has
     r.UndoAvailable = 0;
     r.RedoAvailable = 0;
     // Every document of the font now names the files written (none excluded).

@@ -8,8 +8,10 @@
 #include "font/glyph_program.h"
 #include "font/pfb_buffer.h"
 #include "font/type1_font.h"
+#include "platform/wintypes.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ struct ParsedFontProgram {
     int LenIV = 4;
     std::vector<ParsedProgram> Subrs;  // the declared count, by number
     std::vector<ParsedProgram> Glyphs; // in file order, one per name
+    int SubrsRead = 0;                 // entries of Subrs that the file supplied
+    int DeclaredGlyphs = 0;            // the count the CharStrings dictionary declares
 };
 
 // Results of ParseFontProgram; Message gets the line of the load message
@@ -34,6 +38,17 @@ constexpr int PARSE_REFUSED = -1;
 
 // The whole load message for a line ("Error opening file:\r\n\n" + line).
 std::string ParseErrorText(const std::string& line);
+
+// "The font file is damaged: ..." with how many of how many glyphs and
+// subroutines were read, when the file yields fewer than it declares; ""
+// for a whole font. The text comes from the program's string table.
+std::string DamagedFontText(const ParsedFontProgram& program);
+constexpr UINT IDS_DAMAGED_GLYPHS = 20390;
+constexpr UINT IDS_DAMAGED_SUBRS = 20391;
+constexpr UINT IDS_DAMAGED_BOTH = 20392;
+
+// A string-table text with %1, %2, ... replaced by the numbers in turn.
+std::string NumberedText(UINT id, std::initializer_list<long> numbers);
 
 // With countOnly the programs are checked and counted but not decrypted or
 // kept (a written file's verification).

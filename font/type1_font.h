@@ -222,6 +222,9 @@ class Type1Font {
     std::array<std::unique_ptr<GlyphProgram>, MAX_SUBRS + 1> SubrSnapshotTable;
     int16_t GlyphCount = 0;
     int16_t SubrCount = 0;
+    // The glyphs a damaged file declared when fewer could be read, else 0: a
+    // save with fewer glyphs asks first. A save clears it.
+    int16_t DeclaredGlyphCount = 0;
     int32_t ClearTextLength = 0; // clear-text segment length from the PFB header
     int32_t NameIterator = 0;    // glyph index or PFB position of a name iteration
     FileFindRecord PfbFindRecord;
