@@ -82,6 +82,24 @@ namespace platform {
 // or larger than the 16 MiB a profile may have): its keys read as their
 // defaults and every write to it fails, so that nothing is written over it.
 bool ProfileUnreadable(const char* file);
+
+// While one lives, private-profile writes change the kept copy of the file
+// only (each is still checked and refused as it would be), and every file
+// they changed is written once when the last batch ends, or at a flush
+// (WritePrivateProfileString with all nulls). A file that cannot be written
+// then is read again from disk. For saving many keys at once.
+class ProfileWriteBatch {
+  public:
+    ProfileWriteBatch();
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+    // Ends the batch: false when a file it changed could not be written.
+    bool Commit();
+
+  private:
+    bool active_ = true;
+};
 } // namespace platform
 
 // ---------------------------------------------------------------------------

@@ -525,9 +525,11 @@ int SettingsStore::ReadAllSettings() {
 int SettingsStore::WriteAllSettings() {
     const Settings& s = *Owned;
     IniFile ini;
+    // Every key changed goes into the file in one write.
+    platform::ProfileWriteBatch batch;
     if (!s.AutoUpdateIniFile) {
         ini.WriteFlag(10400, 10403, 0);
-        return ini.Failed ? -1 : 0;
+        return batch.Commit() && !ini.Failed ? 0 : -1;
     }
     ini.Write(10100, 10101, INI_IDENTIFICATION);
     ini.Write(10100, 10103, "2.0");
@@ -634,5 +636,5 @@ int SettingsStore::WriteAllSettings() {
     ini.WriteInt(10960, 10962, t.CurveTolerance);
     ini.WriteInt(10960, 10963, t.MinSize);
     ini.WriteInt(10960, 10964, t.Smoothing);
-    return ini.Failed ? -1 : 0;
+    return batch.Commit() && !ini.Failed ? 0 : -1;
 }

@@ -230,8 +230,11 @@ struct CachedProfile {
     Stamp stamp;
     bool trusted = false; // the stamp is enough to know the file is unchanged
     bool readable = true; // false: the file exists but is no profile that can be read
+    bool pending = false; // changed in a batch of writes and not written yet
     Profile profile;
 };
+
+int batchDepth = 0; // open ProfileWriteBatch objects
 
 std::map<std::string, CachedProfile>& Cache() {
     static std::map<std::string, CachedProfile> cache;
@@ -241,6 +244,8 @@ std::map<std::string, CachedProfile>& Cache() {
 // The parsed file, read again when it changed on disk.
 CachedProfile& Load(const std::string& path) {
     CachedProfile& c = Cache()[path];
+    if (c.pending)
+        return c; // what the batch changed holds until it is written
     Stamp now = StampOf(path);
     if (c.trusted && c.stamp == now)
         return c;
@@ -260,10 +265,8 @@ CachedProfile& Load(const std::string& path) {
     return c;
 }
 
-bool SaveProfile(const std::string& path, CachedProfile& c) {
+bool WriteProfile(const std::string& path, CachedProfile& c) {
     const Profile& p = c.profile;
-    if (p.bytes > MaxProfileBytes)
-        return false; // the reader would refuse it from then on
     std::string folder = FolderOf(path);
     if (!folder.empty() && !IsDirectory(folder) &&
         FullPath(folder) == FullPath(kernel::WindowsDirectory() + "/") && !MakeDirectories(folder))
@@ -275,6 +278,33 @@ bool SaveProfile(const std::string& path, CachedProfile& c) {
     c.trusted = c.stamp.exists;
     c.profile.existed = true;
     return true;
+}
+
+// Writes the profile now, or when the batch of writes ends.
+bool SaveProfile(const std::string& path, CachedProfile& c) {
+    if (c.profile.bytes > MaxProfileBytes)
+        return false; // the reader would refuse it from then on
+    if (batchDepth == 0)
+        return WriteProfile(path, c);
+    c.pending = true;
+    c.profile.existed = true;
+    return true;
+}
+
+// Writes every profile a batch changed; one that cannot be written is read
+// again from its file when next used.
+bool WritePending() {
+    bool ok = true;
+    for (auto& [path, c] : Cache()) {
+        if (!c.pending)
+            continue;
+        c.pending = false;
+        if (!WriteProfile(path, c)) {
+            c = CachedProfile{};
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 const std::vector<size_t>* SectionsNamed(const Profile& p, std::string_view section) {
@@ -507,6 +537,23 @@ BOOL Set(const std::string& path, CachedProfile& c, const std::string& sectionNa
 
 } // namespace
 
+ProfileWriteBatch::ProfileWriteBatch() {
+    std::lock_guard<std::mutex> lock(profileMutex);
+    ++batchDepth;
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+    Commit();
+}
+
+bool ProfileWriteBatch::Commit() {
+    std::lock_guard<std::mutex> lock(profileMutex);
+    if (!active_)
+        return true;
+    active_ = false;
+    return --batchDepth > 0 || WritePending();
+}
+
 bool ProfileUnreadable(const char* file) {
     if (!file || !*file)
         return false;
@@ -554,8 +601,12 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     using namespace platform;
     if (!file || !*file)
         return FALSE;
-    if (!section)
-        return key == nullptr && value == nullptr ? TRUE : FALSE; // a flush: every write is out
+    if (!section) {
+        if (key || value)
+            return FALSE;
+        std::lock_guard<std::mutex> lock(profileMutex);
+        return WritePending() ? TRUE : FALSE; // a flush: what a batch changed is written now
+    }
     std::string sectionName(Trim(section));
     if (sectionName.empty() || !LineSafe(section) || std::strchr(section, ']'))
         return FALSE;

@@ -228,6 +228,26 @@ TEST_F(ProfileTest, ChangesMadeOnDiskAreRead) {
     EXPECT_EQ(value("x"), "none");
 }
 
+TEST_F(ProfileTest, ABatchOfWritesWritesTheFileOnceAtItsEnd) {
+    WriteText(Ini("batch.ini"), "[A]\nx=1\n");
+    {
+        platform::ProfileWriteBatch batch;
+        ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", "batch.ini"));
+        ASSERT_TRUE(WritePrivateProfileString("B", "y", "3", "batch.ini"));
+        EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "batch.ini"), 2);
+        EXPECT_EQ(ReadText(Ini("batch.ini")), "[A]\nx=1\n");
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(ReadText(Ini("batch.ini")), "[A]\nx=2\n\n[B]\ny=3\n");
+    // When the file cannot be written, what the batch changed is gone.
+    platform::ProfileWriteBatch batch;
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", "4", "batch.ini"));
+    platform::FailNext(platform::FileOp::Rename);
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "batch.ini"), 2);
+    EXPECT_EQ(ReadText(Ini("batch.ini")), "[A]\nx=2\n\n[B]\ny=3\n");
+}
+
 TEST_F(ProfileTest, NoWriteMakesAFileLargerThanAProfileMayBe) {
     // Windows-1252 text that grows by half as UTF-8, past 16 MiB.
     std::string old = "[A]\nx=1\n";
