@@ -1,8 +1,8 @@
 // Open, parse and save of the URW base-35 fonts with their PFMs: the work of
 // t1roundtrip --no-afm without process start-up.
+#include "common/settings_record.h"
 #include "font/font_files.h"
 #include "font/subr_purge.h"
-#include "shell/settings_record.h"
 
 #include <benchmark/benchmark.h>
 

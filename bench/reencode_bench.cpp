@@ -3,12 +3,12 @@
 // commands and encoded back as storing a character does; each glyph
 // flattened by the glyph renderer; and, for comparison, FreeType loading
 // each glyph's outline (unscaled, unhinted) and walking it. Per glyph.
+#include "common/settings_record.h"
 #include "document/char_document.h"
 #include "font/charstring_encoder.h"
 #include "outline/charstring_reader.h"
 #include "outline/display_list.h"
 #include "outline/glyph_renderer.h"
-#include "shell/settings_record.h"
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>

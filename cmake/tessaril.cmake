@@ -11,7 +11,7 @@ endfunction()
 # library) become one static library; main.cpp of the shell stays out of it.
 function(tessaril_system_library)
   set(all)
-  foreach(dir font outline document shell editor kerning exchange)
+  foreach(dir common font outline document shell editor kerning exchange)
     tessaril_sources(src ${dir})
     list(FILTER src EXCLUDE REGEX "/shell/main\\.cpp$")
     list(APPEND all ${src})

@@ -2,14 +2,14 @@
 // the glyphs' subroutine lists and the removal of unused subroutines.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
+#include "common/settings.h"
 #include "font/font_files.h"
 #include "font/subr_purge.h"
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
 #include "platform/dialogs.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
-#include "shell/settings.h"
 
 EditRecord* CurrentEditRecord = nullptr;
 int16_t SubrDialogValue = 4;

@@ -3,13 +3,13 @@
 // again, the list stored back as the glyph, and its classification.
 #include "document/char_document.h"
 
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
 #include "outline/charstring_reader.h"
 #include "outline/display_list.h"
 #include "outline/endchar_commands.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 

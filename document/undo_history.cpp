@@ -1,8 +1,8 @@
 // Whole-character undo snapshots and the history that moves through them.
 #include "document/undo_history.h"
 
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
 
 #include <algorithm>
 

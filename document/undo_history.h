@@ -3,9 +3,9 @@
 // the step, and the moves back and forth through them.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
 #include "outline/outline_command.h"
-#include "shell/private_messages.h"
 
 #include <memory>
 #include <string>

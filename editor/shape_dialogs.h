@@ -4,7 +4,7 @@
 // values in ToolDialogValues.
 #pragma once
 
-#include "shell/dialog_base.h"
+#include "common/dialog_base.h"
 
 struct EditRecord;
 class Type1Font;

@@ -7,14 +7,14 @@
 // change the filled area is refused and the outline left as it was.
 #include "outline/remove_overlaps.h"
 
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/operand_stack.h"
 #include "outline/curve_command.h"
 #include "outline/endchar_commands.h"
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
 #include "outline/outline_command.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 #include <array>

@@ -4,20 +4,20 @@
 // dropped files) and the tiling of two or three windows.
 #include "shell/child_windows.h"
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
 #include "font/encoding_table.h"
+#include "font/outline_buffer.h"
 #include "font/type1_font.h"
-#include "outline/outline_buffer.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
 #include "shell/frame_window.h"
 #include "shell/menu_state.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 #include "shell/status_line.h"
-#include "shell/text_routines.h"
 
 #include <strings.h>
 

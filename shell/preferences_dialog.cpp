@@ -1,13 +1,13 @@
 #include "shell/preferences_dialog.h"
 
+#include "common/settings.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/encoding_table.h"
 #include "font/glyph_names.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
-#include "shell/settings.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Reading and writing TESSARIL.INI, key by key, with the record's defaults.
-#include "shell/settings.h"
+#include "common/settings.h"
 
+#include "common/text_routines.h"
 #include "platform/kernel.h"
-#include "shell/text_routines.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // back; keeps the recent-file list. One instance, `AppSettingsStore`.
 #pragma once
 
+#include "common/settings_record.h"
 #include "platform/wintypes.h"
-#include "shell/settings_record.h"
 
 #include <memory>
 #include <string>

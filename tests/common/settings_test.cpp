@@ -2,7 +2,7 @@
 // identification rule and value forms, writing all thirteen sections or only
 // AutoUpdateIniFile, and the recent-file list. Each test has its own
 // configuration folder.
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include "platform/kernel.h"
 #include "tests/support/test_env.h"
