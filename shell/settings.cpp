@@ -272,7 +272,7 @@ const SettingKey kKeys[] = {
     Number(TRACING, 10964, "Smoothing", Trace<&TraceOptionsBlock::Smoothing>),
 };
 
-// Sample texts 2..10 by default (string ids 20102..20110).
+// Sample texts 2..10 by default, when the string table lacks them.
 const char* const kDefaultTestStrings[] = {"Hamburgefonts",
                                            "Die Typographie",
                                            "Texas Avenue",
@@ -527,7 +527,7 @@ int SettingsStore::SetDefaultSettings() {
     s.PreviewString = "Tessaril";
     s.TestString[0] = "Tessaril";
     for (int i = 1; i < TEST_STRING_COUNT; ++i) {
-        std::string text = LoadText(20101 + i);
+        std::string text = LoadText(IDS_TEST_STRING + i);
         s.TestString[i] = text.empty() ? kDefaultTestStrings[i - 1] : text;
     }
     s.KrnPath = SystemFolder();

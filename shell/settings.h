@@ -4,13 +4,13 @@
 #pragma once
 
 #include "platform/wintypes.h"
+#include "shell/private_messages.h"
 #include "shell/settings_record.h"
 
 #include <memory>
 #include <string>
 
-// The configuration file's name and its identification.
-constexpr UINT IDS_INI_FILE = 10000;
+// The configuration file's identification.
 constexpr const char* INI_IDENTIFICATION = "Tessaril Configuration File";
 
 class SettingsStore {
