@@ -1,12 +1,12 @@
 #include "font/font_files.h"
 
+#include "common/settings_record.h"
 #include "font/afm_file.h"
 #include "font/encoding_table.h"
 #include "font/file_io.h"
 #include "font/pfb_parser.h"
 #include "font/pfm_file.h"
 #include "platform/dialogs.h"
-#include "shell/settings_record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,7 +222,7 @@ int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
         }
         font.RebuildGlyphIndex();
         font.DeclaredGlyphCount = static_cast<int16_t>(
-            program.DeclaredGlyphs > font.GlyphCount ? program.DeclaredGlyphs : 0);
+            program.DeclaredGlyphs > program.GlyphsRead ? program.DeclaredGlyphs : 0);
         FontDictionary& d = *font.CurrentDictionary;
         int parsed = ParseDictionary(*font.PfbData, d);
         if (browser && parsed == DICT_OK) {

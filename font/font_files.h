@@ -81,8 +81,6 @@ int ComputeMaxAvgWidth(Type1Font& font);
 constexpr int SAVE_OK = 0;
 constexpr int SAVE_PFB_FAILED = -1;
 constexpr int SAVE_PFM_FAILED = -2;
-// The question before a save with fewer glyphs than a damaged file declared.
-constexpr UINT IDS_SAVE_FEWER_GLYPHS = 20393;
 
 constexpr const char* SAVE_AFM_WARNING_TEXT = "Warning: Cannot save to AFM file.";
 constexpr const char* SAVE_VERIFY_WARNING_TEXT =

@@ -192,7 +192,7 @@ std::string NumberedText(UINT id, std::initializer_list<long> numbers) {
 }
 
 std::string DamagedFontText(const ParsedFontProgram& program) {
-    long glyphs = static_cast<long>(program.Glyphs.size());
+    long glyphs = program.GlyphsRead;
     long subrs = static_cast<long>(program.Subrs.size());
     bool glyphsShort = glyphs < program.DeclaredGlyphs;
     bool subrsShort = program.SubrsRead < subrs;
@@ -277,9 +277,7 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
                 message = "- Subroutine contains too many commands.";
                 return PARSE_REFUSED;
             }
-            if (!s.Defined) {
-                ++out.SubrsRead;
-            }
+            ++out.SubrsRead;
             s.Defined = true;
             SkipEndToken(t, q);
             p = q;
@@ -339,6 +337,7 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
             message = "- Character too long.";
             return PARSE_REFUSED;
         }
+        ++out.GlyphsRead;
         uint32_t& slot = seen.Slot(name, out.Glyphs);
         if (slot != 0) {
             // PostScript's def keeps the last definition of a name.

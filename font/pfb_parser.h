@@ -5,10 +5,10 @@
 // whatever lenIV the file used.
 #pragma once
 
+#include "common/private_messages.h"
 #include "font/glyph_program.h"
 #include "font/pfb_buffer.h"
 #include "font/type1_font.h"
-#include "platform/wintypes.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -27,8 +27,11 @@ struct ParsedFontProgram {
     int LenIV = 4;
     std::vector<ParsedProgram> Subrs;  // the declared count, by number
     std::vector<ParsedProgram> Glyphs; // in file order, one per name
-    int SubrsRead = 0;                 // entries of Subrs that the file supplied
-    int DeclaredGlyphs = 0;            // the count the CharStrings dictionary declares
+    // Entries read (a number or a name given twice counts twice), and the
+    // count the CharStrings dictionary declares.
+    int SubrsRead = 0;
+    int GlyphsRead = 0;
+    int DeclaredGlyphs = 0;
 };
 
 // Results of ParseFontProgram; Message gets the line of the load message
@@ -43,9 +46,6 @@ std::string ParseErrorText(const std::string& line);
 // subroutines were read, when the file yields fewer than it declares; ""
 // for a whole font. The text comes from the program's string table.
 std::string DamagedFontText(const ParsedFontProgram& program);
-constexpr UINT IDS_DAMAGED_GLYPHS = 20390;
-constexpr UINT IDS_DAMAGED_SUBRS = 20391;
-constexpr UINT IDS_DAMAGED_BOTH = 20392;
 
 // A string-table text with %1, %2, ... replaced by the numbers in turn.
 std::string NumberedText(UINT id, std::initializer_list<long> numbers);

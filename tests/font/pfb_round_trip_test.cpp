@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using tessaril_test::FixturePath;
 using tessaril_test::ScratchFolder;
 using tessaril_test::UrwFontDir;
+using tessaril_test::UrwFonts;
 
 namespace {
 
@@ -92,17 +93,6 @@ std::map<std::string, std::string> Outlines(const std::vector<uint8_t>& file) {
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return glyphs;
-}
-
-std::vector<fs::path> UrwFonts() {
-    std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(UrwFontDir())) {
-        if (e.path().extension() == ".pfb") {
-            fonts.push_back(e.path());
-        }
-    }
-    std::sort(fonts.begin(), fonts.end());
-    return fonts;
 }
 
 void ExpectSameDictionary(const FontDictionary& a, const FontDictionary& b) {
@@ -377,6 +367,10 @@ TEST(PfbFile, DictionaryLinesFollowWhatIsPresent) {
     // FontInfo counts version, FullName, FamilyName, Weight, ItalicAngle,
     // isFixedPitch and the two underline keys, not the empty Notice.
     EXPECT_NE(text.find("/FontInfo 8 dict dup begin"), std::string::npos);
+    // The font dictionary's size has room for Private, CharStrings, FID and
+    // one more; Private's counts RD, ND, NP, Erode, OtherSubrs and Subrs.
+    EXPECT_NE(text.find("\n12 dict begin"), std::string::npos);
+    EXPECT_NE(text.find("dup /Private 15 dict dup begin"), std::string::npos);
     EXPECT_NE(text.find("/ItalicAngle -12.5 def"), std::string::npos);
     size_t first = text.find("/UniqueID 4999999 def");
     ASSERT_NE(first, std::string::npos);
@@ -398,6 +392,9 @@ TEST(PfbParser, ProgramsMissingFromWhatTheFileDeclaresAreCountedAndNamed) {
          PARSE_OK, "The font file is damaged: 2 of 3 subroutines were read."},
         {"/CharStrings 3 dict dup begin\r/a 1 RD x ND\r/b 1 RD x ND\r\x93\x11 noise", PARSE_OK,
          "The font file is damaged: 2 of 3 characters were read."},
+        // A name given twice is one glyph, yet both entries were there.
+        {"/CharStrings 3 dict dup begin\r/a 1 RD x ND\r/a 1 RD y ND\r/b 1 RD x ND\rend", PARSE_OK,
+         ""},
         {"/Subrs 4 array\rdup 0 1 RD x NP\rND\r/CharStrings 855 dict dup begin\r/a 1 RD x ND\rend",
          PARSE_OK,
          "The font file is damaged: 1 of 855 characters and 1 of 4 subroutines were read."},
