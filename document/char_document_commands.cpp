@@ -18,7 +18,7 @@ namespace {
 // Frees the record's display items and commands.
 void FreeCharacter(EditRecord& r) {
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
 }
 
 } // namespace
@@ -142,7 +142,7 @@ void CharDocument::ReloadComposite() {
     RedrawViews();
 }
 
-void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block) {
+void CharDocument::ClassifyCommands(const CommandCollection& list, uint8_t* block) {
     if (!block)
         return;
     std::fill(block, block + SUBR_SCRATCH_BYTES, 0);

@@ -39,12 +39,8 @@ UndoSnapshot::UndoSnapshot(const std::string& stepName) : StepName(stepName) {
         StepName.resize(UNDO_NAME_LIMIT);
 }
 
-UndoSnapshot::~UndoSnapshot() {
-    FreeCommands(Commands);
-}
-
 void UndoSnapshot::CaptureCommands(const CommandCollection& list) {
-    FreeCommands(Commands);
+    Commands.FreeAll();
     for (OutlineCommand* c : list)
         c->CloneCommand(Commands);
 }
@@ -59,7 +55,7 @@ void UndoSnapshot::CaptureViewState(const EditRecord& r) {
 }
 
 void UndoSnapshot::RestoreCommands(CommandCollection& list) const {
-    FreeCommands(list);
+    list.FreeAll();
     for (OutlineCommand* c : Commands)
         c->CloneCommand(list);
 }

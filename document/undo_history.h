@@ -22,7 +22,7 @@ constexpr size_t UNDO_NAME_LIMIT = 32;
 class UndoSnapshot {
   public:
     explicit UndoSnapshot(const std::string& stepName);
-    virtual ~UndoSnapshot();
+    virtual ~UndoSnapshot() = default;
     UndoSnapshot(const UndoSnapshot&) = delete;
     UndoSnapshot& operator=(const UndoSnapshot&) = delete;
     virtual void CaptureCommands(const CommandCollection& list);

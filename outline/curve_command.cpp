@@ -551,8 +551,8 @@ bool CurvetoCommand::SplitAtParameter(double t) {
     Operands.ClearOperands();
     for (int k = 0; k < 6; ++k)
         Operands.PushOperand(10);
-    auto* n = new CurvetoCommand(*Owner, KIND_RRCURVETO);
-    Owner->CommandList.insert(Owner->CommandList.begin() + i, n);
+    auto* n =
+        Owner->CommandList.AtInsert(i, std::make_unique<CurvetoCommand>(*Owner, KIND_RRCURVETO));
     PointI16 p12 = Lerp(P1, P2, t);
     n->P0 = P0;
     n->P1 = Lerp(P0, P1, t);
@@ -613,9 +613,7 @@ bool CurvetoCommand::DeleteIfSelected() {
             n->MoveStartBy(-dx, -dy);
         }
     }
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
@@ -626,8 +624,7 @@ int CurvetoCommand::CloneCommand(CommandCollection& target) {
     int need = Kind == KIND_RRCURVETO ? 6 : 4;
     for (int k = 0; k < need; ++k)
         Operands.PushOperand(values[k]);
-    auto* c = new CurvetoCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<CurvetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
 

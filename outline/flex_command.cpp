@@ -561,10 +561,8 @@ bool FlexCommand::SplitAtClick(int x, int y) {
 bool FlexCommand::SplitAtParameter(double) {
     if (ConvertToCurves() != 0)
         return false;
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
-    // The flex has left the list: its owner is the caller now.
+    RetireFromList();
+    // The flex has left the list: retired there until the caller frees it.
     return true;
 }
 
@@ -573,8 +571,8 @@ int FlexCommand::ConvertToCurves() {
     if (i < 0)
         return -1;
     Operands.ClearOperands();
-    auto* a = new CurvetoCommand(*Owner, KIND_RRCURVETO);
-    auto* b = new CurvetoCommand(*Owner, KIND_RRCURVETO);
+    auto a = std::make_unique<CurvetoCommand>(*Owner, KIND_RRCURVETO);
+    auto b = std::make_unique<CurvetoCommand>(*Owner, KIND_RRCURVETO);
     a->P0 = P0;
     a->P1 = P1;
     a->P2 = P2;
@@ -585,8 +583,8 @@ int FlexCommand::ConvertToCurves() {
     b->P3 = E;
     a->NotSelected = 0;
     b->NotSelected = 0;
-    Owner->CommandList.insert(Owner->CommandList.begin() + i, b);
-    Owner->CommandList.insert(Owner->CommandList.begin() + i, a);
+    Owner->CommandList.AtInsert(i, std::move(b));
+    Owner->CommandList.AtInsert(i, std::move(a));
     return 0;
 }
 
@@ -595,17 +593,14 @@ bool FlexCommand::DeleteIfSelected() {
         return false;
     if (OutlineCommand* next = NextCommand())
         next->MoveStartBy(P0.x - E.x, P0.y - E.y);
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
 int FlexCommand::CloneCommand(CommandCollection& target) {
     for (int k = 0; k < 17; ++k)
         Operands.PushOperand(0);
-    auto* c = new FlexCommand(*Owner, KIND_FLEX);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<FlexCommand>(*Owner, KIND_FLEX));
     CopyCommandTo(*c);
     c->ReferencePoint = ReferencePoint;
     c->C3 = C3;

@@ -50,7 +50,7 @@ class FlexCommand : public OutlineCommand {
     bool HitTestSegment(int x, int y) override;
     bool HitTestEndPoint(int x, int y) override;
     // Both put two curves in the flex's place and take the flex out of the
-    // list; the caller then owns (and frees) it.
+    // list, where it stays retired until the list frees its retired ones.
     bool SplitAtClick(int x, int y) override;
     bool SplitAtParameter(double t) override;
     bool DeleteIfSelected() override;

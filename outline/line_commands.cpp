@@ -341,8 +341,8 @@ bool LinetoCommand::SplitAt(PointI16 s) {
     Operands.ClearOperands();
     Operands.PushOperand(0);
     Operands.PushOperand(0);
-    auto* line = new LinetoCommand(*Owner, KIND_RLINETO);
-    Owner->CommandList.insert(Owner->CommandList.begin() + i, line);
+    auto* line =
+        Owner->CommandList.AtInsert(i, std::make_unique<LinetoCommand>(*Owner, KIND_RLINETO));
     line->P0 = P0;
     line->P1 = s;
     P0 = s;
@@ -390,9 +390,7 @@ bool LinetoCommand::DeleteIfSelected() {
             n->MoveStartBy(-dx, -dy);
         }
     }
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
@@ -406,8 +404,7 @@ int LinetoCommand::CloneCommand(CommandCollection& target) {
         Operands.PushOperand(P1.x - P0.x);
         Operands.PushOperand(P1.y - P0.y);
     }
-    auto* c = new LinetoCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<LinetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
 
@@ -622,18 +619,13 @@ bool ClosepathCommand::DeleteIfSelected() {
     if (m < 1)
         return true;
     // The whole subpath goes, its moveto included; the closepath itself is
-    // left to the caller, the others are freed here.
-    for (int k = i; k >= m; --k) {
-        OutlineCommand* c = Owner->CommandList[k];
-        Owner->CommandList.erase(Owner->CommandList.begin() + k);
-        if (c != this)
-            delete c;
-    }
+    // still running and only retired, the others are freed here.
+    Owner->CommandList.Retire(i);
+    Owner->CommandList.FreeRange(m, i);
     return true;
 }
 
 int ClosepathCommand::CloneCommand(CommandCollection& target) {
-    auto* c = new ClosepathCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<ClosepathCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
