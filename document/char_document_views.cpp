@@ -93,18 +93,10 @@ void CharDocument::RefreshGuideCommands() {
 
 void CharDocument::RebuildDisplayList() {
     EditRecord& r = *Record;
-    HWND view = FirstWindow();
-    HDC dc = view ? GetDC(view) : 0;
-    HDC saved = r.CurrentDC;
-    r.CurrentDC = dc;
-    if (dc)
-        SetGlyphMapping(r, dc);
+    GlyphDCScope drawing(r, FirstWindow());
     FreeDisplayList(r.DisplayList);
     for (OutlineCommand* c : r.CommandList)
         c->BuildDisplayItems(r.DisplayList);
-    if (dc)
-        ReleaseDC(view, dc);
-    r.CurrentDC = saved;
 }
 
 void CharDocument::RedrawViews() {

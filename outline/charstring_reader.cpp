@@ -52,19 +52,11 @@ int CharstringReader::RereadCommandList() {
     r.CommandList.FreeAll();
     Operands.ClearOperands();
     SubrCallStack.ResetBoundedStack();
-    HDC saved = r.CurrentDC;
-    HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
-    r.CurrentDC = dc;
-    if (dc)
-        SetGlyphMapping(r, dc);
+    GlyphDCScope drawing(r, r.OwnerWindow);
     r.SubpathStart = {0, 0};
     r.CurrentPoint = {0, 0};
     CharstringReadMode = 1;
-    int result = ReadCharstring(r.CommandList, scratch);
-    if (dc)
-        ReleaseDC(r.OwnerWindow, dc);
-    r.CurrentDC = saved;
-    return result;
+    return ReadCharstring(r.CommandList, scratch);
 }
 
 const GlyphProgram* CharstringReader::Subroutine(int number) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/owl.h"
+#include "shell/gdi_handles.h"
 #include "shell/private_messages.h"
 
 #include <cstdint>
@@ -33,7 +34,7 @@ class FrameWindow : public owl::MDIFrame {
     FrameWindow(const char* title, HMENU menu);
     ~FrameWindow() override;
 
-    HBITMAP StatusBackground = 0;
+    GdiObject StatusBackground;
     WORD SelectedMenuItem = 0;
     HMENU SelectedPopup = 0;
     HMENU CurrentMenu = 0;

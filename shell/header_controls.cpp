@@ -5,6 +5,7 @@
 #include "platform/menus.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
+#include "shell/gdi_handles.h"
 #include "shell/private_messages.h"
 #include "shell/window_routines.h"
 
@@ -179,9 +180,7 @@ OWL_DEFINE_RESPONSE_TABLE(ToolbarButtonWindow, PanelButton,
                           owl::OnMessage(WM_ERASEBKGND, &ToolbarButtonWindow::WMEraseBkgnd));
 
 void ToolbarButtonWindow::WMEraseBkgnd(owl::Message& msg) {
-    if (HBITMAP bitmap = LoadBitmap(platform::ProgramInstance(), BitmapName.c_str())) {
+    if (GdiObject bitmap(LoadBitmap(platform::ProgramInstance(), BitmapName.c_str())); bitmap)
         DrawButtonBitmap(static_cast<HDC>(msg.WParam), bitmap, 0, 0);
-        DeleteObject(bitmap);
-    }
     msg.Result = 1;
 }
