@@ -38,7 +38,7 @@ int16_t& Across(PointI16& p, bool horizontal) {
 
 } // namespace
 
-FlexCommand::FlexCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
+FlexCommand::FlexCommand(EditRecord& owner, int16_t kind) : CurvedSegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
     auto pop = [] { return static_cast<int>(RoundToInt16(Operands.PopOperand())); };
     pop(); // the absolute end and the height of the closing call are not kept
@@ -162,21 +162,6 @@ void FlexCommand::BuildDisplayItems(DisplayItemList& list) {
     }
     AddControlPointItem(r, list, r.CurrentDC, NodePen, NodeBrush, x[6], y[6], 0, NotSelected);
     DisplayEnd = static_cast<int16_t>(list.size());
-}
-
-void FlexCommand::DrawCommand(HDC dc) {
-    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
-}
-
-void FlexCommand::SelectCommand() {
-    OutlineCommand::SelectCommand();
-    AddToExtent();
-}
-
-void FlexCommand::DeselectCommand() {
-    if (IsSelected())
-        HintDeselected = 1;
-    OutlineCommand::DeselectCommand();
 }
 
 void FlexCommand::AllPointsMovedBy(int dx, int dy, PointI16 (&out)[8]) const {
@@ -310,35 +295,12 @@ int FlexCommand::SegmentDirection(double& angle) {
     return DirectionAngle360(E.x - C4.x, E.y - C4.y, angle) == 0 ? 0 : -1;
 }
 
-int FlexCommand::CornerAngle(double& angle) {
-    if (!NextCommand())
-        return -1;
-    OutlineCommand* next = NextInSubpath();
-    double a1, a2;
-    if (!next || next->StartDirection(a2) != 0 || SegmentDirection(a1) != 0)
-        return -1;
-    if (MeanAngle(a1, a2, angle) != 0)
-        angle = 0.0;
-    return 0;
-}
-
 int FlexCommand::ComputeOffsetPoint() {
     double a;
     if (CornerAngle(a) != 0)
         return -1;
     CornerAngleValue = a;
     Polar.OffsetPoint(E.x, E.y, StoredOffsetPoint.x, StoredOffsetPoint.y, a);
-    return 0;
-}
-
-int FlexCommand::GetOffsetPoint(int16_t& x, int16_t& y) {
-    x = StoredOffsetPoint.x;
-    y = StoredOffsetPoint.y;
-    return 0;
-}
-
-int FlexCommand::SetOffsetPoint(int x, int y) {
-    StoredOffsetPoint = {Clamp16(x), Clamp16(y)};
     return 0;
 }
 
@@ -607,17 +569,4 @@ int FlexCommand::CloneCommand(CommandCollection& target) {
     c->C4 = C4;
     c->E = E;
     return 0;
-}
-
-OutlineCommand* FlexCommand::FirstOfSubpath() {
-    return FirstOfSubpathOf(*this);
-}
-OutlineCommand* FlexCommand::ClosepathOfSubpath() {
-    return ClosepathOfSubpathOf(*this);
-}
-OutlineCommand* FlexCommand::PrevInSubpath() {
-    return PrevInSubpathOf(*this);
-}
-OutlineCommand* FlexCommand::NextInSubpath() {
-    return NextInSubpathOf(*this);
 }

@@ -79,14 +79,11 @@ bool HintCommand::HitTestEndPoint(int x, int y) {
 }
 
 void HintCommand::SelectCommand() {
-    OutlineCommand::SelectCommand();
-    AddToExtent();
+    SelectWideningExtent();
 }
 
 void HintCommand::DeselectCommand() {
-    if (IsSelected())
-        HintDeselected = 1;
-    OutlineCommand::DeselectCommand();
+    DeselectForRedraw();
 }
 
 bool HintCommand::TwoHandleHitTest(int x, int y, int16_t& hitX, int16_t& hitY, bool noteSubr) {

@@ -91,7 +91,7 @@ OutlineCommand* NextInSubpathOf(const OutlineCommand& c) {
 
 // --- lineto ---
 
-LinetoCommand::LinetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
+LinetoCommand::LinetoCommand(EditRecord& owner, int16_t kind) : SegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
     int dx = 0, dy = 0;
     if (kind == KIND_CLOSEPATH)
@@ -125,7 +125,7 @@ void LinetoCommand::BuildDisplayItems(DisplayItemList& list) {
 }
 
 void LinetoCommand::DrawCommand(HDC dc) {
-    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
+    SegmentCommand::DrawCommand(dc);
     Changed = 0;
 }
 
@@ -194,32 +194,9 @@ int LinetoCommand::StartDirection(double& angle) {
     return next->StartDirection(angle);
 }
 
-int LinetoCommand::CornerAngle(double& angle) {
-    if (!NextCommand())
-        return -1;
-    OutlineCommand* next = NextInSubpath();
-    double a1, a2;
-    if (!next || next->StartDirection(a2) != 0 || SegmentDirection(a1) != 0)
-        return -1;
-    if (MeanAngle(a1, a2, angle) != 0)
-        angle = 0.0;
-    return 0;
-}
-
 int LinetoCommand::ComputeOffsetPoint() {
     CornerAngle(CornerAngleValue);
     Polar.OffsetPoint(P1.x, P1.y, StoredOffsetPoint.x, StoredOffsetPoint.y, CornerAngleValue);
-    return 0;
-}
-
-int LinetoCommand::GetOffsetPoint(int16_t& x, int16_t& y) {
-    x = StoredOffsetPoint.x;
-    y = StoredOffsetPoint.y;
-    return 0;
-}
-
-int LinetoCommand::SetOffsetPoint(int x, int y) {
-    StoredOffsetPoint = {Clamp16(x), Clamp16(y)};
     return 0;
 }
 
@@ -491,7 +468,8 @@ void ClosepathCommand::BuildDisplayItems(DisplayItemList& list) {
 }
 
 void ClosepathCommand::DrawCommand(HDC dc) {
-    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
+    // Unlike a line, a closepath leaves its changed flag.
+    SegmentCommand::DrawCommand(dc);
 }
 
 void ClosepathCommand::AddDragFeedback(int dx, int dy) {

@@ -533,6 +533,17 @@ bool OutlineCommand::IntersectWithSegment(OutlineBuffer&, OutlineBuffer&, CutPoi
     return false;
 }
 
+void OutlineCommand::SelectWideningExtent() {
+    OutlineCommand::SelectCommand();
+    AddToExtent();
+}
+
+void OutlineCommand::DeselectForRedraw() {
+    if (IsSelected())
+        HintDeselected = 1;
+    OutlineCommand::DeselectCommand();
+}
+
 void OutlineCommand::RetireFromList() {
     int i = IndexInList();
     if (i >= 0)

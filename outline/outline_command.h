@@ -221,6 +221,11 @@ class OutlineCommand {
     bool InsertAfterNode(int kind, PointI16 node);
     // Display items of [first, end) selected or not, drawn into CurrentDC.
     void ShowItemsSelected(bool selected);
+    // The selection of commands with handles (stems, guides, zones, curves,
+    // flexes): a selected one widens the extent by its items, and
+    // deselecting one has the window redrawn, as its handles go.
+    void SelectWideningExtent();
+    void DeselectForRedraw();
 };
 
 // The settings the commands read (the defaults while none are loaded).
