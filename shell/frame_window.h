@@ -5,9 +5,9 @@
 // children before itself and is the only creator of MDI children.
 #pragma once
 
+#include "common/gdi_handles.h"
+#include "common/private_messages.h"
 #include "platform/owl.h"
-#include "shell/gdi_handles.h"
-#include "shell/private_messages.h"
 
 #include <cstdint>
 #include <string>

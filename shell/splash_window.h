@@ -4,7 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/owl.h"
-#include "shell/gdi_handles.h"
+#include "common/gdi_handles.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
-#include "shell/gdi_handles.h"
+#include "common/gdi_handles.h"
 
 #include <string>
 

@@ -5,10 +5,10 @@
 // the classification of the Windows version.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "platform/user.h"
 #include "platform/wintypes.h"
-#include "shell/gdi_handles.h"
+#include "common/gdi_handles.h"
 
 #include <cstdint>
 #include <string>
@@ -87,6 +87,5 @@ int CountFiles(const std::string& pathMask);
 int ReadAtmPfbDir(std::string& buffer);
 int ReadAtmPfmDir(std::string& buffer);
 void DetectWindowsVersion();
-// Start values of the unit: AutoKernMode and NoNameCounter cleared, the
-// version detected.
+// Start values of the unit: NoNameCounter cleared, the version detected.
 void InitUtilityDefaults();
