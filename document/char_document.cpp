@@ -148,6 +148,16 @@ int CharDocument::OpenFontFile(const std::string& path) {
         ShowMessage({0, MESSAGE_CAPTION, message});
         return -1;
     }
+    TakeUpLoadedFont();
+    if (AppSettingsStore)
+        AppSettingsStore->AddRecentFile(path);
+    RescanAllGlyphs();
+    ShowStatusText("");
+    return 0;
+}
+
+void CharDocument::TakeUpLoadedFont() {
+    EditRecord& r = *Record;
     Font->CentreFromBBox();
     Font->FontLoaded = 1;
     Font->FontModified = 0;
@@ -155,12 +165,8 @@ int CharDocument::OpenFontFile(const std::string& path) {
     r.RedoAvailable = 0;
     if (History)
         History->ClearHistory();
+    UpdateSelectionStatistics();
     r.FontNameText = r.FontNameString;
-    if (AppSettingsStore)
-        AppSettingsStore->AddRecentFile(path);
-    RescanAllGlyphs();
-    ShowStatusText("");
-    return 0;
 }
 
 void CharDocument::RescanAllGlyphs() {
@@ -247,4 +253,19 @@ int CharDocument::ResumeCharacter() {
 void CharDocument::CloseCharacterIfNamed(const std::string& name) {
     if (Record->CharacterLoaded && Record->CharacterName == name)
         CloseCharacter();
+}
+
+bool CharDocument::CanCloseDocument() {
+    if (ViewCount >= 2)
+        return true;
+    EditRecord& r = *Record;
+    const int answer = QuerySaveCharacter();
+    if (answer == QUERY_ANSWER_YES)
+        Font->FontModified = 1;
+    Font->PropagateFontInfo(this, r);
+    if (answer == QUERY_ANSWER_CANCEL)
+        return false;
+    const bool closes = Font->CanCloseFontView(r);
+    Font->PropagateFontInfo(this, r);
+    return closes;
 }

@@ -4,11 +4,14 @@
 // The editing operations on the loaded character extend this class.
 #pragma once
 
+#include "document/character_runs.h"
 #include "document/document_base.h"
+#include "document/font_measures.h"
 #include "document/undo_history.h"
 #include "font/font_files.h"
 #include "font/type1_font.h"
 #include "platform/dialogs.h"
+#include "platform/owl/message.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +34,11 @@ struct DocumentMessage {
 
 class ShapePath;
 
+// Refusals of StoreCharacter beyond the font's own StoreGlyph codes.
+constexpr int STORE_NO_HSBW = -3;      // no hsbw or sbw: interpreters reject the glyph
+constexpr int STORE_SEVERAL_HSBW = -4; // more than one hsbw or sbw
+constexpr int STORE_TOO_LONG = -5;     // the commands do not fit one charstring
+
 class CharDocument : public DocumentBase {
   public:
     // A document that opens a font from files (then OpenFontFile) or makes
@@ -48,6 +56,54 @@ class CharDocument : public DocumentBase {
     // ParseFont, then every glyph's called subroutines. 0, or -1 after the
     // message was shown.
     virtual int OpenFontFile(const std::string& path);
+    // Sets the font up as a new font under `path`. 0.
+    virtual int CreateNewFont(const std::string& path);
+    // File > Save, File > Save As: the optional passes (bounding box, guide
+    // lines, AFM metrics, unused subroutines) in that order, then the files.
+    // The result word is 1 when written, 2 when cancelled or failed; a
+    // failed write keeps the font open and modified, and its messages say
+    // why. The result word is also returned.
+    virtual int SaveFontFile(owl::Message& result, HWND window);
+    virtual int SaveFontFileAs(owl::Message& result, HWND window);
+    // The File Info, File Parameter and File Header dialogs; the result word
+    // as their Part gives it.
+    virtual int ShowFileInfo(owl::Message& result, HWND window);
+    virtual int EditFileParameters(owl::Message& result, HWND window);
+    virtual void EditFileHeader(HWND window);
+    // The last view may close once the character and the font were offered
+    // for saving; true at once while other views remain.
+    virtual bool CanCloseDocument();
+
+    // --- font-wide computations (font_measures.cpp, afm_metrics.cpp) ---
+    // The box over every glyph into CalculatedFontBox, with the progress
+    // box; -1 when a save question was cancelled.
+    virtual int CalculateFontBBox(HWND window);
+    // The same without progress, into the record's FontBBox.
+    virtual int UpdateFontBBoxOnSave(HWND window);
+    // Guide heights from "d", "H", "x", "p" and the widths into
+    // CalculatedGuides; a missing one is reported and keeps its value.
+    virtual int CalculateGuidelines(HWND window);
+    // The same, silently, into the record's GuideHeights.
+    virtual int UpdateGuidelinesOnSave(HWND window);
+    // Reads the glyph into the command list and display list, runs the
+    // procedure and empties both again. 0.
+    virtual int LoadGlyphForMeasure(const std::string& name, const MeasureProcedure& procedure);
+    // Estimated size in bytes of the written font file.
+    virtual int32_t EstimateFontFileSize() const;
+
+    // --- runs over a character group or the whole font (character_runs.cpp) ---
+    // 0 when the run went through every glyph; -1 when it was refused (a save
+    // question cancelled) or broken off (Cancel, a glyph that could not be
+    // stored), in which case every glyph is as it was before the run.
+    virtual int RunOnAllCharacters(const CharacterRun& run, HWND parent);
+    virtual int RunOnCharacterGroup(const CharacterRun& run, HWND parent);
+    // The character group dialog sets the font's group and direction switch.
+    virtual void SelectCharacterGroup(HWND parent);
+    // Makes the progress sink of each run and font-wide computation: the
+    // BREAK box unless replaced (tests and the batch tool replace it).
+    std::function<std::unique_ptr<RunProgressSink>(HWND)> MakeRunProgress = MakeProgressBox;
+    int16_t RunCount = 0; // glyphs a run changed, for the runs that count
+
     // Every glyph scanned again for the subroutines it calls.
     virtual void RescanAllGlyphs();
     // Removes the subroutines from 4 on that no glyph calls, renumbering the
@@ -103,15 +159,32 @@ class CharDocument : public DocumentBase {
     virtual void RebuildDisplayList();
     // UM_REDRAWVIEW, UM_REFRESH, UM_REFRESH to each view in list order.
     virtual void RedrawViews();
+    // UM_REDRAWALL, UM_REFRESH to each view; UM_INVALIDATEVIEW to each (0).
+    virtual void RepaintViews();
+    virtual int InvalidateViews();
+    // ExtentBox := the extent of the selected commands (empty for none).
+    virtual void RecomputeExtents();
+    // Every blue value, every guide height v becomes height - v.
+    virtual void MirrorBlueZones(int height);
+    virtual void MirrorGuideHeights(int height);
     virtual int CountClosepaths(int& count);
     // Reads the glyph of that name into the command list (guides and blue
     // zones inserted) and marks it loaded; the reader's result, or -1 and
     // nothing changed when the font has no such glyph.
     int ReadGlyphIntoCommandList(const std::string& name);
     // Lets every command encode itself and stores the bytes as the named
-    // glyph (rescanned), as storing a character does without its
-    // questions. 0, -1 when the charstring grew too long, or StoreGlyph's code.
+    // glyph (rescanned), without messages. 0; STORE_NO_HSBW or
+    // STORE_SEVERAL_HSBW (a glyph needs exactly one hsbw or sbw),
+    // STORE_TOO_LONG, or StoreGlyph's code; nothing is stored then.
     int StoreCommandsAsGlyph(const std::string& name);
+    // StoreCommandsAsGlyph with a message that says why a refused character
+    // was not stored; its code.
+    virtual int StoreCharacter(const std::string& name);
+    // Empties the command list and reads the program into it. The reader's
+    // result.
+    int ReadProgramIntoCommandList(const GlyphProgram& program);
+    // Counts of the selection into the record's SelectionStatistics.
+    virtual void UpdateSelectionStatistics();
     // Fills the font's GlyphMetrics records from every glyph, in encoding
     // order, for the AFM file. 0.
     virtual int CreateAfmFile(HWND window = 0);
@@ -154,7 +227,24 @@ class CharDocument : public DocumentBase {
     // Start values, SubrDialogValue, the attachment to the font.
     void AttachTo(Type1Font* font);
 
+    // The percent and the glyph name in the status line's text pane.
+    void ShowRunProgress(int percent, const std::string& name);
+    // The text pane and the help pane cleared.
+    void ClearStatusLine();
+    // Every document's character suspended for a font-wide pass; on a
+    // refusal they are resumed again and -1 is returned.
+    int SuspendForFontPass();
+    void ResumeAfterFontPass();
+
   private:
+    int RunOverGlyphs(const CharacterRun& run, HWND parent, bool groupOnly);
+    void MeasureGuideGlyphs();
+    void RunSavePasses(HWND window);
+    // Suspends, runs the passes, writes and resumes; 0 written, -1 not.
+    int WriteFontWithPasses(HWND window, const std::string& pfbPath, const std::string& pfmPath);
+    // A font just read or made: loaded, unmodified, no undo steps, its name
+    // as the record's text.
+    void TakeUpLoadedFont();
     // A load that failed: no font, no character, no undo steps.
     void ForgetFontState();
     bool attached_ = false;

@@ -5,6 +5,7 @@
 
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
+#include "font/operand_stack.h"
 #include "outline/charstring_reader.h"
 #include "outline/display_list.h"
 #include "outline/endchar_commands.h"
@@ -52,15 +53,109 @@ int CharDocument::ReadGlyphIntoCommandList(const std::string& name) {
 
 int CharDocument::StoreCommandsAsGlyph(const std::string& name) {
     EditRecord& r = *Record;
+    const auto sidebearings =
+        std::count_if(r.CommandList.begin(), r.CommandList.end(), [](const OutlineCommand* c) {
+            return c->Kind == KIND_HSBW || (c->Kind == KIND_SBW && c->Name == "sbw");
+        });
+    if (sidebearings == 0)
+        return STORE_NO_HSBW;
+    if (sidebearings > 1)
+        return STORE_SEVERAL_HSBW;
     GlyphProgram program(name, 1000);
     if (EncodeCommandList(r.CommandList) != 0 || Encoder.StoreEncoded(program) != 0)
-        return -1;
+        return STORE_TOO_LONG;
     int result = Font->StoreGlyph(name, program, true);
     if (result == 0) {
         Font->FontModified = 1;
         r.CharacterModified = 0;
     }
     return result;
+}
+
+int CharDocument::StoreCharacter(const std::string& name) {
+    const int code = StoreCommandsAsGlyph(name);
+    if (code == 0)
+        return 0;
+    std::string why;
+    int id = 0;
+    switch (code) {
+    case STORE_NO_HSBW:
+        id = 20370;
+        why = "contains no hsbw command";
+        break;
+    case STORE_SEVERAL_HSBW:
+        id = 20371;
+        why = "contains more than one hsbw command";
+        break;
+    case STORE_TOO_LONG:
+        why = "does not fit one charstring of " + std::to_string(MAX_PROGRAM_BYTES) + " bytes";
+        break;
+    case STORE_TABLE_FULL:
+        why = "does not fit: the font holds " + std::to_string(MAX_GLYPHS) + " characters";
+        break;
+    default:
+        why = "cannot be stored";
+        break;
+    }
+    ShowMessage(
+        {id, ERROR_CAPTION,
+         "Error:\r\n\nCharacter \"" + name + "\" " + why + ".\r\n\n- Character not stored."});
+    return code;
+}
+
+int CharDocument::ReadProgramIntoCommandList(const GlyphProgram& program) {
+    EditRecord& r = *Record;
+    FreeCharacter(r);
+    CharstringReader reader(r, Font);
+    reader.ResetCharstringReader();
+    return reader.ReadCharstring(r.CommandList, program);
+}
+
+void CharDocument::UpdateSelectionStatistics() {
+    EditRecord& r = *Record;
+    SelectionCounts& s = r.SelectionStatistics;
+    s = SelectionCounts{};
+    if (r.CharacterLoaded) {
+        bool previousSelected = false;
+        OutlineCommand* last = nullptr;
+        for (OutlineCommand* c : r.CommandList) {
+            if (!c->IsSelected()) {
+                previousSelected = false;
+                continue;
+            }
+            const int kind = c->Kind & 0xFF;
+            ++s.SelectedCommands;
+            if ((kind >= KIND_RLINETO && kind <= KIND_CLOSEPATH) || kind == KIND_VHCURVETO ||
+                kind == KIND_HVCURVETO || kind == KIND_HFLEX || kind == KIND_VFLEX)
+                ++s.SelectedPathCommands;
+            else if (kind == KIND_HSTEM || kind == KIND_VSTEM)
+                ++s.SelectedStems;
+            else if (kind == KIND_HTEMP || kind == KIND_VTEMP ||
+                     (kind >= KIND_DESCENDER && kind <= KIND_ASCENDER))
+                ++s.SelectedGuides;
+            else if (kind == KIND_OTHERBLUE || kind == KIND_BLUEVALUE)
+                ++s.SelectedBlueZones;
+            s.SinglePathKind = static_cast<int16_t>(kind);
+            last = c;
+            if (!previousSelected) {
+                ++s.SelectedRuns;
+                previousSelected = true;
+            }
+        }
+        if (s.SelectedCommands != 1)
+            s.SinglePathKind = -1;
+        const bool segment =
+            last && ((last->Kind >= KIND_RLINETO && last->Kind <= KIND_RRCURVETO) ||
+                     last->Kind == KIND_VHCURVETO || last->Kind == KIND_HVCURVETO);
+        if (s.SelectedCommands == 1 && segment) {
+            int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            last->GetStartPoint(x0, y0);
+            last->GetEndPoint(x1, y1);
+            s.SingleIsVertical = x0 == x1;
+            s.SingleIsHorizontal = y0 == y1;
+        }
+    }
+    s.SelectedSubrEntries = static_cast<int16_t>(SelectedSubrStack.StackCount());
 }
 
 int CharDocument::LoadCharacter(const std::string& name) {
@@ -83,7 +178,7 @@ int CharDocument::QuerySaveCharacter() {
             return QUERY_ANSWER_CANCEL;
         if (answer == IDYES) {
             // A character that cannot be stored is not thrown away unasked.
-            if (StoreCommandsAsGlyph(r.CharacterName) != 0)
+            if (StoreCharacter(r.CharacterName) != 0)
                 return QUERY_ANSWER_CANCEL;
             answer = QUERY_ANSWER_YES;
         } else {
