@@ -149,7 +149,7 @@ TEST_F(FontMeasureTest, AMissingGuideGlyphIsReportedAndKeepsItsValue) {
     EXPECT_EQ(doc->Messages[0].Text, "Cannot adjust Ascender.\r\n\nPrevious value restored.");
     EXPECT_EQ(doc->Messages[1].Text, "Cannot adjust x-Height.\r\n\nPrevious value restored.");
     EXPECT_EQ(CalculatedGuides.Ascender, 720 * 8);
-    EXPECT_NEAR(CalculatedGuides.CapHeight, 700 * 8, 8);
+    EXPECT_NEAR(CalculatedGuides.CapHeight, 690 * 8, 8) << "the top of the curve";
 
     doc->Messages.clear();
     ASSERT_EQ(doc->UpdateGuidelinesOnSave(0), 0);
