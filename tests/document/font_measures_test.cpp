@@ -42,8 +42,8 @@ class FontMeasureTest : public DocumentTest {
         DocumentTest::TearDown();
     }
     // A new font holding only the given glyphs.
-    std::unique_ptr<CharDocument> NewFont(
-        std::initializer_list<std::unique_ptr<GlyphProgram>> glyphs = {}) {
+    std::unique_ptr<CharDocument>
+    NewFont(std::initializer_list<std::unique_ptr<GlyphProgram>> glyphs = {}) {
         auto doc = CharDocument::InitWithNewFont();
         EXPECT_EQ(doc->CreateNewFont((dir_.path() / "new.pfb").string()), 0);
         Type1Font& font = *doc->GetFont();
