@@ -91,7 +91,9 @@ void CharDocument::DetachFromFont() {
 void CharDocument::ReleaseFont() {
     if (!Font)
         return;
-    History.reset(); // its snapshots belong to this font
+    // Their snapshots belong to this font.
+    History.reset();
+    PreviewHistory.reset();
     DetachFromFont();
     if (Font->ViewCount() <= 0)
         delete Font;

@@ -201,6 +201,19 @@ class CharDocument : public DocumentBase {
     static constexpr UINT UM_REDRAWVIEW = 0x0400 + 45;
     // --- end of the outline model's part ---
 
+    // --- undo (char_document_undo.cpp) ---
+    // Records the loaded character under the step's name before a change.
+    void RecordUndoStep(UINT id);
+    // The preview history: made with the state before the preview, put back,
+    // and dropped (0).
+    virtual void BeginPreviewUndo();
+    virtual void RestorePreviewUndo();
+    virtual int EndPreviewUndo();
+    // Edit > Undo, Edit > Redo: the character of the step before or after,
+    // its selection, the views redrawn; nothing when there is no step.
+    virtual void UndoEdit();
+    virtual void RedoEdit();
+
     // --- path operations on the loaded character, each recording its undo
     // step in History (char_document_paths.cpp); results as the operations
     // in path_editing.h give them ---
@@ -218,6 +231,9 @@ class CharDocument : public DocumentBase {
     Type1Font* Font = nullptr;
     // The document's undo steps (built when it attaches to its font).
     std::unique_ptr<UndoHistory> History;
+    // A second history while a tool or dialog previews its result; null
+    // otherwise.
+    std::unique_ptr<UndoHistory> PreviewHistory;
     int LastOpenCode = 0; // LoadFontFiles' code of the last open, -1 for a later refusal
     uint8_t PendingCharacter = 0;
     std::string PendingName;
@@ -237,6 +253,7 @@ class CharDocument : public DocumentBase {
     void ResumeAfterFontPass();
 
   private:
+    void ShowUndoneState(int stepped);
     int RunOverGlyphs(const CharacterRun& run, HWND parent, bool groupOnly);
     void MeasureGuideGlyphs();
     void RunSavePasses(HWND window);

@@ -413,9 +413,12 @@ double CubicAt(const double p[4], double t) {
 
 void GlyphRenderer::AddCurveExtrema(const double x[4], const double y[4]) {
     double t[4];
-    int n = TurningPoints(x, t);
-    n += TurningPoints(y, t + n);
-    std::sort(t, t + n);
+    const int nx = TurningPoints(x, t);
+    const int n = nx + TurningPoints(y, t + nx);
+    // At most four parameters: ordered by insertion, so the points follow the curve.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && t[j] < t[j - 1]; --j)
+            std::swap(t[j], t[j - 1]);
     for (int i = 0; i < n; ++i)
         AddOutlinePoint(CubicAt(x, t[i]), CubicAt(y, t[i]));
 }
