@@ -143,12 +143,7 @@ TEST(SubrPurge, UnprovableCallChangesNothing) {
 }
 
 TEST(SubrPurge, EveryUrwFontKeepsItsOutlinesThroughAPurgeAndSave) {
-    std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(UrwFontDir())) {
-        if (e.path().extension() == ".pfb") {
-            fonts.push_back(e.path());
-        }
-    }
+    std::vector<fs::path> fonts = tessaril_test::UrwFonts();
     ASSERT_EQ(fonts.size(), 35u);
     for (const fs::path& src : fonts) {
         SCOPED_TRACE(src.string());

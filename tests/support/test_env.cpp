@@ -1,5 +1,7 @@
 #include "tests/support/test_env.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -40,6 +42,18 @@ fs::path FixturePath(const std::string& relative) {
     return SourceDir() / "tests" / "fixtures" / relative;
 }
 
-fs::path UrwFontDir() { return "/usr/share/fonts/X11/Type1"; }
+fs::path UrwFontDir() {
+    return "/usr/share/fonts/X11/Type1";
+}
+
+std::vector<fs::path> UrwFonts() {
+    std::vector<fs::path> fonts;
+    for (const auto& e : fs::directory_iterator(FixturePath("urw-pfm")))
+        if (e.path().extension() == ".pfm" &&
+            fs::exists(UrwFontDir() / (e.path().stem().string() + ".pfb")))
+            fonts.push_back(UrwFontDir() / (e.path().stem().string() + ".pfb"));
+    std::sort(fonts.begin(), fonts.end());
+    return fonts;
+}
 
 } // namespace tessaril_test

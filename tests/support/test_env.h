@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tessaril_test {
 
@@ -34,5 +35,8 @@ std::filesystem::path FixturePath(const std::string& relative);
 
 // Folder of the fonts-urw-base35 Type 1 fonts.
 std::filesystem::path UrwFontDir();
+// The 35 URW fonts by name (those whose PFM is committed), in name order;
+// other fonts installed into the same folder are left out.
+std::vector<std::filesystem::path> UrwFonts();
 
 } // namespace tessaril_test
