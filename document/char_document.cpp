@@ -3,6 +3,7 @@
 #include "document/char_document.h"
 
 #include "font/font_files.h"
+#include "font/operand_stack.h"
 #include "font/subr_purge.h"
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
@@ -216,11 +217,20 @@ int CharDocument::RemoveUnusedSubroutines() {
 
 void CharDocument::CloseCharacter() {
     EditRecord& r = *Record;
+    if (r.CharacterLoaded) {
+        r.CharacterLoaded = 0;
+        ForgetUndoSteps();
+        r.CharacterName.clear();
+        r.CharacterNameText.clear();
+        SelectedSubrStack.ResetBoundedStack();
+        if (r.OwnerWindow) {
+            SendMessage(r.OwnerWindow, UM_STATUSCOORDS, 0, 0);
+            SendMessage(r.OwnerWindow, UM_STATUSZOOM, 0, 0);
+            SendMessage(r.OwnerWindow, UM_STATUSTEXT, 0, reinterpret_cast<LPARAM>(""));
+        }
+    }
     FreeDisplayList(r.DisplayList);
     FreeCommands(r.CommandList);
-    r.CharacterLoaded = 0;
-    r.CharacterModified = 0;
-    r.CharacterName.clear();
     if (Font)
         Font->SetOpenCharacter(this, 0, "");
 }
@@ -255,6 +265,15 @@ int CharDocument::ResumeCharacter() {
 void CharDocument::CloseCharacterIfNamed(const std::string& name) {
     if (Record->CharacterLoaded && Record->CharacterName == name)
         CloseCharacter();
+}
+
+void CharDocument::ForgetUndoSteps() {
+    EditRecord& r = *Record;
+    r.CharacterModified = 0;
+    r.UndoAvailable = 0;
+    r.RedoAvailable = 0;
+    if (History)
+        History->ClearHistory();
 }
 
 bool CharDocument::CanCloseDocument() {

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// 2 while a delete, duplicate or paste of the chooser is under way, 1
+// otherwise; the character chooser reads it.
+extern int16_t ChooserMode;
 // The record of the font operation under way (open, new, spacing, guide
 // lines, bounding box).
 extern EditRecord* CurrentEditRecord;
@@ -133,9 +136,31 @@ class CharDocument : public DocumentBase {
     int ResumeCharacter() override;
     void CloseCharacterIfNamed(const std::string& name) override;
 
-    // Loads a glyph into the record's command list; -1 when it cannot be
-    // read (the outline model's reader brings the body).
+    // Loads a glyph as the character (not when another document has it
+    // loaded, when the font lacks it or the name is empty: -1).
     virtual int LoadCharacter(const std::string& name);
+    // Not negative: free to load; negative: another document has it loaded,
+    // and the user was offered to switch there.
+    virtual int OpenCharacterByName(const std::string& name);
+    // Character > Next, Previous: the neighbour in font order after the save
+    // question (no wrap); with none loaded the first or the last glyph.
+    virtual void NextCharacter(owl::Message& result);
+    virtual void PreviousCharacter(owl::Message& result);
+    // Character > Save: stores a modified character; the font is marked
+    // modified and the undo steps go. StoreCharacter's code on a refusal
+    // (the character stays loaded and modified), else 0.
+    virtual int SaveCharacter(owl::Message& result);
+    // Character > Delete after the question; the answer in the result word.
+    virtual int DeleteCharacter(owl::Message& result);
+    // The chosen character (ChosenCharacterName) copied under the name of the
+    // name dialog, which then becomes the chosen one; result word 1 or 2.
+    virtual int DuplicateCharacter(owl::Message& result, HWND window);
+    // Character > Insert New: 0 500 hsbw endchar under the dialog's name,
+    // stored at once and loaded.
+    virtual int InsertNewCharacter(owl::Message& result, HWND window);
+    // Character > Rename: the loaded glyph takes the dialog's name, or, onto
+    // an existing glyph, replaces it after a question.
+    virtual int RenameCharacter(owl::Message& result, HWND window);
     // Forgets the loaded character and tells the font.
     virtual void CloseCharacter();
     // Detaches from the font and frees the record's lists; ReleaseFont also
@@ -243,6 +268,8 @@ class CharDocument : public DocumentBase {
     // Start values, SubrDialogValue, the attachment to the font.
     void AttachTo(Type1Font* font);
 
+    // The character counts as unchanged and has no undo steps.
+    void ForgetUndoSteps();
     // The percent and the glyph name in the status line's text pane.
     void ShowRunProgress(int percent, const std::string& name);
     // The text pane and the help pane cleared.
@@ -253,6 +280,14 @@ class CharDocument : public DocumentBase {
     void ResumeAfterFontPass();
 
   private:
+    void StepCharacter(owl::Message& result, int step);
+    void FinishSavedCharacter(const char* status);
+    // The name takes its WinAnsi code when the font encoding has it free.
+    void AssignWinAnsiCode(const std::string& name);
+    void RemoveCode(const std::string& name);
+    void SaveFlash();
+    void ShowFinalStatus(const char* text);
+    void RefreshKerning();
     void ShowUndoneState(int stepped);
     int RunOverGlyphs(const CharacterRun& run, HWND parent, bool groupOnly);
     void MeasureGuideGlyphs();

@@ -159,10 +159,21 @@ void CharDocument::UpdateSelectionStatistics() {
 }
 
 int CharDocument::LoadCharacter(const std::string& name) {
-    if (ReadGlyphIntoCommandList(name) == -1)
+    if (!Font || !Font->FontLoaded || name.empty() || Font->IndexOfGlyph(name) < 0 ||
+        OpenCharacterByName(name) < 0)
         return -1;
-    Font->SetOpenCharacter(this, 1, name);
+    HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
+    if (ReadGlyphIntoCommandList(name) == -1) {
+        SetCursor(old);
+        return -1;
+    }
+    EditRecord& r = *Record;
     RebuildDisplayList();
+    UpdateSelectionStatistics();
+    r.CharacterNameText = name;
+    ReleaseCapture();
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    Font->SetOpenCharacter(this, 1, name);
     return 0;
 }
 
