@@ -35,7 +35,7 @@ int CharDocument::CreateAfmFile(HWND window) {
     HCURSOR oldCursor = window ? SetCursor(LoadCursor(0, IDC_WAIT)) : 0;
     if (window)
         SetCapture(window);
-    ShowStatusText(DocumentText(20363).c_str());
+    ShowStatusText(DocumentText(IDS_CREATING_AFM).c_str());
     const EncodingTable standardCopy = MakeStandardEncodingCopy();
     Font->ClearGlyphMetrics();
     GlyphMetricsBlock& metrics = *Font->GlyphMetrics;

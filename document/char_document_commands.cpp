@@ -3,6 +3,7 @@
 // again, the list stored back as the glyph, and its classification.
 #include "document/char_document.h"
 
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
 #include "font/operand_stack.h"
@@ -10,7 +11,6 @@
 #include "outline/display_list.h"
 #include "outline/endchar_commands.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 
@@ -80,11 +80,11 @@ int CharDocument::StoreCharacter(const std::string& name) {
     int id = 0;
     switch (code) {
     case STORE_NO_HSBW:
-        id = 20370;
+        id = IDS_NO_HSBW;
         why = "contains no hsbw command";
         break;
     case STORE_SEVERAL_HSBW:
-        id = 20371;
+        id = IDS_SEVERAL_HSBW;
         why = "contains more than one hsbw command";
         break;
     case STORE_TOO_LONG:
@@ -183,8 +183,8 @@ int CharDocument::QuerySaveCharacter() {
     if (r.CharacterLoaded && r.CharacterModified) {
         std::string text = "Character \"" + r.CharacterName +
                            "\" has changed.\r\n\n- Do you want to save changes?";
-        answer = ShowMessage(
-            {20366, "Tessaril-[" + r.PfbPath + "]", text, MB_ICONQUESTION | MB_YESNOCANCEL});
+        answer = ShowMessage({IDS_SAVE_CHARACTER, "Tessaril-[" + r.PfbPath + "]", text,
+                              MB_ICONQUESTION | MB_YESNOCANCEL});
         if (answer == IDCANCEL)
             return QUERY_ANSWER_CANCEL;
         if (answer == IDYES) {

@@ -2,9 +2,9 @@
 // that tools and dialogs try their results on.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
 #include "outline/outline_command.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
 
 void CharDocument::RecordUndoStep(UINT id) {
     if (History)

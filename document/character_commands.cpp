@@ -2,6 +2,8 @@
 // previous, save, delete, duplicate, rename and a new character.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
+#include "common/settings_record.h"
 #include "document/document_dialogs.h"
 #include "document/document_texts.h"
 #include "font/encoding_table.h"
@@ -12,8 +14,6 @@
 #include "outline/hint_commands.h"
 #include "outline/outline_command.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 
 int16_t ChooserMode = 1;
 
@@ -73,7 +73,8 @@ int CharDocument::OpenCharacterByName(const std::string& name) {
         return r;
     const std::string text = "Character " + Quoted(name) +
                              " is already loaded in another window.\r\n\nSwitch to that window?";
-    if (ShowMessage({20364, MESSAGE_CAPTION, text, MB_OKCANCEL | MB_ICONINFORMATION}) == IDOK)
+    if (ShowMessage({IDS_CHARACTER_OPEN_ELSEWHERE, MESSAGE_CAPTION, text,
+                     MB_OKCANCEL | MB_ICONINFORMATION}) == IDOK)
         if (FontDocument* other = Font->Views[static_cast<size_t>(index)].Document)
             if (HWND view = other->FirstWindow())
                 SetFocus(view);
@@ -128,12 +129,13 @@ int CharDocument::SaveCharacter(owl::Message&) {
     if (!r.CharacterModified || !r.CharacterLoaded)
         return 0;
     if (AppSettings && AppSettings->RequestCharSave &&
-        ShowMessage({20368, MESSAGE_CAPTION, DocumentText(20368), MB_OKCANCEL | MB_ICONQUESTION}) !=
+        ShowMessage({IDS_SAVE_CHARACTER_QUESTION, MESSAGE_CAPTION,
+                     DocumentText(IDS_SAVE_CHARACTER_QUESTION), MB_OKCANCEL | MB_ICONQUESTION}) !=
             IDOK)
         return 0;
     if (const int stored = StoreCharacter(r.CharacterName); stored != 0)
         return stored; // still loaded and modified; the message said why
-    FinishSavedCharacter(DocumentText(20369).c_str());
+    FinishSavedCharacter(DocumentText(IDS_CHARACTER_SAVED).c_str());
     Font->RefreshCompositesInOtherViews(this);
     RebuildViews();
     Font->RedrawOtherViews(this);
@@ -146,7 +148,8 @@ int CharDocument::DeleteCharacter(owl::Message& result) {
     EditRecord& r = *Record;
     const std::string text =
         "Do you really want to delete character " + Quoted(r.CharacterNameText) + " ?";
-    const int answer = ShowMessage({20374, MESSAGE_CAPTION, text, MB_OKCANCEL | MB_ICONQUESTION});
+    const int answer =
+        ShowMessage({IDS_DELETE_CHARACTER, MESSAGE_CAPTION, text, MB_OKCANCEL | MB_ICONQUESTION});
     result.WParam = static_cast<WPARAM>(answer);
     if (answer != IDOK)
         return answer;
@@ -183,7 +186,8 @@ int CharDocument::DuplicateCharacter(owl::Message& result, HWND window) {
     if (Font->IndexOfGlyph(name) >= 0) {
         const std::string text =
             "Character " + Quoted(name) + " exists in file.\r\n\n-  Overwrite character?";
-        if (ShowMessage({20376, MESSAGE_CAPTION, text, MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
+        if (ShowMessage({IDS_DUPLICATE_EXISTS, MESSAGE_CAPTION, text,
+                         MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
             return static_cast<int>(result.WParam = RESULT_CANCELLED);
     }
     Font->CloseCharacterInViews(name);
@@ -210,7 +214,8 @@ int CharDocument::InsertNewCharacter(owl::Message& result, HWND window) {
         const std::string text =
             "Character " + Quoted(name) +
             " exists in file.\r\n\n-  Delete existing character and create new?";
-        if (ShowMessage({20378, MESSAGE_CAPTION, text, MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
+        if (ShowMessage({IDS_NEW_CHARACTER_EXISTS, MESSAGE_CAPTION, text,
+                         MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
             return static_cast<int>(result.WParam = RESULT_CANCELLED);
     }
     if (QuerySaveCharacter() == QUERY_ANSWER_CANCEL)
@@ -275,7 +280,7 @@ int CharDocument::RenameCharacter(owl::Message& result, HWND window) {
     } else {
         int index = 0;
         if (Font->FindOpenCharacter(this, name, index) < 0) {
-            ShowMessage({20372, MESSAGE_CAPTION,
+            ShowMessage({IDS_CHARACTER_NAME_TAKEN, MESSAGE_CAPTION,
                          "Character " + Quoted(name) +
                              " is loaded in another character window.\r\n\n-  Cannot rename."});
             return static_cast<int>(result.WParam = RESULT_CANCELLED);
@@ -283,7 +288,8 @@ int CharDocument::RenameCharacter(owl::Message& result, HWND window) {
         result.WParam = RESULT_CANCELLED;
         const std::string text =
             "Character " + Quoted(name) + " exists in file.\r\n\n-  Overwrite character?";
-        if (ShowMessage({20372, MESSAGE_CAPTION, text, MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
+        if (ShowMessage({IDS_CHARACTER_NAME_TAKEN, MESSAGE_CAPTION, text,
+                         MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
             return RESULT_CANCELLED;
         // The edited outline replaces the glyph of that name.
         if (StoreCharacter(name) != 0)

@@ -2,6 +2,8 @@
 // shows them.
 #include "document/character_runs.h"
 
+#include "common/private_messages.h"
+#include "common/progress_dialog.h"
 #include "document/char_document.h"
 #include "document/document_dialogs.h"
 #include "document/document_texts.h"
@@ -10,8 +12,6 @@
 #include "outline/outline_command.h"
 #include "platform/owl/window.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
-#include "shell/progress_dialog.h"
 
 #include <algorithm>
 #include <cstdio>

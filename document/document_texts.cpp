@@ -1,7 +1,7 @@
 #include "document/document_texts.h"
 
-#include "shell/private_messages.h"
-#include "shell/text_routines.h"
+#include "common/private_messages.h"
+#include "common/text_routines.h"
 
 #include <algorithm>
 #include <iterator>
@@ -23,17 +23,17 @@ constexpr IdText Texts[] = {
     {PROGRESS_DECOMPOSE, "Decomposing composite characters (SEAC)..."},
     {PROGRESS_OUTLINE, "Creating outlines..."},
     {PROGRESS_MATCH_SPACING, "Adjusting composite character widths to their base character..."},
-    {20343, "Creating new file..."},
-    {20356, "Calculating font bounding box..."},
-    {20357, "Opening file..."},
-    {20358, "Calculating guidelines..."},
-    {20359, "Cannot adjust Ascender.\r\n\nPrevious value restored."},
-    {20360, "Cannot adjust Cap Height.\r\n\nPrevious value restored."},
-    {20361, "Cannot adjust x-Height.\r\n\nPrevious value restored."},
-    {20362, "Cannot adjust Descender.\r\n\nPrevious value restored."},
-    {20363, "Creating AFM file..."},
-    {20368, "Do you really want to save character?"},
-    {20369, "Character saved"},
+    {IDS_CREATING_FONT, "Creating new file..."},
+    {IDS_CALCULATING_BBOX, "Calculating font bounding box..."},
+    {IDS_OPENING_FILE, "Opening file..."},
+    {IDS_CALCULATING_GUIDES, "Calculating guidelines..."},
+    {IDS_NO_ASCENDER, "Cannot adjust Ascender.\r\n\nPrevious value restored."},
+    {IDS_NO_CAP_HEIGHT, "Cannot adjust Cap Height.\r\n\nPrevious value restored."},
+    {IDS_NO_X_HEIGHT, "Cannot adjust x-Height.\r\n\nPrevious value restored."},
+    {IDS_NO_DESCENDER, "Cannot adjust Descender.\r\n\nPrevious value restored."},
+    {IDS_CREATING_AFM, "Creating AFM file..."},
+    {IDS_SAVE_CHARACTER_QUESTION, "Do you really want to save character?"},
+    {IDS_CHARACTER_SAVED, "Character saved"},
 };
 
 } // namespace

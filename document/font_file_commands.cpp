@@ -2,15 +2,15 @@
 // Save As with their optional passes, and the font-level dialogs.
 #include "document/char_document.h"
 
+#include "common/settings.h"
+#include "common/settings_record.h"
+#include "common/window_routines.h"
 #include "document/document_dialogs.h"
 #include "document/document_texts.h"
 #include "font/file_io.h"
 #include "font/font_files.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/settings.h"
-#include "shell/settings_record.h"
-#include "shell/window_routines.h"
 
 using platform::FileNameOf;
 using platform::FolderOf;
@@ -36,7 +36,7 @@ bool SettingOn(uint8_t Settings::*field, uint8_t fallback) {
 int CharDocument::CreateNewFont(const std::string& path) {
     EditRecord& r = *Record;
     CurrentEditRecord = &r;
-    ShowStatusText(DocumentText(20343).c_str());
+    ShowStatusText(DocumentText(IDS_CREATING_FONT).c_str());
     Font->InitNewFont(path, NoNameCounter);
     TakeUpLoadedFont();
     ShowStatusText("");
@@ -87,7 +87,8 @@ int CharDocument::SaveFontFile(owl::Message& result, HWND window) {
     if (SettingOn(&Settings::RequestFileSave, 1)) {
         const std::string text = "Do you really want to save file \r\n\n\"" +
                                  SplitPath(r.PfbPath).name + ".pfb\"\r\n\n ?";
-        if (ShowMessage({20344, MESSAGE_CAPTION, text, MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
+        if (ShowMessage({IDS_SAVE_FONT_QUESTION, MESSAGE_CAPTION, text,
+                         MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
             return SetResult(result, RESULT_CANCELLED);
     }
     const int written = WriteFontWithPasses(window, r.PfbPath, r.PfmPath);
@@ -109,7 +110,8 @@ int CharDocument::SaveFontFileAs(owl::Message& result, HWND window) {
     if (FileExists(pfb)) {
         const std::string text =
             "File \"" + parts.name + parts.extension + "\" already exists.\r\n\n-  Overwrite file?";
-        if (ShowMessage({20346, MESSAGE_CAPTION, text, MB_YESNO | MB_ICONQUESTION}) != IDYES) {
+        if (ShowMessage({IDS_FILE_EXISTS, MESSAGE_CAPTION, text, MB_YESNO | MB_ICONQUESTION}) !=
+            IDYES) {
             InvalidateViews();
             return SetResult(result, RESULT_CANCELLED);
         }

@@ -3,6 +3,7 @@
 // file's size.
 #include "document/font_measures.h"
 
+#include "common/private_messages.h"
 #include "document/char_document.h"
 #include "document/character_runs.h"
 #include "document/document_texts.h"
@@ -12,7 +13,6 @@
 #include "outline/display_list.h"
 #include "outline/glyph_renderer.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
 
 #include <algorithm>
 
@@ -108,7 +108,7 @@ int CharDocument::CalculateFontBBox(HWND window) {
     GlyphRenderer renderer(r, *Font);
     auto buffer = std::make_unique<OutlineBuffer>();
     CalculatedFontBox = RenderedBox{};
-    ShowStatusText(DocumentText(20356).c_str());
+    ShowStatusText(DocumentText(IDS_CALCULATING_BBOX).c_str());
     RunAborted = 0;
     std::unique_ptr<RunProgressSink> progress =
         MakeRunProgress ? MakeRunProgress(window) : MakeProgressBox(window);
@@ -141,7 +141,7 @@ int CharDocument::UpdateFontBBoxOnSave(HWND window) {
     GlyphRenderer renderer(r, *Font);
     auto buffer = std::make_unique<OutlineBuffer>();
     CalculatedFontBox = RenderedBox{};
-    ShowStatusText(DocumentText(20356).c_str());
+    ShowStatusText(DocumentText(IDS_CALCULATING_BBOX).c_str());
     std::string name;
     for (int more = Font->FirstGlyphName(name); more == 0; more = Font->NextGlyphName(name))
         MeasureGlyphBox(r, renderer, *buffer, name, CalculatedFontBox);
@@ -212,7 +212,7 @@ int CharDocument::CalculateGuidelines(HWND window) {
     EditRecord& r = *Record;
     CurrentEditRecord = &r;
     HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
-    ShowStatusText(DocumentText(20358).c_str());
+    ShowStatusText(DocumentText(IDS_CALCULATING_GUIDES).c_str());
     if (!Font || SuspendForFontPass() != 0) {
         SetCursor(old ? old : LoadCursor(0, IDC_ARROW));
         return -1;
@@ -227,10 +227,11 @@ int CharDocument::CalculateGuidelines(HWND window) {
         UINT TextId;
     };
     const GuideHeightSet& g = r.GuideHeights;
-    const Missing checks[] = {{&CalculatedGuides.Ascender, GUIDE_UNSET_HIGH, g.Ascender, 20359},
-                              {&CalculatedGuides.CapHeight, GUIDE_UNSET_HIGH, g.CapHeight, 20360},
-                              {&CalculatedGuides.XHeight, GUIDE_UNSET_HIGH, g.XHeight, 20361},
-                              {&CalculatedGuides.Descender, GUIDE_UNSET_LOW, g.Descender, 20362}};
+    const Missing checks[] = {
+        {&CalculatedGuides.Ascender, GUIDE_UNSET_HIGH, g.Ascender, IDS_NO_ASCENDER},
+        {&CalculatedGuides.CapHeight, GUIDE_UNSET_HIGH, g.CapHeight, IDS_NO_CAP_HEIGHT},
+        {&CalculatedGuides.XHeight, GUIDE_UNSET_HIGH, g.XHeight, IDS_NO_X_HEIGHT},
+        {&CalculatedGuides.Descender, GUIDE_UNSET_LOW, g.Descender, IDS_NO_DESCENDER}};
     for (const Missing& m : checks)
         if (*m.Value == m.Unset) {
             ShowMessage({static_cast<int>(m.TextId), MESSAGE_CAPTION, DocumentText(m.TextId),

@@ -2,7 +2,7 @@
 // over every glyph and the measured guide heights and widths.
 #pragma once
 
-#include "outline/outline_buffer.h"
+#include "font/outline_buffer.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,9 +2,9 @@
 // blue zones, with the font's stem widths.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
 #include "font/font_dictionary.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
 #include "tests/document/document_fixture.h"
 
 using tessaril_test::DocumentTest;

@@ -4,10 +4,10 @@
 // modified and says why.
 #include "document/char_document.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
 #include "document/document_dialogs.h"
 #include "font/font_files.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
 #include "tests/document/document_fixture.h"
 
 #include <fstream>

@@ -3,10 +3,10 @@
 // guide heights from d, H, x and p, and the estimated file size.
 #include "document/font_measures.h"
 
+#include "common/colour_scheme.h"
 #include "document/char_document.h"
 #include "document/character_runs.h"
 #include "font/font_dictionary.h"
-#include "shell/colour_scheme.h"
 #include "tests/document/document_fixture.h"
 #include "tests/font/charstring_builder.h"
 

@@ -4,9 +4,9 @@
 // preview history.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
+#include "common/settings_record.h"
 #include "font/font_dictionary.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 #include "tests/document/document_fixture.h"
 
 using tessaril_test::DocumentTest;

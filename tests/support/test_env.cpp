@@ -1,6 +1,6 @@
 #include "tests/support/test_env.h"
 
-#include <algorithm>
+#include "tests/support/urw_fonts.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -43,16 +43,13 @@ fs::path FixturePath(const std::string& relative) {
 }
 
 fs::path UrwFontDir() {
-    return "/usr/share/fonts/X11/Type1";
+    return urw_fonts::PFB_DIR;
 }
 
 std::vector<fs::path> UrwFonts() {
     std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(FixturePath("urw-pfm")))
-        if (e.path().extension() == ".pfm" &&
-            fs::exists(UrwFontDir() / (e.path().stem().string() + ".pfb")))
-            fonts.push_back(UrwFontDir() / (e.path().stem().string() + ".pfb"));
-    std::sort(fonts.begin(), fonts.end());
+    for (const char* name : urw_fonts::NAMES)
+        fonts.push_back(UrwFontDir() / (std::string(name) + ".pfb"));
     return fonts;
 }
 

@@ -33,10 +33,10 @@ void SetConfigHome(const std::filesystem::path& folder);
 std::filesystem::path SourceDir();
 std::filesystem::path FixturePath(const std::string& relative);
 
-// Folder of the fonts-urw-base35 Type 1 fonts.
+// Folder of the fonts-urw-base35 Type 1 fonts. Other packages put fonts
+// there too: take the fonts by name or from UrwFonts(), never by listing it.
 std::filesystem::path UrwFontDir();
-// The 35 URW fonts by name (those whose PFM is committed), in name order;
-// other fonts installed into the same folder are left out.
+// The package's 35 PFB files, sorted by name.
 std::vector<std::filesystem::path> UrwFonts();
 
 } // namespace tessaril_test

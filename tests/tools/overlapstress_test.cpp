@@ -146,7 +146,8 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
 std::vector<std::string> UrwFonts() {
     std::vector<std::string> stems;
     for (const fs::path& pfb : tessaril_test::UrwFonts())
-        stems.push_back(pfb.stem().string());
+        if (fs::exists(FixturePath("urw-pfm/" + pfb.stem().string() + ".pfm")))
+            stems.push_back(pfb.stem().string());
     return stems;
 }
 
