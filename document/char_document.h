@@ -4,6 +4,7 @@
 // The editing operations on the loaded character extend this class.
 #pragma once
 
+#include "document/char_statistics.h"
 #include "document/character_runs.h"
 #include "document/document_base.h"
 #include "document/font_measures.h"
@@ -150,8 +151,14 @@ class CharDocument : public DocumentBase {
     // modified and the undo steps go. StoreCharacter's code on a refusal
     // (the character stays loaded and modified), else 0.
     virtual int SaveCharacter(owl::Message& result);
+    // Character > Save As: stored under the dialog's name (asked before a
+    // glyph of that name is overwritten); the glyph of the old name stays.
+    virtual int SaveCharacterAs(owl::Message& result, HWND window);
     // Character > Delete after the question; the answer in the result word.
     virtual int DeleteCharacter(owl::Message& result);
+    // The chosen character (ChosenCharacterName) deleted after the question,
+    // closed first in every document that has it loaded.
+    virtual int DeleteChosenCharacter(owl::Message& result);
     // The chosen character (ChosenCharacterName) copied under the name of the
     // name dialog, which then becomes the chosen one; result word 1 or 2.
     virtual int DuplicateCharacter(owl::Message& result, HWND window);
@@ -179,8 +186,34 @@ class CharDocument : public DocumentBase {
     virtual void InsertGuideCommands();
     virtual void RemoveBlueZoneCommands();
     virtual void RemoveHelplineCommands();
-    // The 11-byte block cleared and filled from the list's commands.
+    // The classification of the list's commands (guides and zones left
+    // out), and the same as the 11-byte block of the subroutine scratch.
+    virtual void ClassifyCommands(const std::vector<OutlineCommand*>& list,
+                                  CommandSummary& summary);
     virtual void ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block);
+    // The classification of what a glyph program draws.
+    virtual void ClassifyGlyphProgram(const GlyphProgram& program, CommandSummary& summary);
+
+    // --- command-list helpers and statistics (command_helpers.cpp) ---
+    virtual int SelectAllCommands();
+    virtual int DeselectAllCommands();
+    // Index of the first or last selected command; -1 when none.
+    virtual int FirstSelectedIndex() const;
+    virtual int LastSelectedIndex() const;
+    // Selects commands first..last of the list with their subroutine runs
+    // and repaints what changed. 0.
+    virtual int SyncSelectionMarks(CommandCollection& list, int first, int last);
+    // Every selected flex becomes its two curves; 0 when one did, else -1.
+    virtual int ConvertSelectedFlexToCurves();
+    // The counts and dimensions cleared (the name stays).
+    virtual void InitCharStatistics(CharStatisticsRecord& record);
+    // The statistics of the named glyph: the loaded character as edited, any
+    // other as stored; CalculatedFontBox holds its box afterwards.
+    virtual void CollectCharStatistics(CharStatisticsRecord& record);
+    // The dimensions of the loaded outline and its advance width.
+    virtual void MeasureOutlineExtent(CharStatisticsRecord& record);
+    // Character > Statistics for the named glyph.
+    virtual void ShowCharStatistics(const std::string& name, HWND parent);
     virtual void RebuildDisplayList();
     // UM_REDRAWVIEW, UM_REFRESH, UM_REFRESH to each view in list order.
     virtual void RedrawViews();
@@ -274,6 +307,11 @@ class CharDocument : public DocumentBase {
 
   private:
     void StepCharacter(owl::Message& result, int step);
+    // The name dialog for the loaded character: 1 with a name, 0 when none is
+    // loaded or the name is empty, -1 when cancelled (views invalidated).
+    int AskLoadedCharacterName(HWND window, const char* title, std::string& name);
+    // The character under its new name registered, shared and shown.
+    void ShowUnderNewName();
     void FinishSavedCharacter(const char* status);
     // The name takes its WinAnsi code when the font encoding has it free.
     void AssignWinAnsiCode(const std::string& name);

@@ -248,31 +248,27 @@ void CharDocument::ReloadComposite() {
     RedrawViews();
 }
 
-void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block) {
-    if (!block)
-        return;
-    std::fill(block, block + SUBR_SCRATCH_BYTES, 0);
+void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list,
+                                    CommandSummary& summary) {
+    summary = CommandSummary{};
     int movetos = 0, closepaths = 0;
     bool other = false, stems = false, leading = false, trailing = false;
     bool seenMoveto = false, inPath = false;
     for (const OutlineCommand* c : list) {
         int kind = c->Kind & 0xFF;
-        bool stem = kind == KIND_HSTEM || kind == KIND_VSTEM;
-        bool moveto = IsMovetoKind(kind);
-        bool closepath = kind == KIND_CLOSEPATH;
         // Guide lines and blue zones are no part of the outline.
         if (kind >= KIND_HTEMP)
             continue;
-        if (stem)
+        if (kind == KIND_HSTEM || kind == KIND_VSTEM) {
             stems = true;
-        if (moveto) {
+        } else if (IsMovetoKind(kind)) {
             ++movetos;
             seenMoveto = true;
             inPath = true;
-        } else if (closepath) {
+        } else if (kind == KIND_CLOSEPATH) {
             ++closepaths;
             inPath = false;
-        } else if (!stem) {
+        } else {
             other = true;
             if (!seenMoveto)
                 leading = true;
@@ -280,23 +276,38 @@ void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list, ui
                 trailing = true;
         }
     }
-    int complete = std::min(movetos, closepaths);
-    bool unclosed = closepaths < movetos;
-    bool surplus = closepaths > movetos;
-    leading = leading && complete > 0;
-    trailing = trailing && complete > 0;
-    bool anyFault = unclosed || surplus || leading || trailing;
-    block[0] = static_cast<uint8_t>(complete & 0xFF);
-    block[1] = static_cast<uint8_t>((complete >> 8) & 0xFF);
-    block[2] = other;
-    block[3] = unclosed;
-    block[4] = surplus;
-    block[5] = stems;
-    block[6] = leading;
-    block[7] = trailing;
-    block[8] = complete == 0 && other && !anyFault;
-    block[9] = complete > 0 && other && !anyFault;
-    block[10] = stems && !other && !anyFault;
+    const int complete = std::min(movetos, closepaths);
+    summary.CompletePaths = static_cast<int16_t>(complete);
+    summary.HasOtherCommands = other;
+    summary.UnclosedPaths = closepaths < movetos;
+    summary.SurplusClosepaths = closepaths > movetos;
+    summary.HasStems = stems;
+    summary.LeadingCommands = leading && complete > 0;
+    summary.TrailingCommands = trailing && complete > 0;
+    const bool anyFault = summary.UnclosedPaths || summary.SurplusClosepaths ||
+                          summary.LeadingCommands || summary.TrailingCommands;
+    summary.OpenOnly = complete == 0 && other && !anyFault;
+    summary.PathsOnly = complete > 0 && other && !anyFault;
+    summary.StemsOnly = stems && !other && !anyFault;
+}
+
+void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block) {
+    if (!block)
+        return;
+    CommandSummary s;
+    ClassifyCommands(list, s);
+    const uint8_t bytes[SUBR_SCRATCH_BYTES] = {static_cast<uint8_t>(s.CompletePaths & 0xFF),
+                                               static_cast<uint8_t>((s.CompletePaths >> 8) & 0xFF),
+                                               s.HasOtherCommands,
+                                               s.UnclosedPaths,
+                                               s.SurplusClosepaths,
+                                               s.HasStems,
+                                               s.LeadingCommands,
+                                               s.TrailingCommands,
+                                               s.OpenOnly,
+                                               s.PathsOnly,
+                                               s.StemsOnly};
+    std::copy(std::begin(bytes), std::end(bytes), block);
 }
 
 int CharDocument::CountClosepaths(int& count) {

@@ -172,6 +172,85 @@ int CharDocument::DeleteCharacter(owl::Message& result) {
     return answer;
 }
 
+int CharDocument::AskLoadedCharacterName(HWND window, const char* title, std::string& name) {
+    EditRecord& r = *Record;
+    if (!r.CharacterLoaded)
+        return 0;
+    if (Dialogs().RunCharNameDialog(window, r, Font, title, r.CharacterNameText) != IDOK) {
+        InvalidateViews();
+        return -1;
+    }
+    name = r.EnteredName;
+    return name.empty() ? 0 : 1;
+}
+
+void CharDocument::ShowUnderNewName() {
+    EditRecord& r = *Record;
+    Font->SetOpenCharacter(this, 1, r.CharacterName);
+    Font->PropagateFontInfo(this, r);
+    Font->RefreshCompositesInOtherViews(this);
+    RebuildViews();
+    Font->RedrawOtherViews(this);
+    if (r.OwnerWindow)
+        UpdateWindow(r.OwnerWindow);
+}
+
+int CharDocument::SaveCharacterAs(owl::Message& result, HWND window) {
+    EditRecord& r = *Record;
+    std::string name;
+    if (AskLoadedCharacterName(window, "Save character as...    ", name) <= 0)
+        return 0;
+    int index = 0;
+    if (Font->FindOpenCharacter(this, name, index) < 0) {
+        ShowMessage({IDS_CHARACTER_NAME_TAKEN, MESSAGE_CAPTION,
+                     "Character " + Quoted(name) +
+                         " is loaded in another character window.\r\n\n-  Cannot save with "
+                         "this name."});
+        return static_cast<int>(result.WParam = RESULT_CANCELLED);
+    }
+    if (name == r.CharacterName)
+        return StoreCharacter(name) == 0 ? static_cast<int>(result.WParam = RESULT_DONE) : 0;
+    if (Font->IndexOfGlyph(name) >= 0) {
+        const std::string text =
+            "Character " + Quoted(name) + " exists in file.\r\n\n-  Overwrite character?";
+        if (ShowMessage({IDS_CHARACTER_NAME_TAKEN, MESSAGE_CAPTION, text,
+                         MB_OKCANCEL | MB_ICONQUESTION}) != IDOK)
+            return 0;
+    }
+    // Stored first: a refused store leaves the character under its own name.
+    if (StoreCharacter(name) != 0)
+        return static_cast<int>(result.WParam = RESULT_CANCELLED);
+    r.CharacterNameText = name;
+    r.CharacterName = name;
+    FinishSavedCharacter("Character saved        ");
+    AssignWinAnsiCode(name);
+    ShowUnderNewName();
+    return static_cast<int>(result.WParam = RESULT_DONE);
+}
+
+int CharDocument::DeleteChosenCharacter(owl::Message& result) {
+    EditRecord& r = *Record;
+    ChooserMode = 2;
+    const std::string name = r.ChosenCharacterName;
+    const std::string text = "Do you really want to delete character " + Quoted(name) + " ?";
+    const int answer =
+        ShowMessage({IDS_DELETE_CHARACTER, MESSAGE_CAPTION, text, MB_OKCANCEL | MB_ICONQUESTION});
+    result.WParam = static_cast<WPARAM>(answer);
+    if (answer != IDOK)
+        return answer;
+    Font->CloseCharacterInViews(name);
+    Font->DeleteGlyph(name);
+    RemoveCode(name);
+    InvalidateViews();
+    Font->FontModified = 1;
+    Font->InvalidateGlyphThumbnails();
+    RefreshKerning();
+    Font->PropagateFontInfo(this, r);
+    Font->RedrawOtherViews(this);
+    ChooserMode = 1;
+    return answer;
+}
+
 int CharDocument::DuplicateCharacter(owl::Message& result, HWND window) {
     EditRecord& r = *Record;
     ChooserMode = 2;
@@ -251,17 +330,13 @@ int CharDocument::InsertNewCharacter(owl::Message& result, HWND window) {
 
 int CharDocument::RenameCharacter(owl::Message& result, HWND window) {
     EditRecord& r = *Record;
-    if (!r.CharacterLoaded)
-        return 0;
-    if (Dialogs().RunCharNameDialog(window, r, Font, "Rename character...  ",
-                                    r.CharacterNameText) != IDOK) {
-        InvalidateViews();
+    std::string name;
+    const int asked = AskLoadedCharacterName(window, "Rename character...  ", name);
+    if (asked < 0)
         return static_cast<int>(result.WParam = RESULT_CANCELLED);
-    }
-    const std::string name = r.EnteredName;
-    const std::string old = r.CharacterName;
-    if (name.empty())
+    if (asked == 0)
         return 0;
+    const std::string old = r.CharacterName;
     if (name == old)
         return StoreCharacter(name) == 0 ? static_cast<int>(result.WParam = RESULT_DONE) : 0;
     const int existing = Font->IndexOfGlyph(name);
@@ -301,12 +376,6 @@ int CharDocument::RenameCharacter(owl::Message& result, HWND window) {
         ShowFinalStatus("Character renamed      ");
     }
     r.CharacterNameText = r.CharacterName;
-    Font->SetOpenCharacter(this, 1, r.CharacterName);
-    Font->PropagateFontInfo(this, r);
-    Font->RefreshCompositesInOtherViews(this);
-    RebuildViews();
-    Font->RedrawOtherViews(this);
-    if (r.OwnerWindow)
-        UpdateWindow(r.OwnerWindow);
+    ShowUnderNewName();
     return static_cast<int>(result.WParam = RESULT_DONE);
 }

@@ -189,3 +189,34 @@ TEST_F(CharacterCommandTest, DuplicateRenameDeleteAndNewThenSavedAndOpenedAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterCommandTest, SaveAsKeepsTheOldGlyphAndDeletingTheChosenOneClosesItEverywhere) {
+    ASSERT_EQ(doc->LoadCharacter("C"), 0);
+    r->AdvanceX = static_cast<int16_t>(r->AdvanceX + 3);
+    r->CharacterModified = 1;
+    names.Name = "C.wide";
+    EXPECT_EQ(doc->SaveCharacterAs(result, 0), 1);
+    EXPECT_EQ(names.TitleSeen, "Save character as...    ");
+    EXPECT_EQ(r->CharacterName, "C.wide");
+    EXPECT_EQ(r->CharacterModified, 0);
+    int16_t wide = 0, plain = 0, sb = 0;
+    font->GetGlyphMetrics("C.wide", wide, sb);
+    font->GetGlyphMetrics("C", plain, sb);
+    EXPECT_EQ(wide, plain + 3) << "the old glyph stays as it was";
+
+    auto other = CharDocument::InitWithOpenFont(*font, *doc);
+    ASSERT_EQ(other->LoadCharacter("D"), 0);
+    r->ChosenCharacterName = "D";
+    AnswerMessageBox("delete character", IDCANCEL, 1);
+    EXPECT_EQ(doc->DeleteChosenCharacter(result), IDCANCEL);
+    EXPECT_EQ(ChooserMode, 2) << "left so when cancelled";
+    AnswerMessageBox("delete character", IDOK, 1);
+    EXPECT_EQ(doc->DeleteChosenCharacter(result), IDOK);
+    EXPECT_EQ(ChooserMode, 1);
+    EXPECT_LT(font->IndexOfGlyph("D"), 0);
+    EXPECT_EQ(other->GetEditRecord()->CharacterLoaded, 0);
+}
+
+} // namespace

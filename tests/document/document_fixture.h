@@ -2,6 +2,7 @@
 // fonts opened from copies in a scratch folder, and the bytes of every glyph.
 #pragma once
 
+#include "common/colour_scheme.h"
 #include "document/char_document.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
@@ -35,6 +36,20 @@ class DocumentTest : public testing::Test {
         return doc;
     }
     ScratchFolder dir_{"doctest"};
+};
+
+// With the colour scheme, whose outline pen marks the display items that
+// count for the boxes of the outline.
+class OutlineItemsTest : public DocumentTest {
+  protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        ApplyColorSet(0, 0);
+    }
+    void TearDown() override {
+        FreeColorScheme();
+        DocumentTest::TearDown();
+    }
 };
 
 // Every glyph's bytes by name.

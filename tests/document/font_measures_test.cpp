@@ -3,7 +3,6 @@
 // guide heights from d, H, x and p, and the estimated file size.
 #include "document/font_measures.h"
 
-#include "common/colour_scheme.h"
 #include "document/char_document.h"
 #include "document/character_runs.h"
 #include "font/font_dictionary.h"
@@ -31,16 +30,8 @@ class StopAfter : public RunProgressSink {
     int polls_;
 };
 
-class FontMeasureTest : public DocumentTest {
+class FontMeasureTest : public tessaril_test::OutlineItemsTest {
   protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        ApplyColorSet(0, 0); // the outline pen marks the items that count
-    }
-    void TearDown() override {
-        FreeColorScheme();
-        DocumentTest::TearDown();
-    }
     // A new font holding only the given glyphs.
     std::unique_ptr<CharDocument>
     NewFont(std::initializer_list<std::unique_ptr<GlyphProgram>> glyphs = {}) {
