@@ -84,9 +84,9 @@ void CharDocument::DetachFromFont() {
     attached_ = false;
     // A character still loaded goes with the document.
     FreeDisplayList(Record->DisplayList);
-    FreeCommands(Record->CommandList);
+    Record->CommandList.FreeAll();
     Record->DrawingList.clear();
-    Record->AuxiliaryList.clear();
+    Record->AuxiliaryList.FreeAll();
 }
 
 void CharDocument::ReleaseFont() {
@@ -230,7 +230,7 @@ void CharDocument::CloseCharacter() {
         }
     }
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
     if (Font)
         Font->SetOpenCharacter(this, 0, "");
 }

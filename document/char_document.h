@@ -188,9 +188,8 @@ class CharDocument : public DocumentBase {
     virtual void RemoveHelplineCommands();
     // The classification of the list's commands (guides and zones left
     // out), and the same as the 11-byte block of the subroutine scratch.
-    virtual void ClassifyCommands(const std::vector<OutlineCommand*>& list,
-                                  CommandSummary& summary);
-    virtual void ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block);
+    virtual void ClassifyCommands(const CommandCollection& list, CommandSummary& summary);
+    virtual void ClassifyCommands(const CommandCollection& list, uint8_t* block);
     // The classification of what a glyph program draws.
     virtual void ClassifyGlyphProgram(const GlyphProgram& program, CommandSummary& summary);
 
@@ -251,8 +250,8 @@ class CharDocument : public DocumentBase {
     // Collections of the last seac read (the reader hands its lists
     // directly to the composite command; these stay empty until an
     // operation needs them).
-    std::vector<OutlineCommand*> CompositeBaseList;
-    std::vector<OutlineCommand*> CompositeAccentList;
+    CommandCollection CompositeBaseList;
+    CommandCollection CompositeAccentList;
     // --- end of the outline model's part ---
 
     // --- undo (char_document_undo.cpp) ---

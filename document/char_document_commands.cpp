@@ -19,7 +19,7 @@ namespace {
 // Frees the record's display items and commands.
 void FreeCharacter(EditRecord& r) {
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
 }
 
 } // namespace
@@ -31,19 +31,15 @@ int CharDocument::ReadGlyphIntoCommandList(const std::string& name) {
     if (!Font || Font->LoadCharstring(name, program) != 0)
         return -1;
     FreeCharacter(r);
-    HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
-    HDC saved = r.CurrentDC;
-    r.CurrentDC = dc;
-    if (dc)
-        SetGlyphMapping(r, dc);
-    CharstringReader reader(r, Font);
-    reader.ResetCharstringReader();
-    int result = reader.ReadCharstring(r.CommandList, program);
-    InsertBlueZoneCommands();
-    InsertGuideCommands();
-    if (dc)
-        ReleaseDC(r.OwnerWindow, dc);
-    r.CurrentDC = saved;
+    int result;
+    {
+        GlyphDCScope drawing(r, r.OwnerWindow);
+        CharstringReader reader(r, Font);
+        reader.ResetCharstringReader();
+        result = reader.ReadCharstring(r.CommandList, program);
+        InsertBlueZoneCommands();
+        InsertGuideCommands();
+    }
     ClassifyCommands(r.CommandList, r.SubrScratchBlock);
     r.CharacterName = name;
     r.CharacterLoaded = 1;
@@ -210,16 +206,11 @@ void CharDocument::RebuildCommandList() {
     CharstringReader reader(r, Font);
     if (reader.RereadCommandList() == -1 && !r.CommandList.empty())
         return; // the list no longer fits one charstring: it stays as it was
-    HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
-    HDC saved = r.CurrentDC;
-    r.CurrentDC = dc;
-    if (dc)
-        SetGlyphMapping(r, dc);
-    InsertBlueZoneCommands();
-    InsertGuideCommands();
-    if (dc)
-        ReleaseDC(r.OwnerWindow, dc);
-    r.CurrentDC = saved;
+    {
+        GlyphDCScope drawing(r, r.OwnerWindow);
+        InsertBlueZoneCommands();
+        InsertGuideCommands();
+    }
     ClassifyCommands(r.CommandList, r.SubrScratchBlock);
 }
 
@@ -248,8 +239,7 @@ void CharDocument::ReloadComposite() {
     RedrawViews();
 }
 
-void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list,
-                                    CommandSummary& summary) {
+void CharDocument::ClassifyCommands(const CommandCollection& list, CommandSummary& summary) {
     summary = CommandSummary{};
     int movetos = 0, closepaths = 0;
     bool other = false, stems = false, leading = false, trailing = false;
@@ -291,7 +281,7 @@ void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list,
     summary.StemsOnly = stems && !other && !anyFault;
 }
 
-void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block) {
+void CharDocument::ClassifyCommands(const CommandCollection& list, uint8_t* block) {
     if (!block)
         return;
     CommandSummary s;

@@ -160,7 +160,7 @@ int CharDocument::DeleteCharacter(owl::Message& result) {
     ForgetUndoSteps();
     r.CharacterNameText.clear();
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
     Operands.ClearOperands();
     r.CharacterName.clear();
     InvalidateViews();
@@ -309,10 +309,10 @@ int CharDocument::InsertNewCharacter(owl::Message& result, HWND window) {
     // The new character is 0 500 hsbw endchar.
     Operands.PushOperand(0);
     Operands.PushOperand(500);
-    r.CommandList.push_back(new HsbwCommand(r));
-    r.CommandList.push_back(new EndcharCommand(r));
+    r.CommandList.Insert(std::make_unique<HsbwCommand>(r));
+    r.CommandList.Insert(std::make_unique<EndcharCommand>(r));
     if (StoreCharacter(name) != 0) {
-        FreeCommands(r.CommandList);
+        r.CommandList.FreeAll();
         r.CharacterName.clear();
         return static_cast<int>(result.WParam = RESULT_CANCELLED);
     }

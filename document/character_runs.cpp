@@ -140,7 +140,7 @@ int CharDocument::RunOverGlyphs(const CharacterRun& run, HWND parent, bool group
     }
 
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
     r.CharacterLoaded = 0;
     r.CharacterModified = 0;
     r.CharacterName.clear();

@@ -121,8 +121,10 @@ int CharDocument::FirstSelectedIndex() const {
 
 int CharDocument::LastSelectedIndex() const {
     const auto& list = Record->CommandList;
-    auto it = std::find_if(list.rbegin(), list.rend(), [](auto* c) { return c->IsSelected(); });
-    return it == list.rend() ? -1 : (*it)->IndexInList();
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i]->IsSelected())
+            return list[i]->IndexInList();
+    return -1;
 }
 
 void CharDocument::ClassifyGlyphProgram(const GlyphProgram& program, CommandSummary& summary) {
@@ -136,7 +138,7 @@ void CharDocument::ClassifyGlyphProgram(const GlyphProgram& program, CommandSumm
         reader.ReadCharstring(list, program);
     }
     ClassifyCommands(list, summary);
-    FreeCommands(list);
+    list.FreeAll();
 }
 
 int CharDocument::SyncSelectionMarks(CommandCollection& list, int first, int last) {
@@ -160,9 +162,8 @@ int CharDocument::ConvertSelectedFlexToCurves() {
         again = false;
         for (OutlineCommand* c : list)
             if (c->IsSelected() && c->ConvertToCurves() == 0) {
-                // The two curves now stand behind it.
-                list.erase(std::find(list.begin(), list.end(), c));
-                delete c;
+                // The two curves now stand in front of it.
+                list.FreeAt(static_cast<size_t>(list.IndexOf(c)));
                 converted = again = true;
                 break;
             }
@@ -241,7 +242,7 @@ void CharDocument::CollectCharStatistics(CharStatisticsRecord& s) {
     if (SetDimensions(ContourBox(items), s))
         s.RightSidebearing = static_cast<int16_t>(s.CharacterWidth - s.RightEdge);
     FreeDisplayList(items);
-    FreeCommands(list);
+    list.FreeAll();
 }
 
 void CharDocument::MeasureOutlineExtent(CharStatisticsRecord& s) {

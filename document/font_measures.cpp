@@ -171,7 +171,7 @@ int CharDocument::LoadGlyphForMeasure(const std::string& name, const MeasureProc
     if (procedure)
         procedure();
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
     r.CharacterLoaded = 0;
     r.CharacterName.clear();
     r.RunInputProgram = nullptr;

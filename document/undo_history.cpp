@@ -57,12 +57,8 @@ std::string UndoStepText(UINT id) {
 UndoSnapshot::UndoSnapshot(const std::string& stepName)
     : StepName(CutToChars(stepName, UNDO_NAME_LIMIT)) {}
 
-UndoSnapshot::~UndoSnapshot() {
-    FreeCommands(Commands);
-}
-
 void UndoSnapshot::CaptureCommands(const CommandCollection& list) {
-    FreeCommands(Commands);
+    Commands.FreeAll();
     for (OutlineCommand* c : list)
         c->CloneCommand(Commands);
 }
@@ -77,7 +73,7 @@ void UndoSnapshot::CaptureViewState(const EditRecord& r) {
 }
 
 void UndoSnapshot::RestoreCommands(CommandCollection& list) const {
-    FreeCommands(list);
+    list.FreeAll();
     for (OutlineCommand* c : Commands)
         c->CloneCommand(list);
 }

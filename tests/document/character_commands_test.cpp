@@ -109,9 +109,10 @@ TEST_F(CharacterCommandTest, SaveStoresTheChangeAndARefusedStoreKeepsItModified)
     // Two hsbw commands: interpreters reject that, so it is not stored.
     const auto before = GlyphBytes(*font);
     r->CommandList.front()->CloneCommand(r->CommandList); // a guide: harmless
-    for (OutlineCommand* c : std::vector<OutlineCommand*>(r->CommandList))
-        if (c->Kind == KIND_HSBW)
-            c->CloneCommand(r->CommandList);
+    const size_t count = r->CommandList.size();
+    for (size_t i = 0; i < count; ++i)
+        if (r->CommandList[i]->Kind == KIND_HSBW)
+            r->CommandList[i]->CloneCommand(r->CommandList);
     r->CharacterModified = 1;
     AnswerMessageBox("not stored", IDOK, 1);
     EXPECT_EQ(doc->SaveCharacter(result), STORE_SEVERAL_HSBW);

@@ -123,10 +123,9 @@ TEST_F(CharacterRunTest, AGlyphThatCannotBeStoredBreaksTheRunOffAndRestoresTheFo
         if (++seen != 10)
             return Widen(d, 0);
         auto& list = d.GetEditRecord()->CommandList;
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if ((*it)->Kind == KIND_HSBW) {
-                delete *it;
-                list.erase(it);
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]->Kind == KIND_HSBW) {
+                list.FreeAt(i);
                 break;
             }
     };
