@@ -102,6 +102,16 @@ class Type1Font {
     int DumpPfb(std::string& path) const;
     int DumpPfm(std::string& path) const;
     int InitNewFont(const std::string& path, int noNameCounter);
+    // May the font close? True when unmodified; otherwise the user is asked
+    // whether to save it (Yes writes the files, No forgets the changes).
+    // False after Cancel, and after a failed write, whose messages are shown:
+    // the font then stays open with its changes.
+    bool QuerySaveFont(EditRecord& record);
+    // True while another document keeps the font open; else QuerySaveFont.
+    bool CanCloseFontView(EditRecord& record);
+    // The dictionary's StdHW or StdVW in font units; 50 when it has none.
+    int16_t GetStdHW() const;
+    int16_t GetStdVW() const;
     // BBoxCentreX/Y of the active record: the centre of its FontBBox in
     // 1/8 units (held within 16 bits).
     int CentreFromBBox();

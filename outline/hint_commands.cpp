@@ -388,7 +388,7 @@ HsbwCommand::HsbwCommand(EditRecord& owner)
     owner.SidebearingY = 0;
     P0 = {owner.SidebearingX, 0};
     P1 = {owner.AdvanceX, 0};
-    owner.CurrentPoint = {owner.SidebearingX, 0};
+    ExactPoint{static_cast<double>(owner.SidebearingX), 0}.MakeCurrent(owner);
     SubpathOpen = 0;
 }
 
@@ -473,7 +473,8 @@ SbwCommand::SbwCommand(EditRecord& owner)
     owner.SidebearingX = PopValue();
     P0 = {owner.SidebearingX, 0};
     P1 = {owner.AdvanceX, 0};
-    owner.CurrentPoint = {owner.SidebearingX, owner.SidebearingY};
+    ExactPoint{static_cast<double>(owner.SidebearingX), static_cast<double>(owner.SidebearingY)}
+        .MakeCurrent(owner);
 }
 
 void SbwCommand::BuildDisplayItems(DisplayItemList& list) {

@@ -93,22 +93,23 @@ OutlineCommand* NextInSubpathOf(const OutlineCommand& c) {
 
 LinetoCommand::LinetoCommand(EditRecord& owner, int16_t kind) : SegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
-    int dx = 0, dy = 0;
+    double dx = 0, dy = 0;
     if (kind == KIND_CLOSEPATH)
         return; // the closepath sets its own points
     if (kind == KIND_HLINETO) {
         Name = "hlineto";
-        dx = RoundToInt16(Operands.PopOperand());
+        dx = Operands.PopOperand();
     } else if (kind == KIND_VLINETO) {
         Name = "vlineto";
-        dy = RoundToInt16(Operands.PopOperand());
+        dy = Operands.PopOperand();
     } else {
         Name = "rlineto";
-        dy = RoundToInt16(Operands.PopOperand());
-        dx = RoundToInt16(Operands.PopOperand());
+        dy = Operands.PopOperand();
+        dx = Operands.PopOperand();
     }
-    P1 = {Clamp16(P0.x + dx), Clamp16(P0.y + dy)};
-    owner.CurrentPoint = P1;
+    ExactPoint at = ExactPoint::Current(owner);
+    P1 = at.Step(dx, dy);
+    at.MakeCurrent(owner);
 }
 
 void LinetoCommand::BuildDisplayItems(DisplayItemList& list) {

@@ -7,31 +7,31 @@
 
 MovetoCommand::MovetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
     P0 = owner.CurrentPoint;
-    int dx = 0, dy = 0;
+    double dx = 0, dy = 0;
     switch (kind) {
     case KIND_VMOVETO:
         Name = "vmoveto";
-        dy = RoundToInt16(Operands.PopOperand());
+        dy = Operands.PopOperand();
         break;
     case KIND_HMOVETO:
         Name = "hmoveto";
-        dx = RoundToInt16(Operands.PopOperand());
+        dx = Operands.PopOperand();
         break;
     default:
         Name = "rmoveto";
-        dy = RoundToInt16(Operands.PopOperand());
-        dx = RoundToInt16(Operands.PopOperand());
+        dy = Operands.PopOperand();
+        dx = Operands.PopOperand();
         break;
     }
+    ExactPoint at = ExactPoint::Current(owner);
     if (owner.ReadingComponent && owner.AccentMovePending) {
         // The accent's first move is relative to the composite's side-bearing point.
-        P1 = {Clamp16(owner.SidebearingX + dx), Clamp16(owner.SidebearingY + dy)};
+        at = {static_cast<double>(owner.SidebearingX), static_cast<double>(owner.SidebearingY)};
         owner.AccentMovePending = 0;
-    } else {
-        P1 = {Clamp16(P0.x + dx), Clamp16(P0.y + dy)};
     }
+    P1 = at.Step(dx, dy);
+    at.MakeCurrent(owner);
     owner.SubpathStart = P1;
-    owner.CurrentPoint = P1;
     SubpathOpen = 1;
 }
 

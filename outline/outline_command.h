@@ -237,6 +237,19 @@ const Settings& CommandSettings();
 // CurrentPoint must hold the node.
 bool InsertNodeBefore(OutlineCommand& self, int what, int index, OutlineCommand* following);
 
+// The reader's exact current point: kept with CurrentPoint so that a glyph
+// that moves by fractions (a b div) is read at its rounded absolute
+// positions and never drifts. Where other code moved CurrentPoint since,
+// CurrentPoint itself counts.
+struct ExactPoint {
+    double x = 0, y = 0;
+    static ExactPoint Current(const EditRecord& record);
+    // Moves by (dx, dy) and gives the rounded position.
+    PointI16 Step(double dx, double dy);
+    // The record's current point becomes this one (and its rounding).
+    void MakeCurrent(EditRecord& record) const;
+};
+
 // Runs DeleteIfSelected and frees what it took out of the list; true when
 // something was done.
 bool DeleteSelectedCommand(OutlineCommand* command);
