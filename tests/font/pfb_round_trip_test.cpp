@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using tessaril_test::FixturePath;
 using tessaril_test::ScratchFolder;
 using tessaril_test::UrwFontDir;
+using tessaril_test::UrwFonts;
 
 namespace {
 
@@ -92,17 +93,6 @@ std::map<std::string, std::string> Outlines(const std::vector<uint8_t>& file) {
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return glyphs;
-}
-
-std::vector<fs::path> UrwFonts() {
-    std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(UrwFontDir())) {
-        if (e.path().extension() == ".pfb") {
-            fonts.push_back(e.path());
-        }
-    }
-    std::sort(fonts.begin(), fonts.end());
-    return fonts;
 }
 
 void ExpectSameDictionary(const FontDictionary& a, const FontDictionary& b) {
