@@ -367,6 +367,10 @@ TEST(PfbFile, DictionaryLinesFollowWhatIsPresent) {
     // FontInfo counts version, FullName, FamilyName, Weight, ItalicAngle,
     // isFixedPitch and the two underline keys, not the empty Notice.
     EXPECT_NE(text.find("/FontInfo 8 dict dup begin"), std::string::npos);
+    // The font dictionary's size has room for Private, CharStrings, FID and
+    // one more; Private's counts RD, ND, NP, Erode, OtherSubrs and Subrs.
+    EXPECT_NE(text.find("\n12 dict begin"), std::string::npos);
+    EXPECT_NE(text.find("dup /Private 15 dict dup begin"), std::string::npos);
     EXPECT_NE(text.find("/ItalicAngle -12.5 def"), std::string::npos);
     size_t first = text.find("/UniqueID 4999999 def");
     ASSERT_NE(first, std::string::npos);
