@@ -321,6 +321,7 @@ constexpr UINT PROGRESS_MATCH_SPACING = 11011;
 // String ids of the texts and messages the program loads by number. The
 // resource script reads them from here, so code and script share the names.
 constexpr UINT IDS_INI_FILE = 10000; // the settings file's name
+constexpr UINT IDS_KERN_CALCULATING = 11009;
 constexpr UINT IDS_PREFS_LIST_LEFT = 12001;
 constexpr UINT IDS_PREFS_LIST_RIGHT = 12002;
 constexpr UINT IDS_PREFS_ALIGN_LEFT = 12011;
@@ -353,6 +354,12 @@ constexpr UINT IDS_SUBRS_REMOVED = 20348;
 constexpr UINT IDS_SUBR_REMOVED = 20350;
 constexpr UINT IDS_NO_UNUSED_SUBR = 20351;
 constexpr UINT IDS_SAVE_CHARACTER = 20366;
+constexpr UINT IDS_KERN_FILE_NOT_FOUND = 20446;
+constexpr UINT IDS_KERN_FILE_UNREADABLE = 20447;
+constexpr UINT IDS_KERN_FILE_DAMAGED = 20448;
+constexpr UINT IDS_KERN_FILE_EXISTS = 20449;
+constexpr UINT IDS_KERN_FILE_NOT_SAVED = 20450;
+constexpr UINT IDS_KERN_LIST_FULL = 20451;
 constexpr UINT IDS_FUNCTION_FAILED = 20506;
 constexpr UINT IDS_SHAPE_BAD_WIDTH = 20507;
 constexpr UINT IDS_SHAPE_BAD_HEIGHT = 20508;

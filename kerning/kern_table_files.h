@@ -3,20 +3,13 @@
 // a list of its own first, so a file that fails leaves the font as it was.
 #pragma once
 
+#include "common/private_messages.h"
 #include "font/kern_pair_list.h"
 #include "platform/wintypes.h"
 
 #include <string>
 
 class Type1Font;
-
-constexpr UINT IDS_KERN_CALCULATING = 11009;
-constexpr UINT IDS_KERN_FILE_NOT_FOUND = 20446;
-constexpr UINT IDS_KERN_FILE_UNREADABLE = 20447;
-constexpr UINT IDS_KERN_FILE_DAMAGED = 20448;
-constexpr UINT IDS_KERN_FILE_EXISTS = 20449;
-constexpr UINT IDS_KERN_FILE_NOT_SAVED = 20450;
-constexpr UINT IDS_KERN_LIST_FULL = 20451;
 
 enum class KernFileKind { Text, Pfm };
 
