@@ -12,6 +12,11 @@
 #include <string>
 #include <unistd.h>
 
+// Font lookups for the message boxes keep fontconfig's caches to the end.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libSDL2\n";
+}
+
 inline int FuzzPictureReader(const uint8_t* data, size_t size, const char* extension,
                              int (*reader)(ReaderHost, const std::string&)) {
     static bool ready = [] {
