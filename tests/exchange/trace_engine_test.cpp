@@ -8,6 +8,7 @@
 
 #include "common/settings_record.h"
 #include "outline/shape_path.h"
+#include "tests/outline/outline_test_support.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -407,6 +408,41 @@ TEST(Tracing, GlyphPointsAreScaledToTheDisplayHeightAndClamped) {
     double d = 0;
     engine.LineDeviation(0, 2, d);
     EXPECT_DOUBLE_EQ(d, 50.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TracingIntoACharacter, EachContourBecomesANewClosedPath) {
+    RecordWithCommands g;
+    g.Record.CharacterLoaded = 1;
+    auto empty = MakeCharstring("empty", {0, 500, Op{13}, Op{14}});
+    ASSERT_EQ(ReadInto(g.Record, nullptr, *empty), 0);
+    platform::UseHeadlessBackend(800, 600);
+    BackgroundLayer layer(g.Record, nullptr);
+    Picture p = Blank(60, 40);
+    Fill(p, 10, 10, 49, 29);
+    LoadPicture(layer, p);
+    layer.DisplayHeight = 390; // ten units a pixel
+    ASSERT_EQ(TraceIntoCharacter(g.Record, layer, TraceOptionsBlock{}, {}), 0);
+    std::vector<std::string> d = Describe(g.Record.CommandList);
+    ASSERT_GE(d.size(), 4u);
+    EXPECT_EQ(d.front(), "hsbw 0,0 500,0");
+    EXPECT_EQ(d.back(), "endchar");
+    int moves = 0, lines = 0, closes = 0;
+    for (const std::string& c : d) {
+        moves += c.rfind("move", 0) == 0;
+        lines += c.rfind("line", 0) == 0;
+        closes += c.rfind("close", 0) == 0;
+    }
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_GE(lines, 3);
+    for (const char* corner : {"100,100", "490,100", "490,290", "100,290"})
+        EXPECT_TRUE(std::any_of(d.begin(), d.end(), [&](const std::string& c) {
+            return c.find(corner) != std::string::npos;
+        })) << corner;
 }
 
 } // namespace
