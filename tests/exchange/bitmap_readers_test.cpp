@@ -331,3 +331,25 @@ TEST(BackgroundLayer, ShrinkingKeepsBlackLines) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BackgroundLayer, PicturesTopLineFirstAreStoredUprightAndCopiesStandAlone) {
+    LayerFixture f;
+    // 3 x 2, top line black, bottom line white.
+    std::vector<uint32_t> rgb = {0, 0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    HBITMAP clip = platform::CreateBitmapFromPixels(3, 2, 1, rgb.data());
+    ASSERT_EQ(f.layer->CreateBackgroundBitmap("", 3, 2), 0);
+    f.layer->CopyFlippedBitmap(clip, 3, 2);
+    DeleteObject(clip);
+    Picture shown = LayerPicture(*f.layer);
+    EXPECT_EQ(shown.ink, (std::vector<uint8_t>{1, 1, 1, 0, 0, 0}));
+    BackgroundLayer copy(f.record, nullptr);
+    f.layer->DisplayHeight = 300;
+    copy.CopyBackgroundFrom(*f.layer);
+    f.layer->ClearBackground();
+    EXPECT_EQ(copy.DisplayHeight, 300);
+    EXPECT_TRUE(LayerPicture(copy) == shown);
+}
+
+} // namespace
