@@ -6,151 +6,273 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <span>
+#include <variant>
 #include <vector>
 
 SettingsStore* AppSettingsStore = nullptr;
 
 namespace {
 
-// The names of the file, its sections and keys as the string table holds them.
-const std::map<UINT, const char*>& BuiltInNames() {
-    static const std::map<UINT, const char*> names = {
-        {10000, "TESSARIL.INI"},
-        {10100, "Tessaril"},
-        {10101, "Identification"},
-        {10103, "Version"},
-        {10104, "WndPosX"},
-        {10105, "WndPosY"},
-        {10106, "WndWidth"},
-        {10107, "WndHeight"},
-        {10108, "WndState"},
-        {10109, "RasterOn"},
-        {10110, "RasterWidth"},
-        {10111, "RasterOriginX"},
-        {10112, "RasterOriginY"},
-        {10121, "UndoSteps"},
-        {10304, "PreviewString"},
-        {10200, "Layout"},
-        {10201, "ListPos"},
-        {10202, "ColorSet"},
-        {10204, "BtnMoveable"},
-        {10205, "BtnStaticPos"},
-        {10206, "ScrollBars"},
-        {10207, "HelpLines"},
-        {10209, "Stems"},
-        {10210, "Blues"},
-        {10211, "StatusLine"},
-        {10212, "AbsComCoords"},
-        {10213, "Scales"},
-        {10250, "AltColors"},
-        {10251, "CharFill"},
-        {10252, "CharFillBorder"},
-        {10253, "Active"},
-        {10254, "Outline"},
-        {10255, "StartDot"},
-        {10256, "OutineDot"},
-        {10257, "BezierDot"},
-        {10258, "StemDot"},
-        {10259, "Stem"},
-        {10260, "Area"},
-        {10261, "Border"},
-        {10262, "Fontbox"},
-        {10263, "FontboxBorder"},
-        {10264, "BkGrdChar"},
-        {10265, "BkGrdCharBorder"},
-        {10266, "BkGrdCharBmp"},
-        {10267, "BkGrdCharBmpArea"},
-        {10300, "StartOptions"},
-        {10301, "AutoFileOpen"},
-        {10302, "AutoCharOpen"},
-        {10303, "FillModeOn"},
-        {10305, "LoadCharString"},
-        {10400, "SaveOptions"},
-        {10401, "RequestCharSave"},
-        {10402, "RequestFileSave"},
-        {10403, "AutoUpdateIniFile"},
-        {10404, "ExpandFileName"},
-        {10405, "ComputeFontbox"},
-        {10406, "ComputeHelplines"},
-        {10407, "MakeAFMFile"},
-        {10408, "RemoveUnusedSubrs"},
-        {10971, "CopyrightPFB"},
-        {10972, "CopyrightPFM"},
-        {10500, "Files"},
-        {10503, "OldFiles"},
-        {10504, "OldFile1"},
-        {10505, "OldFile2"},
-        {10506, "OldFile3"},
-        {10507, "OldFile4"},
-        {10508, "OldFile5"},
-        {10600, "Kerning"},
-        {10601, "KernStepWidth"},
-        {10602, "RelTeststringHeight"},
-        {10603, "KernPairTop"},
-        {10604, "AutoTeststringAdjust"},
-        {10605, "TestString1"},
-        {10606, "TestString2"},
-        {10607, "TestString3"},
-        {10608, "TestString4"},
-        {10609, "TestString5"},
-        {10610, "TestString6"},
-        {10611, "TestString7"},
-        {10612, "TestString8"},
-        {10613, "TestString9"},
-        {10614, "TestString10"},
-        {10616, "KrnPath"},
-        {10617, "KrnFormat"},
-        {10700, "Hinting"},
-        {10701, "MaxTipLength"},
-        {10702, "MinPlateauLength"},
-        {10703, "Smoothness"},
-        {10800, "Printer"},
-        {10801, "CharSizeMode"},
-        {10802, "CharSize1000"},
-        {10803, "CharSizeCap"},
-        {10804, "FillChar"},
-        {10805, "Crosses"},
-        {10806, "ComDots"},
-        {10807, "Helplines"},
-        {10808, "Stems"},
-        {10809, "HelpDots"},
-        {10810, "FillPattern"},
-        {10812, "Kerning"},
-        {10813, "Coords"},
-        {10814, "StringSizeMode"},
-        {10815, "StringSize1000"},
-        {10816, "StringSizeCap"},
-        {10900, "CharImport"},
-        {10901, "ImportPath"},
-        {10902, "ScaleFromUnits"},
-        {10903, "ScaleFromValue"},
-        {10904, "ScaleToUnits"},
-        {10905, "ScaleToValue"},
-        {10906, "ZeroShift"},
-        {10907, "SetHSBW"},
-        {10908, "DelPaths"},
-        {10909, "GuideObjects"},
-        {10920, "CharExport"},
-        {10921, "Crosses"},
-        {10922, "Helplines"},
-        {10923, "Stems"},
-        {10924, "hsbw"},
-        {10925, "AIFormat"},
-        {10926, "RelBmpSize"},
-        {10950, "Background"},
-        {10951, "BmpPath"},
-        {10952, "BmpFormat"},
-        {10960, "Tracing"},
-        {10961, "LineTolerance"},
-        {10962, "CurveTolerance"},
-        {10963, "MinSize"},
-        {10964, "Smoothing"},
-    };
-    return names;
+// The file's sections by the string ids of their names.
+constexpr UINT TESSARIL = 10100;
+constexpr UINT LAYOUT = 10200;
+constexpr UINT ALT_COLORS = 10250;
+constexpr UINT START_OPTIONS = 10300;
+constexpr UINT SAVE_OPTIONS = 10400;
+constexpr UINT FILES = 10500;
+constexpr UINT KERNING = 10600;
+constexpr UINT HINTING = 10700;
+constexpr UINT PRINTER = 10800;
+constexpr UINT CHAR_IMPORT = 10900;
+constexpr UINT CHAR_EXPORT = 10920;
+constexpr UINT BACKGROUND = 10950;
+constexpr UINT TRACING = 10960;
+
+// Keys the store reads or writes on their own besides the walk of the table.
+constexpr UINT KEY_IDENTIFICATION = 10101;
+constexpr UINT KEY_AUTO_UPDATE = 10403;
+
+struct Section {
+    UINT Id;
+    const char* Name;
+};
+
+const Section kSections[] = {{TESSARIL, "Tessaril"},        {LAYOUT, "Layout"},
+                             {ALT_COLORS, "AltColors"},     {START_OPTIONS, "StartOptions"},
+                             {SAVE_OPTIONS, "SaveOptions"}, {FILES, "Files"},
+                             {KERNING, "Kerning"},          {HINTING, "Hinting"},
+                             {PRINTER, "Printer"},          {CHAR_IMPORT, "CharImport"},
+                             {CHAR_EXPORT, "CharExport"},   {BACKGROUND, "Background"},
+                             {TRACING, "Tracing"}};
+
+struct Word {
+    const char* text;
+    int value;
+};
+
+constexpr Word kWndState[] = {{"Maximized", 0}, {"Minimized", 1}, {"Normal", 2}};
+constexpr Word kListPos[] = {{"left", 0}, {"right", 1}};
+constexpr Word kColorSet[] = {{"Standard", 0}, {"B&W", 1}, {"Alternate", 2}};
+constexpr Word kBtnPos[] = {{"top", 1}, {"bottom", 2}, {"left", 3}, {"right", 4}};
+constexpr Word kSizeMode[] = {{"Auto", 0}, {"Units1000", 1}, {"CapHeight", 2}};
+constexpr Word kAIFormat[] = {{"AI11", 0}, {"AI30", 1}, {"BMP", 2}, {"TIF", 3}};
+
+// How a key's value is written and read.
+enum class Form {
+    Flag,   // "true" or "false"; any other text reads as false
+    Number, // signed decimal, held within the key's range when read
+    Text,   // kept in its case, cut to the key's length when read
+    Path,   // kept as it stands
+    Format, // a file format word: cut to the key's length and upper-cased when read
+    Colour, // "red,green,blue"; parts that cannot be read keep their channels
+    Choice, // one of the key's words, read without regard to case
+    Fixed,  // a fixed text, written and never read into the record
+};
+
+// Where a key's value lives in a record.
+using FieldRef = std::variant<uint8_t*, int16_t*, std::string*, RgbColor*>;
+using FieldOf = FieldRef (*)(Settings&);
+
+template <auto Member> FieldRef At(Settings& s) {
+    return &(s.*Member);
+}
+template <auto Array, int Index> FieldRef Item(Settings& s) {
+    return &(s.*Array)[Index];
+}
+template <auto Member> FieldRef Print(Settings& s) {
+    return &(s.PrintOptions.*Member);
+}
+template <auto Member> FieldRef Import(Settings& s) {
+    return &(s.ImportOptions.*Member);
+}
+template <auto Member> FieldRef Export(Settings& s) {
+    return &(s.ExportOptions.*Member);
+}
+template <auto Member> FieldRef Trace(Settings& s) {
+    return &(s.TraceOptions.*Member);
 }
 
-// Sample texts 2..10 by default (string ids 20102..20110).
+// One key of the file. Reading takes the field's current value as the key's
+// default, so a missing key keeps what the record holds.
+struct SettingKey {
+    UINT Section;
+    UINT Key;
+    const char* Name; // the built-in name, for a string table that lacks it
+    Form Kind;
+    FieldOf Field = nullptr;
+    int Low = -32768; // Number: the range a value read is held in
+    int High = 32767; // Number: its top; Text and Format: the most characters
+    std::span<const Word> Words = {};
+    int Fallback = -1;           // Choice: the value when no word matches; -1 keeps the field
+    const char* Fixed = nullptr; // Fixed: the text written
+    bool Written = true;         // false: read, never written back
+};
+
+constexpr SettingKey Flag(UINT section, UINT key, const char* name, FieldOf field) {
+    return {section, key, name, Form::Flag, field};
+}
+constexpr SettingKey Number(UINT section, UINT key, const char* name, FieldOf field,
+                            int low = -32768, int high = 32767) {
+    return {section, key, name, Form::Number, field, low, high};
+}
+constexpr SettingKey Text(UINT section, UINT key, const char* name, FieldOf field, int chars,
+                          bool written = true) {
+    return {section, key, name, Form::Text, field, 0, chars, {}, -1, nullptr, written};
+}
+constexpr SettingKey Path(UINT section, UINT key, const char* name, FieldOf field) {
+    return {section, key, name, Form::Path, field};
+}
+constexpr SettingKey Format(UINT section, UINT key, const char* name, FieldOf field) {
+    return {section, key, name, Form::Format, field, 0, 3};
+}
+constexpr SettingKey Colour(UINT section, UINT key, const char* name, FieldOf field) {
+    return {section, key, name, Form::Colour, field};
+}
+constexpr SettingKey Choice(UINT section, UINT key, const char* name, FieldOf field,
+                            std::span<const Word> words, int fallback) {
+    return {section, key, name, Form::Choice, field, 0, 0, words, fallback};
+}
+constexpr SettingKey Fixed(UINT section, UINT key, const char* name, const char* text) {
+    return {section, key, name, Form::Fixed, nullptr, 0, 0, {}, -1, text};
+}
+
+// Every key in the order of the file: the save writes them in this order.
+const SettingKey kKeys[] = {
+    Fixed(TESSARIL, KEY_IDENTIFICATION, "Identification", INI_IDENTIFICATION),
+    Fixed(TESSARIL, 10103, "Version", "2.0"),
+    Number(TESSARIL, 10104, "WndPosX", At<&Settings::WndPosX>),
+    Number(TESSARIL, 10105, "WndPosY", At<&Settings::WndPosY>),
+    Number(TESSARIL, 10106, "WndWidth", At<&Settings::WndWidth>),
+    Number(TESSARIL, 10107, "WndHeight", At<&Settings::WndHeight>),
+    Choice(TESSARIL, 10108, "WndState", At<&Settings::WndState>, kWndState, -1),
+    Flag(TESSARIL, 10109, "RasterOn", At<&Settings::RasterOn>),
+    Number(TESSARIL, 10110, "RasterWidth", At<&Settings::RasterWidth>),
+    Number(TESSARIL, 10111, "RasterOriginX", At<&Settings::RasterOriginX>),
+    Number(TESSARIL, 10112, "RasterOriginY", At<&Settings::RasterOriginY>),
+    Number(TESSARIL, 10121, "UndoSteps", At<&Settings::UndoSteps>, 1, 99),
+    Text(TESSARIL, 10304, "PreviewString", At<&Settings::PreviewString>, 20),
+
+    Choice(LAYOUT, 10201, "ListPos", At<&Settings::ListPos>, kListPos, 0),
+    Choice(LAYOUT, 10202, "ColorSet", At<&Settings::ColorSet>, kColorSet, 0),
+    Flag(LAYOUT, 10204, "BtnMoveable", At<&Settings::BtnMoveable>),
+    Choice(LAYOUT, 10205, "BtnStaticPos", At<&Settings::BtnStaticPos>, kBtnPos, 3),
+    Flag(LAYOUT, 10206, "ScrollBars", At<&Settings::ScrollBars>),
+    Flag(LAYOUT, 10213, "Scales", At<&Settings::Scales>),
+    Flag(LAYOUT, 10207, "HelpLines", At<&Settings::HelpLines>),
+    Flag(LAYOUT, 10209, "Stems", At<&Settings::Stems>),
+    Flag(LAYOUT, 10210, "Blues", At<&Settings::Blues>),
+    Flag(LAYOUT, 10212, "AbsComCoords", At<&Settings::AbsComCoords>),
+    Flag(LAYOUT, 10211, "StatusLine", At<&Settings::StatusLine>),
+
+    Colour(ALT_COLORS, 10251, "CharFill", Item<&Settings::AltColors, 0>),
+    Colour(ALT_COLORS, 10252, "CharFillBorder", Item<&Settings::AltColors, 1>),
+    Colour(ALT_COLORS, 10253, "Active", Item<&Settings::AltColors, 2>),
+    Colour(ALT_COLORS, 10254, "Outline", Item<&Settings::AltColors, 3>),
+    Colour(ALT_COLORS, 10255, "StartDot", Item<&Settings::AltColors, 4>),
+    Colour(ALT_COLORS, 10256, "OutineDot", Item<&Settings::AltColors, 5>),
+    Colour(ALT_COLORS, 10257, "BezierDot", Item<&Settings::AltColors, 6>),
+    Colour(ALT_COLORS, 10258, "StemDot", Item<&Settings::AltColors, 7>),
+    Colour(ALT_COLORS, 10259, "Stem", Item<&Settings::AltColors, 8>),
+    Colour(ALT_COLORS, 10260, "Area", Item<&Settings::AltColors, 9>),
+    Colour(ALT_COLORS, 10261, "Border", Item<&Settings::AltColors, 10>),
+    Colour(ALT_COLORS, 10262, "Fontbox", Item<&Settings::AltColors, 11>),
+    Colour(ALT_COLORS, 10263, "FontboxBorder", Item<&Settings::AltColors, 12>),
+    Colour(ALT_COLORS, 10264, "BkGrdChar", Item<&Settings::AltColors, 13>),
+    Colour(ALT_COLORS, 10265, "BkGrdCharBorder", Item<&Settings::AltColors, 14>),
+    Colour(ALT_COLORS, 10266, "BkGrdCharBmp", Item<&Settings::AltColors, 15>),
+    Colour(ALT_COLORS, 10267, "BkGrdCharBmpArea", Item<&Settings::AltColors, 16>),
+
+    Flag(START_OPTIONS, 10301, "AutoFileOpen", At<&Settings::AutoFileOpen>),
+    Flag(START_OPTIONS, 10302, "AutoCharOpen", At<&Settings::AutoCharOpen>),
+    Flag(START_OPTIONS, 10303, "FillModeOn", At<&Settings::FillModeOn>),
+    Text(START_OPTIONS, 10305, "LoadCharString", At<&Settings::LoadCharString>, 20),
+
+    Flag(SAVE_OPTIONS, 10401, "RequestCharSave", At<&Settings::RequestCharSave>),
+    Flag(SAVE_OPTIONS, 10402, "RequestFileSave", At<&Settings::RequestFileSave>),
+    Flag(SAVE_OPTIONS, KEY_AUTO_UPDATE, "AutoUpdateIniFile", At<&Settings::AutoUpdateIniFile>),
+    Flag(SAVE_OPTIONS, 10404, "ExpandFileName", At<&Settings::ExpandFileName>),
+    Flag(SAVE_OPTIONS, 10405, "ComputeFontbox", At<&Settings::ComputeFontbox>),
+    Flag(SAVE_OPTIONS, 10406, "ComputeHelplines", At<&Settings::ComputeHelplines>),
+    Flag(SAVE_OPTIONS, 10407, "MakeAFMFile", At<&Settings::MakeAFMFile>),
+    Flag(SAVE_OPTIONS, 10408, "RemoveUnusedSubrs", At<&Settings::RemoveUnusedSubrs>),
+    // The generator texts are set by hand in the file; the program only reads them.
+    Text(SAVE_OPTIONS, 10971, "CopyrightPFB", At<&Settings::CopyrightPFB>, 80, false),
+    Text(SAVE_OPTIONS, 10972, "CopyrightPFM", At<&Settings::CopyrightPFM>, 60, false),
+
+    Number(FILES, 10503, "OldFiles", At<&Settings::OldFiles>, 0, RECENT_FILE_LIMIT),
+    Path(FILES, 10504, "OldFile1", Item<&Settings::OldFile, 0>),
+    Path(FILES, 10505, "OldFile2", Item<&Settings::OldFile, 1>),
+    Path(FILES, 10506, "OldFile3", Item<&Settings::OldFile, 2>),
+    Path(FILES, 10507, "OldFile4", Item<&Settings::OldFile, 3>),
+    Path(FILES, 10508, "OldFile5", Item<&Settings::OldFile, 4>),
+
+    Number(KERNING, 10601, "KernStepWidth", At<&Settings::KernStepWidth>),
+    Number(KERNING, 10602, "RelTeststringHeight", At<&Settings::RelTeststringHeight>),
+    Flag(KERNING, 10603, "KernPairTop", At<&Settings::KernPairTop>),
+    Flag(KERNING, 10604, "AutoTeststringAdjust", At<&Settings::AutoTeststringAdjust>),
+    Text(KERNING, 10605, "TestString1", Item<&Settings::TestString, 0>, MAX_TEXT_CHARS),
+    Text(KERNING, 10606, "TestString2", Item<&Settings::TestString, 1>, MAX_TEXT_CHARS),
+    Text(KERNING, 10607, "TestString3", Item<&Settings::TestString, 2>, MAX_TEXT_CHARS),
+    Text(KERNING, 10608, "TestString4", Item<&Settings::TestString, 3>, MAX_TEXT_CHARS),
+    Text(KERNING, 10609, "TestString5", Item<&Settings::TestString, 4>, MAX_TEXT_CHARS),
+    Text(KERNING, 10610, "TestString6", Item<&Settings::TestString, 5>, MAX_TEXT_CHARS),
+    Text(KERNING, 10611, "TestString7", Item<&Settings::TestString, 6>, MAX_TEXT_CHARS),
+    Text(KERNING, 10612, "TestString8", Item<&Settings::TestString, 7>, MAX_TEXT_CHARS),
+    Text(KERNING, 10613, "TestString9", Item<&Settings::TestString, 8>, MAX_TEXT_CHARS),
+    Text(KERNING, 10614, "TestString10", Item<&Settings::TestString, 9>, MAX_TEXT_CHARS),
+    Path(KERNING, 10616, "KrnPath", At<&Settings::KrnPath>),
+    Format(KERNING, 10617, "KrnFormat", At<&Settings::KrnFormat>),
+
+    // Fixed values that nothing reads.
+    Fixed(HINTING, 10701, "MaxTipLength", "2"),
+    Fixed(HINTING, 10702, "MinPlateauLength", "40"),
+    Fixed(HINTING, 10703, "Smoothness", "5"),
+
+    Choice(PRINTER, 10801, "CharSizeMode", Print<&PrintOptionsBlock::CharSizeMode>, kSizeMode, -1),
+    Number(PRINTER, 10803, "CharSizeCap", Print<&PrintOptionsBlock::CharSizeCap>),
+    Number(PRINTER, 10802, "CharSize1000", Print<&PrintOptionsBlock::CharSize1000>),
+    Choice(PRINTER, 10814, "StringSizeMode", Print<&PrintOptionsBlock::StringSizeMode>, kSizeMode,
+           -1),
+    Number(PRINTER, 10816, "StringSizeCap", Print<&PrintOptionsBlock::StringSizeCap>),
+    Number(PRINTER, 10815, "StringSize1000", Print<&PrintOptionsBlock::StringSize1000>),
+    Flag(PRINTER, 10804, "FillChar", Print<&PrintOptionsBlock::FillChar>),
+    Flag(PRINTER, 10805, "Crosses", Print<&PrintOptionsBlock::Crosses>),
+    Flag(PRINTER, 10806, "ComDots", Print<&PrintOptionsBlock::ComDots>),
+    Flag(PRINTER, 10809, "HelpDots", Print<&PrintOptionsBlock::HelpDots>),
+    Flag(PRINTER, 10807, "Helplines", Print<&PrintOptionsBlock::Helplines>),
+    Flag(PRINTER, 10808, "Stems", Print<&PrintOptionsBlock::Stems>),
+    Flag(PRINTER, 10813, "Coords", Print<&PrintOptionsBlock::Coords>),
+    Flag(PRINTER, 10812, "Kerning", Print<&PrintOptionsBlock::Kerning>),
+    Number(PRINTER, 10810, "FillPattern", Print<&PrintOptionsBlock::FillPattern>),
+
+    Path(CHAR_IMPORT, 10901, "ImportPath", Import<&ImportOptionsBlock::ImportPath>),
+    Number(CHAR_IMPORT, 10902, "ScaleFromUnits", Import<&ImportOptionsBlock::ScaleFromUnits>),
+    Number(CHAR_IMPORT, 10903, "ScaleFromValue", Import<&ImportOptionsBlock::ScaleFromValue>),
+    Number(CHAR_IMPORT, 10904, "ScaleToUnits", Import<&ImportOptionsBlock::ScaleToUnits>),
+    Number(CHAR_IMPORT, 10905, "ScaleToValue", Import<&ImportOptionsBlock::ScaleToValue>),
+    Flag(CHAR_IMPORT, 10906, "ZeroShift", Import<&ImportOptionsBlock::ZeroShift>),
+    Flag(CHAR_IMPORT, 10907, "SetHSBW", Import<&ImportOptionsBlock::SetHSBW>),
+    Flag(CHAR_IMPORT, 10908, "DelPaths", Import<&ImportOptionsBlock::DelPaths>),
+    Flag(CHAR_IMPORT, 10909, "GuideObjects", Import<&ImportOptionsBlock::GuideObjects>),
+
+    Choice(CHAR_EXPORT, 10925, "AIFormat", Export<&ExportOptionsBlock::AIFormat>, kAIFormat, -1),
+    Flag(CHAR_EXPORT, 10921, "Crosses", Export<&ExportOptionsBlock::Crosses>),
+    Flag(CHAR_EXPORT, 10922, "Helplines", Export<&ExportOptionsBlock::Helplines>),
+    Flag(CHAR_EXPORT, 10923, "Stems", Export<&ExportOptionsBlock::Stems>),
+    Flag(CHAR_EXPORT, 10924, "hsbw", Export<&ExportOptionsBlock::hsbw>),
+    Number(CHAR_EXPORT, 10926, "RelBmpSize", Export<&ExportOptionsBlock::RelBmpSize>),
+
+    Path(BACKGROUND, 10951, "BmpPath", At<&Settings::BmpPath>),
+    Format(BACKGROUND, 10952, "BmpFormat", At<&Settings::BmpFormat>),
+
+    Number(TRACING, 10961, "LineTolerance", Trace<&TraceOptionsBlock::LineTolerance>),
+    Number(TRACING, 10962, "CurveTolerance", Trace<&TraceOptionsBlock::CurveTolerance>),
+    Number(TRACING, 10963, "MinSize", Trace<&TraceOptionsBlock::MinSize>),
+    Number(TRACING, 10964, "Smoothing", Trace<&TraceOptionsBlock::Smoothing>),
+};
+
+// Sample texts 2..10 by default, when the string table lacks them.
 const char* const kDefaultTestStrings[] = {"Hamburgefonts",
                                            "Die Typographie",
                                            "Texas Avenue",
@@ -189,12 +311,7 @@ std::string SystemFolder() {
     return folder;
 }
 
-struct Word {
-    const char* text;
-    int value;
-};
-
-// One pass over the file: the helpers read or write one key each.
+// One pass over the file: reads or writes one key at a time.
 class IniFile {
   public:
     IniFile() : File(IniName(IDS_INI_FILE)) {}
@@ -206,25 +323,104 @@ class IniFile {
         n = std::clamp(n, 0, bytes);
         return std::string(buffer.data(), strnlen(buffer.data(), n));
     }
-    void Flag(UINT section, UINT key, uint8_t& field) {
-        std::string v = ReadText(section, key, field ? "true" : "false", TEXT_BUFFER_BYTES);
-        field = Upper(v) == "TRUE" ? 1 : 0;
+
+    void Read(const SettingKey& k, Settings& s) {
+        if (k.Kind == Form::Fixed)
+            return;
+        FieldRef field = k.Field(s);
+        switch (k.Kind) {
+        case Form::Flag: {
+            uint8_t& flag = *std::get<uint8_t*>(field);
+            flag = Upper(ReadText(k.Section, k.Key, flag ? "true" : "false", TEXT_BUFFER_BYTES)) ==
+                           "TRUE"
+                       ? 1
+                       : 0;
+            break;
+        }
+        case Form::Number: {
+            int16_t& number = *std::get<int16_t*>(field);
+            int v = GetPrivateProfileInt(IniName(k.Section).c_str(), IniName(k.Key).c_str(), number,
+                                         File.c_str());
+            number = ClampInt16(std::clamp(v, k.Low, k.High));
+            break;
+        }
+        case Form::Text: {
+            std::string& text = *std::get<std::string*>(field);
+            text = CutToChars(ReadText(k.Section, k.Key, text, TEXT_BUFFER_BYTES), k.High);
+            break;
+        }
+        case Form::Path: {
+            std::string& path = *std::get<std::string*>(field);
+            path = ReadText(k.Section, k.Key, path, PATH_BUFFER_BYTES);
+            break;
+        }
+        case Form::Format: {
+            std::string& format = *std::get<std::string*>(field);
+            format =
+                Upper(CutToChars(ReadText(k.Section, k.Key, format, TEXT_BUFFER_BYTES), k.High));
+            break;
+        }
+        case Form::Colour:
+            ReadColour(k, *std::get<RgbColor*>(field));
+            break;
+        case Form::Choice:
+            if (auto* byte = std::get_if<uint8_t*>(&field))
+                ReadChoice(k, **byte);
+            else
+                ReadChoice(k, *std::get<int16_t*>(field));
+            break;
+        case Form::Fixed:
+            break;
+        }
     }
-    void Int(UINT section, UINT key, int16_t& field) {
-        field = ClampInt16(GetPrivateProfileInt(IniName(section).c_str(), IniName(key).c_str(),
-                                                field, File.c_str()));
+
+    void Write(const SettingKey& k, Settings& s) {
+        if (k.Kind == Form::Fixed) {
+            Write(k.Section, k.Key, k.Fixed);
+            return;
+        }
+        FieldRef field = k.Field(s);
+        switch (k.Kind) {
+        case Form::Flag:
+            Write(k.Section, k.Key, *std::get<uint8_t*>(field) ? "true" : "false");
+            break;
+        case Form::Number:
+            Write(k.Section, k.Key, std::to_string(*std::get<int16_t*>(field)));
+            break;
+        case Form::Text:
+        case Form::Path:
+        case Form::Format:
+            Write(k.Section, k.Key, *std::get<std::string*>(field));
+            break;
+        case Form::Colour: {
+            const RgbColor& c = *std::get<RgbColor*>(field);
+            Write(k.Section, k.Key,
+                  std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+                      std::to_string(c.blue));
+            break;
+        }
+        case Form::Choice:
+            if (auto* byte = std::get_if<uint8_t*>(&field))
+                WriteChoice(k, **byte);
+            else
+                WriteChoice(k, *std::get<int16_t*>(field));
+            break;
+        case Form::Fixed:
+            break;
+        }
     }
-    void Text(UINT section, UINT key, std::string& field, int maxChars) {
-        field = CutToChars(ReadText(section, key, field, TEXT_BUFFER_BYTES), maxChars);
+
+    void Write(UINT section, UINT key, const std::string& value) {
+        if (!WritePrivateProfileString(IniName(section).c_str(), IniName(key).c_str(),
+                                       value.c_str(), File.c_str()))
+            Failed = true;
     }
-    void Path(UINT section, UINT key, std::string& field) {
-        field = ReadText(section, key, field, PATH_BUFFER_BYTES);
-    }
-    void Format(UINT section, UINT key, std::string& field) {
-        field = Upper(CutToChars(ReadText(section, key, field, TEXT_BUFFER_BYTES), 3));
-    }
-    void Color(UINT section, UINT key, RgbColor& c) {
-        std::string v = ReadText(section, key, "", TEXT_BUFFER_BYTES);
+
+    bool Failed = false;
+
+  private:
+    void ReadColour(const SettingKey& k, RgbColor& c) {
+        std::string v = ReadText(k.Section, k.Key, "", TEXT_BUFFER_BYTES);
         if (v.empty())
             return;
         uint8_t* channels[3] = {&c.red, &c.green, &c.blue};
@@ -248,56 +444,34 @@ class IniFile {
             start = comma + 1;
         }
     }
-    template <class T>
-    void Enum(UINT section, UINT key, T& field, std::initializer_list<Word> words, int fallback) {
+
+    template <class T> void ReadChoice(const SettingKey& k, T& field) {
         std::string def;
-        for (const Word& w : words)
+        for (const Word& w : k.Words)
             if (w.value == field)
                 def = w.text;
-        std::string v = Upper(ReadText(section, key, def, TEXT_BUFFER_BYTES));
-        for (const Word& w : words) {
+        std::string v = Upper(ReadText(k.Section, k.Key, def, TEXT_BUFFER_BYTES));
+        for (const Word& w : k.Words) {
             if (v == Upper(w.text)) {
                 field = static_cast<T>(w.value);
                 return;
             }
         }
-        if (fallback >= 0)
-            field = static_cast<T>(fallback);
+        if (k.Fallback >= 0)
+            field = static_cast<T>(k.Fallback);
     }
 
-    void Write(UINT section, UINT key, const std::string& value) {
-        if (!WritePrivateProfileString(IniName(section).c_str(), IniName(key).c_str(),
-                                       value.c_str(), File.c_str()))
-            Failed = true;
-    }
-    void WriteFlag(UINT section, UINT key, uint8_t v) { Write(section, key, v ? "true" : "false"); }
-    void WriteInt(UINT section, UINT key, int v) { Write(section, key, std::to_string(v)); }
-    void WriteColor(UINT section, UINT key, const RgbColor& c) {
-        Write(section, key,
-              std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue));
-    }
-    template <class T>
-    void WriteEnum(UINT section, UINT key, T field, std::initializer_list<Word> words) {
-        for (const Word& w : words)
+    template <class T> void WriteChoice(const SettingKey& k, T field) {
+        for (const Word& w : k.Words)
             if (w.value == field) {
-                Write(section, key, w.text);
+                Write(k.Section, k.Key, w.text);
                 return;
             }
         // A value outside the list writes nothing; the file keeps the old one.
     }
 
-    bool Failed = false;
-
-  private:
     std::string File;
 };
-
-const std::initializer_list<Word> kWndState = {{"Maximized", 0}, {"Minimized", 1}, {"Normal", 2}};
-const std::initializer_list<Word> kListPos = {{"left", 0}, {"right", 1}};
-const std::initializer_list<Word> kColorSet = {{"Standard", 0}, {"B&W", 1}, {"Alternate", 2}};
-const std::initializer_list<Word> kBtnPos = {{"top", 1}, {"bottom", 2}, {"left", 3}, {"right", 4}};
-const std::initializer_list<Word> kSizeMode = {{"Auto", 0}, {"Units1000", 1}, {"CapHeight", 2}};
-const std::initializer_list<Word> kAIFormat = {{"AI11", 0}, {"AI30", 1}, {"BMP", 2}, {"TIF", 3}};
 
 } // namespace
 
@@ -305,8 +479,15 @@ std::string IniName(UINT id) {
     std::string text = LoadText(id);
     if (!text.empty())
         return text;
-    auto it = BuiltInNames().find(id);
-    return it == BuiltInNames().end() ? std::string() : std::string(it->second);
+    if (id == IDS_INI_FILE)
+        return "TESSARIL.INI";
+    for (const Section& section : kSections)
+        if (section.Id == id)
+            return section.Name;
+    for (const SettingKey& key : kKeys)
+        if (key.Key == id)
+            return key.Name;
+    return std::string();
 }
 
 SettingsStore::SettingsStore() : Owned(std::make_unique<Settings>()) {
@@ -346,7 +527,7 @@ int SettingsStore::SetDefaultSettings() {
     s.PreviewString = "Tessaril";
     s.TestString[0] = "Tessaril";
     for (int i = 1; i < TEST_STRING_COUNT; ++i) {
-        std::string text = LoadText(20101 + i);
+        std::string text = LoadText(IDS_TEST_STRING + i);
         s.TestString[i] = text.empty() ? kDefaultTestStrings[i - 1] : text;
     }
     s.KrnPath = SystemFolder();
@@ -395,228 +576,23 @@ int SettingsStore::AddRecentFile(const std::string& path) {
 }
 
 int SettingsStore::ReadAllSettings() {
-    Settings& s = *Owned;
     IniFile ini;
-    std::string id = ini.ReadText(10100, 10101, "???", TEXT_BUFFER_BYTES);
+    std::string id = ini.ReadText(TESSARIL, KEY_IDENTIFICATION, "???", TEXT_BUFFER_BYTES);
     if (Upper(id) != Upper(INI_IDENTIFICATION))
         return -1;
-    ini.ReadText(10100, 10103, s.Version, TEXT_BUFFER_BYTES); // read and ignored
-    ini.Int(10100, 10104, s.WndPosX);
-    ini.Int(10100, 10105, s.WndPosY);
-    ini.Int(10100, 10106, s.WndWidth);
-    ini.Int(10100, 10107, s.WndHeight);
-    ini.Enum(10100, 10108, s.WndState, kWndState, -1);
-    ini.Flag(10100, 10109, s.RasterOn);
-    ini.Int(10100, 10110, s.RasterWidth);
-    ini.Int(10100, 10111, s.RasterOriginX);
-    ini.Int(10100, 10112, s.RasterOriginY);
-    ini.Text(10100, 10304, s.PreviewString, 20);
-    ini.Int(10100, 10121, s.UndoSteps);
-    s.UndoSteps = std::clamp<int16_t>(s.UndoSteps, 1, 99);
-
-    ini.Enum(10200, 10201, s.ListPos, kListPos, 0);
-    ini.Enum(10200, 10202, s.ColorSet, kColorSet, 0);
-    ini.Flag(10200, 10204, s.BtnMoveable);
-    ini.Enum(10200, 10205, s.BtnStaticPos, kBtnPos, 3);
-    ini.Flag(10200, 10206, s.ScrollBars);
-    ini.Flag(10200, 10213, s.Scales);
-    ini.Flag(10200, 10207, s.HelpLines);
-    ini.Flag(10200, 10209, s.Stems);
-    ini.Flag(10200, 10210, s.Blues);
-    ini.Flag(10200, 10212, s.AbsComCoords);
-    ini.Flag(10200, 10211, s.StatusLine);
-
-    for (int i = 0; i < ALT_COLOR_COUNT; ++i)
-        ini.Color(10250, 10251 + i, s.AltColors[i]);
-
-    ini.Flag(10300, 10301, s.AutoFileOpen);
-    ini.Flag(10300, 10302, s.AutoCharOpen);
-    ini.Flag(10300, 10303, s.FillModeOn);
-    ini.Text(10300, 10305, s.LoadCharString, 20);
-
-    ini.Flag(10400, 10401, s.RequestCharSave);
-    ini.Flag(10400, 10402, s.RequestFileSave);
-    ini.Flag(10400, 10403, s.AutoUpdateIniFile);
-    ini.Flag(10400, 10404, s.ExpandFileName);
-    ini.Flag(10400, 10405, s.ComputeFontbox);
-    ini.Flag(10400, 10406, s.ComputeHelplines);
-    ini.Flag(10400, 10407, s.MakeAFMFile);
-    ini.Flag(10400, 10408, s.RemoveUnusedSubrs);
-    ini.Text(10400, 10971, s.CopyrightPFB, 80);
-    ini.Text(10400, 10972, s.CopyrightPFM, 60);
-
-    ini.Int(10500, 10503, s.OldFiles);
-    s.OldFiles = std::clamp<int16_t>(s.OldFiles, 0, RECENT_FILE_LIMIT);
-    for (int i = 0; i < RECENT_FILE_LIMIT; ++i)
-        ini.Path(10500, 10504 + i, s.OldFile[i]);
-
-    ini.Int(10600, 10601, s.KernStepWidth);
-    ini.Int(10600, 10602, s.RelTeststringHeight);
-    ini.Flag(10600, 10603, s.KernPairTop);
-    ini.Flag(10600, 10604, s.AutoTeststringAdjust);
-    for (int i = 0; i < TEST_STRING_COUNT; ++i)
-        ini.Text(10600, 10605 + i, s.TestString[i], MAX_TEXT_CHARS);
-    ini.Path(10600, 10616, s.KrnPath);
-    ini.Format(10600, 10617, s.KrnFormat);
-
-    PrintOptionsBlock& p = s.PrintOptions;
-    ini.Enum(10800, 10801, p.CharSizeMode, kSizeMode, -1);
-    ini.Int(10800, 10803, p.CharSizeCap);
-    ini.Int(10800, 10802, p.CharSize1000);
-    ini.Enum(10800, 10814, p.StringSizeMode, kSizeMode, -1);
-    ini.Int(10800, 10816, p.StringSizeCap);
-    ini.Int(10800, 10815, p.StringSize1000);
-    ini.Flag(10800, 10804, p.FillChar);
-    ini.Flag(10800, 10805, p.Crosses);
-    ini.Flag(10800, 10806, p.ComDots);
-    ini.Flag(10800, 10809, p.HelpDots);
-    ini.Flag(10800, 10807, p.Helplines);
-    ini.Flag(10800, 10808, p.Stems);
-    ini.Flag(10800, 10813, p.Coords);
-    ini.Int(10800, 10810, p.FillPattern);
-    ini.Flag(10800, 10812, p.Kerning);
-
-    ImportOptionsBlock& im = s.ImportOptions;
-    ini.Path(10900, 10901, im.ImportPath);
-    ini.Int(10900, 10902, im.ScaleFromUnits);
-    ini.Int(10900, 10903, im.ScaleFromValue);
-    ini.Int(10900, 10904, im.ScaleToUnits);
-    ini.Int(10900, 10905, im.ScaleToValue);
-    ini.Flag(10900, 10906, im.ZeroShift);
-    ini.Flag(10900, 10907, im.SetHSBW);
-    ini.Flag(10900, 10908, im.DelPaths);
-    ini.Flag(10900, 10909, im.GuideObjects);
-
-    ExportOptionsBlock& ex = s.ExportOptions;
-    ini.Enum(10920, 10925, ex.AIFormat, kAIFormat, -1);
-    ini.Flag(10920, 10921, ex.Crosses);
-    ini.Flag(10920, 10922, ex.Helplines);
-    ini.Flag(10920, 10923, ex.Stems);
-    ini.Flag(10920, 10924, ex.hsbw);
-    ini.Int(10920, 10926, ex.RelBmpSize);
-
-    ini.Path(10950, 10951, s.BmpPath);
-    ini.Format(10950, 10952, s.BmpFormat);
-
-    TraceOptionsBlock& t = s.TraceOptions;
-    ini.Int(10960, 10961, t.LineTolerance);
-    ini.Int(10960, 10962, t.CurveTolerance);
-    ini.Int(10960, 10963, t.MinSize);
-    ini.Int(10960, 10964, t.Smoothing);
+    for (const SettingKey& key : kKeys)
+        ini.Read(key, *Owned);
     return 0;
 }
 
 int SettingsStore::WriteAllSettings() {
-    const Settings& s = *Owned;
     IniFile ini;
-    if (!s.AutoUpdateIniFile) {
-        ini.WriteFlag(10400, 10403, 0);
+    if (!Owned->AutoUpdateIniFile) {
+        ini.Write(SAVE_OPTIONS, KEY_AUTO_UPDATE, "false");
         return ini.Failed ? -1 : 0;
     }
-    ini.Write(10100, 10101, INI_IDENTIFICATION);
-    ini.Write(10100, 10103, "2.0");
-    ini.WriteInt(10100, 10104, s.WndPosX);
-    ini.WriteInt(10100, 10105, s.WndPosY);
-    ini.WriteInt(10100, 10106, s.WndWidth);
-    ini.WriteInt(10100, 10107, s.WndHeight);
-    ini.WriteEnum(10100, 10108, s.WndState, kWndState);
-    ini.WriteFlag(10100, 10109, s.RasterOn);
-    ini.WriteInt(10100, 10110, s.RasterWidth);
-    ini.WriteInt(10100, 10111, s.RasterOriginX);
-    ini.WriteInt(10100, 10112, s.RasterOriginY);
-    ini.WriteInt(10100, 10121, s.UndoSteps);
-    ini.Write(10100, 10304, s.PreviewString);
-
-    ini.WriteEnum(10200, 10201, s.ListPos, kListPos);
-    ini.WriteEnum(10200, 10202, s.ColorSet, kColorSet);
-    ini.WriteFlag(10200, 10204, s.BtnMoveable);
-    ini.WriteEnum(10200, 10205, s.BtnStaticPos, kBtnPos);
-    ini.WriteFlag(10200, 10206, s.ScrollBars);
-    ini.WriteFlag(10200, 10213, s.Scales);
-    ini.WriteFlag(10200, 10207, s.HelpLines);
-    ini.WriteFlag(10200, 10209, s.Stems);
-    ini.WriteFlag(10200, 10210, s.Blues);
-    ini.WriteFlag(10200, 10212, s.AbsComCoords);
-    ini.WriteFlag(10200, 10211, s.StatusLine);
-
-    for (int i = 0; i < ALT_COLOR_COUNT; ++i)
-        ini.WriteColor(10250, 10251 + i, s.AltColors[i]);
-
-    ini.WriteFlag(10300, 10301, s.AutoFileOpen);
-    ini.WriteFlag(10300, 10302, s.AutoCharOpen);
-    ini.WriteFlag(10300, 10303, s.FillModeOn);
-    ini.Write(10300, 10305, s.LoadCharString);
-
-    ini.WriteFlag(10400, 10401, s.RequestCharSave);
-    ini.WriteFlag(10400, 10402, s.RequestFileSave);
-    ini.WriteFlag(10400, 10403, s.AutoUpdateIniFile);
-    ini.WriteFlag(10400, 10404, s.ExpandFileName);
-    ini.WriteFlag(10400, 10405, s.ComputeFontbox);
-    ini.WriteFlag(10400, 10406, s.ComputeHelplines);
-    ini.WriteFlag(10400, 10407, s.MakeAFMFile);
-    ini.WriteFlag(10400, 10408, s.RemoveUnusedSubrs);
-
-    ini.WriteInt(10500, 10503, s.OldFiles);
-    for (int i = 0; i < RECENT_FILE_LIMIT; ++i)
-        ini.Write(10500, 10504 + i, s.OldFile[i]);
-
-    ini.WriteInt(10600, 10601, s.KernStepWidth);
-    ini.WriteInt(10600, 10602, s.RelTeststringHeight);
-    ini.WriteFlag(10600, 10603, s.KernPairTop);
-    ini.WriteFlag(10600, 10604, s.AutoTeststringAdjust);
-    for (int i = 0; i < TEST_STRING_COUNT; ++i)
-        ini.Write(10600, 10605 + i, s.TestString[i]);
-    ini.Write(10600, 10616, s.KrnPath);
-    ini.Write(10600, 10617, s.KrnFormat);
-
-    // Fixed values that nothing reads.
-    ini.Write(10700, 10701, "2");
-    ini.Write(10700, 10702, "40");
-    ini.Write(10700, 10703, "5");
-
-    const PrintOptionsBlock& p = s.PrintOptions;
-    ini.WriteEnum(10800, 10801, p.CharSizeMode, kSizeMode);
-    ini.WriteInt(10800, 10803, p.CharSizeCap);
-    ini.WriteInt(10800, 10802, p.CharSize1000);
-    ini.WriteEnum(10800, 10814, p.StringSizeMode, kSizeMode);
-    ini.WriteInt(10800, 10816, p.StringSizeCap);
-    ini.WriteInt(10800, 10815, p.StringSize1000);
-    ini.WriteFlag(10800, 10804, p.FillChar);
-    ini.WriteFlag(10800, 10805, p.Crosses);
-    ini.WriteFlag(10800, 10806, p.ComDots);
-    ini.WriteFlag(10800, 10809, p.HelpDots);
-    ini.WriteFlag(10800, 10807, p.Helplines);
-    ini.WriteFlag(10800, 10808, p.Stems);
-    ini.WriteFlag(10800, 10813, p.Coords);
-    ini.WriteFlag(10800, 10812, p.Kerning);
-    ini.WriteInt(10800, 10810, p.FillPattern);
-
-    const ImportOptionsBlock& im = s.ImportOptions;
-    ini.Write(10900, 10901, im.ImportPath);
-    ini.WriteInt(10900, 10902, im.ScaleFromUnits);
-    ini.WriteInt(10900, 10903, im.ScaleFromValue);
-    ini.WriteInt(10900, 10904, im.ScaleToUnits);
-    ini.WriteInt(10900, 10905, im.ScaleToValue);
-    ini.WriteFlag(10900, 10906, im.ZeroShift);
-    ini.WriteFlag(10900, 10907, im.SetHSBW);
-    ini.WriteFlag(10900, 10908, im.DelPaths);
-    ini.WriteFlag(10900, 10909, im.GuideObjects);
-
-    const ExportOptionsBlock& ex = s.ExportOptions;
-    ini.WriteEnum(10920, 10925, ex.AIFormat, kAIFormat);
-    ini.WriteFlag(10920, 10921, ex.Crosses);
-    ini.WriteFlag(10920, 10922, ex.Helplines);
-    ini.WriteFlag(10920, 10923, ex.Stems);
-    ini.WriteFlag(10920, 10924, ex.hsbw);
-    ini.WriteInt(10920, 10926, ex.RelBmpSize);
-
-    ini.Write(10950, 10951, s.BmpPath);
-    ini.Write(10950, 10952, s.BmpFormat);
-
-    const TraceOptionsBlock& t = s.TraceOptions;
-    ini.WriteInt(10960, 10961, t.LineTolerance);
-    ini.WriteInt(10960, 10962, t.CurveTolerance);
-    ini.WriteInt(10960, 10963, t.MinSize);
-    ini.WriteInt(10960, 10964, t.Smoothing);
+    for (const SettingKey& key : kKeys)
+        if (key.Written)
+            ini.Write(key, *Owned);
     return ini.Failed ? -1 : 0;
 }

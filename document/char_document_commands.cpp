@@ -77,8 +77,8 @@ int CharDocument::QuerySaveCharacter() {
     if (r.CharacterLoaded && r.CharacterModified) {
         std::string text = "Character \"" + r.CharacterName +
                            "\" has changed.\r\n\n- Do you want to save changes?";
-        answer = ShowMessage(
-            {20366, "Tessaril-[" + r.PfbPath + "]", text, MB_ICONQUESTION | MB_YESNOCANCEL});
+        answer = ShowMessage({IDS_SAVE_CHARACTER, "Tessaril-[" + r.PfbPath + "]", text,
+                              MB_ICONQUESTION | MB_YESNOCANCEL});
         if (answer == IDCANCEL)
             return QUERY_ANSWER_CANCEL;
         if (answer == IDYES) {

@@ -13,11 +13,7 @@
 
 class Type1Font;
 
-// Step names of the table that no command records (the "no step" text
-// and the drawing tools' step).
-constexpr UINT UNDO_NONE = 11200;
-constexpr UINT UNDO_DRAWPATH = 11219;
-constexpr size_t UNDO_NAME_LIMIT = 32;
+constexpr int UNDO_NAME_LIMIT = 32; // characters of a step name
 
 class UndoSnapshot {
   public:

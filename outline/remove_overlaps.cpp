@@ -15,6 +15,7 @@
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
 #include "outline/outline_command.h"
+#include "common/private_messages.h"
 
 #include <algorithm>
 #include <array>
@@ -444,7 +445,7 @@ int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife,
                       std::string& message) {
     changed = false;
     auto refuse = [&message](const std::string& why) {
-        message = LoadText(20506);
+        message = LoadText(IDS_FUNCTION_FAILED);
         if (message.empty())
             message = "Function could not be accomplished.";
         (void)why; // names the stage that gave up, for a debugger

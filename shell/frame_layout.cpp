@@ -210,7 +210,7 @@ void FrameWindow::UMToolbarDock(owl::Message& msg) {
 
 void FrameWindow::WMLButtonDown(owl::Message&) {
     SetCapture(Handle());
-    std::string text = LoadText(20323);
+    std::string text = LoadText(IDS_PREFERENCES_HINT);
     SendMessage(Handle(), UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 

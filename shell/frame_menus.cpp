@@ -318,7 +318,7 @@ void FrameWindow::CMAbout(owl::Message&) {
 }
 
 void FrameWindow::CMMemoryWarning(owl::Message&) {
-    std::string text = LoadText(20325);
+    std::string text = LoadText(IDS_MEMORY_PROBLEMS);
     BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
 }
 
@@ -377,7 +377,7 @@ void FrameWindow::CMPrintSetup(owl::Message&) {
             ChildBuilders.PrinterSetup(*this);
         return;
     }
-    std::string text = LoadText(20324);
+    std::string text = LoadText(IDS_NO_PRINTER);
     BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
