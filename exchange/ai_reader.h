@@ -3,6 +3,7 @@
 // options and encodes them as a Type 1 charstring.
 #pragma once
 
+#include "common/private_messages.h"
 #include "common/settings_record.h"
 #include "platform/wintypes.h"
 
@@ -12,17 +13,6 @@
 
 struct EditRecord;
 class GlyphProgram;
-
-// Messages of the scaling (string table).
-constexpr UINT IDS_IMPORT_TOO_WIDE = 20418;
-constexpr UINT IDS_IMPORT_TOO_HIGH = 20419;
-constexpr UINT IDS_IMPORT_TOO_RIGHT = 20420;
-constexpr UINT IDS_IMPORT_TOO_LEFT = 20421;
-constexpr UINT IDS_IMPORT_TOO_HIGH_UP = 20422;
-constexpr UINT IDS_IMPORT_TOO_LOW = 20423;
-constexpr UINT IDS_IMPORT_NO_EXTENT = 21104;
-constexpr UINT IDS_IMPORT_NO_MILLIMETRES = 21105;
-constexpr UINT IDS_IMPORT_NO_TARGET_HEIGHT = 21106;
 
 constexpr int AI_MAX_COMMANDS = 500;
 

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* NO_BITMAP_TEXT = " Keine Vorlage geladen";
-constexpr UINT IDS_SETTING_RESOLUTION = 20496;
 
 // A memory DC holding a bitmap for the length of a copy.
 class SelectedBitmap {

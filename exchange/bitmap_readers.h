@@ -3,6 +3,7 @@
 // message box on failure and returns 0 on success or a negative value.
 #pragma once
 
+#include "common/private_messages.h"
 #include "exchange/background_layer.h"
 
 #include <cstdint>
@@ -12,25 +13,6 @@
 namespace owl {
 class Window;
 }
-
-// Messages of the readers (string table).
-constexpr UINT IDS_BMP_NOT_FOUND = 20406;
-constexpr UINT IDS_BMP_INVALID = 20407;
-constexpr UINT IDS_BMP_COLOUR = 20408;
-constexpr UINT IDS_BMP_COMPRESSED = 20409;
-constexpr UINT IDS_BMP_READING = 20410;
-constexpr UINT IDS_PCX_READING = 20450;
-constexpr UINT IDS_TIF_NOT_FOUND = 20497;
-constexpr UINT IDS_TIF_INVALID = 20498;
-constexpr UINT IDS_TIF_UNREADABLE = 20499;
-constexpr UINT IDS_TIF_NOT_TIFF = 20500;
-constexpr UINT IDS_TIF_COMPRESSION = 20501;
-constexpr UINT IDS_TIF_COLOUR = 20502;
-constexpr UINT IDS_TIF_TOO_LARGE = 20503;
-constexpr UINT IDS_TIF_READING = 20504;
-constexpr UINT IDS_TIF_TILED = 21101;
-constexpr UINT IDS_TIF_DAMAGED = 21102;
-constexpr UINT IDS_BMP_TOO_LARGE = 21103;
 
 // The texts of the PCX reader's failures.
 extern const char* const PCX_CANNOT_OPEN;

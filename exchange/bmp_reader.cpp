@@ -111,13 +111,13 @@ int ReadBmpBackground(ReaderHost host, const std::string& path) {
 int SniffBitmapType(owl::Window* dialog, const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ShowReaderMessage(dialog, 20403);
+        ShowReaderMessage(dialog, IDS_PICTURE_NOT_FOUND);
         return -99;
     }
     uint8_t head[4] = {};
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(head), 4)) {
-        ShowReaderMessage(dialog, 20404);
+        ShowReaderMessage(dialog, IDS_PICTURE_UNREADABLE);
         return -99;
     }
     if (head[0] == 'B' && head[1] == 'M')
