@@ -68,15 +68,37 @@ void TracePoint::SetPointSegment(TracePt p0, TracePt p1, TracePt p2, uint8_t kin
 void TraceBitmap::LoadTraceRows(const BackgroundLayer& layer) {
     Width = Height = 0;
     Pixels.clear();
-    int w = 0, h = 0;
-    std::vector<uint32_t> rgb;
-    if (!layer.HasBitmap || !platform::ReadBitmapPixels(layer.LayerBitmap, &w, &h, &rgb))
+    BITMAP info{};
+    if (!layer.HasBitmap || !GetObject(layer.LayerBitmap, sizeof info, &info))
         return;
+    const int w = info.bmWidth, h = info.bmHeight;
     Width = std::min(w, TRACE_MAX_SIDE);
     Height = std::min(h, TRACE_MAX_SIDE);
     Pixels.assign(size_t(Width) * Height, 0);
-    // Only pure white is paper; a colour picture's other colours are ink.
     const bool inkIsWhite = layer.InvertBitmap != 0;
+    if (info.bmBitsPixel == 1) {
+        // Monochrome rows as they are kept: a bit 1 is white.
+        const size_t rowBytes = size_t(info.bmWidthBytes);
+        std::vector<uint8_t> bits(rowBytes * size_t(h));
+        GetBitmapBits(layer.LayerBitmap, LONG(bits.size()), bits.data());
+        for (int y = 0; y < Height; ++y) {
+            const uint8_t* row = bits.data() + size_t(y) * rowBytes;
+            uint8_t* out = &At(0, y);
+            for (int x = 0; x < Width; ++x) {
+                bool white = (row[x >> 3] >> (7 - (x & 7))) & 1;
+                out[x] = white == inkIsWhite ? INK : 0;
+            }
+        }
+        return;
+    }
+    // A colour picture: only pure white is paper.
+    std::vector<uint32_t> rgb;
+    int rw = 0, rh = 0;
+    if (!platform::ReadBitmapPixels(layer.LayerBitmap, &rw, &rh, &rgb) || rw != w || rh != h) {
+        Width = Height = 0;
+        Pixels.clear();
+        return;
+    }
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
             bool white = (rgb[size_t(y) * w + x] & 0xFFFFFF) == 0xFFFFFF;
