@@ -111,7 +111,7 @@ void ReadAndReencodeEveryGlyph(benchmark::State& state) {
                 reader.ReadCharstring(r.CommandList, *font.FindGlyphProgram(name));
                 EncodeCommandList(r.CommandList);
                 bytes += Encoder.EncodedLength();
-                FreeCommands(r.CommandList);
+                r.CommandList.FreeAll();
             }
         }
     }

@@ -6,7 +6,11 @@
 
 #include "platform/wintypes.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,146 @@ constexpr int16_t EXTENT_EMPTY_LEFT = 20000;
 constexpr int16_t EXTENT_EMPTY_TOP = -20000;
 constexpr int16_t EXTENT_EMPTY_RIGHT = -20000;
 constexpr int16_t EXTENT_EMPTY_BOTTOM = 20000;
+
+// Frees a command through its virtual destructor. Defined with the commands,
+// so that this record can own them while naming their type only.
+struct CommandDeleter {
+    CommandDeleter() = default;
+    template <class T> CommandDeleter(const std::default_delete<T>&) {}
+    void operator()(OutlineCommand* command) const;
+};
+using OwnedCommand = std::unique_ptr<OutlineCommand, CommandDeleter>;
+
+// An ordered list of outline commands that owns them: freeing the list, or a
+// command's place in it, frees the command. Reading goes by index or
+// range-for and gives plain pointers; commands enter and leave only as
+// owned pointers, so none is freed by hand.
+class CommandCollection {
+    using Storage = std::vector<OwnedCommand>;
+
+  public:
+    // Iterates the commands as plain pointers.
+    class const_iterator {
+      public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = OutlineCommand*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = OutlineCommand*;
+        const_iterator() = default;
+        explicit const_iterator(Storage::const_iterator at) : at_(at) {}
+        OutlineCommand* operator*() const { return at_->get(); }
+        OutlineCommand* operator[](difference_type n) const { return at_[n].get(); }
+        const_iterator& operator++() { return ++at_, *this; }
+        const_iterator operator++(int) { return const_iterator(at_++); }
+        const_iterator& operator--() { return --at_, *this; }
+        const_iterator operator--(int) { return const_iterator(at_--); }
+        const_iterator& operator+=(difference_type n) { return at_ += n, *this; }
+        const_iterator& operator-=(difference_type n) { return at_ -= n, *this; }
+        friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
+        friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
+        friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const_iterator a, const_iterator b) {
+            return a.at_ - b.at_;
+        }
+        friend auto operator<=>(const const_iterator&, const const_iterator&) = default;
+
+      private:
+        Storage::const_iterator at_;
+    };
+
+    CommandCollection() = default;
+    CommandCollection(CommandCollection&&) noexcept = default;
+    CommandCollection& operator=(CommandCollection&& other) noexcept {
+        if (this != &other) {
+            FreeAll();
+            items_ = std::move(other.items_);
+            retired_ = std::move(other.retired_);
+        }
+        return *this;
+    }
+    ~CommandCollection() { FreeAll(); }
+    void swap(CommandCollection& other) noexcept {
+        items_.swap(other.items_);
+        retired_.swap(other.retired_);
+    }
+
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void reserve(size_t n) { items_.reserve(n); }
+    OutlineCommand* operator[](size_t i) const { return items_[i].get(); }
+    OutlineCommand* at(size_t i) const { return items_.at(i).get(); }
+    OutlineCommand* front() const { return items_.front().get(); }
+    OutlineCommand* back() const { return items_.back().get(); }
+    const_iterator begin() const { return const_iterator(items_.begin()); }
+    const_iterator end() const { return const_iterator(items_.end()); }
+    // Position of the command; -1 when the list does not hold it.
+    int IndexOf(const OutlineCommand* command) const {
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (items_[i].get() == command)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // Appends the command; gives it back as a plain pointer.
+    template <class T, class D> T* Insert(std::unique_ptr<T, D> command) {
+        T* raw = command.get();
+        items_.emplace_back(std::move(command));
+        return raw;
+    }
+    // Inserts the command before `index` (clamped to 0..size()).
+    template <class T, class D> T* AtInsert(ptrdiff_t index, std::unique_ptr<T, D> command) {
+        T* raw = command.get();
+        items_.emplace(items_.begin() + Clamped(index), std::move(command));
+        return raw;
+    }
+    // Moves every command of `other` before `index`, in order.
+    void AtInsertAll(ptrdiff_t index, CommandCollection&& other) {
+        items_.insert(items_.begin() + Clamped(index),
+                      std::make_move_iterator(other.items_.begin()),
+                      std::make_move_iterator(other.items_.end()));
+        other.items_.clear();
+    }
+    // Takes the command at `index` out without freeing it: the caller owns it.
+    OwnedCommand AtDelete(size_t index) {
+        OwnedCommand taken = std::move(items_[index]);
+        items_.erase(items_.begin() + static_cast<ptrdiff_t>(index));
+        return taken;
+    }
+    // Takes the commands [first, last) out, in order, into a list of their own.
+    CommandCollection TakeRange(size_t first, size_t last) {
+        CommandCollection taken;
+        auto a = items_.begin() + static_cast<ptrdiff_t>(first);
+        auto b = items_.begin() + static_cast<ptrdiff_t>(last);
+        taken.items_.assign(std::make_move_iterator(a), std::make_move_iterator(b));
+        items_.erase(a, b);
+        return taken;
+    }
+    // Frees the command at `index`, or the commands [first, last).
+    void FreeAt(size_t index) { AtDelete(index); }
+    void FreeRange(size_t first, size_t last) { TakeRange(first, last); }
+    void FreeBack() { FreeAt(items_.size() - 1); }
+    // Takes the command at `index` out but keeps it alive until FreeRetired
+    // (or the list's end): a command that takes itself out of its list is
+    // still running when it does.
+    void Retire(size_t index) { retired_.push_back(AtDelete(index)); }
+    void FreeRetired() { retired_.clear(); }
+    // Frees every command. Each leaves the list before it is freed, so that
+    // a destructor looking at the list finds it consistent.
+    void FreeAll() {
+        while (!items_.empty())
+            FreeBack();
+        FreeRetired();
+    }
+
+  private:
+    ptrdiff_t Clamped(ptrdiff_t index) const {
+        return index < 0 ? 0 : std::min(index, static_cast<ptrdiff_t>(items_.size()));
+    }
+
+    Storage items_;
+    Storage retired_;
+};
 
 struct PointI16 {
     int16_t x = 0;
@@ -98,13 +242,13 @@ struct SelectionCounts {
 
 struct EditRecord {
     // --- the loaded character ---
-    std::vector<OutlineCommand*> AuxiliaryList;
-    std::vector<OutlineCommand*> CommandList; // outline, guide and blue-zone commands in order
-    std::vector<DisplayItem*> DisplayList;    // items built from CommandList
-    std::vector<DisplayItem*> DrawingList;    // items of the subroutine preview
-    PointI16 CurrentPoint;                    // charstring current point
-    PointI16 SubpathStart;                    // start of the open subpath
-    int16_t SidebearingX = 0;                 // from hsbw or sbw
+    CommandCollection AuxiliaryList;
+    CommandCollection CommandList;         // outline, guide and blue-zone commands in order
+    std::vector<DisplayItem*> DisplayList; // items built from CommandList
+    std::vector<DisplayItem*> DrawingList; // items of the subroutine preview
+    PointI16 CurrentPoint;                 // charstring current point
+    PointI16 SubpathStart;                 // start of the open subpath
+    int16_t SidebearingX = 0;              // from hsbw or sbw
     int16_t SidebearingY = 0;
     int16_t AdvanceX = 0;
     int16_t AdvanceY = 0;

@@ -2,6 +2,7 @@
 #include "common/window_routines.h"
 
 #include "common/colour_scheme.h"
+#include "common/gdi_handles.h"
 #include "common/settings_record.h"
 #include "common/text_routines.h"
 #include "platform/dialogs.h"
@@ -69,13 +70,12 @@ void MoveKeepingSize(HWND window, int x, int y) {
 void BlitBitmap(HDC dc, HBITMAP bitmap, int x, int y, int w, int h) {
     if (!dc)
         return;
-    HDC mem = CreateCompatibleDC(dc);
+    MemoryDC mem(dc);
     if (!mem)
         return;
     HGDIOBJ old = SelectObject(mem, bitmap);
     BitBlt(dc, x, y, w, h, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
-    DeleteDC(mem);
 }
 
 int SnapOne(int v, int w, int half, int o) {
@@ -109,6 +109,17 @@ void SetGlyphMapping(EditRecord& record, HDC dc) {
     int w, h;
     ClientSize(record.CanvasWindow, w, h);
     MapGlyphView(record, dc, w, h, record.ZoomFactor, record.ScrollOrigin.x, record.ScrollOrigin.y);
+}
+
+GlyphDCScope::GlyphDCScope(EditRecord& record, HWND window)
+    : Record(record), Saved(record.CurrentDC), Dc(window ? WindowDC(window) : WindowDC()) {
+    Record.CurrentDC = Dc;
+    if (Dc)
+        SetGlyphMapping(Record, Dc);
+}
+
+GlyphDCScope::~GlyphDCScope() {
+    Record.CurrentDC = Saved;
 }
 
 void SetPreviewMapping(EditRecord& record, HWND window, HDC dc) {
@@ -165,7 +176,7 @@ int DeviceToLogicalY(HDC dc, int value) {
 }
 
 void RealizeAppPalette(HWND window) {
-    HDC dc = GetDC(window);
+    WindowDC dc(window);
     if (!dc)
         return;
     HPALETTE old = SelectPalette(dc, AppPalette, FALSE);
@@ -175,14 +186,10 @@ void RealizeAppPalette(HWND window) {
     SetSystemPaletteUse(dc, SYSPAL_STATIC);
     if (old)
         SelectPalette(dc, old, FALSE);
-    ReleaseDC(window, dc);
 }
 
 int ScreenBitsPerPixel() {
-    HDC dc = GetDC(0);
-    int bits = GetDeviceCaps(dc, BITSPIXEL);
-    ReleaseDC(0, dc);
-    return bits;
+    return GetDeviceCaps(WindowDC(0), BITSPIXEL);
 }
 
 void CenterOnScreen(HWND window) {

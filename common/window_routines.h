@@ -8,6 +8,7 @@
 #include "common/edit_record.h"
 #include "platform/user.h"
 #include "platform/wintypes.h"
+#include "common/gdi_handles.h"
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,20 @@ extern int16_t NoNameCounter;
 // smaller of ZoomFactor x width and x height). Sets the record's
 // MarkerSize, HitTolerance and Visible* limits. Nothing for a null DC.
 void SetGlyphMapping(EditRecord& record, HDC dc);
+// While it lives, the record's CurrentDC is a DC of `window` with the glyph
+// mapping (none without a window); the former one comes back after.
+class GlyphDCScope {
+  public:
+    GlyphDCScope(EditRecord& record, HWND window);
+    ~GlyphDCScope();
+    GlyphDCScope(const GlyphDCScope&) = delete;
+    GlyphDCScope& operator=(const GlyphDCScope&) = delete;
+
+  private:
+    EditRecord& Record;
+    HDC Saved;
+    WindowDC Dc;
+};
 // The same for another window at zoom 1.4 and window origin 0,0, with
 // AppPalette realised in the DC first; the marker size becomes 8/10.
 void SetPreviewMapping(EditRecord& record, HWND window, HDC dc);

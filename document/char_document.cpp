@@ -83,9 +83,9 @@ void CharDocument::DetachFromFont() {
     attached_ = false;
     // A character still loaded goes with the document.
     FreeDisplayList(Record->DisplayList);
-    FreeCommands(Record->CommandList);
+    Record->CommandList.FreeAll();
     Record->DrawingList.clear();
-    Record->AuxiliaryList.clear();
+    Record->AuxiliaryList.FreeAll();
 }
 
 void CharDocument::ReleaseFont() {
@@ -209,7 +209,7 @@ int CharDocument::RemoveUnusedSubroutines() {
 void CharDocument::CloseCharacter() {
     EditRecord& r = *Record;
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
     r.CharacterLoaded = 0;
     r.CharacterModified = 0;
     r.CharacterName.clear();

@@ -99,7 +99,7 @@ class CharDocument : public DocumentBase {
     virtual void RemoveBlueZoneCommands();
     virtual void RemoveHelplineCommands();
     // The 11-byte block cleared and filled from the list's commands.
-    virtual void ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block);
+    virtual void ClassifyCommands(const CommandCollection& list, uint8_t* block);
     virtual void RebuildDisplayList();
     // UM_REDRAWVIEW, UM_REFRESH, UM_REFRESH to each view in list order.
     virtual void RedrawViews();
@@ -120,8 +120,8 @@ class CharDocument : public DocumentBase {
     // Collections of the last seac read (the reader hands its lists
     // directly to the composite command; these stay empty until an
     // operation needs them).
-    std::vector<OutlineCommand*> CompositeBaseList;
-    std::vector<OutlineCommand*> CompositeAccentList;
+    CommandCollection CompositeBaseList;
+    CommandCollection CompositeAccentList;
     // --- end of the outline model's part ---
 
     // --- path operations on the loaded character, each recording its undo

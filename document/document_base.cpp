@@ -27,10 +27,10 @@ void DocumentBase::InitEditRecord() {
     r.FillMode = AppSettings ? AppSettings->FillModeOn : 0;
     r.CharacterName.clear();
     r.FontBBox = BoxI16{-100, 900, 1000, -300};
-    r.CommandList.clear();
+    r.CommandList.FreeAll();
     r.DisplayList.clear();
     r.DrawingList.clear();
-    r.AuxiliaryList.clear();
+    r.AuxiliaryList.FreeAll();
     r.ZoomFactor = kStandardZoom;
     r.ScrollOrigin = PointI16{r.BBoxCentreX, r.BBoxCentreY};
     r.HintingBlock = HintingValues{};

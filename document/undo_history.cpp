@@ -35,12 +35,8 @@ std::string UndoStepText(UINT id) {
 UndoSnapshot::UndoSnapshot(const std::string& stepName)
     : StepName(CutToChars(stepName, UNDO_NAME_LIMIT)) {}
 
-UndoSnapshot::~UndoSnapshot() {
-    FreeCommands(Commands);
-}
-
 void UndoSnapshot::CaptureCommands(const CommandCollection& list) {
-    FreeCommands(Commands);
+    Commands.FreeAll();
     for (OutlineCommand* c : list)
         c->CloneCommand(Commands);
 }
@@ -55,7 +51,7 @@ void UndoSnapshot::CaptureViewState(const EditRecord& r) {
 }
 
 void UndoSnapshot::RestoreCommands(CommandCollection& list) const {
-    FreeCommands(list);
+    list.FreeAll();
     for (OutlineCommand* c : Commands)
         c->CloneCommand(list);
 }

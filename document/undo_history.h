@@ -18,7 +18,7 @@ constexpr int UNDO_NAME_LIMIT = 32; // characters of a step name
 class UndoSnapshot {
   public:
     explicit UndoSnapshot(const std::string& stepName);
-    virtual ~UndoSnapshot();
+    virtual ~UndoSnapshot() = default;
     UndoSnapshot(const UndoSnapshot&) = delete;
     UndoSnapshot& operator=(const UndoSnapshot&) = delete;
     virtual void CaptureCommands(const CommandCollection& list);

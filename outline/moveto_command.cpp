@@ -156,7 +156,6 @@ int MovetoCommand::CloneCommand(CommandCollection& target) {
         Operands.PushOperand(dx);
         Operands.PushOperand(dy);
     }
-    auto* c = new MovetoCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<MovetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }

@@ -15,6 +15,7 @@
 #include "shell/app_globals.h"
 #include "shell/child_windows.h"
 #include "shell/frame_window.h"
+#include "common/gdi_handles.h"
 #include "shell/menu_state.h"
 #include "shell/preferences_dialog.h"
 #include "shell/status_line.h"
@@ -182,7 +183,7 @@ void FrameWindow::PaintStatusPanes(HDC dc) {
 
 void FrameWindow::WMSize(owl::Message& msg) {
     DefaultProcessing(msg);
-    RebuildStatusBackground(Handle(), &StatusBackground);
+    RebuildStatusBackground(Handle(), StatusBackground);
     PlaceClient();
     PlaceDockedToolbar();
 }
@@ -386,11 +387,10 @@ void FrameWindow::WMActivate(owl::Message& msg) {
     if (LOWORD(msg.WParam) == WA_INACTIVE)
         return;
     if (AppPalette) {
-        HDC dc = GetDC(Handle());
+        WindowDC dc(Handle());
         HPALETTE old = SelectPalette(dc, AppPalette, FALSE);
         RealizePalette(dc);
         SelectPalette(dc, old, FALSE);
-        ReleaseDC(Handle(), dc);
     }
     int count = 0;
     CountChildWindows(count);

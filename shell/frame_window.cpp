@@ -192,9 +192,7 @@ FrameWindow::~FrameWindow() {
     Log("settings");
 
     WinHelp(Handle(), HELP_FILE, HELP_QUIT, 0);
-    if (StatusBackground)
-        DeleteObject(StatusBackground);
-    StatusBackground = 0;
+    StatusBackground.Reset();
     Log("status line");
 
     // The library's MDI frame destructor runs after this body; the windows

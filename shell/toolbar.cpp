@@ -1,6 +1,7 @@
 #include "shell/toolbar.h"
 
 #include "common/edit_record.h"
+#include "common/gdi_handles.h"
 #include "common/private_messages.h"
 #include "common/settings_record.h"
 #include "common/window_routines.h"
@@ -60,19 +61,15 @@ ToolbarButton::ToolbarButton(UINT id, const char* bitmap)
       InactiveName(Limited(std::string(bitmap) + "_I")) {}
 
 void ToolbarButton::DrawButtonFace(HDC dc, const std::string& name) {
-    HBITMAP bitmap = LoadBitmap(platform::ProgramInstance(), name.c_str());
-    if (!bitmap)
-        return;
-    DrawButtonBitmap(dc, bitmap, 0, 0);
-    DeleteObject(bitmap);
+    GdiObject bitmap(LoadBitmap(platform::ProgramInstance(), name.c_str()));
+    if (bitmap)
+        DrawButtonBitmap(dc, bitmap, 0, 0);
 }
 
 void ToolbarButton::RedrawButton(const std::string& name) {
     if (!Window)
         return;
-    HDC dc = GetDC(Window);
-    DrawButtonFace(dc, name);
-    ReleaseDC(Window, dc);
+    DrawButtonFace(WindowDC(Window), name);
 }
 
 void ToolbarButton::DrawButtonItem(const DRAWITEMSTRUCT& item) {

@@ -332,7 +332,7 @@ TEST_F(CharDocumentOutlineTest, ClassificationTellsPathsStemsAndOpenRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<GlyphProgram> p = ProgramOf(c.steps);
-        std::vector<OutlineCommand*> list;
+        CommandCollection list;
         CharstringReader reader(r, doc->GetFont());
         reader.ResetCharstringReader();
         SubpathOpen = 0; // no hsbw here to clear what the case before left
@@ -342,7 +342,6 @@ TEST_F(CharDocumentOutlineTest, ClassificationTellsPathsStemsAndOpenRuns) {
         std::vector<int> got{block[0] | block[1] << 8};
         got.insert(got.end(), block + 2, block + SUBR_SCRATCH_BYTES);
         EXPECT_EQ(got, c.block);
-        FreeCommands(list);
     }
 }
 

@@ -55,7 +55,7 @@ class CommandView : public GlyphView {
         Feedback.ClearFeedback();
         Feedback.SetFeedbackOwner(nullptr);
         FreeDisplayList(Record.DisplayList);
-        FreeCommands(Record.CommandList);
+        Record.CommandList.FreeAll();
         GlyphView::TearDown();
     }
     OutlineCommand* At(int i) { return Record.CommandList[i]; }
@@ -161,10 +161,6 @@ namespace {
 
 class CutTest : public GlyphView {
   protected:
-    void TearDown() override {
-        FreeCommands(Record.CommandList);
-        GlyphView::TearDown();
-    }
     void Read(std::initializer_list<CsItem> items) {
         auto p = MakeCharstring("", items);
         ASSERT_EQ(ReadInto(Record, nullptr, *p), 0);
@@ -248,11 +244,9 @@ TEST_F(CommandView, HiddenStemsAndGuidesAreNeitherDrawnNorPickedButStemsAreWritt
     HiddenHints hidden;
     FreeDisplayList(Record.DisplayList);
     Operands.PushOperand(500);
-    auto* ascender = new AscenderGuide(Record);
+    auto* ascender = Record.CommandList.AtInsert(0, std::make_unique<AscenderGuide>(Record));
     Operands.PushOperand(120);
-    auto* temp = new HTempGuide(Record, 0);
-    Record.CommandList.insert(Record.CommandList.begin(), temp);
-    Record.CommandList.insert(Record.CommandList.begin(), ascender);
+    auto* temp = Record.CommandList.AtInsert(1, std::make_unique<HTempGuide>(Record, 0));
     for (OutlineCommand* c : Record.CommandList)
         c->BuildDisplayItems(Record.DisplayList);
     OutlineCommand* stem = At(3);
@@ -310,7 +304,7 @@ class CompositeView : public GlyphView {
     }
     void TearDown() override {
         FreeDisplayList(Record.DisplayList);
-        FreeCommands(Record.CommandList);
+        Record.CommandList.FreeAll();
         GlyphView::TearDown();
     }
     SeacCommand* Seac = nullptr;

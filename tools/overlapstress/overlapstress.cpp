@@ -56,7 +56,7 @@ void AppendMovedCopy(EditRecord& record, int dx, int dy) {
     size_t at = record.CommandList.size();
     if (at > 0 && record.CommandList.back()->Kind == KIND_ENDCHAR)
         --at;
-    record.CommandList.insert(record.CommandList.begin() + at, copy.begin(), copy.end());
+    record.CommandList.AtInsertAll(at, std::move(copy));
 }
 
 } // namespace
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         reader.ResetCharstringReader();
         if (reader.ReadCharstring(record.CommandList, source) != 0) {
             std::fprintf(stderr, "read %s failed\n", name.c_str());
-            FreeCommands(record.CommandList);
+            record.CommandList.FreeAll();
             failed = true;
             continue;
         }
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
                 std::printf("refused %s: %s\n", name.c_str(), why.c_str());
                 ++refused;
             }
-            FreeCommands(record.CommandList);
+            record.CommandList.FreeAll();
             continue;
         }
         if (EncodeCommandList(record.CommandList) != 0) {
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
                 failed = true;
             }
         }
-        FreeCommands(record.CommandList);
+        record.CommandList.FreeAll();
     }
     std::vector<std::string> messages;
     code = WriteFontFiles(*font, argv[2], argv[2], messages);
