@@ -582,3 +582,10 @@ int FindPrevCommandByName(const EditRecord& record, int start, const std::string
             return i;
     return -1;
 }
+
+void PushDeltaOperands(int kind, int horizontalKind, int verticalKind, int dx, int dy) {
+    if (kind != verticalKind)
+        Operands.PushOperand(dx);
+    if (kind != horizontalKind)
+        Operands.PushOperand(dy);
+}
