@@ -28,14 +28,6 @@ bool Same(PointI16 a, PointI16 b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// The coordinate along the flex and the one across it.
-int16_t& Along(PointI16& p, bool horizontal) {
-    return horizontal ? p.x : p.y;
-}
-int16_t& Across(PointI16& p, bool horizontal) {
-    return horizontal ? p.y : p.x;
-}
-
 } // namespace
 
 FlexCommand::FlexCommand(EditRecord& owner, int16_t kind) : CurvedSegmentCommand(owner, kind) {

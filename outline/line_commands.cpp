@@ -374,14 +374,7 @@ bool LinetoCommand::DeleteIfSelected() {
 
 int LinetoCommand::CloneCommand(CommandCollection& target) {
     // The constructor pops its deltas: give it this line's own.
-    if (Kind == KIND_HLINETO) {
-        Operands.PushOperand(P1.x - P0.x);
-    } else if (Kind == KIND_VLINETO) {
-        Operands.PushOperand(P1.y - P0.y);
-    } else {
-        Operands.PushOperand(P1.x - P0.x);
-        Operands.PushOperand(P1.y - P0.y);
-    }
+    PushDeltaOperands(Kind, KIND_HLINETO, KIND_VLINETO, P1.x - P0.x, P1.y - P0.y);
     auto* c = target.Insert(std::make_unique<LinetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }

@@ -147,15 +147,7 @@ bool MovetoCommand::DeleteIfSelected() {
 
 int MovetoCommand::CloneCommand(CommandCollection& target) {
     // The constructor pops its delta: give it this move's own.
-    int dx = P1.x - P0.x, dy = P1.y - P0.y;
-    if (Kind == KIND_VMOVETO) {
-        Operands.PushOperand(dy);
-    } else if (Kind == KIND_HMOVETO) {
-        Operands.PushOperand(dx);
-    } else {
-        Operands.PushOperand(dx);
-        Operands.PushOperand(dy);
-    }
+    PushDeltaOperands(Kind, KIND_HMOVETO, KIND_VMOVETO, P1.x - P0.x, P1.y - P0.y);
     auto* c = target.Insert(std::make_unique<MovetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }

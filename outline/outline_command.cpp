@@ -601,3 +601,10 @@ void ExactPoint::MakeCurrent(EditRecord& r) const {
     r.ExactPointY = y;
     r.CurrentPoint = {RoundToInt16(x), RoundToInt16(y)};
 }
+
+void PushDeltaOperands(int kind, int horizontalKind, int verticalKind, int dx, int dy) {
+    if (kind != verticalKind)
+        Operands.PushOperand(dx);
+    if (kind != horizontalKind)
+        Operands.PushOperand(dy);
+}
