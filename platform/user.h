@@ -369,7 +369,6 @@ constexpr UINT SC_MOUSEMENU = 0xF090;  // open the system menu with the mouse
 constexpr UINT SC_KEYMENU = 0xF100;    // open the menu with the keyboard
 constexpr UINT SC_ARRANGE = 0xF110;    // arrange icons
 constexpr UINT SC_RESTORE = 0xF120;    // restore
-constexpr UINT SC_TASKLIST = 0xF130;   // switch task (does nothing here)
 
 // WM_SIZE types
 constexpr UINT SIZE_RESTORED = 0;  // normal size
