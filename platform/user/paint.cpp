@@ -4,9 +4,11 @@
 #include "platform/dialog/window_bars.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
+#include "platform/services.h"
 #include "platform/user/wm.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi.h"
@@ -662,6 +664,33 @@ void SysCommand(Window* w, WPARAM wp, LPARAM lp) {
     }
 }
 
+// The wheel over a window with scroll bars: what its bar sends for the arrow, three lines a
+// notch (Shift, or a window with a horizontal bar only, scrolls across); a child without bars
+// hands it to its parent.
+void WheelAsScrolling(Window* w, WPARAM wp, LPARAM lp) {
+    int delta = static_cast<int16_t>(HIWORD(wp));
+    bool shift = (LOWORD(wp) & MK_SHIFT) != 0;
+    UINT bar = 0;
+    if ((w->style & WS_VSCROLL) && !(shift && (w->style & WS_HSCROLL)))
+        bar = WM_VSCROLL;
+    else if (w->style & WS_HSCROLL)
+        bar = WM_HSCROLL;
+    if (!bar) {
+        if ((w->style & WS_CHILD) && w->parent != WM().desktop)
+            Send(w->parent, WM_MOUSEWHEEL, wp, lp);
+        return;
+    }
+    if (delta == 0)
+        return;
+    HWND h = w->handle;
+    int lines = 3 * std::max(1, std::abs(delta) / 120);
+    WPARAM code = delta > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < lines && WM().Get(h); ++i)
+        Send(h, bar, code, 0);
+    if (WM().Get(h))
+        Send(h, bar, SB_ENDSCROLL, 0);
+}
+
 } // namespace
 
 LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -814,6 +843,9 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SYSCOMMAND:
         SysCommand(w, wp, lp);
+        return 0;
+    case WM_MOUSEWHEEL:
+        WheelAsScrolling(w, wp, lp);
         return 0;
     case WM_SYSKEYDOWN:
         if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT)) {
