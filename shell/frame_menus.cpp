@@ -182,6 +182,7 @@ void FrameWindow::PaintStatusPanes(HDC dc) {
 
 void FrameWindow::WMSize(owl::Message& msg) {
     DefaultProcessing(msg);
+    ScreenMetrics(); // the frame fills the screen, which follows the host window's size
     RebuildStatusBackground(Handle(), &StatusBackground);
     PlaceClient();
     PlaceDockedToolbar();

@@ -57,7 +57,6 @@ class FrameWindow : public owl::MDIFrame {
     bool placementKnown_ = false;
     RECT lastRect_{};
     bool lastMaximized_ = false;
-    bool lastIconic_ = false;
 
   public:
     virtual void ScreenMetrics();

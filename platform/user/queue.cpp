@@ -565,7 +565,7 @@ bool PeekInternal(MSG* msg, HWND filter, UINT first, UINT last, UINT flags) {
     }
     if (InRange(WM_PAINT, first, last)) {
         if (Window* w = FindPaintWindow(filter)) {
-            *msg = MSG{w->handle, WM_PAINT, 0, 0, wm.backend().Now(), wm.cursorPos};
+            *msg = MSG{w->handle, PaintMessageOf(w), 0, 0, wm.backend().Now(), wm.cursorPos};
             if (flags & PM_REMOVE)
                 wm.current = *msg;
             return true;
