@@ -177,7 +177,7 @@ void FrameWindow::PaintStatusPanes(HDC dc) {
     StatusPane* panes[] = {HelpPane, CoordinatesPane, ZoomPane, InfoPane};
     for (StatusPane* pane : panes)
         if (pane)
-            pane->PaintPaneBackground(dc);
+            pane->Repaint(dc);
 }
 
 void FrameWindow::WMSize(owl::Message& msg) {

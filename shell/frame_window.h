@@ -125,7 +125,8 @@ class FrameWindow : public owl::MDIFrame {
     // Toolbar and layout (frame_layout.cpp).
     void BuildToolbar();
     void RebuildToolbar();
-    void ShowToolbar(int show);
+    void ShowToolbar(int show); // shown or hidden; the client takes a hidden docked toolbar's edge
+    bool DockedToolbarShown();
     void PlaceClient();
     void PlaceDockedToolbar();
     void UMToolbarButton(owl::Message& msg);
