@@ -25,6 +25,7 @@
 #include "shell/status_line.h"
 #include "shell/toolbar.h"
 #include "shell/window_routines.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -700,4 +701,46 @@ TEST_F(WorkingFrame, AHiddenDockedToolbarLeavesItsEdgeToTheClient) {
     EXPECT_EQ(WindowRectIn(client, frame->Handle()).left, 27);
     Close(chars);
     EXPECT_EQ(WindowRectIn(client, frame->Handle()).left, 0);
+}
+
+namespace {
+
+// A file named on the command line, in a build without character windows.
+class StartWithAFile : public WorkingFrame {
+  protected:
+    void BeforeStart() override {
+        ChildBuilders.OpenFile = nullptr;
+        ProgramArguments = {File()};
+        platform::test::ClearMessageBoxRecords();
+        platform::test::AnswerMessageBox("Cannot open file", IDOK);
+    }
+    virtual std::string File() = 0;
+};
+
+class StartWithAMissingFile : public StartWithAFile {
+    std::string File() override { return "/nonexistent/folder/NOSUCHFILE.pfb"; }
+};
+
+class StartWithAFont : public StartWithAFile {
+    std::string File() override {
+        return font.Copy(tessaril_test::UrwFontDir() / "NimbusSans-Regular.pfb").string();
+    }
+    tessaril_test::ScratchFolder font{"cmdline"};
+};
+
+} // namespace
+
+TEST_F(StartWithAMissingFile, SaysTheFileCannotBeOpenedAndWhy) {
+    ASSERT_EQ(platform::test::MessageBoxRecords().size(), 1u);
+    EXPECT_EQ(platform::test::MessageBoxRecords()[0].text,
+              "Cannot open file \"/nonexistent/folder/NOSUCHFILE.pfb\":\r\n\n- No such file or "
+              "directory");
+    EXPECT_EQ(CharWindows(), 0);
+}
+
+TEST_F(StartWithAFont, SaysFontsNeedACharacterWindow) {
+    ASSERT_EQ(platform::test::MessageBoxRecords().size(), 1u);
+    const std::string& text = platform::test::MessageBoxRecords()[0].text;
+    EXPECT_NE(text.find("NimbusSans-Regular.pfb\":"), std::string::npos) << text;
+    EXPECT_NE(text.find("character windows"), std::string::npos) << text;
 }
