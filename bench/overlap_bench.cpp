@@ -74,7 +74,7 @@ struct Fixture {
             CharstringReader reader(*r, font.get());
             reader.ResetCharstringReader();
             if (reader.ReadCharstring(r->CommandList, *program) != 0 || r->IsCompositeFlag) {
-                FreeCommands(r->CommandList);
+                r->CommandList.FreeAll();
                 continue;
             }
             SelectAllCommands(*r);
@@ -93,15 +93,11 @@ struct Fixture {
                     MovePoint(copy.back()->P3, 37, 23);
                 }
             }
-            r->CommandList.insert(r->CommandList.end() - 1, copy.begin(), copy.end());
+            r->CommandList.AtInsertAll(r->CommandList.size() - 1, std::move(copy));
             doubled.push_back(std::move(r));
         }
         FT_Done_Face(face);
         FT_Done_FreeType(lib);
-    }
-    ~Fixture() {
-        for (auto& r : doubled)
-            FreeCommands(r->CommandList);
     }
 };
 
@@ -127,7 +123,7 @@ void RemoveOverlapsPerGlyph(benchmark::State& state) {
             bool changed;
             std::string message;
             benchmark::DoNotOptimize(OverlapRemover(work, 0).Run(changed, message));
-            FreeCommands(work.CommandList);
+            work.CommandList.FreeAll();
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.doubled.size()));

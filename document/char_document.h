@@ -99,7 +99,7 @@ class CharDocument : public DocumentBase {
     virtual void RemoveBlueZoneCommands();
     virtual void RemoveHelplineCommands();
     // The 11-byte block cleared and filled from the list's commands.
-    virtual void ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block);
+    virtual void ClassifyCommands(const CommandCollection& list, uint8_t* block);
     virtual void RebuildDisplayList();
     // UM_REDRAWVIEW, UM_REFRESH, UM_REFRESH to each view in list order.
     virtual void RedrawViews();
@@ -120,12 +120,8 @@ class CharDocument : public DocumentBase {
     // Collections of the last seac read (the reader hands its lists
     // directly to the composite command; these stay empty until an
     // operation needs them).
-    std::vector<OutlineCommand*> CompositeBaseList;
-    std::vector<OutlineCommand*> CompositeAccentList;
-    // Messages of the views (kept here until the program-wide message
-    // table carries them).
-    static constexpr UINT UM_REFRESH = 0x0400 + 43;
-    static constexpr UINT UM_REDRAWVIEW = 0x0400 + 45;
+    CommandCollection CompositeBaseList;
+    CommandCollection CompositeAccentList;
     // --- end of the outline model's part ---
 
     // --- path operations on the loaded character, each recording its undo
@@ -138,9 +134,6 @@ class CharDocument : public DocumentBase {
     virtual int FinishDrawnPath(const ShapePath& path);
     virtual int InsertRectangle(ShapePath& path, HWND parent);
     virtual int InsertEllipse(ShapePath& path, HWND parent);
-
-    // The views learn that the character changed (list, caption, view).
-    static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;
 
     Type1Font* Font = nullptr;
     // The document's undo steps (built when it attaches to its font).

@@ -3,13 +3,13 @@
 // again, the list stored back as the glyph, and its classification.
 #include "document/char_document.h"
 
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
 #include "outline/charstring_reader.h"
 #include "outline/display_list.h"
 #include "outline/endchar_commands.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ namespace {
 // Frees the record's display items and commands.
 void FreeCharacter(EditRecord& r) {
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
 }
 
 } // namespace
@@ -30,19 +30,15 @@ int CharDocument::ReadGlyphIntoCommandList(const std::string& name) {
     if (!Font || Font->LoadCharstring(name, program) != 0)
         return -1;
     FreeCharacter(r);
-    HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
-    HDC saved = r.CurrentDC;
-    r.CurrentDC = dc;
-    if (dc)
-        SetGlyphMapping(r, dc);
-    CharstringReader reader(r, Font);
-    reader.ResetCharstringReader();
-    int result = reader.ReadCharstring(r.CommandList, program);
-    InsertBlueZoneCommands();
-    InsertGuideCommands();
-    if (dc)
-        ReleaseDC(r.OwnerWindow, dc);
-    r.CurrentDC = saved;
+    int result;
+    {
+        GlyphDCScope drawing(r, r.OwnerWindow);
+        CharstringReader reader(r, Font);
+        reader.ResetCharstringReader();
+        result = reader.ReadCharstring(r.CommandList, program);
+        InsertBlueZoneCommands();
+        InsertGuideCommands();
+    }
     ClassifyCommands(r.CommandList, r.SubrScratchBlock);
     r.CharacterName = name;
     r.CharacterLoaded = 1;
@@ -77,8 +73,8 @@ int CharDocument::QuerySaveCharacter() {
     if (r.CharacterLoaded && r.CharacterModified) {
         std::string text = "Character \"" + r.CharacterName +
                            "\" has changed.\r\n\n- Do you want to save changes?";
-        answer = ShowMessage(
-            {20366, "Tessaril-[" + r.PfbPath + "]", text, MB_ICONQUESTION | MB_YESNOCANCEL});
+        answer = ShowMessage({IDS_SAVE_CHARACTER, "Tessaril-[" + r.PfbPath + "]", text,
+                              MB_ICONQUESTION | MB_YESNOCANCEL});
         if (answer == IDCANCEL)
             return QUERY_ANSWER_CANCEL;
         if (answer == IDYES) {
@@ -104,16 +100,11 @@ void CharDocument::RebuildCommandList() {
     CharstringReader reader(r, Font);
     if (reader.RereadCommandList() == -1 && !r.CommandList.empty())
         return; // the list no longer fits one charstring: it stays as it was
-    HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
-    HDC saved = r.CurrentDC;
-    r.CurrentDC = dc;
-    if (dc)
-        SetGlyphMapping(r, dc);
-    InsertBlueZoneCommands();
-    InsertGuideCommands();
-    if (dc)
-        ReleaseDC(r.OwnerWindow, dc);
-    r.CurrentDC = saved;
+    {
+        GlyphDCScope drawing(r, r.OwnerWindow);
+        InsertBlueZoneCommands();
+        InsertGuideCommands();
+    }
     ClassifyCommands(r.CommandList, r.SubrScratchBlock);
 }
 
@@ -142,7 +133,7 @@ void CharDocument::ReloadComposite() {
     RedrawViews();
 }
 
-void CharDocument::ClassifyCommands(const std::vector<OutlineCommand*>& list, uint8_t* block) {
+void CharDocument::ClassifyCommands(const CommandCollection& list, uint8_t* block) {
     if (!block)
         return;
     std::fill(block, block + SUBR_SCRATCH_BYTES, 0);

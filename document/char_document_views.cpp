@@ -2,32 +2,29 @@
 // blue-zone commands that stand at the front of every command list.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
+#include "common/window_routines.h"
 #include "font/font_dictionary.h"
 #include "font/operand_stack.h"
 #include "outline/display_list.h"
 #include "outline/guide_commands.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 
 namespace {
 
-void InsertFront(EditRecord& r, OutlineCommand* command) {
-    r.CommandList.insert(r.CommandList.begin(), command);
+void InsertFront(EditRecord& r, OwnedCommand command) {
+    r.CommandList.AtInsert(0, std::move(command));
 }
 
 // Removes and frees every command whose name contains the text.
 void RemoveNamed(EditRecord& r, const std::string& text) {
-    auto& list = r.CommandList;
-    auto keep = std::stable_partition(list.begin(), list.end(), [&](OutlineCommand* c) {
-        return c->Name.find(text) == std::string::npos;
-    });
-    std::vector<OutlineCommand*> removed(keep, list.end());
-    list.erase(keep, list.end());
-    for (OutlineCommand* c : removed)
-        delete c;
+    CommandCollection& list = r.CommandList;
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i]->Name.find(text) != std::string::npos)
+            list.FreeAt(i);
 }
 
 int PairCount(const BluePairs& pairs) {
@@ -45,12 +42,12 @@ void CharDocument::InsertBlueZoneCommands() {
     for (int n = PairCount(d.OtherBlues) - 1; n >= 0; --n) {
         Operands.PushOperand(d.OtherBlues.Pairs[n][0]);
         Operands.PushOperand(d.OtherBlues.Pairs[n][1] - d.OtherBlues.Pairs[n][0]);
-        InsertFront(r, new OtherBlueZone(r, n, ZonesOf(d.OtherBlues)));
+        InsertFront(r, std::make_unique<OtherBlueZone>(r, n, ZonesOf(d.OtherBlues)));
     }
     for (int n = PairCount(d.BlueValues) - 1; n >= 0; --n) {
         Operands.PushOperand(d.BlueValues.Pairs[n][0]);
         Operands.PushOperand(d.BlueValues.Pairs[n][1] - d.BlueValues.Pairs[n][0]);
-        InsertFront(r, new BlueValueZone(r, n, ZonesOf(d.BlueValues)));
+        InsertFront(r, std::make_unique<BlueValueZone>(r, n, ZonesOf(d.BlueValues)));
     }
 }
 
@@ -59,24 +56,24 @@ void CharDocument::InsertGuideCommands() {
     const int hCount = std::clamp<int>(r.HTempGuides.Count, 0, TEMP_GUIDE_LIMIT);
     for (int i = 0; i < hCount; ++i) {
         Operands.PushOperand(r.HTempGuides.Positions[i]);
-        InsertFront(r, new HTempGuide(r, i));
+        InsertFront(r, std::make_unique<HTempGuide>(r, i));
     }
     const int vCount = std::clamp<int>(r.VTempGuides.Count, 0, TEMP_GUIDE_LIMIT);
     for (int i = 0; i < vCount; ++i) {
         Operands.PushOperand(r.VTempGuides.Positions[i]);
-        InsertFront(r, new VTempGuide(r, i));
+        InsertFront(r, std::make_unique<VTempGuide>(r, i));
     }
     const GuideHeightSet& g = r.GuideHeights;
     Operands.PushOperand(g.Descender);
-    InsertFront(r, new DescenderGuide(r));
+    InsertFront(r, std::make_unique<DescenderGuide>(r));
     Operands.PushOperand(g.Baseline);
-    InsertFront(r, new BaselineGuide(r));
+    InsertFront(r, std::make_unique<BaselineGuide>(r));
     Operands.PushOperand(g.XHeight);
-    InsertFront(r, new XHeightGuide(r));
+    InsertFront(r, std::make_unique<XHeightGuide>(r));
     Operands.PushOperand(g.CapHeight);
-    InsertFront(r, new CapHeightGuide(r));
+    InsertFront(r, std::make_unique<CapHeightGuide>(r));
     Operands.PushOperand(g.Ascender);
-    InsertFront(r, new AscenderGuide(r));
+    InsertFront(r, std::make_unique<AscenderGuide>(r));
 }
 
 void CharDocument::RemoveBlueZoneCommands() {
@@ -97,18 +94,10 @@ void CharDocument::RefreshGuideCommands() {
 
 void CharDocument::RebuildDisplayList() {
     EditRecord& r = *Record;
-    HWND view = FirstWindow();
-    HDC dc = view ? GetDC(view) : 0;
-    HDC saved = r.CurrentDC;
-    r.CurrentDC = dc;
-    if (dc)
-        SetGlyphMapping(r, dc);
+    GlyphDCScope drawing(r, FirstWindow());
     FreeDisplayList(r.DisplayList);
     for (OutlineCommand* c : r.CommandList)
         c->BuildDisplayItems(r.DisplayList);
-    if (dc)
-        ReleaseDC(view, dc);
-    r.CurrentDC = saved;
 }
 
 void CharDocument::RedrawViews() {

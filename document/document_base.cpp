@@ -1,8 +1,9 @@
 // The document's view list, its record's start values and the broadcasts.
 #include "document/document_base.h"
 
+#include "common/private_messages.h"
+#include "common/settings_record.h"
 #include "platform/user.h"
-#include "shell/settings_record.h"
 
 #include <algorithm>
 
@@ -26,10 +27,10 @@ void DocumentBase::InitEditRecord() {
     r.FillMode = AppSettings ? AppSettings->FillModeOn : 0;
     r.CharacterName.clear();
     r.FontBBox = BoxI16{-100, 900, 1000, -300};
-    r.CommandList.clear();
+    r.CommandList.FreeAll();
     r.DisplayList.clear();
     r.DrawingList.clear();
-    r.AuxiliaryList.clear();
+    r.AuxiliaryList.FreeAll();
     r.ZoomFactor = kStandardZoom;
     r.ScrollOrigin = PointI16{r.BBoxCentreX, r.BBoxCentreY};
     r.HintingBlock = HintingValues{};

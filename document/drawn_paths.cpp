@@ -35,7 +35,7 @@ void Push(std::initializer_list<int> deltas) {
 void AppendCurve(EditRecord& r, CommandCollection& list, PointI16 p1, PointI16 p2, PointI16 p3) {
     PointI16 p0 = r.CurrentPoint;
     Push({p1.x - p0.x, p1.y - p0.y, p2.x - p1.x, p2.y - p1.y, p3.x - p2.x, p3.y - p2.y});
-    list.push_back(new CurvetoCommand(r, KIND_RRCURVETO));
+    list.Insert(std::make_unique<CurvetoCommand>(r, KIND_RRCURVETO));
 }
 
 PointI16 P(int x, int y) {
@@ -49,7 +49,7 @@ void ConvertElement(EditRecord& r, const ShapePath& path, int i, CommandCollecti
     switch (e.ElementKind) {
     case PATH_POINT:
         Push({p3.x - p0.x, p3.y - p0.y});
-        list.push_back(new LinetoCommand(r, KIND_RLINETO));
+        list.Insert(std::make_unique<LinetoCommand>(r, KIND_RLINETO));
         break;
     case PATH_LINE: {
         // The handle reflected through the node; the outgoing handle at P0
@@ -89,7 +89,7 @@ void ConvertElement(EditRecord& r, const ShapePath& path, int i, CommandCollecti
         // An element of no known kind still has its point: a corner there
         // keeps the count of commands one per element.
         Push({p3.x - p0.x, p3.y - p0.y});
-        list.push_back(new LinetoCommand(r, KIND_RLINETO));
+        list.Insert(std::make_unique<LinetoCommand>(r, KIND_RLINETO));
         break;
     }
 }
@@ -142,7 +142,7 @@ bool SplitSegmentAt(EditRecord& r, int i, PointI16 point, int& k) {
     }
     if (!c->SplitAtClick(point.x, point.y))
         return false;
-    delete c; // the flex left the list for its curves
+    r.CommandList.FreeRetired(); // the flex left the list for its curves
     for (int j = i; j <= i + 1; ++j) {
         OutlineCommand* half = r.CommandList[j];
         if (half->HitTestEndPoint(point.x, point.y)) {
@@ -181,23 +181,21 @@ int AppendShapePath(EditRecord& record, const ShapePath& path) {
     if (path.Count() < 2)
         return -1;
     if (!record.CommandList.empty() && record.CommandList.back()->Kind == KIND_ENDCHAR) {
-        delete record.CommandList.back();
-        record.CommandList.pop_back();
+        record.CommandList.FreeBack();
     }
     CommandCollection added;
     record.CurrentPoint = {0, 0};
     Push({path.Elements[0].PointX, path.Elements[0].PointY});
-    added.push_back(new MovetoCommand(record, KIND_RMOVETO));
+    added.Insert(std::make_unique<MovetoCommand>(record, KIND_RMOVETO));
     for (int i = 1; i < path.Count(); ++i)
         ConvertElement(record, path, i, added);
     Operands.ClearOperands();
-    added.push_back(new ClosepathCommand(record));
+    added.Insert(std::make_unique<ClosepathCommand>(record));
     Operands.ClearOperands();
-    added.push_back(new EndcharCommand(record));
-    for (OutlineCommand* c : added) {
+    added.Insert(std::make_unique<EndcharCommand>(record));
+    for (OutlineCommand* c : added)
         c->NotSelected = 0;
-        record.CommandList.push_back(c);
-    }
+    record.CommandList.AtInsertAll(record.CommandList.size(), std::move(added));
     return 0;
 }
 
@@ -229,17 +227,15 @@ int SpliceShapePath(EditRecord& record, const ShapePath& path) {
     OutlineCommand* connecting;
     if (IsClosepath(*replaced)) {
         Operands.ClearOperands();
-        connecting = new ClosepathCommand(r);
+        connecting = added.Insert(std::make_unique<ClosepathCommand>(r));
         connecting->P0 = r.CurrentPoint;
         connecting->P1 = to;
     } else {
         Push({to.x - r.CurrentPoint.x, to.y - r.CurrentPoint.y});
-        connecting = new LinetoCommand(r, KIND_RLINETO);
+        connecting = added.Insert(std::make_unique<LinetoCommand>(r, KIND_RLINETO));
     }
-    added.push_back(connecting);
-    r.CommandList.erase(r.CommandList.begin() + a + 1);
-    delete replaced;
-    r.CommandList.insert(r.CommandList.begin() + a + 1, added.begin(), added.end());
+    r.CommandList.FreeAt(a + 1);
+    r.CommandList.AtInsertAll(a + 1, std::move(added));
     if (path.Count() < 2)
         return 0;
 
@@ -254,28 +250,26 @@ int SpliceShapePath(EditRecord& record, const ShapePath& path) {
         return 0;
 
     // A closing segment is cut like any other once it is an explicit line.
-    int c = IndexOfCommand(r.CommandList, connecting);
+    int c = r.CommandList.IndexOf(connecting);
     if (IsClosepath(*connecting) && InsertClosingLine(r, c) == 0)
         connecting = r.CommandList[c];
     DeselectAllCommands(r);
     connecting->SelectCommand();
     // A node on the closepath is the path's start already.
-    if (!IsClosepath(*node) && RotatePathStart(r, IndexOfCommand(r.CommandList, node)) != 0) {
+    if (!IsClosepath(*node) && RotatePathStart(r, r.CommandList.IndexOf(node)) != 0) {
         DeselectAllCommands(r);
         return 0;
     }
 
     // The path now starts at the snapped node; the connecting command and
     // what follows it up to the closepath are the part the drawing replaced.
-    int d = IndexOfCommand(r.CommandList, lastDrawn);
+    int d = r.CommandList.IndexOf(lastDrawn);
     int q = FindNextCommandByName(r, d, "closepath");
     if (d < 0 || q < 0)
         return 1;
     int s = LastSelectedIndex(r);
     if (s > d && s < q) {
-        for (int i = s; i < q; ++i)
-            delete r.CommandList[i];
-        r.CommandList.erase(r.CommandList.begin() + s, r.CommandList.begin() + q);
+        r.CommandList.FreeRange(s, q);
         q = s;
     }
     OutlineCommand* close = r.CommandList[q];
@@ -285,8 +279,7 @@ int SpliceShapePath(EditRecord& record, const ShapePath& path) {
     if (IsPlainLine(*before)) {
         // The closepath draws that line itself.
         close->P0 = before->P0;
-        r.CommandList.erase(r.CommandList.begin() + q - 1);
-        delete before;
+        r.CommandList.FreeAt(q - 1);
     }
     DeselectAllCommands(r);
     return 1;

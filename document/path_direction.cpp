@@ -43,12 +43,12 @@ bool IsOneClosedPath(const EditRecord& r, int m, int q) {
     return true;
 }
 
-OutlineCommand* NewLine(EditRecord& r, PointI16 from, PointI16 to) {
+OwnedCommand NewLine(EditRecord& r, PointI16 from, PointI16 to) {
     Operands.ClearOperands();
     Operands.PushOperand(to.x - from.x);
     Operands.PushOperand(to.y - from.y);
     r.CurrentPoint = from;
-    return new LinetoCommand(r, KIND_RLINETO);
+    return std::make_unique<LinetoCommand>(r, KIND_RLINETO);
 }
 
 PointI16 EndOf(OutlineCommand& c, PointI16 fallback) {
@@ -80,7 +80,7 @@ bool ReadReversedSegments(EditRecord& r, PointI16 start, CommandCollection& out)
     for (OutlineCommand* c : out)
         good = good && IsDrawingCommand(*c);
     if (!good)
-        FreeCommands(out);
+        out.FreeAll();
     return good;
 }
 
@@ -94,9 +94,9 @@ int InsertClosingLine(EditRecord& record, int index) {
         return -1;
     SubpathStateKeeper keep(record);
     PointI16 saved = record.CurrentPoint;
-    OutlineCommand* line = NewLine(record, close->P0, close->P1);
+    OwnedCommand line = NewLine(record, close->P0, close->P1);
     record.CurrentPoint = saved;
-    record.CommandList.insert(record.CommandList.begin() + index, line);
+    record.CommandList.AtInsert(index, std::move(line));
     close->P0 = close->P1;
     return 0;
 }
@@ -145,26 +145,20 @@ void ReversePath(EditRecord& record) {
         return;
 
     // Hints inside the path keep their place at its front.
-    CommandCollection body;
-    for (int i = m + 1; i < q; ++i) {
-        OutlineCommand* c = r.CommandList[i];
-        if (IsDrawingCommand(*c))
-            delete c;
-        else
-            body.push_back(c);
-    }
-    body.insert(body.end(), reversed.begin(), reversed.end());
-    r.CommandList.erase(r.CommandList.begin() + m + 1, r.CommandList.begin() + q);
-    r.CommandList.insert(r.CommandList.begin() + m + 1, body.begin(), body.end());
-    q = m + 1 + static_cast<int>(body.size());
+    CommandCollection body = r.CommandList.TakeRange(m + 1, q);
+    for (size_t i = body.size(); i-- > 0;)
+        if (IsDrawingCommand(*body[i]))
+            body.FreeAt(i);
     close->P0 = reversed.empty() ? start : EndOf(*reversed.back(), start);
+    body.AtInsertAll(body.size(), std::move(reversed));
+    q = m + 1 + static_cast<int>(body.size());
+    r.CommandList.AtInsertAll(m + 1, std::move(body));
 
     // The closepath draws the last line itself.
     OutlineCommand* before = r.CommandList[q - 1];
     if (q - 1 > m && IsPlainLine(*before)) {
         close->P0 = before->P0;
-        r.CommandList.erase(r.CommandList.begin() + q - 1);
-        delete before;
+        r.CommandList.FreeAt(q - 1);
     }
 }
 
@@ -186,30 +180,26 @@ int RotatePathStart(EditRecord& record, int k) {
     PointI16 newStart = EndOf(*r.CommandList[k], r.CommandList[k + 1]->P0);
 
     SubpathStateKeeper keep(r);
-    CommandCollection path;
-    for (int i = k + 1; i <= e; ++i)
-        path.push_back(r.CommandList[i]);
+    // From the node after k round to k: the rest of the path, its closing
+    // segment as a line, then its start up to k; the old closepath is left
+    // at f.
+    CommandCollection path = r.CommandList.TakeRange(k + 1, e + 1);
     if (!Same(oldClose->P0, oldClose->P1))
-        path.push_back(NewLine(r, oldClose->P0, oldClose->P1));
-    for (int i = f; i <= k; ++i)
-        path.push_back(r.CommandList[i]);
-    if (path.size() > 1 && IsPlainLine(*path.back())) {
-        delete path.back();
-        path.pop_back();
-    }
+        path.Insert(NewLine(r, oldClose->P0, oldClose->P1));
+    path.AtInsertAll(path.size(), r.CommandList.TakeRange(f, k + 1));
+    if (path.size() > 1 && IsPlainLine(*path.back()))
+        path.FreeBack();
     r.CurrentPoint = newStart;
     for (size_t i = path.size(); i-- > 0;)
         if (IsDrawingCommand(*path[i])) {
             r.CurrentPoint = EndOf(*path[i], newStart);
             break;
         }
-    auto* close = new ClosepathCommand(r);
+    auto* close = path.Insert(std::make_unique<ClosepathCommand>(r));
     close->P0 = r.CurrentPoint;
     close->P1 = newStart;
-    path.push_back(close);
 
-    r.CommandList.erase(r.CommandList.begin() + f, r.CommandList.begin() + c + 1);
-    r.CommandList.insert(r.CommandList.begin() + f, path.begin(), path.end());
-    delete oldClose;
+    r.CommandList.FreeAt(f);
+    r.CommandList.AtInsertAll(f, std::move(path));
     return 0;
 }

@@ -81,8 +81,7 @@ int ConvertSelectedFlexToCurves(EditRecord& record) {
         if (c->ConvertToCurves() != 0)
             continue;
         // The two curves stand before the flex now.
-        record.CommandList.erase(record.CommandList.begin() + i + 2);
-        delete c;
+        record.CommandList.FreeAt(i + 2);
         ++i;
         result = 0;
     }
@@ -143,8 +142,7 @@ int RunPathCutter(EditRecord& record, Type1Font* font, UndoHistory& history, HWN
     after.swap(record.CommandList);
     preview.RestoreCurrentSnapshot();
     RecordUndoStep(history, undoStep);
-    FreeCommands(record.CommandList);
-    record.CommandList.swap(after);
+    record.CommandList = std::move(after);
     record.CharacterModified = 1;
     return 0;
 }

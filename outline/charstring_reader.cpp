@@ -2,6 +2,7 @@
 // flex collection, hint replacement read as nothing, seac components.
 #include "outline/charstring_reader.h"
 
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/encoding_table.h"
 #include "font/type1_font.h"
@@ -14,7 +15,6 @@
 #include "outline/moveto_command.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 
 std::string SeacBaseName;
 std::string SeacAccentName;
@@ -49,22 +49,14 @@ int CharstringReader::RereadCommandList() {
     if (EncodeCommandList(r.CommandList) != 0 || Encoder.StoreEncoded(scratch) != 0)
         return -1;
     FreeDisplayList(r.DisplayList);
-    FreeCommands(r.CommandList);
+    r.CommandList.FreeAll();
     Operands.ClearOperands();
     SubrCallStack.ResetBoundedStack();
-    HDC saved = r.CurrentDC;
-    HDC dc = r.OwnerWindow ? GetDC(r.OwnerWindow) : 0;
-    r.CurrentDC = dc;
-    if (dc)
-        SetGlyphMapping(r, dc);
+    GlyphDCScope drawing(r, r.OwnerWindow);
     r.SubpathStart = {0, 0};
     r.CurrentPoint = {0, 0};
     CharstringReadMode = 1;
-    int result = ReadCharstring(r.CommandList, scratch);
-    if (dc)
-        ReleaseDC(r.OwnerWindow, dc);
-    r.CurrentDC = saved;
-    return result;
+    return ReadCharstring(r.CommandList, scratch);
 }
 
 const GlyphProgram* CharstringReader::Subroutine(int number) {
@@ -77,7 +69,7 @@ bool CharstringReader::EnterSubroutine(int n) {
         if (n == FLEX_START_SUBR) {
             CharstringReadMode = 0;
         } else if (n == FLEX_END_SUBR) {
-            Append(new FlexCommand(Record, KIND_FLEX));
+            Append(std::make_unique<FlexCommand>(Record, KIND_FLEX));
             CharstringReadMode = 1;
         }
         return false;
@@ -107,8 +99,8 @@ void CharstringReader::OperatorRead(int op) {
         Levels.back().afterCallsubr = false;
 }
 
-void CharstringReader::Append(OutlineCommand* command) {
-    Target->push_back(command);
+void CharstringReader::Append(OwnedCommand command) {
+    Target->Insert(std::move(command));
 }
 
 void CharstringReader::ReadMoveto(int16_t kind) {
@@ -124,8 +116,8 @@ void CharstringReader::ReadMoveto(int16_t kind) {
         return;
     }
     if (SubpathOpen)
-        Append(new ClosepathCommand(Record));
-    Append(new MovetoCommand(Record, kind));
+        Append(std::make_unique<ClosepathCommand>(Record));
+    Append(std::make_unique<MovetoCommand>(Record, kind));
 }
 
 void CharstringReader::Blend() {
@@ -202,9 +194,8 @@ CharstringInterpreter::Step CharstringReader::ReadSeac() {
         Operands = kept;
         SubrCallStack = keptCalls;
     }
-    auto* seac = new SeacCommand(r, KIND_SEAC, std::move(baseList), std::move(accentList),
-                                 SeacBaseName, SeacAccentName);
-    Append(seac);
+    auto* seac = Target->Insert(std::make_unique<SeacCommand>(
+        r, KIND_SEAC, std::move(baseList), std::move(accentList), SeacBaseName, SeacAccentName));
     seac->SetAccentOffset(r.SeacAdx, r.SeacAdy);
     if (result != 0)
         PendingError = result;
@@ -215,10 +206,10 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
     EditRecord& r = Record;
     switch (op) {
     case CS_HSTEM:
-        Append(new HStemCommand(r));
+        Append(std::make_unique<HStemCommand>(r));
         break;
     case CS_VSTEM:
-        Append(new VStemCommand(r));
+        Append(std::make_unique<VStemCommand>(r));
         break;
     case CS_VMOVETO:
         ReadMoveto(KIND_VMOVETO);
@@ -232,21 +223,20 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
     case CS_RLINETO:
     case CS_HLINETO:
     case CS_VLINETO:
-        Append(new LinetoCommand(r, static_cast<int16_t>(op)));
+        Append(std::make_unique<LinetoCommand>(r, static_cast<int16_t>(op)));
         break;
     case CS_RRCURVETO:
     case CS_VHCURVETO:
     case CS_HVCURVETO:
-        Append(new CurvetoCommand(r, static_cast<int16_t>(op)));
+        Append(std::make_unique<CurvetoCommand>(r, static_cast<int16_t>(op)));
         break;
     case CS_CLOSEPATH:
         if (!Target->empty() && IsMovetoKind(Target->back()->Kind)) {
             // An empty subpath: the closepath takes its moveto away.
-            delete Target->back();
-            Target->pop_back();
+            Target->FreeBack();
             SubpathOpen = 0;
         } else {
-            Append(new ClosepathCommand(r));
+            Append(std::make_unique<ClosepathCommand>(r));
         }
         break;
     case CS_HSBW:
@@ -254,21 +244,21 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
             Ops.PopOperand();
             Ops.PopOperand();
         } else {
-            Append(new HsbwCommand(r));
+            Append(std::make_unique<HsbwCommand>(r));
         }
         break;
     case CS_ENDCHAR:
         if (SubpathOpen)
-            Append(new ClosepathCommand(r));
-        Append(new EndcharCommand(r));
+            Append(std::make_unique<ClosepathCommand>(r));
+        Append(std::make_unique<EndcharCommand>(r));
         return Step::Stop;
     case CS_VSTEM3:
         for (int k = 0; k < 3; ++k)
-            Append(new VStemCommand(r));
+            Append(std::make_unique<VStemCommand>(r));
         break;
     case CS_HSTEM3:
         for (int k = 0; k < 3; ++k)
-            Append(new HStemCommand(r));
+            Append(std::make_unique<HStemCommand>(r));
         break;
     case CS_SEAC:
         return ReadSeac();
@@ -277,7 +267,7 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
             for (int k = 0; k < 4; ++k)
                 Ops.PopOperand();
         } else {
-            Append(new SbwCommand(r));
+            Append(std::make_unique<SbwCommand>(r));
         }
         break;
     case CS_CALLOTHERSUBR: {

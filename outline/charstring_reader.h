@@ -53,7 +53,7 @@ class CharstringReader : public CharstringInterpreter {
         int previousSubr = -1;
         bool pushed = false; // its number went onto SubrCallStack
     };
-    void Append(OutlineCommand* command);
+    void Append(OwnedCommand command);
     void ReadMoveto(int16_t kind);
     void Blend();
     Step ReadSeac();

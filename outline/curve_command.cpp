@@ -1,6 +1,10 @@
 // Curves: building, writing, dragging, splitting and merging.
 #include "outline/curve_command.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "outline/curve_routines.h"
 #include "outline/display_list.h"
@@ -10,10 +14,6 @@
 #include "outline/line_commands.h"
 #include "outline/path_cut_steps.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +36,8 @@ bool Same(PointI16 a, PointI16 b) {
 
 } // namespace
 
-CurvetoCommand::CurvetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
+CurvetoCommand::CurvetoCommand(EditRecord& owner, int16_t kind)
+    : CurvedSegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
     int dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0, dx3 = 0, dy3 = 0;
     auto pop = [] { return static_cast<int>(RoundToInt16(Operands.PopOperand())); };
@@ -138,21 +139,6 @@ void CurvetoCommand::BuildDisplayItems(DisplayItemList& list) {
                  NotSelected);
     AddControlPointItem(r, list, r.CurrentDC, NodePen, NodeBrush, x[3], y[3], 0, NotSelected);
     DisplayEnd = static_cast<int16_t>(list.size());
-}
-
-void CurvetoCommand::DrawCommand(HDC dc) {
-    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
-}
-
-void CurvetoCommand::SelectCommand() {
-    OutlineCommand::SelectCommand();
-    AddToExtent();
-}
-
-void CurvetoCommand::DeselectCommand() {
-    if (IsSelected())
-        HintDeselected = 1;
-    OutlineCommand::DeselectCommand();
 }
 
 void CurvetoCommand::AddDragFeedback(int dx, int dy) {
@@ -274,18 +260,6 @@ int CurvetoCommand::SegmentDirection(double& angle) {
     return prev->SegmentDirection(angle);
 }
 
-int CurvetoCommand::CornerAngle(double& angle) {
-    if (!NextCommand())
-        return -1;
-    OutlineCommand* next = NextInSubpath();
-    double a1, a2;
-    if (!next || next->StartDirection(a2) != 0 || SegmentDirection(a1) != 0)
-        return -1;
-    if (MeanAngle(a1, a2, angle) != 0)
-        angle = 0.0;
-    return 0;
-}
-
 int CurvetoCommand::ComputeHandleRatiosX() {
     int d = P3.x - P0.x;
     if (d == 0) {
@@ -320,17 +294,6 @@ int CurvetoCommand::ComputeOffsetPoint() {
     Polar.OffsetPoint(P3.x, P3.y, StoredOffsetPoint.x, StoredOffsetPoint.y, a);
     ComputeHandleRatiosX();
     ComputeHandleRatiosY();
-    return 0;
-}
-
-int CurvetoCommand::GetOffsetPoint(int16_t& x, int16_t& y) {
-    x = StoredOffsetPoint.x;
-    y = StoredOffsetPoint.y;
-    return 0;
-}
-
-int CurvetoCommand::SetOffsetPoint(int x, int y) {
-    StoredOffsetPoint = {Clamp16(x), Clamp16(y)};
     return 0;
 }
 
@@ -551,8 +514,8 @@ bool CurvetoCommand::SplitAtParameter(double t) {
     Operands.ClearOperands();
     for (int k = 0; k < 6; ++k)
         Operands.PushOperand(10);
-    auto* n = new CurvetoCommand(*Owner, KIND_RRCURVETO);
-    Owner->CommandList.insert(Owner->CommandList.begin() + i, n);
+    auto* n =
+        Owner->CommandList.AtInsert(i, std::make_unique<CurvetoCommand>(*Owner, KIND_RRCURVETO));
     PointI16 p12 = Lerp(P1, P2, t);
     n->P0 = P0;
     n->P1 = Lerp(P0, P1, t);
@@ -613,9 +576,7 @@ bool CurvetoCommand::DeleteIfSelected() {
             n->MoveStartBy(-dx, -dy);
         }
     }
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
@@ -626,8 +587,7 @@ int CurvetoCommand::CloneCommand(CommandCollection& target) {
     int need = Kind == KIND_RRCURVETO ? 6 : 4;
     for (int k = 0; k < need; ++k)
         Operands.PushOperand(values[k]);
-    auto* c = new CurvetoCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<CurvetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
 
@@ -720,17 +680,4 @@ bool CurvetoCommand::IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer&
         }
     }
     return found;
-}
-
-OutlineCommand* CurvetoCommand::FirstOfSubpath() {
-    return FirstOfSubpathOf(*this);
-}
-OutlineCommand* CurvetoCommand::ClosepathOfSubpath() {
-    return ClosepathOfSubpathOf(*this);
-}
-OutlineCommand* CurvetoCommand::PrevInSubpath() {
-    return PrevInSubpathOf(*this);
-}
-OutlineCommand* CurvetoCommand::NextInSubpath() {
-    return NextInSubpathOf(*this);
 }

@@ -3,7 +3,7 @@
 // (control points, end node, body), splitting and shape-keeping merges.
 #pragma once
 
-#include "outline/outline_command.h"
+#include "outline/segment_command.h"
 
 // Drag parts of a curve.
 constexpr uint8_t CURVE_PART_FIRST_CONTROL = 1;
@@ -11,11 +11,10 @@ constexpr uint8_t CURVE_PART_SECOND_CONTROL = 2;
 constexpr uint8_t CURVE_PART_END = 3;
 constexpr uint8_t CURVE_PART_BODY = 7;
 
-class CurvetoCommand : public OutlineCommand {
+class CurvetoCommand : public CurvedSegmentCommand {
   public:
     CurvetoCommand(EditRecord& owner, int16_t kind);
     void BuildDisplayItems(DisplayItemList& list) override;
-    void DrawCommand(HDC dc) override;
     void AddDragFeedback(int dx, int dy) override;
     void AddStartMoveFeedback(int x, int y) override;
     void AddEndMoveFeedback(int x, int y) override;
@@ -26,10 +25,7 @@ class CurvetoCommand : public OutlineCommand {
     int GetControlPoints(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) override;
     int StartDirection(double& angle) override;
     int SegmentDirection(double& angle) override;
-    int CornerAngle(double& angle) override;
     int ComputeOffsetPoint() override;
-    int GetOffsetPoint(int16_t& x, int16_t& y) override;
-    int SetOffsetPoint(int x, int y) override;
     int MoveEndToOffsetPoint() override;
     int ReapplyHandleRatios() override;
     void WriteCommandText(std::string& text) override;
@@ -38,8 +34,6 @@ class CurvetoCommand : public OutlineCommand {
     bool HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int flag) override;
     void ToggleSelectionInRect(const RECT& rect) override;
     bool TransformSelectedPoints() override;
-    void SelectCommand() override;
-    void DeselectCommand() override;
     void MoveStartBy(int dx, int dy) override;
     void MoveEndBy(int dx, int dy) override;
     void TransformStart() override;
@@ -64,18 +58,12 @@ class CurvetoCommand : public OutlineCommand {
     bool IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer& scratch,
                               CutPointList& cuts) override;
 
-    virtual OutlineCommand* FirstOfSubpath();
-    virtual OutlineCommand* ClosepathOfSubpath();
-    virtual OutlineCommand* PrevInSubpath();
-    virtual OutlineCommand* NextInSubpath();
     virtual int ComputeHandleRatiosX();
     virtual int ComputeHandleRatiosY();
 
     // The operator the geometry asks for: 8, 30 or 31.
     int ChooseOperator() const;
 
-    PointI16 StoredOffsetPoint;
-    double CornerAngleValue = 0.0;
     double HandleRatioX1 = 0, HandleRatioX2 = 0, HandleRatioY1 = 0, HandleRatioY2 = 0;
     uint8_t HandleRatiosXValid = 0;
     uint8_t HandleRatiosYValid = 0;

@@ -1,14 +1,14 @@
 // Endchar and seac composites.
 #include "outline/endchar_commands.h"
 
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/encoding_table.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
 #include "outline/geometry_routines.h"
 #include "outline/point_transformer.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 
@@ -58,8 +58,7 @@ bool EndcharCommand::DeleteIfSelected() {
 }
 
 int EndcharCommand::CloneCommand(CommandCollection& target) {
-    auto* c = new EndcharCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<EndcharCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
 
@@ -72,11 +71,6 @@ SeacCommand::SeacCommand(EditRecord& owner, int16_t kind, CommandCollection base
       AccentCommands(std::move(accentCommands)), BaseName(baseName), AccentName(accentName) {
     Name = "seac";
     P0 = {0, 0};
-}
-
-SeacCommand::~SeacCommand() {
-    FreeCommands(BaseCommands);
-    FreeCommands(AccentCommands);
 }
 
 void SeacCommand::BuildDisplayItems(DisplayItemList& list) {
@@ -198,12 +192,10 @@ int SeacCommand::EncodeCommand() {
 bool SeacCommand::DeleteIfSelected() {
     if (!IsSelected())
         return false;
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     CommandCollection& list = Owner->CommandList;
     if (list.empty() || (list.back()->Kind & 0xFF) != KIND_ENDCHAR)
-        list.push_back(new EndcharCommand(*Owner));
+        list.Insert(std::make_unique<EndcharCommand>(*Owner));
     return true;
 }
 
@@ -215,28 +207,18 @@ int SeacCommand::CloneCommand(CommandCollection& target) {
         c->CloneCommand(base);
     for (OutlineCommand* c : AccentCommands)
         c->CloneCommand(accent);
-    auto* s =
-        new SeacCommand(*Owner, Kind, std::move(base), std::move(accent), BaseName, AccentName);
-    target.push_back(s);
+    auto* s = target.Insert(std::make_unique<SeacCommand>(*Owner, Kind, std::move(base),
+                                                          std::move(accent), BaseName, AccentName));
     return CopyCommandTo(*s);
 }
 
 int SeacCommand::DecomposeSeac() {
     CommandCollection& list = Owner->CommandList;
-    for (size_t k = 0; k + 1 < BaseCommands.size(); ++k)
-        list.push_back(BaseCommands[k]);
-    if (!BaseCommands.empty()) {
-        // The base's endchar is not carried over; it goes with the composite.
-        OutlineCommand* last = BaseCommands.back();
-        BaseCommands.clear();
-        BaseCommands.push_back(last);
-    }
-    for (OutlineCommand* c : AccentCommands)
-        list.push_back(c);
-    AccentCommands.clear();
-    int i = IndexInList();
-    if (i >= 0)
-        list.erase(list.begin() + i);
+    // The base's endchar is not carried over; it goes with the composite.
+    size_t carried = BaseCommands.empty() ? 0 : BaseCommands.size() - 1;
+    list.AtInsertAll(list.size(), BaseCommands.TakeRange(0, carried));
+    list.AtInsertAll(list.size(), std::move(AccentCommands));
+    RetireFromList();
     return 0;
 }
 

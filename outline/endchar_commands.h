@@ -27,7 +27,6 @@ class SeacCommand : public OutlineCommand {
     SeacCommand(EditRecord& owner, int16_t kind, CommandCollection baseCommands,
                 CommandCollection accentCommands, const std::string& baseName,
                 const std::string& accentName);
-    ~SeacCommand() override;
     void BuildDisplayItems(DisplayItemList& list) override;
     void DrawCommand(HDC dc) override;
     void AddDragFeedback(int dx, int dy) override;
@@ -42,7 +41,7 @@ class SeacCommand : public OutlineCommand {
     bool DeleteIfSelected() override;
     int CloneCommand(CommandCollection& target) override;
     // Appends the components' commands to the list and takes the composite
-    // out of it; the caller then owns (and frees) the composite.
+    // out of it (retired there until the list frees its retired commands).
     int DecomposeSeac() override;
     int MoveAccentCommands(int dx, int dy) override;
     int SetAccentOffset(int x, int y) override;

@@ -2,6 +2,10 @@
 // orientation kept, and conversion into curves.
 #include "outline/flex_command.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "outline/curve_command.h"
 #include "outline/display_list.h"
@@ -10,10 +14,6 @@
 #include "outline/glyph_geometry.h"
 #include "outline/line_commands.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,7 +38,7 @@ int16_t& Across(PointI16& p, bool horizontal) {
 
 } // namespace
 
-FlexCommand::FlexCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
+FlexCommand::FlexCommand(EditRecord& owner, int16_t kind) : CurvedSegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
     auto pop = [] { return static_cast<int>(RoundToInt16(Operands.PopOperand())); };
     pop(); // the absolute end and the height of the closing call are not kept
@@ -162,21 +162,6 @@ void FlexCommand::BuildDisplayItems(DisplayItemList& list) {
     }
     AddControlPointItem(r, list, r.CurrentDC, NodePen, NodeBrush, x[6], y[6], 0, NotSelected);
     DisplayEnd = static_cast<int16_t>(list.size());
-}
-
-void FlexCommand::DrawCommand(HDC dc) {
-    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
-}
-
-void FlexCommand::SelectCommand() {
-    OutlineCommand::SelectCommand();
-    AddToExtent();
-}
-
-void FlexCommand::DeselectCommand() {
-    if (IsSelected())
-        HintDeselected = 1;
-    OutlineCommand::DeselectCommand();
 }
 
 void FlexCommand::AllPointsMovedBy(int dx, int dy, PointI16 (&out)[8]) const {
@@ -310,35 +295,12 @@ int FlexCommand::SegmentDirection(double& angle) {
     return DirectionAngle360(E.x - C4.x, E.y - C4.y, angle) == 0 ? 0 : -1;
 }
 
-int FlexCommand::CornerAngle(double& angle) {
-    if (!NextCommand())
-        return -1;
-    OutlineCommand* next = NextInSubpath();
-    double a1, a2;
-    if (!next || next->StartDirection(a2) != 0 || SegmentDirection(a1) != 0)
-        return -1;
-    if (MeanAngle(a1, a2, angle) != 0)
-        angle = 0.0;
-    return 0;
-}
-
 int FlexCommand::ComputeOffsetPoint() {
     double a;
     if (CornerAngle(a) != 0)
         return -1;
     CornerAngleValue = a;
     Polar.OffsetPoint(E.x, E.y, StoredOffsetPoint.x, StoredOffsetPoint.y, a);
-    return 0;
-}
-
-int FlexCommand::GetOffsetPoint(int16_t& x, int16_t& y) {
-    x = StoredOffsetPoint.x;
-    y = StoredOffsetPoint.y;
-    return 0;
-}
-
-int FlexCommand::SetOffsetPoint(int x, int y) {
-    StoredOffsetPoint = {Clamp16(x), Clamp16(y)};
     return 0;
 }
 
@@ -561,10 +523,8 @@ bool FlexCommand::SplitAtClick(int x, int y) {
 bool FlexCommand::SplitAtParameter(double) {
     if (ConvertToCurves() != 0)
         return false;
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
-    // The flex has left the list: its owner is the caller now.
+    RetireFromList();
+    // The flex has left the list: retired there until the caller frees it.
     return true;
 }
 
@@ -573,8 +533,8 @@ int FlexCommand::ConvertToCurves() {
     if (i < 0)
         return -1;
     Operands.ClearOperands();
-    auto* a = new CurvetoCommand(*Owner, KIND_RRCURVETO);
-    auto* b = new CurvetoCommand(*Owner, KIND_RRCURVETO);
+    auto a = std::make_unique<CurvetoCommand>(*Owner, KIND_RRCURVETO);
+    auto b = std::make_unique<CurvetoCommand>(*Owner, KIND_RRCURVETO);
     a->P0 = P0;
     a->P1 = P1;
     a->P2 = P2;
@@ -585,8 +545,8 @@ int FlexCommand::ConvertToCurves() {
     b->P3 = E;
     a->NotSelected = 0;
     b->NotSelected = 0;
-    Owner->CommandList.insert(Owner->CommandList.begin() + i, b);
-    Owner->CommandList.insert(Owner->CommandList.begin() + i, a);
+    Owner->CommandList.AtInsert(i, std::move(b));
+    Owner->CommandList.AtInsert(i, std::move(a));
     return 0;
 }
 
@@ -595,34 +555,18 @@ bool FlexCommand::DeleteIfSelected() {
         return false;
     if (OutlineCommand* next = NextCommand())
         next->MoveStartBy(P0.x - E.x, P0.y - E.y);
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
 int FlexCommand::CloneCommand(CommandCollection& target) {
     for (int k = 0; k < 17; ++k)
         Operands.PushOperand(0);
-    auto* c = new FlexCommand(*Owner, KIND_FLEX);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<FlexCommand>(*Owner, KIND_FLEX));
     CopyCommandTo(*c);
     c->ReferencePoint = ReferencePoint;
     c->C3 = C3;
     c->C4 = C4;
     c->E = E;
     return 0;
-}
-
-OutlineCommand* FlexCommand::FirstOfSubpath() {
-    return FirstOfSubpathOf(*this);
-}
-OutlineCommand* FlexCommand::ClosepathOfSubpath() {
-    return ClosepathOfSubpathOf(*this);
-}
-OutlineCommand* FlexCommand::PrevInSubpath() {
-    return PrevInSubpathOf(*this);
-}
-OutlineCommand* FlexCommand::NextInSubpath() {
-    return NextInSubpathOf(*this);
 }

@@ -3,18 +3,17 @@
 // orientation kept by every edit, and convertible into two curves.
 #pragma once
 
-#include "outline/outline_command.h"
+#include "outline/segment_command.h"
 
 constexpr int FLEX_HEIGHT = 50;          // written before the closing call (1/100 pixel)
 constexpr int DEFAULT_FLEX_LENGTH = 200; // length of an inserted flex
 
-class FlexCommand : public OutlineCommand {
+class FlexCommand : public CurvedSegmentCommand {
   public:
     // Pops the seventeen values the reader collected: the seven rmoveto
     // deltas, the height and the absolute end.
     FlexCommand(EditRecord& owner, int16_t kind);
     void BuildDisplayItems(DisplayItemList& list) override;
-    void DrawCommand(HDC dc) override;
     void AddDragFeedback(int dx, int dy) override;
     void AddStartMoveFeedback(int x, int y) override;
     void AddMoveFeedback(int dx, int dy) override;
@@ -24,10 +23,7 @@ class FlexCommand : public OutlineCommand {
     int GetAllPoints(PointI16 (&points)[8]) override;
     int StartDirection(double& angle) override;
     int SegmentDirection(double& angle) override;
-    int CornerAngle(double& angle) override;
     int ComputeOffsetPoint() override;
-    int GetOffsetPoint(int16_t& x, int16_t& y) override;
-    int SetOffsetPoint(int x, int y) override;
     int MoveEndToOffsetPoint() override;
     void WriteCommandText(std::string& text) override;
     int EncodeCommand() override;
@@ -35,8 +31,6 @@ class FlexCommand : public OutlineCommand {
     bool HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int flag) override;
     void ToggleSelectionInRect(const RECT& rect) override;
     bool TransformSelectedPoints() override;
-    void SelectCommand() override;
-    void DeselectCommand() override;
     void MoveStartBy(int dx, int dy) override;
     void MoveEndBy(int dx, int dy) override;
     void TransformStart() override;
@@ -50,25 +44,18 @@ class FlexCommand : public OutlineCommand {
     bool HitTestSegment(int x, int y) override;
     bool HitTestEndPoint(int x, int y) override;
     // Both put two curves in the flex's place and take the flex out of the
-    // list; the caller then owns (and frees) it.
+    // list, where it stays retired until the list frees its retired ones.
     bool SplitAtClick(int x, int y) override;
     bool SplitAtParameter(double t) override;
     bool DeleteIfSelected() override;
     int CloneCommand(CommandCollection& target) override;
     int ConvertToCurves() override;
 
-    virtual OutlineCommand* FirstOfSubpath();
-    virtual OutlineCommand* ClosepathOfSubpath();
-    virtual OutlineCommand* PrevInSubpath();
-    virtual OutlineCommand* NextInSubpath();
-
     bool IsHorizontal() const { return Kind == KIND_HFLEX; }
 
     // S is P0, C1 P1, C2 P2 and the joint J P3.
     PointI16 C3, C4, E;
     PointI16 ReferencePoint;
-    PointI16 StoredOffsetPoint;
-    double CornerAngleValue = 0.0;
 
   private:
     void EncodeSequence(PointI16 s, PointI16 r, const PointI16 (&path)[6], PointI16 end);

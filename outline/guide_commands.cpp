@@ -2,14 +2,14 @@
 // into the font-level values they show.
 #include "outline/guide_commands.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
 #include "outline/glyph_geometry.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 namespace {
 
@@ -85,12 +85,6 @@ void ToggleByOneHandle(OutlineCommand& c, const RECT& rc) {
     } else {
         c.DeselectCommand();
     }
-}
-
-void RemoveFromList(OutlineCommand& c) {
-    int i = c.IndexInList();
-    if (i >= 0)
-        c.Owner->CommandList.erase(c.Owner->CommandList.begin() + i);
 }
 
 // Drops entry `index` of a list of `count` values.
@@ -234,14 +228,13 @@ bool HorizontalGuide::DeleteIfSelected() {
     return false;
 }
 
-HorizontalGuide* HorizontalGuide::NewLike() {
-    return new HorizontalGuide(*Owner, Kind);
+std::unique_ptr<HorizontalGuide> HorizontalGuide::NewLike() {
+    return std::make_unique<HorizontalGuide>(*Owner, Kind);
 }
 
 int HorizontalGuide::CloneCommand(CommandCollection& target) {
     Operands.PushOperand(P0.y);
-    HorizontalGuide* c = NewLike();
-    target.push_back(c);
+    HorizontalGuide* c = target.Insert(NewLike());
     c->EntryIndex = EntryIndex;
     return CopyCommandTo(*c);
 }
@@ -293,8 +286,8 @@ void HTempGuide::WriteBack() {
         g.Positions[EntryIndex] = P0.y;
 }
 
-HorizontalGuide* HTempGuide::NewLike() {
-    return new HTempGuide(*Owner, EntryIndex);
+std::unique_ptr<HorizontalGuide> HTempGuide::NewLike() {
+    return std::make_unique<HTempGuide>(*Owner, EntryIndex);
 }
 
 bool HTempGuide::DeleteIfSelected() {
@@ -302,7 +295,7 @@ bool HTempGuide::DeleteIfSelected() {
         return false;
     TempGuideList& g = Owner->HTempGuides;
     RemoveEntry(g.Positions, g.Count, EntryIndex, TEMP_GUIDE_LIMIT);
-    RemoveFromList(*this);
+    RetireFromList();
     return true;
 }
 
@@ -381,14 +374,13 @@ bool VTempGuide::DeleteIfSelected() {
         return false;
     TempGuideList& g = Owner->VTempGuides;
     RemoveEntry(g.Positions, g.Count, EntryIndex, TEMP_GUIDE_LIMIT);
-    RemoveFromList(*this);
+    RetireFromList();
     return true;
 }
 
 int VTempGuide::CloneCommand(CommandCollection& target) {
     Operands.PushOperand(P0.x);
-    auto* c = new VTempGuide(*Owner, EntryIndex);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<VTempGuide>(*Owner, EntryIndex));
     return CopyCommandTo(*c);
 }
 
@@ -493,15 +485,15 @@ bool BlueValueZone::DeleteIfSelected() {
         --*z.Count;
     }
     FontMetricsChanged = 1;
-    RemoveFromList(*this);
+    RetireFromList();
     return true;
 }
 
 int BlueValueZone::CloneCommand(CommandCollection& target) {
     Operands.PushOperand(P0.y - Owner->SidebearingY);
     Operands.PushOperand(P1.y - P0.y);
-    auto* c = new BlueValueZone(*Owner, EntryIndex, ZoneDictionary, Kind);
-    target.push_back(c);
+    auto* c =
+        target.Insert(std::make_unique<BlueValueZone>(*Owner, EntryIndex, ZoneDictionary, Kind));
     return CopyCommandTo(*c);
 }
 
@@ -517,7 +509,6 @@ void OtherBlueZone::WriteCommandText(std::string& text) {
 int OtherBlueZone::CloneCommand(CommandCollection& target) {
     Operands.PushOperand(P0.y - Owner->SidebearingY);
     Operands.PushOperand(P1.y - P0.y);
-    auto* c = new OtherBlueZone(*Owner, EntryIndex, ZoneDictionary);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<OtherBlueZone>(*Owner, EntryIndex, ZoneDictionary));
     return CopyCommandTo(*c);
 }

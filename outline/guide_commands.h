@@ -35,7 +35,7 @@ class HorizontalGuide : public HintCommand {
     // Stores the moved height into the guide's source.
     virtual void WriteBack();
     // Builds a guide of the same class for a clone.
-    virtual HorizontalGuide* NewLike();
+    virtual std::unique_ptr<HorizontalGuide> NewLike();
 };
 
 class AscenderGuide : public HorizontalGuide {
@@ -72,7 +72,7 @@ class HTempGuide : public HorizontalGuide {
   protected:
     bool Shown() const override { return true; }
     void WriteBack() override;
-    HorizontalGuide* NewLike() override;
+    std::unique_ptr<HorizontalGuide> NewLike() override;
 };
 
 class VTempGuide : public VStemCommand {

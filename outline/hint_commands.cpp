@@ -1,15 +1,15 @@
 // Stems and side bearings as outline commands.
 #include "outline/hint_commands.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
 #include "outline/glyph_geometry.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 namespace {
 
@@ -79,14 +79,11 @@ bool HintCommand::HitTestEndPoint(int x, int y) {
 }
 
 void HintCommand::SelectCommand() {
-    OutlineCommand::SelectCommand();
-    AddToExtent();
+    SelectWideningExtent();
 }
 
 void HintCommand::DeselectCommand() {
-    if (IsSelected())
-        HintDeselected = 1;
-    OutlineCommand::DeselectCommand();
+    DeselectForRedraw();
 }
 
 bool HintCommand::TwoHandleHitTest(int x, int y, int16_t& hitX, int16_t& hitY, bool noteSubr) {
@@ -259,9 +256,7 @@ void HStemCommand::MoveCommandBy(int, int dy) {
 bool HStemCommand::DeleteIfSelected() {
     if (!IsSelected())
         return false;
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
@@ -269,8 +264,7 @@ int HStemCommand::CloneCommand(CommandCollection& target) {
     // The constructor pops a pair: give it this stem's own, leaving the stack as it was.
     Operands.PushOperand(P0.y - Owner->SidebearingY);
     Operands.PushOperand(P1.y - P0.y);
-    auto* c = new HStemCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<HStemCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
 
@@ -371,17 +365,14 @@ void VStemCommand::MoveCommandBy(int dx, int) {
 bool VStemCommand::DeleteIfSelected() {
     if (!IsSelected())
         return false;
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
 int VStemCommand::CloneCommand(CommandCollection& target) {
     Operands.PushOperand(P0.x - Owner->SidebearingX);
     Operands.PushOperand(P1.x - P0.x);
-    auto* c = new VStemCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<VStemCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
 
@@ -466,8 +457,7 @@ bool HsbwCommand::HitTestEndPoint(int, int) {
 int HsbwCommand::CloneCommand(CommandCollection& target) {
     Operands.PushOperand(Owner->SidebearingX);
     Operands.PushOperand(Owner->AdvanceX);
-    auto* c = new HsbwCommand(*Owner);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<HsbwCommand>(*Owner));
     return CopyCommandTo(*c);
 }
 
@@ -523,8 +513,7 @@ bool SbwCommand::DeleteIfSelected() {
     int i = IndexInList();
     if (i == 0 && !ConfirmSbwDeletion(*Owner))
         return true;
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
@@ -533,7 +522,6 @@ int SbwCommand::CloneCommand(CommandCollection& target) {
     Operands.PushOperand(Owner->SidebearingY);
     Operands.PushOperand(Owner->AdvanceX);
     Operands.PushOperand(Owner->AdvanceY);
-    auto* c = new SbwCommand(*Owner);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<SbwCommand>(*Owner));
     return CopyCommandTo(*c);
 }

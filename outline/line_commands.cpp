@@ -1,6 +1,10 @@
 // Lines and closepaths: building, writing, dragging, splitting and merging.
 #include "outline/line_commands.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "outline/curve_command.h"
 #include "outline/curve_routines.h"
@@ -11,10 +15,6 @@
 #include "outline/glyph_geometry.h"
 #include "outline/path_cut_steps.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <cmath>
 
@@ -91,7 +91,7 @@ OutlineCommand* NextInSubpathOf(const OutlineCommand& c) {
 
 // --- lineto ---
 
-LinetoCommand::LinetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
+LinetoCommand::LinetoCommand(EditRecord& owner, int16_t kind) : SegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
     int dx = 0, dy = 0;
     if (kind == KIND_CLOSEPATH)
@@ -125,7 +125,7 @@ void LinetoCommand::BuildDisplayItems(DisplayItemList& list) {
 }
 
 void LinetoCommand::DrawCommand(HDC dc) {
-    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
+    SegmentCommand::DrawCommand(dc);
     Changed = 0;
 }
 
@@ -194,32 +194,9 @@ int LinetoCommand::StartDirection(double& angle) {
     return next->StartDirection(angle);
 }
 
-int LinetoCommand::CornerAngle(double& angle) {
-    if (!NextCommand())
-        return -1;
-    OutlineCommand* next = NextInSubpath();
-    double a1, a2;
-    if (!next || next->StartDirection(a2) != 0 || SegmentDirection(a1) != 0)
-        return -1;
-    if (MeanAngle(a1, a2, angle) != 0)
-        angle = 0.0;
-    return 0;
-}
-
 int LinetoCommand::ComputeOffsetPoint() {
     CornerAngle(CornerAngleValue);
     Polar.OffsetPoint(P1.x, P1.y, StoredOffsetPoint.x, StoredOffsetPoint.y, CornerAngleValue);
-    return 0;
-}
-
-int LinetoCommand::GetOffsetPoint(int16_t& x, int16_t& y) {
-    x = StoredOffsetPoint.x;
-    y = StoredOffsetPoint.y;
-    return 0;
-}
-
-int LinetoCommand::SetOffsetPoint(int x, int y) {
-    StoredOffsetPoint = {Clamp16(x), Clamp16(y)};
     return 0;
 }
 
@@ -341,8 +318,8 @@ bool LinetoCommand::SplitAt(PointI16 s) {
     Operands.ClearOperands();
     Operands.PushOperand(0);
     Operands.PushOperand(0);
-    auto* line = new LinetoCommand(*Owner, KIND_RLINETO);
-    Owner->CommandList.insert(Owner->CommandList.begin() + i, line);
+    auto* line =
+        Owner->CommandList.AtInsert(i, std::make_unique<LinetoCommand>(*Owner, KIND_RLINETO));
     line->P0 = P0;
     line->P1 = s;
     P0 = s;
@@ -390,9 +367,7 @@ bool LinetoCommand::DeleteIfSelected() {
             n->MoveStartBy(-dx, -dy);
         }
     }
-    int i = IndexInList();
-    if (i >= 0)
-        Owner->CommandList.erase(Owner->CommandList.begin() + i);
+    RetireFromList();
     return true;
 }
 
@@ -406,8 +381,7 @@ int LinetoCommand::CloneCommand(CommandCollection& target) {
         Operands.PushOperand(P1.x - P0.x);
         Operands.PushOperand(P1.y - P0.y);
     }
-    auto* c = new LinetoCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<LinetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
 
@@ -494,7 +468,8 @@ void ClosepathCommand::BuildDisplayItems(DisplayItemList& list) {
 }
 
 void ClosepathCommand::DrawCommand(HDC dc) {
-    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
+    // Unlike a line, a closepath leaves its changed flag.
+    SegmentCommand::DrawCommand(dc);
 }
 
 void ClosepathCommand::AddDragFeedback(int dx, int dy) {
@@ -622,18 +597,13 @@ bool ClosepathCommand::DeleteIfSelected() {
     if (m < 1)
         return true;
     // The whole subpath goes, its moveto included; the closepath itself is
-    // left to the caller, the others are freed here.
-    for (int k = i; k >= m; --k) {
-        OutlineCommand* c = Owner->CommandList[k];
-        Owner->CommandList.erase(Owner->CommandList.begin() + k);
-        if (c != this)
-            delete c;
-    }
+    // still running and only retired, the others are freed here.
+    Owner->CommandList.Retire(i);
+    Owner->CommandList.FreeRange(m, i);
     return true;
 }
 
 int ClosepathCommand::CloneCommand(CommandCollection& target) {
-    auto* c = new ClosepathCommand(*Owner, Kind);
-    target.push_back(c);
+    auto* c = target.Insert(std::make_unique<ClosepathCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }

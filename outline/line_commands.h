@@ -2,7 +2,7 @@
 // commands, with the subpath navigation that lines, curves and flexes share.
 #pragma once
 
-#include "outline/outline_command.h"
+#include "outline/segment_command.h"
 
 // Subpath navigation over the owner's command list (nullptr for none).
 // The command right after the subpath's moveto.
@@ -18,7 +18,7 @@ int MovetoIndexBefore(const EditRecord& record, int from);
 // Index of the subpath's first closepath after `from`, by kind; -1 when none.
 int ClosepathIndexAfter(const EditRecord& record, int from);
 
-class LinetoCommand : public OutlineCommand {
+class LinetoCommand : public SegmentCommand {
   public:
     LinetoCommand(EditRecord& owner, int16_t kind);
     void BuildDisplayItems(DisplayItemList& list) override;
@@ -32,10 +32,7 @@ class LinetoCommand : public OutlineCommand {
     int GetEndPoint(int16_t& x, int16_t& y) override;
     int StartDirection(double& angle) override;
     int SegmentDirection(double& angle) override;
-    int CornerAngle(double& angle) override;
     int ComputeOffsetPoint() override;
-    int GetOffsetPoint(int16_t& x, int16_t& y) override;
-    int SetOffsetPoint(int x, int y) override;
     int MoveEndToOffsetPoint() override;
     void WriteCommandText(std::string& text) override;
     int EncodeCommand() override;
@@ -56,14 +53,6 @@ class LinetoCommand : public OutlineCommand {
                                 CutPointList& cuts) override;
     bool IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer& scratch,
                               CutPointList& cuts) override;
-
-    virtual OutlineCommand* FirstOfSubpath() { return FirstOfSubpathOf(*this); }
-    virtual OutlineCommand* ClosepathOfSubpath() { return ClosepathOfSubpathOf(*this); }
-    virtual OutlineCommand* PrevInSubpath() { return PrevInSubpathOf(*this); }
-    virtual OutlineCommand* NextInSubpath() { return NextInSubpathOf(*this); }
-
-    PointI16 StoredOffsetPoint;
-    double CornerAngleValue = 0.0;
 
   protected:
     // Inserts a new line S..(split point) before this one.

@@ -2,6 +2,7 @@
 // runs, selection, node insertion after a command, copies, list searches.
 #include "outline/outline_command.h"
 
+#include "common/settings_record.h"
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
 #include "outline/curve_command.h"
@@ -9,7 +10,6 @@
 #include "outline/flex_command.h"
 #include "outline/line_commands.h"
 #include "outline/point_transformer.h"
-#include "shell/settings_record.h"
 
 #include <algorithm>
 #include <limits>
@@ -71,7 +71,7 @@ void OutlineCommand::AddEndMoveFeedback(int, int) {}
 void OutlineCommand::AddMoveFeedback(int, int) {}
 
 int OutlineCommand::IndexInList() const {
-    return IndexOfCommand(Owner->CommandList, this);
+    return Owner->CommandList.IndexOf(this);
 }
 
 bool OutlineCommand::IsDegenerate() {
@@ -404,13 +404,13 @@ static bool InsertNewNode(OutlineCommand& self, NodeInsert what, int index,
         hx = (following->P1.x - following->P0.x) / 2;
         hy = (following->P1.y - following->P0.y) / 2;
     }
-    OutlineCommand* added = nullptr;
+    OwnedCommand added;
     int mx = 0, my = 0;
     switch (what) {
     case NodeInsert::Line:
         Operands.PushOperand(hx);
         Operands.PushOperand(hy);
-        added = new LinetoCommand(rec, KIND_RLINETO);
+        added = std::make_unique<LinetoCommand>(rec, KIND_RLINETO);
         mx = hx;
         my = hy;
         break;
@@ -421,7 +421,7 @@ static bool InsertNewNode(OutlineCommand& self, NodeInsert what, int index,
             Operands.PushOperand(sx);
             Operands.PushOperand(sy);
         }
-        added = new CurvetoCommand(rec, KIND_RRCURVETO);
+        added = std::make_unique<CurvetoCommand>(rec, KIND_RRCURVETO);
         mx = 3 * sx;
         my = 3 * sy;
         break;
@@ -430,18 +430,17 @@ static bool InsertNewNode(OutlineCommand& self, NodeInsert what, int index,
     case NodeInsert::VFlex: {
         bool horizontal = what == NodeInsert::HFlex;
         PushDefaultFlex(horizontal, rec.CurrentPoint);
-        added = new FlexCommand(rec, KIND_FLEX);
+        added = std::make_unique<FlexCommand>(rec, KIND_FLEX);
         mx = horizontal ? DEFAULT_FLEX_LENGTH : 0;
         my = horizontal ? 0 : DEFAULT_FLEX_LENGTH;
         break;
     }
     }
-    index = std::clamp<int>(index, 0, static_cast<int>(rec.CommandList.size()));
-    rec.CommandList.insert(rec.CommandList.begin() + index, added);
+    OutlineCommand* inserted = rec.CommandList.AtInsert(index, std::move(added));
     if (following)
         following->MoveStartBy(mx, my);
     self.DeselectCommand();
-    added->SelectCommand();
+    inserted->SelectCommand();
     return true;
 }
 
@@ -534,23 +533,32 @@ bool OutlineCommand::IntersectWithSegment(OutlineBuffer&, OutlineBuffer&, CutPoi
     return false;
 }
 
-void FreeCommands(CommandCollection& list) {
-    for (OutlineCommand* c : list)
-        delete c;
-    list.clear();
+void OutlineCommand::SelectWideningExtent() {
+    OutlineCommand::SelectCommand();
+    AddToExtent();
+}
+
+void OutlineCommand::DeselectForRedraw() {
+    if (IsSelected())
+        HintDeselected = 1;
+    OutlineCommand::DeselectCommand();
+}
+
+void OutlineCommand::RetireFromList() {
+    int i = IndexInList();
+    if (i >= 0)
+        Owner->CommandList.Retire(i);
+}
+
+void CommandDeleter::operator()(OutlineCommand* command) const {
+    delete command;
 }
 
 bool DeleteSelectedCommand(OutlineCommand* command) {
-    if (!command->DeleteIfSelected())
-        return false;
-    if (command->IndexInList() < 0)
-        delete command;
-    return true;
-}
-
-int IndexOfCommand(const CommandCollection& list, const OutlineCommand* command) {
-    auto it = std::find(list.begin(), list.end(), command);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    CommandCollection& list = command->Owner->CommandList;
+    bool done = command->DeleteIfSelected();
+    list.FreeRetired();
+    return done;
 }
 
 int FindNextCommandByName(const EditRecord& record, int start, const std::string& pattern) {

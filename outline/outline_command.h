@@ -4,7 +4,7 @@
 // was read from. The virtual operations keep one fixed order.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/operand_stack.h"
 #include "platform/wintypes.h"
 
@@ -16,7 +16,6 @@ class DisplayItem;
 class SubrUsageTable;
 struct OutlineBuffer;
 
-using CommandCollection = std::vector<OutlineCommand*>;
 using DisplayItemList = std::vector<DisplayItem*>;
 // Crossing points found by the path cutters, in eighths.
 using CutPointList = std::vector<PointI16>;
@@ -171,8 +170,9 @@ class OutlineCommand {
     virtual bool InsertNodeAtClick(int x, int y);
     virtual bool InsertNodeAtPoint(double t, int x, int y);
     // 65..71: deletion, copies, composites
-    // When selected, takes the command out of the list (it is then owned by
-    // the caller; see DeleteSelectedCommand); true when something was done.
+    // When selected, takes the command out of the list (retired there, so
+    // that it outlives the call; see DeleteSelectedCommand); true when
+    // something was done.
     virtual bool DeleteIfSelected() = 0;
     virtual int CopyCommandTo(OutlineCommand& target);
     virtual int CloneCommand(CommandCollection& target) = 0;
@@ -193,6 +193,9 @@ class OutlineCommand {
     // the command is in no list).
     OutlineCommand* PrevCommand() const;
     OutlineCommand* NextCommand() const;
+    // Takes the command out of the owner's list; it is retired there rather
+    // than freed, as the command taking itself out is still running.
+    void RetireFromList();
 
     EditRecord* Owner;
     int16_t Kind;
@@ -218,6 +221,11 @@ class OutlineCommand {
     bool InsertAfterNode(int kind, PointI16 node);
     // Display items of [first, end) selected or not, drawn into CurrentDC.
     void ShowItemsSelected(bool selected);
+    // The selection of commands with handles (stems, guides, zones, curves,
+    // flexes): a selected one widens the extent by its items, and
+    // deselecting one has the window redrawn, as its handles go.
+    void SelectWideningExtent();
+    void DeselectForRedraw();
 };
 
 // The settings the commands read (the defaults while none are loaded).
@@ -229,15 +237,11 @@ const Settings& CommandSettings();
 // CurrentPoint must hold the node.
 bool InsertNodeBefore(OutlineCommand& self, int what, int index, OutlineCommand* following);
 
-// Frees every command of the collection and empties it.
-void FreeCommands(CommandCollection& list);
-// Runs DeleteIfSelected and frees the command when it left the list; true
-// when something was done.
+// Runs DeleteIfSelected and frees what it took out of the list; true when
+// something was done.
 bool DeleteSelectedCommand(OutlineCommand* command);
 // Index of the first command at or after start whose Name contains the
 // pattern (case-sensitive); -1 when none.
 int FindNextCommandByName(const EditRecord& record, int start, const std::string& pattern);
 // The same searching backward from start (clamped to the last index).
 int FindPrevCommandByName(const EditRecord& record, int start, const std::string& pattern);
-// Position of a command in a collection; -1 when absent.
-int IndexOfCommand(const CommandCollection& list, const OutlineCommand* command);

@@ -7,14 +7,15 @@
 // change the filled area is refused and the outline left as it was.
 #include "outline/remove_overlaps.h"
 
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/operand_stack.h"
 #include "outline/curve_command.h"
 #include "outline/endchar_commands.h"
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
 #include "outline/outline_command.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
+#include "common/private_messages.h"
 
 #include <algorithm>
 #include <array>
@@ -444,7 +445,7 @@ int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife,
                       std::string& message) {
     changed = false;
     auto refuse = [&message](const std::string& why) {
-        message = LoadText(20506);
+        message = LoadText(IDS_FUNCTION_FAILED);
         if (message.empty())
             message = "Function could not be accomplished.";
         (void)why; // names the stage that gave up, for a debugger
@@ -726,7 +727,7 @@ int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife,
         Operands.ClearOperands();
         SetCurrent(Owner, f.StartX(), f.StartY());
         Owner.SubpathStart = Owner.CurrentPoint;
-        rebuilt.push_back(new MovetoCommand(Owner, KIND_RMOVETO));
+        rebuilt.Insert(std::make_unique<MovetoCommand>(Owner, KIND_RMOVETO));
         for (size_t n = 0; n < loop.size(); ++n) {
             const Piece& p = kept[loop[n]];
             Operands.ClearOperands();
@@ -735,55 +736,46 @@ int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife,
             if (!last && isPoint(p))
                 continue;
             if (p.curve) {
-                auto* c = new CurvetoCommand(Owner, KIND_RRCURVETO);
+                auto* c = rebuilt.Insert(std::make_unique<CurvetoCommand>(Owner, KIND_RRCURVETO));
                 c->P0 = Owner.CurrentPoint;
                 c->P1 = {static_cast<int16_t>(p.pts[2]), static_cast<int16_t>(p.pts[3])};
                 c->P2 = {static_cast<int16_t>(p.pts[4]), static_cast<int16_t>(p.pts[5])};
                 c->P3 = {static_cast<int16_t>(p.pts[6]), static_cast<int16_t>(p.pts[7])};
-                rebuilt.push_back(c);
                 if (last) {
                     SetCurrent(Owner, p.EndX(), p.EndY());
-                    rebuilt.push_back(new ClosepathCommand(Owner));
+                    rebuilt.Insert(std::make_unique<ClosepathCommand>(Owner));
                 }
             } else if (last) {
-                rebuilt.push_back(new ClosepathCommand(Owner));
+                rebuilt.Insert(std::make_unique<ClosepathCommand>(Owner));
             } else {
-                auto* l = new LinetoCommand(Owner, KIND_RLINETO);
+                auto* l = rebuilt.Insert(std::make_unique<LinetoCommand>(Owner, KIND_RLINETO));
                 l->P1 = {static_cast<int16_t>(p.EndX()), static_cast<int16_t>(p.EndY())};
-                rebuilt.push_back(l);
             }
         }
     }
     Operands.ClearOperands();
-    rebuilt.push_back(new EndcharCommand(Owner));
+    rebuilt.Insert(std::make_unique<EndcharCommand>(Owner));
     for (OutlineCommand* c : rebuilt)
         c->SourceIndex = -1;
     Owner.CurrentPoint = savedCurrent;
     Owner.SubpathStart = savedStart;
     SubpathOpen = savedOpen;
 
-    if (rebuilt.size() > MAX_REBUILT_COMMANDS) {
-        FreeCommands(rebuilt);
+    if (rebuilt.size() > MAX_REBUILT_COMMANDS)
         return refuse("size");
-    }
     // 6. The result must fill what the input filled, once.
     std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.05);
-    if (!SameFilledArea(original, result, 64, 1.0)) {
-        FreeCommands(rebuilt);
+    if (!SameFilledArea(original, result, 64, 1.0))
         return refuse("area");
-    }
-    if (escape()) {
-        FreeCommands(rebuilt);
+    if (escape())
         return CUT_STOPPED;
-    }
     std::vector<PathSignatureEntry> before = PathSignature(Owner);
-    std::swap(Owner.CommandList, rebuilt);
+    Owner.CommandList.swap(rebuilt);
     if (PathSignature(Owner) == before) {
-        std::swap(Owner.CommandList, rebuilt);
-        FreeCommands(rebuilt);
+        Owner.CommandList.swap(rebuilt);
         return 0;
     }
-    FreeCommands(rebuilt);
+    rebuilt.FreeAll();
     changed = true;
     if (knife) {
         // Every contour on the left of the knife's direction is selected.

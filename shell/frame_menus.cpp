@@ -1,7 +1,12 @@
 // The frame's menu bars and their state, the menu help in the status line,
 // the status panes and the frame's application-wide commands (grid, help,
 // about, memory warning).
-#include "document/edit_record.h"
+#include "common/colour_scheme.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "font/clipboard_formats.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
@@ -9,15 +14,11 @@
 #include "platform/services.h"
 #include "shell/app_globals.h"
 #include "shell/child_windows.h"
-#include "shell/clipboard_formats.h"
-#include "shell/colour_scheme.h"
 #include "shell/frame_window.h"
+#include "common/gdi_handles.h"
 #include "shell/menu_state.h"
 #include "shell/preferences_dialog.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 #include "shell/status_line.h"
-#include "shell/text_routines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -183,7 +184,7 @@ void FrameWindow::PaintStatusPanes(HDC dc) {
 void FrameWindow::WMSize(owl::Message& msg) {
     DefaultProcessing(msg);
     ScreenMetrics(); // the frame fills the screen, which follows the host window's size
-    RebuildStatusBackground(Handle(), &StatusBackground);
+    RebuildStatusBackground(Handle(), StatusBackground);
     PlaceClient();
     PlaceDockedToolbar();
 }
@@ -319,7 +320,7 @@ void FrameWindow::CMAbout(owl::Message&) {
 }
 
 void FrameWindow::CMMemoryWarning(owl::Message&) {
-    std::string text = LoadText(20325);
+    std::string text = LoadText(IDS_MEMORY_PROBLEMS);
     BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
 }
 
@@ -378,7 +379,7 @@ void FrameWindow::CMPrintSetup(owl::Message&) {
             ChildBuilders.PrinterSetup(*this);
         return;
     }
-    std::string text = LoadText(20324);
+    std::string text = LoadText(IDS_NO_PRINTER);
     BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -387,11 +388,10 @@ void FrameWindow::WMActivate(owl::Message& msg) {
     if (LOWORD(msg.WParam) == WA_INACTIVE)
         return;
     if (AppPalette) {
-        HDC dc = GetDC(Handle());
+        WindowDC dc(Handle());
         HPALETTE old = SelectPalette(dc, AppPalette, FALSE);
         RealizePalette(dc);
         SelectPalette(dc, old, FALSE);
-        ReleaseDC(Handle(), dc);
     }
     int count = 0;
     CountChildWindows(count);

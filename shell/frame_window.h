@@ -5,8 +5,9 @@
 // children before itself and is the only creator of MDI children.
 #pragma once
 
+#include "common/gdi_handles.h"
+#include "common/private_messages.h"
 #include "platform/owl.h"
-#include "shell/private_messages.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ class FrameWindow : public owl::MDIFrame {
     FrameWindow(const char* title, HMENU menu);
     ~FrameWindow() override;
 
-    HBITMAP StatusBackground = 0;
+    GdiObject StatusBackground;
     WORD SelectedMenuItem = 0;
     HMENU SelectedPopup = 0;
     HMENU CurrentMenu = 0;

@@ -1,8 +1,8 @@
 #include "shell/splash_window.h"
 
+#include "common/window_routines.h"
 #include "platform/kernel.h"
 #include "platform/services.h"
-#include "shell/window_routines.h"
 
 SplashWindow::SplashWindow(owl::Window* parent, const char* caption, const char* bitmapName,
                            int lifeTime)
@@ -11,7 +11,7 @@ SplashWindow::SplashWindow(owl::Window* parent, const char* caption, const char*
       BitmapName(bitmapName ? bitmapName : "") {
     if (BitmapName.size() > 255)
         BitmapName.resize(255);
-    Picture = LoadBitmap(platform::ProgramInstance(), BitmapName.c_str());
+    Picture.Reset(LoadBitmap(platform::ProgramInstance(), BitmapName.c_str()));
     if (Picture)
         GetObject(Picture, sizeof PictureInfo, &PictureInfo);
     // A popup of its own: no child style even though the frame is its parent.
@@ -23,8 +23,6 @@ SplashWindow::SplashWindow(owl::Window* parent, const char* caption, const char*
 }
 
 SplashWindow::~SplashWindow() {
-    if (Picture)
-        DeleteObject(Picture);
     if (TimerRunning && Handle())
         KillTimer(Handle(), IDT_SPLASH);
 }
@@ -53,11 +51,10 @@ void SplashWindow::SetupWindow() {
 void SplashWindow::Paint(HDC dc, PAINTSTRUCT&) {
     if (!Picture)
         return;
-    HDC memory = CreateCompatibleDC(dc);
+    MemoryDC memory(dc);
     HGDIOBJ old = SelectObject(memory, Picture);
     BitBlt(dc, 0, 0, PictureInfo.bmWidth, PictureInfo.bmHeight, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
-    DeleteDC(memory);
 }
 
 void SplashWindow::WMEraseBkgnd(owl::Message& msg) {

@@ -4,6 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/owl.h"
+#include "common/gdi_handles.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ class SplashWindow : public owl::Window {
     int16_t LifeTime = 0;
     uint8_t TimerRunning = 0;
     std::string BitmapName;
-    HBITMAP Picture = 0;
+    GdiObject Picture;
     BITMAP PictureInfo{};
 
     const char* ClassName() override { return "SV_SplashWindow"; }

@@ -1,18 +1,19 @@
 #include "shell/status_line.h"
 
+#include "common/gdi_handles.h"
+#include "common/settings_record.h"
+#include "common/window_routines.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/services.h"
 #include "platform/user.h"
-#include "shell/settings_record.h"
-#include "shell/window_routines.h"
 
 #include <cstring>
 
 namespace {
 
-HBITMAP LoadStatusBitmap(UINT id) {
-    return LoadBitmap(platform::ProgramInstance(), MAKEINTRESOURCE(id));
+GdiObject LoadStatusBitmap(UINT id) {
+    return GdiObject(LoadBitmap(platform::ProgramInstance(), MAKEINTRESOURCE(id)));
 }
 
 int ClientWidth(HWND hwnd) {
@@ -33,7 +34,7 @@ bool StatusLineOn() {
     return AppSettings && AppSettings->StatusLine;
 }
 
-StatusPane::StatusPane(HWND frame, HBITMAP* background, int x, int width, int textOffset,
+StatusPane::StatusPane(HWND frame, const GdiObject* background, int x, int width, int textOffset,
                        UINT alignment)
     : frame(frame), background(background), x(static_cast<int16_t>(x)),
       width(static_cast<int16_t>(width)), textOffset(static_cast<int16_t>(textOffset)),
@@ -52,7 +53,7 @@ void StatusPane::PaintPaneBackground(HDC dc) {
     if (w > 0 && background && *background) {
         BITMAP info{};
         GetObject(*background, sizeof info, &info);
-        HDC mem = CreateCompatibleDC(dc);
+        MemoryDC mem(dc);
         HGDIOBJ old = SelectObject(mem, *background);
         int top = h - STATUS_LINE_HEIGHT;
         // Four pixels of the strip's own ends frame each pane.
@@ -62,7 +63,6 @@ void StatusPane::PaintPaneBackground(HDC dc) {
         if (w > 4)
             BitBlt(dc, x + w - 4, top, 4, STATUS_LINE_HEIGHT, mem, info.bmWidth - 4, 0, SRCCOPY);
         SelectObject(mem, old);
-        DeleteDC(mem);
     }
     textWidth = 0;
 }
@@ -74,9 +74,8 @@ void StatusPane::ShowPaneText(const std::string& newText) {
         text.clear();
         return;
     }
-    HDC dc = GetDC(frame);
+    WindowDC dc(frame);
     DrawPaneText(dc, newText);
-    ReleaseDC(frame, dc);
 }
 
 void StatusPane::Repaint(HDC dc) {
@@ -97,7 +96,7 @@ void StatusPane::DrawPaneText(HDC dc, const std::string& newText) {
     lf.lfWeight = 400;
     lf.lfPitchAndFamily = 0x28;
     std::strncpy(lf.lfFaceName, "SVStatusFont", sizeof lf.lfFaceName - 1);
-    HFONT font = CreateFontIndirect(&lf);
+    GdiObject font(CreateFontIndirect(&lf));
     HGDIOBJ oldFont = SelectObject(dc, font);
     int w = VisibleWidth();
     SetBkColor(dc, RGB(192, 192, 192));
@@ -122,12 +121,11 @@ void StatusPane::DrawPaneText(HDC dc, const std::string& newText) {
         TextOut(dc, x + textOffset, top, shown.c_str(), static_cast<int>(shown.size()));
     SetTextAlign(dc, oldAlign);
     SelectObject(dc, oldFont);
-    DeleteObject(font);
     textWidth = static_cast<int16_t>(extent.cx);
     text = shown;
 }
 
-StatusBitmapPane::StatusBitmapPane(HWND frame, HBITMAP* background, int x, int width,
+StatusBitmapPane::StatusBitmapPane(HWND frame, const GdiObject* background, int x, int width,
                                    int textOffset, UINT alignment, UINT bitmapId)
     : StatusPane(frame, background, x, width, textOffset, alignment), bitmapId(bitmapId) {}
 
@@ -135,10 +133,8 @@ void StatusBitmapPane::PaintPaneBackground(HDC dc) {
     StatusPane::PaintPaneBackground(dc);
     if (!StatusLineOn() || VisibleWidth() <= 0)
         return;
-    if (HBITMAP bitmap = LoadStatusBitmap(bitmapId)) {
+    if (GdiObject bitmap = LoadStatusBitmap(bitmapId); bitmap)
         DrawPanelBitmap(dc, bitmap, x + 5, ClientHeight(frame) - 16);
-        DeleteObject(bitmap);
-    }
 }
 
 void StatusBitmapPane::ShowPaneText(const std::string& newText, UINT newBitmap) {
@@ -154,26 +150,22 @@ void StatusIconPane::PaintPaneBackground(HDC dc) {
     StatusPane::PaintPaneBackground(dc);
     if (!StatusLineOn() || VisibleWidth() <= 0)
         return;
-    if (HBITMAP bitmap = LoadStatusBitmap(STATUS_ZOOM_BITMAP)) {
+    if (GdiObject bitmap = LoadStatusBitmap(STATUS_ZOOM_BITMAP); bitmap)
         DrawPanelBitmap(dc, bitmap, x + 6, ClientHeight(frame) - 16);
-        DeleteObject(bitmap);
-    }
 }
 
-void RebuildStatusBackground(HWND frame, HBITMAP* background) {
-    HBITMAP source = LoadStatusBitmap(STATUS_BACKGROUND_BITMAP);
-    if (*background)
-        DeleteObject(*background);
-    *background = 0;
+void RebuildStatusBackground(HWND frame, GdiObject& background) {
+    GdiObject source = LoadStatusBitmap(STATUS_BACKGROUND_BITMAP);
+    background.Reset();
     if (!source)
         return;
     int w = ClientWidth(frame);
     if (w < 16)
         w = 16;
-    HDC dc = GetDC(frame);
-    HBITMAP strip = CreateCompatibleBitmap(dc, w, STATUS_LINE_HEIGHT);
-    HDC src = CreateCompatibleDC(dc);
-    HDC dst = CreateCompatibleDC(dc);
+    WindowDC dc(frame);
+    GdiObject strip(CreateCompatibleBitmap(dc, w, STATUS_LINE_HEIGHT));
+    MemoryDC src(dc);
+    MemoryDC dst(dc);
     HGDIOBJ oldSrc = SelectObject(src, source);
     HGDIOBJ oldDst = SelectObject(dst, strip);
     BitBlt(dst, 0, 0, 8, STATUS_LINE_HEIGHT, src, 0, 0, SRCCOPY);
@@ -181,9 +173,5 @@ void RebuildStatusBackground(HWND frame, HBITMAP* background) {
     BitBlt(dst, w - 8, 0, 8, STATUS_LINE_HEIGHT, src, 56, 0, SRCCOPY);
     SelectObject(src, oldSrc);
     SelectObject(dst, oldDst);
-    DeleteDC(src);
-    DeleteDC(dst);
-    ReleaseDC(frame, dc);
-    DeleteObject(source);
-    *background = strip;
+    background = std::move(strip);
 }

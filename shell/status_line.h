@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
+#include "common/gdi_handles.h"
 
 #include <string>
 
@@ -15,7 +16,8 @@ constexpr UINT STATUS_ZOOM_BITMAP = 10803;
 
 class StatusPane {
   public:
-    StatusPane(HWND frame, HBITMAP* background, int x, int width, int textOffset, UINT alignment);
+    StatusPane(HWND frame, const GdiObject* background, int x, int width, int textOffset,
+               UINT alignment);
     virtual ~StatusPane() = default;
 
     virtual void PaintPaneBackground(HDC dc);
@@ -31,7 +33,7 @@ class StatusPane {
     int VisibleWidth() const; // the width cut to the client width minus x
     void DrawPaneText(HDC dc, const std::string& text);
     HWND frame;
-    HBITMAP* background;
+    const GdiObject* background;
     int16_t x;
     int16_t width;
     int16_t textOffset;
@@ -42,7 +44,7 @@ class StatusPane {
 
 class StatusBitmapPane : public StatusPane {
   public:
-    StatusBitmapPane(HWND frame, HBITMAP* background, int x, int width, int textOffset,
+    StatusBitmapPane(HWND frame, const GdiObject* background, int x, int width, int textOffset,
                      UINT alignment, UINT bitmapId);
     void PaintPaneBackground(HDC dc) override;
     using StatusPane::ShowPaneText;
@@ -60,8 +62,8 @@ class StatusIconPane : public StatusPane {
 };
 
 // Builds the frame's status background, W pixels wide, from bitmap 10800:
-// its ends kept, its middle stretched. Deletes the old one in *background.
-void RebuildStatusBackground(HWND frame, HBITMAP* background);
+// its ends kept, its middle stretched. Frees the old one in `background`.
+void RebuildStatusBackground(HWND frame, GdiObject& background);
 
 // Whether the settings show the status line (false without settings).
 bool StatusLineOn();

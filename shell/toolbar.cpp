@@ -1,14 +1,15 @@
 #include "shell/toolbar.h"
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/gdi_handles.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
+#include "common/window_routines.h"
+#include "font/clipboard_formats.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
 #include "platform/services.h"
-#include "shell/clipboard_formats.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
-#include "shell/window_routines.h"
 
 namespace {
 
@@ -60,19 +61,15 @@ ToolbarButton::ToolbarButton(UINT id, const char* bitmap)
       InactiveName(Limited(std::string(bitmap) + "_I")) {}
 
 void ToolbarButton::DrawButtonFace(HDC dc, const std::string& name) {
-    HBITMAP bitmap = LoadBitmap(platform::ProgramInstance(), name.c_str());
-    if (!bitmap)
-        return;
-    DrawButtonBitmap(dc, bitmap, 0, 0);
-    DeleteObject(bitmap);
+    GdiObject bitmap(LoadBitmap(platform::ProgramInstance(), name.c_str()));
+    if (bitmap)
+        DrawButtonBitmap(dc, bitmap, 0, 0);
 }
 
 void ToolbarButton::RedrawButton(const std::string& name) {
     if (!Window)
         return;
-    HDC dc = GetDC(Window);
-    DrawButtonFace(dc, name);
-    ReleaseDC(Window, dc);
+    DrawButtonFace(WindowDC(Window), name);
 }
 
 void ToolbarButton::DrawButtonItem(const DRAWITEMSTRUCT& item) {

@@ -179,8 +179,7 @@ TEST(SplicedDrawing, ABadAnchorSplicesNothing) {
 
 TEST(SplicedDrawing, APathNeverClosedIsSplicedButNotCut) {
     SplitSquare g;
-    delete g.Record.CommandList.at(6);
-    g.Record.CommandList.erase(g.Record.CommandList.begin() + 6);
+    g.Record.CommandList.FreeAt(6);
     ShapePath p = g.Drawing({{150, 0}, {150, 55}, {100, 55}});
     EXPECT_EQ(SpliceShapePath(g.Record, p), 0);
     int snapped = 7;

@@ -137,8 +137,7 @@ TEST(ReversePath, WhatIsNotOneClosedPathIsLeftAlone) {
     for (const Case& c : cases) {
         Loaded g(Square);
         if (c.dropClosepath) {
-            delete g.At(5);
-            g.Record.CommandList.erase(g.Record.CommandList.begin() + 5);
+            g.Record.CommandList.FreeAt(5);
         }
         if (c.select >= 0)
             g.At(c.select)->SelectCommand();
@@ -195,8 +194,7 @@ TEST(RotatePathStart, RefusesWhatIsNoNodeOfAClosedPath) {
         EXPECT_EQ(Describe(g.Record.CommandList), before) << k;
     }
     Loaded open(Square);
-    delete open.At(5);
-    open.Record.CommandList.erase(open.Record.CommandList.begin() + 5);
+    open.Record.CommandList.FreeAt(5);
     EXPECT_EQ(RotatePathStart(open.Record, 3), -1) << "a path never closed";
 }
 

@@ -1,13 +1,13 @@
 // Commands in a headless glyph view: their display items drawn, nodes,
 // handles and stem lines picked at the view's tolerance, and the XOR drag
 // feedback of lines and curves erased exactly.
+#include "common/settings_record.h"
 #include "outline/curve_command.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
 #include "outline/guide_commands.h"
 #include "outline/hint_commands.h"
 #include "outline/line_commands.h"
-#include "shell/settings_record.h"
 #include "tests/outline/outline_test_support.h"
 #include "view_fixture.h"
 
@@ -55,7 +55,7 @@ class CommandView : public GlyphView {
         Feedback.ClearFeedback();
         Feedback.SetFeedbackOwner(nullptr);
         FreeDisplayList(Record.DisplayList);
-        FreeCommands(Record.CommandList);
+        Record.CommandList.FreeAll();
         GlyphView::TearDown();
     }
     OutlineCommand* At(int i) { return Record.CommandList[i]; }
@@ -161,10 +161,6 @@ namespace {
 
 class CutTest : public GlyphView {
   protected:
-    void TearDown() override {
-        FreeCommands(Record.CommandList);
-        GlyphView::TearDown();
-    }
     void Read(std::initializer_list<CsItem> items) {
         auto p = MakeCharstring("", items);
         ASSERT_EQ(ReadInto(Record, nullptr, *p), 0);
@@ -248,11 +244,9 @@ TEST_F(CommandView, HiddenStemsAndGuidesAreNeitherDrawnNorPickedButStemsAreWritt
     HiddenHints hidden;
     FreeDisplayList(Record.DisplayList);
     Operands.PushOperand(500);
-    auto* ascender = new AscenderGuide(Record);
+    auto* ascender = Record.CommandList.AtInsert(0, std::make_unique<AscenderGuide>(Record));
     Operands.PushOperand(120);
-    auto* temp = new HTempGuide(Record, 0);
-    Record.CommandList.insert(Record.CommandList.begin(), temp);
-    Record.CommandList.insert(Record.CommandList.begin(), ascender);
+    auto* temp = Record.CommandList.AtInsert(1, std::make_unique<HTempGuide>(Record, 0));
     for (OutlineCommand* c : Record.CommandList)
         c->BuildDisplayItems(Record.DisplayList);
     OutlineCommand* stem = At(3);
@@ -310,7 +304,7 @@ class CompositeView : public GlyphView {
     }
     void TearDown() override {
         FreeDisplayList(Record.DisplayList);
-        FreeCommands(Record.CommandList);
+        Record.CommandList.FreeAll();
         GlyphView::TearDown();
     }
     SeacCommand* Seac = nullptr;

@@ -1,6 +1,7 @@
 // The outline commands' own operations: derived moves, the operators chosen
 // from the geometry, texts, splits, merges on delete, node insertion,
 // flexes, composites, guides and blue zones, subroutine runs.
+#include "common/settings_record.h"
 #include "outline/curve_command.h"
 #include "outline/endchar_commands.h"
 #include "outline/flex_command.h"
@@ -9,7 +10,6 @@
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
 #include "outline/point_transformer.h"
-#include "shell/settings_record.h"
 #include "tests/outline/outline_test_support.h"
 
 #include <algorithm>
@@ -69,9 +69,7 @@ TEST_F(CommandTest, MoveIsDerivedFromItsNeighbours) {
 TEST_F(CommandTest, MoveWithNothingAfterItGoesToTheSideBearingPoint) {
     Read({40, 500, Op{CS_HSBW}, 10, 10, Op{CS_RMOVETO}, 5, Op{CS_HLINETO}, Op{CS_ENDCHAR}});
     // Take out everything after the move.
-    for (size_t i = 2; i < L.size(); ++i)
-        delete L[i];
-    L.resize(2);
+    L.FreeRange(2, L.size());
     EXPECT_EQ(Encoded(), Bytes({40, 500, Op{CS_HSBW}, 0, Op{CS_HMOVETO}}));
 }
 
@@ -197,11 +195,11 @@ TEST_F(CommandTest, ClosepathWritesNothingRightAfterItsMove) {
     Read({0, 500, Op{CS_HSBW}, 10, Op{CS_HMOVETO}, 5, Op{CS_HLINETO}, Op{CS_ENDCHAR}});
     // An editing operation left a move directly before the closepath.
     Operands.PushOperand(7);
-    auto* move = new MovetoCommand(R, KIND_HMOVETO);
+    auto move = std::make_unique<MovetoCommand>(R, KIND_HMOVETO);
     R.CurrentPoint = {20, 0};
-    auto* close = new ClosepathCommand(R);
-    L.insert(L.end() - 1, move);
-    L.insert(L.end() - 1, close);
+    auto close = std::make_unique<ClosepathCommand>(R);
+    L.AtInsert(L.size() - 1, std::move(move));
+    L.AtInsert(L.size() - 1, std::move(close));
     auto bytes = Encoded();
     EXPECT_EQ(bytes, Bytes({0, 500, Op{CS_HSBW}, 10, Op{CS_HMOVETO}, 5, Op{CS_HLINETO},
                             Op{CS_CLOSEPATH}, -15, Op{CS_HMOVETO}, Op{CS_ENDCHAR}}));
@@ -346,7 +344,7 @@ TEST_F(CommandTest, FlexConvertsIntoTwoSelectedCurves) {
     ASSERT_EQ(f->Kind, KIND_VFLEX);
     ASSERT_TRUE(f->SplitAtParameter(0.5));
     EXPECT_LT(f->IndexInList(), 0);
-    delete f;
+    L.FreeRetired();
     EXPECT_EQ(Describe(L)[3], "curve 100,0 105,30 110,70 110,100");
     EXPECT_EQ(Describe(L)[4], "curve 110,100 110,130 105,170 100,200");
     EXPECT_TRUE(L[3]->IsSelected());
@@ -410,7 +408,6 @@ TEST_F(CommandTest, CloningAnSbwKeepsTheMetrics) {
     EXPECT_EQ(R.AdvanceX, 600);
     EXPECT_EQ(R.AdvanceY, 70);
     EXPECT_EQ(Operands.OperandCount(), 0);
-    FreeCommands(copies);
 }
 
 TEST_F(CommandTest, FirstSbwIsKeptUnlessTheUserAgrees) {
@@ -534,7 +531,7 @@ TEST_F(CompositeTest, DecomposingAppendsBaseWithoutItsEndcharThenAccent) {
     size_t base = Seac->BaseCommands.size(), accent = Seac->AccentCommands.size();
     ASSERT_EQ(Seac->DecomposeSeac(), 0);
     EXPECT_LT(Seac->IndexInList(), 0);
-    delete Seac;
+    L.FreeRetired();
     EXPECT_EQ(L.size(), 1 + base - 1 + accent);
     EXPECT_EQ(L.back()->Kind, KIND_ENDCHAR) << "the accent's endchar ends the list";
     EXPECT_NE(L[base - 1]->Kind, KIND_ENDCHAR);
@@ -548,7 +545,6 @@ TEST_F(CompositeTest, CloneCopiesBothComponents) {
     EXPECT_EQ(Describe(copy->BaseCommands), Describe(Seac->BaseCommands));
     EXPECT_EQ(Describe(copy->AccentCommands), Describe(Seac->AccentCommands));
     EXPECT_EQ(copy->P0.x, 150);
-    FreeCommands(copies);
 }
 
 TEST_F(CommandTest, GuidesAndZonesWriteNoBytes) {
@@ -561,11 +557,9 @@ TEST_F(CommandTest, GuidesAndZonesWriteNoBytes) {
     auto& pairs = blues.Pairs;
     Operands.PushOperand(480);
     Operands.PushOperand(20);
-    auto* zone = new BlueValueZone(R, 0, ZonesOf(blues));
+    auto* zone = L.AtInsert(0, std::make_unique<BlueValueZone>(R, 0, ZonesOf(blues)));
     Operands.PushOperand(700);
-    auto* ascender = new AscenderGuide(R);
-    L.insert(L.begin(), zone);
-    L.insert(L.begin(), ascender);
+    auto* ascender = L.AtInsert(0, std::make_unique<AscenderGuide>(R));
     EXPECT_EQ(Text(zone), "blue value\t 500 480");
     EXPECT_EQ(Text(ascender), "\xC2\xA7 Ascender     \t 700");
     EXPECT_EQ(Encoded(), Bytes({0, 500, Op{CS_HSBW}, Op{CS_ENDCHAR}}));
@@ -591,8 +585,7 @@ TEST_F(CommandTest, DeletingATemporaryGuideDropsItsEntry) {
     R.HTempGuides.Positions[1] = 200;
     R.HTempGuides.Positions[2] = 300;
     Operands.PushOperand(200);
-    auto* guide = new HTempGuide(R, 1);
-    L.push_back(guide);
+    auto* guide = L.Insert(std::make_unique<HTempGuide>(R, 1));
     guide->SelectCommand();
     ASSERT_TRUE(DeleteSelectedCommand(guide));
     EXPECT_EQ(R.HTempGuides.Count, 2);

@@ -2,7 +2,7 @@
 // outline a list stands for, for the command and reader tests.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/charstring_encoder.h"
 #include "font/type1_font.h"
 #include "outline/charstring_reader.h"
@@ -70,10 +70,9 @@ inline std::vector<std::string> Describe(const CommandCollection& list) {
     return out;
 }
 
-// A record with its command list freed at the end.
+// A record whose command list the tests fill.
 struct RecordWithCommands {
     EditRecord Record;
-    ~RecordWithCommands() { FreeCommands(Record.CommandList); }
 };
 
 // Reads a program into the record's command list as loading a character does.

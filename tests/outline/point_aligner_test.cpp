@@ -2,8 +2,8 @@
 // one vertical or horizontal line stay on one line.
 #include "outline/point_aligner.h"
 
-#include "font/tool_dialog_values.h"
 #include "font/operand_stack.h"
+#include "font/tool_dialog_values.h"
 #include "outline/line_commands.h"
 #include "tests/outline/outline_test_support.h"
 
@@ -17,12 +17,12 @@ struct Lines : RecordWithCommands {
     // One selected line per node ending at `node`, with its offset point.
     void Add(PointI16 node, PointI16 offset, bool selected = true) {
         Operands.ClearOperands();
-        auto* l = new LinetoCommand(Record, KIND_RLINETO);
+        auto l = std::make_unique<LinetoCommand>(Record, KIND_RLINETO);
         l->P0 = {0, 0};
         l->P1 = node;
         l->NotSelected = selected ? 0 : 1;
         l->SetOffsetPoint(offset.x, offset.y);
-        Record.CommandList.push_back(l);
+        Record.CommandList.Insert(std::move(l));
     }
     PointI16 Offset(int i) {
         int16_t x, y;

@@ -108,7 +108,7 @@ int HarnessDocument::ShowMessage(const DocumentMessage& message) {
 
 void HarnessDocument::FreeCharacter() {
     FreeDisplayList(Record->DisplayList);
-    FreeCommands(Record->CommandList);
+    Record->CommandList.FreeAll();
     Record->CharacterLoaded = 0;
 }
 

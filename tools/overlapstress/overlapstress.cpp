@@ -4,6 +4,7 @@
 // whole character, stores it and saves OUT.pfb and OUT.pfm (no AFM, unused
 // subroutines kept). Prints "refused NAME: MESSAGE" for every glyph the
 // operation refused; exits 1 when a glyph failed in any other way.
+#include "common/settings_record.h"
 #include "document/path_editing.h"
 #include "document/undo_history.h"
 #include "font/charstring_encoder.h"
@@ -12,7 +13,6 @@
 #include "outline/curve_command.h"
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
-#include "shell/settings_record.h"
 #include "tools/harness/harness.h"
 
 #include <cerrno>
@@ -59,7 +59,7 @@ void AppendMovedCopy(EditRecord& record, int dx, int dy) {
     size_t at = record.CommandList.size();
     if (at > 0 && record.CommandList.back()->Kind == KIND_ENDCHAR)
         --at;
-    record.CommandList.insert(record.CommandList.begin() + at, copy.begin(), copy.end());
+    record.CommandList.AtInsertAll(at, std::move(copy));
 }
 
 const char kUsage[] = "usage: overlapstress IN.pfb OUT.pfb DX DY";
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         reader.ResetCharstringReader();
         if (reader.ReadCharstring(record.CommandList, source) != 0) {
             std::fprintf(stderr, "read %s failed\n", name.c_str());
-            FreeCommands(record.CommandList);
+            record.CommandList.FreeAll();
             failed = true;
             continue;
         }
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
                 std::printf("refused %s: %s\n", name.c_str(), why.c_str());
                 ++refused;
             }
-            FreeCommands(record.CommandList);
+            record.CommandList.FreeAll();
             continue;
         }
         if (EncodeCommandList(record.CommandList) != 0) {
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
                 failed = true;
             }
         }
-        FreeCommands(record.CommandList);
+        record.CommandList.FreeAll();
     }
     std::vector<std::string> messages;
     code = WriteFontFiles(*font, argv[2], argv[2], messages);

@@ -1,0 +1,4 @@
+// The settings record's one pointer.
+#include "common/settings_record.h"
+
+Settings* AppSettings = nullptr;
