@@ -197,8 +197,9 @@ void CenterOnScreen(HWND window) {
     if (!GetWindowRect(window, &r))
         return;
     int w = r.right - r.left, h = r.bottom - r.top;
-    MoveKeepingSize(window, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                    (GetSystemMetrics(SM_CYSCREEN) - h) / 3);
+    // A window larger than the screen starts at its top-left corner, never above or left of it.
+    MoveKeepingSize(window, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2),
+                    std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 3));
 }
 
 void CenterOverWindow(HWND window, HWND over) {

@@ -196,8 +196,9 @@ constexpr UINT HELP_PARTIALKEY =
 // Opens the help page for the command: pages are the program's HTML files in the
 // help folder beside the executable, keywords found through help/index.txt
 // (lines "keyword<TAB>page.html", UTF-8, case ignored), the contents page is
-// index.html. An unknown keyword opens the contents. FALSE when the page or the
-// viewer (xdg-open) is missing.
+// index.html. An unknown keyword opens the contents. FALSE, after a message box
+// naming the page, when the page is missing or the viewer (xdg-open) cannot be
+// started or ends with an error at once.
 BOOL WinHelp(HWND owner, const char* helpFile, UINT command, uintptr_t data);
 
 constexpr int SE_ERR_FNF = 2;      // ShellExecute: file not found

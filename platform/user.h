@@ -369,7 +369,6 @@ constexpr UINT SC_MOUSEMENU = 0xF090;  // open the system menu with the mouse
 constexpr UINT SC_KEYMENU = 0xF100;    // open the menu with the keyboard
 constexpr UINT SC_ARRANGE = 0xF110;    // arrange icons
 constexpr UINT SC_RESTORE = 0xF120;    // restore
-constexpr UINT SC_TASKLIST = 0xF130;   // switch task (does nothing here)
 
 // WM_SIZE types
 constexpr UINT SIZE_RESTORED = 0;  // normal size
@@ -645,6 +644,13 @@ struct WINDOWPLACEMENT { // GetWindowPlacement: the remembered normal position
 };
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp);       // show state and normal rectangle
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp); // sets both
+// The program's main window becomes the screen's own: it fills the screen (on a desktop the
+// host window's client area) and follows its size; the host draws its caption and frame and
+// shows its caption text as the title, and the host's close, minimise and maximise buttons
+// reach it as WM_SYSCOMMAND. Where the window stood when called becomes the host window's
+// place; its show commands, IsZoomed, IsIconic and the placement calls are the host window's.
+BOOL SetScreenWindow(HWND hwnd);
+HWND GetScreenWindow(); // 0 when there is none
 
 BOOL EnableWindow(HWND hwnd,
                   BOOL enable);  // sends WM_ENABLE; returns whether it was disabled before

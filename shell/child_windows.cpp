@@ -19,6 +19,10 @@
 #include "shell/menu_state.h"
 #include "shell/status_line.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <strings.h>
 
 std::string NextChildFileName;
@@ -51,6 +55,24 @@ bool AskAbortForMemory(HWND frame) {
     int answer = BWCCMessageBox(frame, text.c_str(), MessageCaption,
                                 MB_YESNO | MB_ICONSTOP | MB_SYSTEMMODAL);
     return answer != IDNO;
+}
+
+// Without a character window to open it in, a font file is not opened: the user is told why
+// (the file's own trouble first, as the open would find it).
+void ReportUnopenedFile(HWND frame, const std::string& path) {
+    std::string reason;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        reason = std::strerror(EISDIR);
+    } else if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        reason = LoadText(IDS_NO_CHARACTER_WINDOW);
+    } else {
+        reason = std::strerror(errno);
+    }
+    std::string text =
+        LoadText(IDS_CANNOT_OPEN_FILE) + path + LoadText(IDS_CANNOT_OPEN_FILE_WHY) + reason;
+    BWCCMessageBox(frame, text.c_str(), MessageCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -86,7 +108,11 @@ bool FrameWindow::IsFileOpen(const std::string& path) {
 owl::MDIChild* FrameWindow::BuildChildWindow() {
     switch (ChildKind) {
     case 0:
-        return ChildBuilders.OpenFile ? ChildBuilders.OpenFile(*this, NextChildFileName) : nullptr;
+        if (ChildBuilders.OpenFile)
+            return ChildBuilders.OpenFile(*this, NextChildFileName);
+        ReportUnopenedFile(Handle(), NextChildFileName);
+        LastOpenFailed = 1;
+        return nullptr;
     case 1: {
         std::string title =
             (RequestEditRecord ? RequestEditRecord->PfbPath : std::string()) + " - Kerning";

@@ -59,8 +59,20 @@ void FrameWindow::RebuildToolbar() {
 }
 
 void FrameWindow::ShowToolbar(int show) {
-    if (FrameToolbar)
-        FrameToolbar->ShowToolbar(show);
+    if (!FrameToolbar)
+        return;
+    bool was = FrameToolbar->Handle() && IsWindowVisible(FrameToolbar->Handle());
+    FrameToolbar->ShowToolbar(show);
+    if (was != (show != 0) && Docked()) {
+        // The docked toolbar's edge is the client's while the toolbar is hidden.
+        PlaceDockedToolbar();
+        PlaceClient();
+    }
+}
+
+bool FrameWindow::DockedToolbarShown() {
+    return Docked() && FrameToolbar && FrameToolbar->Handle() &&
+           IsWindowVisible(FrameToolbar->Handle());
 }
 
 void FrameWindow::PlaceClient() {
@@ -69,7 +81,7 @@ void FrameWindow::PlaceClient() {
     RECT r;
     GetClientRect(Handle(), &r);
     int x = 0, y = 0, w = r.right, h = r.bottom;
-    if (Docked()) {
+    if (DockedToolbarShown()) {
         switch (Edge()) {
         case 3:
             x += 27;

@@ -178,11 +178,12 @@ void FrameWindow::PaintStatusPanes(HDC dc) {
     StatusPane* panes[] = {HelpPane, CoordinatesPane, ZoomPane, InfoPane};
     for (StatusPane* pane : panes)
         if (pane)
-            pane->PaintPaneBackground(dc);
+            pane->Repaint(dc);
 }
 
 void FrameWindow::WMSize(owl::Message& msg) {
     DefaultProcessing(msg);
+    ScreenMetrics(); // the frame fills the screen, which follows the host window's size
     RebuildStatusBackground(Handle(), StatusBackground);
     PlaceClient();
     PlaceDockedToolbar();

@@ -174,17 +174,8 @@ FrameWindow::~FrameWindow() {
     if (AppSettingsStore) {
         if (Handle())
             KeepPlacement();
-        if (AppSettings->AutoUpdateIniFile && placementKnown_) {
-            RECT r = lastRect_;
-            bool maximized = lastMaximized_;
-            if (lastIconic_ || maximized) {
-                // The normal rectangle is the one the settings already hold.
-                r = RECT{AppSettings->WndPosX, AppSettings->WndPosY,
-                         AppSettings->WndPosX + AppSettings->WndWidth,
-                         AppSettings->WndPosY + AppSettings->WndHeight};
-            }
-            AppSettingsStore->TakeWindowPlacement(r, maximized);
-        }
+        if (AppSettings->AutoUpdateIniFile && placementKnown_)
+            AppSettingsStore->TakeWindowPlacement(lastRect_, lastMaximized_);
         AppSettingsStore->SaveSettings();
         delete AppSettingsStore;
         AppSettingsStore = nullptr;
@@ -382,9 +373,11 @@ void FrameWindow::WMGetMinMaxInfo(owl::Message& msg) {
 }
 
 void FrameWindow::KeepPlacement() {
-    GetWindowRect(Handle(), &lastRect_);
-    lastMaximized_ = IsZoomed(Handle());
-    lastIconic_ = IsIconic(Handle());
+    // The normal rectangle, also while the window is maximised or minimised.
+    WINDOWPLACEMENT placement{};
+    GetWindowPlacement(Handle(), &placement);
+    lastRect_ = placement.rcNormalPosition;
+    lastMaximized_ = placement.showCmd == SW_SHOWMAXIMIZED;
     placementKnown_ = true;
 }
 

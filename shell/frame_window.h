@@ -58,7 +58,6 @@ class FrameWindow : public owl::MDIFrame {
     bool placementKnown_ = false;
     RECT lastRect_{};
     bool lastMaximized_ = false;
-    bool lastIconic_ = false;
 
   public:
     virtual void ScreenMetrics();
@@ -127,7 +126,8 @@ class FrameWindow : public owl::MDIFrame {
     // Toolbar and layout (frame_layout.cpp).
     void BuildToolbar();
     void RebuildToolbar();
-    void ShowToolbar(int show);
+    void ShowToolbar(int show); // shown or hidden; the client takes a hidden docked toolbar's edge
+    bool DockedToolbarShown();
     void PlaceClient();
     void PlaceDockedToolbar();
     void UMToolbarButton(owl::Message& msg);

@@ -75,6 +75,20 @@ void StatusPane::ShowPaneText(const std::string& newText) {
         return;
     }
     WindowDC dc(frame);
+    DrawPaneText(dc, newText);
+}
+
+void StatusPane::Repaint(HDC dc) {
+    if (!StatusLineOn())
+        return;
+    PaintPaneBackground(dc);
+    // The text goes back over the repainted part, so that the pane and its remembered
+    // width stay true to each other (the next shorter text clears the rest).
+    if (!text.empty())
+        DrawPaneText(dc, text);
+}
+
+void StatusPane::DrawPaneText(HDC dc, const std::string& newText) {
     LOGFONT lf{};
     GetObject(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
     lf.lfHeight = 12;
@@ -97,7 +111,7 @@ void StatusPane::ShowPaneText(const std::string& newText) {
         shown.erase(end);
         GetTextExtentPoint(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
     }
-    SetTextAlign(dc, alignment);
+    UINT oldAlign = SetTextAlign(dc, alignment);
     if (extent.cx < textWidth || shown.empty())
         PaintPaneBackground(dc);
     TEXTMETRIC tm{};
@@ -105,6 +119,7 @@ void StatusPane::ShowPaneText(const std::string& newText) {
     int top = ClientHeight(frame) - STATUS_LINE_HEIGHT + (STATUS_LINE_HEIGHT - tm.tmHeight) / 2;
     if (w > 0)
         TextOut(dc, x + textOffset, top, shown.c_str(), static_cast<int>(shown.size()));
+    SetTextAlign(dc, oldAlign);
     SelectObject(dc, oldFont);
     textWidth = static_cast<int16_t>(extent.cx);
     text = shown;

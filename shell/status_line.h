@@ -22,6 +22,8 @@ class StatusPane {
 
     virtual void PaintPaneBackground(HDC dc);
     virtual void ShowPaneText(const std::string& text);
+    // The frame's painting: the background, then the text shown last.
+    void Repaint(HDC dc);
 
     const std::string& Text() const { return text; } // the text shown last (for tests)
     int X() const { return x; }
@@ -29,6 +31,7 @@ class StatusPane {
 
   protected:
     int VisibleWidth() const; // the width cut to the client width minus x
+    void DrawPaneText(HDC dc, const std::string& text);
     HWND frame;
     const GdiObject* background;
     int16_t x;

@@ -8,6 +8,7 @@
 #include "platform/wintypes.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -26,6 +27,18 @@ enum class CursorShape {
     SizeNS,
     Custom
 };
+
+// Where the host window stands on the desktop (desktop pixels): its rectangle when it is
+// neither maximised nor minimised, and whether it is either.
+struct HostPlacement {
+    RECT normal{0, 0, 0, 0};
+    bool maximized = false;
+    bool minimized = false;
+};
+
+// The normal rectangle moved and cut so that it lies on the desktop: no wider or higher than
+// the desktop, and no side beyond it.
+RECT ClampToDesktop(RECT normal, const RECT& desktop);
 
 // A cursor image: Windows AND and XOR planes, rows padded to 16 bits, most significant bit first.
 struct CursorImage {
@@ -52,6 +65,15 @@ class Backend {
     virtual void ConfinePointer(const RECT* rect) = 0; // nullptr frees it
     // The smallest screen a maximised main window accepts (its WM_GETMINMAXINFO).
     virtual void SetMinimumScreenSize(int, int) {}
+
+    // The host window around the screen: its title, its place on the desktop and its state.
+    virtual void SetHostTitle(const std::string& title) = 0;
+    // Moves and sizes the host window to `normal` (desktop pixels, clamped to the desktop).
+    virtual void PlaceHost(const RECT& normal) = 0;
+    // SW_SHOWMAXIMIZED, SW_MINIMIZE (or SW_SHOWMINIMIZED, SW_SHOWMINNOACTIVE) or SW_RESTORE
+    // (SW_SHOWNORMAL) on the host window; any other command only shows it.
+    virtual void ShowHost(int showCmd) = 0;
+    virtual HostPlacement Host() = 0;
 };
 
 // The backend in use; made at first use from TESSARIL_BACKEND (headless|sdl, default sdl,

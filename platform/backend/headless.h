@@ -4,6 +4,7 @@
 // pixel read-back and PNG screenshots.
 #pragma once
 
+#include "platform/backend/backend.h"
 #include "platform/user.h"
 
 #include <string>
@@ -25,6 +26,19 @@ int RunUntilIdle();
 void Advance(DWORD ms);
 DWORD Now();
 void MoveClock(DWORD ms); // moves the clock on without running anything
+
+// The imagined host window: its title and where it would stand on a desktop of kDesktop.
+constexpr RECT kDesktop{0, 0, 1920, 1080};
+std::string HostTitle();
+HostPlacement Host();
+// The user moves or sizes the imagined host window: its normal rectangle changes (the
+// screen keeps its size); or the host window's client area becomes w x h pixels, and the
+// screen with it, as a desktop's resize does (the queue is run afterwards).
+void MoveHost(const RECT& normal);
+void ResizeHost(int width, int height);
+// A press on the host window's close, minimise or maximise button (SC_CLOSE, SC_MINIMIZE,
+// SC_MAXIMIZE, SC_RESTORE), queued as the desktop backend queues it.
+void HostCommand(UINT command);
 
 // Mouse at screen pixels; button 0 left, 1 right, 2 middle. Each call queues what
 // Windows would queue (after hit testing and capture); nothing is dispatched. A capture

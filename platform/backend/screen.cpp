@@ -3,6 +3,7 @@
 #include "platform/backend/headless.h"
 #include "platform/user/wm.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,16 @@ void UseHeadlessBackend(int width, int height) {
     height = std::max(64, std::min(height, 8192));
     InstallBackend(MakeHeadlessBackend(width, height));
     user::WM();
+}
+
+RECT ClampToDesktop(RECT r, const RECT& desktop) {
+    LONG dw = std::max<LONG>(1, desktop.right - desktop.left);
+    LONG dh = std::max<LONG>(1, desktop.bottom - desktop.top);
+    LONG w = std::clamp<LONG>(r.right - r.left, 1, dw);
+    LONG h = std::clamp<LONG>(r.bottom - r.top, 1, dh);
+    LONG x = std::clamp<LONG>(r.left, desktop.left, desktop.right - w);
+    LONG y = std::clamp<LONG>(r.top, desktop.top, desktop.bottom - h);
+    return RECT{x, y, x + w, y + h};
 }
 
 bool HeadlessBackendActive() {

@@ -259,397 +259,543 @@ LRESULT EditSubclass(HWND e, UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProc(orig, e, msg, wParam, lParam);
 }
 
+LRESULT OnCreate(HWND h, ComboState* s, LPARAM lParam) {
+    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+    DWORD st = Style(h);
+    s->droppedHeight = cs ? cs->cy : 100;
+    int width = cs ? cs->cx : 100;
+    // The field's height: the font's line, or the owner's answer for the field item.
+    int itemHeight = kBaseY;
+    if (st & CBS_OWNERDRAWVARIABLE) {
+        MEASUREITEMSTRUCT m;
+        m.CtlType = ODT_COMBOBOX;
+        m.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+        m.itemID = static_cast<UINT>(-1);
+        m.itemWidth = static_cast<UINT>(width);
+        m.itemHeight = static_cast<UINT>(itemHeight);
+        if (HWND owner = GetParent(h))
+            SendMessage(owner, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+        itemHeight = std::clamp(static_cast<int>(m.itemHeight), 1, 255);
+    }
+    s->fieldHeight = itemHeight + 8;
+    bool simple = Simple(h);
+    // A simple combo's list is its child, always shown below the field.
+    DWORD ls = (simple ? WS_CHILD | WS_VISIBLE | WS_BORDER : WS_POPUP) | WS_VSCROLL | LBS_NOTIFY;
+    if (st & CBS_SORT)
+        ls |= LBS_SORT;
+    if (st & CBS_OWNERDRAWFIXED)
+        ls |= LBS_OWNERDRAWFIXED;
+    if (st & CBS_OWNERDRAWVARIABLE)
+        ls |= LBS_OWNERDRAWVARIABLE;
+    if (st & CBS_HASSTRINGS)
+        ls |= LBS_HASSTRINGS;
+    HWND top = h;
+    while (top && (Style(top) & WS_CHILD))
+        top = GetParent(top);
+    int listHeight = std::max(1, s->droppedHeight - s->fieldHeight);
+    s->list =
+        simple ? CreateWindowEx(0, "ComboLBox", "", ls, 0, s->fieldHeight, width, listHeight, h, 0,
+                                static_cast<HINSTANCE>(GetWindowWord(h, GWW_HINSTANCE)), nullptr)
+               : CreateWindowEx(WS_EX_TOPMOST, "ComboLBox", "", ls, 0, 0, width, 100, top, 0,
+                                static_cast<HINSTANCE>(GetWindowWord(h, GWW_HINSTANCE)),
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
+    s = StateOfCombo(h);
+    if (!s || !s->list)
+        return -1;
+    if (!(st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
+        ComboListSetHeight(s->list, kBaseY);
+    if (!DropList(h)) {
+        s->edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3,
+                                 EditWidth(h, width), s->fieldHeight - 6, h,
+                                 static_cast<HMENU>(kEditId), 0, nullptr);
+        if (s->edit) {
+            s->editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(s->edit, GWL_WNDPROC));
+            SetWindowLongPtr(s->edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSubclass));
+            if (cs && cs->lpszName && *cs->lpszName) {
+                s->settingText = true;
+                SetWindowText(s->edit, cs->lpszName);
+                s->settingText = false;
+            }
+        }
+    }
+    if (simple)
+        return 0; // keeps the height given: the list fills what the field leaves
+    s->sizing = true;
+    SetWindowPos(h, 0, 0, 0, width, s->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    s->sizing = false;
+    return 0;
+}
+
+LRESULT OnSize(HWND h, ComboState* s, LPARAM lParam) {
+    if (Simple(h)) {
+        int w = static_cast<int>(LOWORD(lParam));
+        s->droppedHeight = static_cast<int>(HIWORD(lParam));
+        if (s->edit)
+            MoveWindow(s->edit, 3, 3, EditWidth(h, w), s->fieldHeight - 6, TRUE);
+        if (s->list)
+            MoveWindow(s->list, 0, s->fieldHeight, w,
+                       std::max(1, s->droppedHeight - s->fieldHeight), TRUE);
+        InvalidateRect(h, nullptr, FALSE);
+        return 0;
+    }
+    if (!s->sizing && static_cast<int>(HIWORD(lParam)) != s->fieldHeight) {
+        // A height given by the program is the dropped height; the field keeps its own.
+        RECT wr;
+        GetWindowRect(h, &wr);
+        s->droppedHeight = static_cast<int>(wr.bottom - wr.top);
+        s->sizing = true;
+        SetWindowPos(h, 0, 0, 0, static_cast<int>(wr.right - wr.left), s->fieldHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        s->sizing = false;
+    }
+    if (s->edit)
+        MoveWindow(s->edit, 3, 3, EditWidth(h, static_cast<int>(LOWORD(lParam))),
+                   s->fieldHeight - 6, TRUE);
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnGetDlgCode(ComboState* s) {
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | (s->edit ? DLGC_HASSETSEL : 0);
+    return s->dropped ? code | DLGC_WANTALLKEYS : code;
+}
+
+LRESULT OnSetFont(HWND h, ComboState* s, WPARAM wParam, LPARAM lParam) {
+    s->font = static_cast<HFONT>(wParam);
+    if (s->edit)
+        SendMessage(s->edit, WM_SETFONT, wParam, lParam);
+    SendMessage(s->list, WM_SETFONT, wParam, FALSE);
+    if (!OwnerDraw(h))
+        ComboListSetHeight(s->list, kBaseY);
+    if (lParam)
+        Redraw(h);
+    return 0;
+}
+
+LRESULT OnGetFont(ComboState* s) {
+    return s->font;
+}
+
+LRESULT OnEnable(HWND h, ComboState* s, WPARAM wParam) {
+    if (s->edit)
+        EnableWindow(s->edit, wParam != 0);
+    Redraw(h);
+    return 0;
+}
+
+LRESULT OnSetFocus(HWND h, ComboState* s) {
+    if (s->edit) {
+        SetFocus(s->edit);
+        return 0;
+    }
+    s->focus = true;
+    Redraw(h);
+    ControlGotFocus(h);
+    Notify(h, CBN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND h, ComboState* s) {
+    if (s->edit)
+        return 0;
+    s->focus = false;
+    Close(h, s, true);
+    if (!IsWindow(h))
+        return 0;
+    Redraw(h);
+    Notify(h, CBN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnCommand(HWND h, ComboState* s, LPARAM lParam) {
+    // A simple combo's list: a click selects, a double click is the combo's own; the
+    // focus stays in the edit.
+    if (s->list && static_cast<HWND>(LOWORD(lParam)) == s->list && Simple(h)) {
+        switch (HIWORD(lParam)) {
+        case LBN_SELCHANGE:
+            ComboListNotify(h, LBN_SELCHANGE);
+            break;
+        case LBN_DBLCLK:
+            Notify(h, CBN_DBLCLK);
+            break;
+        case LBN_SETFOCUS:
+            if (s->edit)
+                SetFocus(s->edit);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    // The edit field's notifications become the combo's.
+    if (s->edit && static_cast<HWND>(LOWORD(lParam)) == s->edit) {
+        switch (HIWORD(lParam)) {
+        case EN_CHANGE:
+            if (!s->settingText) {
+                SelectTyped(h, s);
+                Notify(h, CBN_EDITCHANGE);
+            }
+            break;
+        case EN_UPDATE:
+            if (!s->settingText)
+                Notify(h, CBN_EDITUPDATE);
+            break;
+        case EN_SETFOCUS:
+            s->focus = true;
+            ControlGotFocus(h);
+            Notify(h, CBN_SETFOCUS);
+            break;
+        case EN_KILLFOCUS:
+            s->focus = false;
+            Close(h, s, true);
+            if (IsWindow(h))
+                Notify(h, CBN_KILLFOCUS);
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, ComboState* s, LPARAM lParam) {
+    POINT p = MAKEPOINT(lParam);
+    RECT b = ButtonRect(h);
+    bool onButton = p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
+    if (Simple(h) || (!DropList(h) && !onButton))
+        return 0;
+    if (GetFocus() != h && (!s->edit || GetFocus() != s->edit))
+        SetFocus(h);
+    s = StateOfCombo(h);
+    if (!s)
+        return 0;
+    if (s->dropped)
+        Close(h, s, true);
+    else
+        Drop(h, s);
+    return 0;
+}
+
+LRESULT OnKeyDown(HWND h, ComboState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (FieldKey(h, s, msg, wParam))
+        return 0;
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+LRESULT OnChar(HWND h, ComboState* s, WPARAM wParam, LPARAM lParam) {
+    if (DropList(h) && HasStrings(h))
+        SendMessage(s->list, WM_CHAR, wParam, lParam);
+    return 0;
+}
+
+LRESULT OnSetText(HWND h, ComboState* s, LPARAM lParam) {
+    const char* t = reinterpret_cast<const char*>(lParam);
+    if (s->edit) {
+        s->settingText = true;
+        SetWindowText(s->edit, t ? t : "");
+        s->settingText = false;
+        return TRUE;
+    }
+    LRESULT i = SendMessage(s->list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
+    if (i < 0)
+        return CB_ERR;
+    SendMessage(s->list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    Redraw(h);
+    return TRUE;
+}
+
+LRESULT OnGetText(HWND h, ComboState* s, WPARAM wParam, LPARAM lParam) {
+    auto* buf = reinterpret_cast<char*>(lParam);
+    int size = static_cast<int>(wParam);
+    if (!buf || size <= 0)
+        return 0;
+    if (s->edit)
+        return GetWindowText(s->edit, buf, size);
+    int i = Cur(s);
+    std::string t = i >= 0 && HasStrings(h) ? ItemText(s, i) : std::string();
+    size_t n = std::min(t.size(), static_cast<size_t>(size - 1));
+    while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
+        --n;
+    std::copy(t.begin(), t.begin() + static_cast<long>(n), buf);
+    buf[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT OnGetTextLength(HWND h, ComboState* s) {
+    if (s->edit)
+        return GetWindowTextLength(s->edit);
+    int i = Cur(s);
+    return i >= 0 && HasStrings(h) ? static_cast<LRESULT>(ItemText(s, i).size()) : 0;
+}
+
+LRESULT OnSetSel(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    if (s->edit)
+        return SendMessage(s->edit, EM_SETSEL, wParam, lParam);
+    return 0;
+}
+
+LRESULT OnAddString(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(s->list, LB_ADDSTRING, wParam, lParam);
+}
+
+LRESULT OnInsertString(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(s->list, LB_INSERTSTRING, wParam, lParam);
+}
+
+LRESULT OnDeleteString(HWND h, ComboState* s, WPARAM wParam, LPARAM lParam) {
+    int before = Cur(s);
+    LRESULT r = SendMessage(s->list, LB_DELETESTRING, wParam, lParam);
+    if (before == static_cast<int>(static_cast<intptr_t>(wParam)))
+        Redraw(h);
+    return r;
+}
+
+LRESULT OnGetCount(ComboState* s) {
+    return SendMessage(s->list, LB_GETCOUNT, 0, 0);
+}
+
+LRESULT OnGetCurSel(ComboState* s) {
+    return Cur(s);
+}
+
+LRESULT OnSetCurSel(HWND h, ComboState* s, WPARAM wParam) {
+    LRESULT r = SendMessage(s->list, LB_SETCURSEL, wParam, 0);
+    s->notifiedSel = Cur(s);
+    ShowSelection(h, s);
+    return r;
+}
+
+LRESULT OnGetLbText(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(s->list, LB_GETTEXT, wParam, lParam);
+}
+
+LRESULT OnGetLbTextLen(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(s->list, LB_GETTEXTLEN, wParam, lParam);
+}
+
+LRESULT OnResetContent(HWND h, ComboState* s) {
+    SendMessage(s->list, LB_RESETCONTENT, 0, 0);
+    if ((s = StateOfCombo(h)) == nullptr)
+        return 0;
+    s->notifiedSel = -1;
+    if (s->edit) {
+        s->settingText = true;
+        SetWindowText(s->edit, "");
+        s->settingText = false;
+    }
+    Redraw(h);
+    return CB_OKAY;
+}
+
+LRESULT OnFindString(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(s->list, LB_FINDSTRING, wParam, lParam);
+}
+
+LRESULT OnFindStringExact(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(s->list, LB_FINDSTRINGEXACT, wParam, lParam);
+}
+
+LRESULT OnSelectString(HWND h, ComboState* s, WPARAM wParam, LPARAM lParam) {
+    LRESULT i = SendMessage(s->list, LB_FINDSTRING, wParam, lParam);
+    if (i >= 0) {
+        SendMessage(s->list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        s->notifiedSel = static_cast<int>(i);
+        ShowSelection(h, s);
+    }
+    return i;
+}
+
+LRESULT OnGetItemData(ComboState* s, WPARAM wParam) {
+    return SendMessage(s->list, LB_GETITEMDATA, wParam, 0);
+}
+
+LRESULT OnSetItemData(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(s->list, LB_SETITEMDATA, wParam, lParam);
+}
+
+LRESULT OnSetItemHeight(HWND h, ComboState* s, WPARAM wParam, LPARAM lParam) {
+    if (static_cast<int>(static_cast<intptr_t>(wParam)) == -1) {
+        s->fieldHeight = std::clamp(static_cast<int>(LOWORD(lParam)), 1, 255) + 8;
+        RECT wr;
+        GetWindowRect(h, &wr);
+        s->sizing = true;
+        SetWindowPos(h, 0, 0, 0, static_cast<int>(wr.right - wr.left), s->fieldHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        s->sizing = false;
+        return CB_OKAY;
+    }
+    return SendMessage(s->list, LB_SETITEMHEIGHT, wParam, lParam);
+}
+
+LRESULT OnGetItemHeight(ComboState* s, WPARAM wParam) {
+    if (static_cast<int>(static_cast<intptr_t>(wParam)) == -1)
+        return s->fieldHeight - 8;
+    return SendMessage(s->list, LB_GETITEMHEIGHT, wParam, 0);
+}
+
+LRESULT OnShowDropDown(HWND h, ComboState* s, WPARAM wParam) {
+    if (wParam)
+        Drop(h, s);
+    else
+        Close(h, s, true);
+    return TRUE;
+}
+
+LRESULT OnGetDroppedState(ComboState* s) {
+    return s->dropped ? TRUE : FALSE;
+}
+
+LRESULT OnGetDroppedControlRect(HWND h, ComboState* s, LPARAM lParam) {
+    if (lParam) {
+        RECT wr;
+        GetWindowRect(h, &wr);
+        wr.bottom = wr.top + s->droppedHeight;
+        *reinterpret_cast<RECT*>(lParam) = wr;
+    }
+    return CB_OKAY;
+}
+
+LRESULT OnLimitText(ComboState* s, WPARAM wParam) {
+    if (!s->edit)
+        return CB_ERR;
+    SendMessage(s->edit, EM_LIMITTEXT, wParam, 0);
+    return TRUE;
+}
+
+LRESULT OnGetEditSel(ComboState* s, WPARAM wParam, LPARAM lParam) {
+    if (!s->edit)
+        return CB_ERR;
+    return SendMessage(s->edit, EM_GETSEL, wParam, lParam);
+}
+
+LRESULT OnSetEditSel(ComboState* s, LPARAM lParam) {
+    if (!s->edit)
+        return CB_ERR;
+    SendMessage(s->edit, EM_SETSEL, LOWORD(lParam),
+                HIWORD(lParam) == 0xFFFF ? -1 : static_cast<LPARAM>(HIWORD(lParam)));
+    return TRUE;
+}
+
+LRESULT OnDestroy(ComboState* s) {
+    if (s->list && IsWindow(s->list)) {
+        if (GetCapture() == s->list)
+            ReleaseCapture();
+        HWND l = s->list;
+        s->list = 0;
+        DestroyWindow(l);
+    }
+    return 0;
+}
+
+LRESULT OnNcDestroy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(h, msg, wParam, lParam);
+    DropState(h);
+    return r;
+}
+
+LRESULT OnNcCreate(HWND h, WPARAM wParam, LPARAM lParam) {
+    // The bars belong to the list that drops down, not to the field.
+    DWORD style = Style(h);
+    if (style & (WS_VSCROLL | WS_HSCROLL | WS_BORDER))
+        SetWindowLong(h, GWL_STYLE,
+                      static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL | WS_BORDER)));
+    SetState(h, std::make_unique<ComboState>());
+    return DefWindowProc(h, WM_NCCREATE, wParam, lParam);
+}
+
 LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     ComboState* s = StateOfCombo(h);
-    if (msg == WM_NCCREATE) {
-        // The bars belong to the list that drops down, not to the field.
-        DWORD style = Style(h);
-        if (style & (WS_VSCROLL | WS_HSCROLL | WS_BORDER))
-            SetWindowLong(h, GWL_STYLE,
-                          static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL | WS_BORDER)));
-        SetState(h, std::make_unique<ComboState>());
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    if (msg == WM_NCCREATE)
+        return OnNcCreate(h, wParam, lParam);
     if (!s)
         return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
-    case WM_CREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        DWORD st = Style(h);
-        s->droppedHeight = cs ? cs->cy : 100;
-        int width = cs ? cs->cx : 100;
-        // The field's height: the font's line, or the owner's answer for the field item.
-        int itemHeight = kBaseY;
-        if (st & CBS_OWNERDRAWVARIABLE) {
-            MEASUREITEMSTRUCT m;
-            m.CtlType = ODT_COMBOBOX;
-            m.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
-            m.itemID = static_cast<UINT>(-1);
-            m.itemWidth = static_cast<UINT>(width);
-            m.itemHeight = static_cast<UINT>(itemHeight);
-            if (HWND owner = GetParent(h))
-                SendMessage(owner, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
-            itemHeight = std::clamp(static_cast<int>(m.itemHeight), 1, 255);
-        }
-        s->fieldHeight = itemHeight + 8;
-        bool simple = Simple(h);
-        // A simple combo's list is its child, always shown below the field.
-        DWORD ls =
-            (simple ? WS_CHILD | WS_VISIBLE | WS_BORDER : WS_POPUP) | WS_VSCROLL | LBS_NOTIFY;
-        if (st & CBS_SORT)
-            ls |= LBS_SORT;
-        if (st & CBS_OWNERDRAWFIXED)
-            ls |= LBS_OWNERDRAWFIXED;
-        if (st & CBS_OWNERDRAWVARIABLE)
-            ls |= LBS_OWNERDRAWVARIABLE;
-        if (st & CBS_HASSTRINGS)
-            ls |= LBS_HASSTRINGS;
-        HWND top = h;
-        while (top && (Style(top) & WS_CHILD))
-            top = GetParent(top);
-        int listHeight = std::max(1, s->droppedHeight - s->fieldHeight);
-        s->list =
-            simple
-                ? CreateWindowEx(0, "ComboLBox", "", ls, 0, s->fieldHeight, width, listHeight, h, 0,
-                                 static_cast<HINSTANCE>(GetWindowWord(h, GWW_HINSTANCE)), nullptr)
-                : CreateWindowEx(WS_EX_TOPMOST, "ComboLBox", "", ls, 0, 0, width, 100, top, 0,
-                                 static_cast<HINSTANCE>(GetWindowWord(h, GWW_HINSTANCE)),
-                                 reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
-        s = StateOfCombo(h);
-        if (!s || !s->list)
-            return -1;
-        if (!(st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
-            ComboListSetHeight(s->list, kBaseY);
-        if (!DropList(h)) {
-            s->edit = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3,
-                                     EditWidth(h, width), s->fieldHeight - 6, h,
-                                     static_cast<HMENU>(kEditId), 0, nullptr);
-            if (s->edit) {
-                s->editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(s->edit, GWL_WNDPROC));
-                SetWindowLongPtr(s->edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSubclass));
-                if (cs && cs->lpszName && *cs->lpszName) {
-                    s->settingText = true;
-                    SetWindowText(s->edit, cs->lpszName);
-                    s->settingText = false;
-                }
-            }
-        }
-        if (simple)
-            return 0; // keeps the height given: the list fills what the field leaves
-        s->sizing = true;
-        SetWindowPos(h, 0, 0, 0, width, s->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        s->sizing = false;
-        return 0;
-    }
+    case WM_CREATE:
+        return OnCreate(h, s, lParam);
     case WM_SIZE:
-        if (Simple(h)) {
-            int w = static_cast<int>(LOWORD(lParam));
-            s->droppedHeight = static_cast<int>(HIWORD(lParam));
-            if (s->edit)
-                MoveWindow(s->edit, 3, 3, EditWidth(h, w), s->fieldHeight - 6, TRUE);
-            if (s->list)
-                MoveWindow(s->list, 0, s->fieldHeight, w,
-                           std::max(1, s->droppedHeight - s->fieldHeight), TRUE);
-            InvalidateRect(h, nullptr, FALSE);
-            return 0;
-        }
-        if (!s->sizing && static_cast<int>(HIWORD(lParam)) != s->fieldHeight) {
-            // A height given by the program is the dropped height; the field keeps its own.
-            RECT wr;
-            GetWindowRect(h, &wr);
-            s->droppedHeight = static_cast<int>(wr.bottom - wr.top);
-            s->sizing = true;
-            SetWindowPos(h, 0, 0, 0, static_cast<int>(wr.right - wr.left), s->fieldHeight,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            s->sizing = false;
-        }
-        if (s->edit)
-            MoveWindow(s->edit, 3, 3, EditWidth(h, static_cast<int>(LOWORD(lParam))),
-                       s->fieldHeight - 6, TRUE);
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | (s->edit ? DLGC_HASSETSEL : 0);
-        return s->dropped ? code | DLGC_WANTALLKEYS : code;
-    }
+        return OnSize(h, s, lParam);
+    case WM_GETDLGCODE:
+        return OnGetDlgCode(s);
     case WM_SETFONT:
-        s->font = static_cast<HFONT>(wParam);
-        if (s->edit)
-            SendMessage(s->edit, WM_SETFONT, wParam, lParam);
-        SendMessage(s->list, WM_SETFONT, wParam, FALSE);
-        if (!OwnerDraw(h))
-            ComboListSetHeight(s->list, kBaseY);
-        if (lParam)
-            Redraw(h);
-        return 0;
+        return OnSetFont(h, s, wParam, lParam);
     case WM_GETFONT:
-        return s->font;
+        return OnGetFont(s);
     case WM_ENABLE:
-        if (s->edit)
-            EnableWindow(s->edit, wParam != 0);
-        Redraw(h);
-        return 0;
+        return OnEnable(h, s, wParam);
     case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        PaintField(h, s, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+        return 1; // the control paints all of its area
+    case WM_PAINT:
+        return PaintControl(h, [h, s](HDC dc) { PaintField(h, s, dc); });
     case WM_SETFOCUS:
-        if (s->edit) {
-            SetFocus(s->edit);
-            return 0;
-        }
-        s->focus = true;
-        Redraw(h);
-        ControlGotFocus(h);
-        Notify(h, CBN_SETFOCUS);
-        return 0;
+        return OnSetFocus(h, s);
     case WM_KILLFOCUS:
-        if (s->edit)
-            return 0;
-        s->focus = false;
-        Close(h, s, true);
-        if (!IsWindow(h))
-            return 0;
-        Redraw(h);
-        Notify(h, CBN_KILLFOCUS);
-        return 0;
+        return OnKillFocus(h, s);
     case WM_COMMAND:
-        // A simple combo's list: a click selects, a double click is the combo's own; the
-        // focus stays in the edit.
-        if (s->list && static_cast<HWND>(LOWORD(lParam)) == s->list && Simple(h)) {
-            switch (HIWORD(lParam)) {
-            case LBN_SELCHANGE:
-                ComboListNotify(h, LBN_SELCHANGE);
-                break;
-            case LBN_DBLCLK:
-                Notify(h, CBN_DBLCLK);
-                break;
-            case LBN_SETFOCUS:
-                if (s->edit)
-                    SetFocus(s->edit);
-                break;
-            default:
-                break;
-            }
-            return 0;
-        }
-        // The edit field's notifications become the combo's.
-        if (s->edit && static_cast<HWND>(LOWORD(lParam)) == s->edit) {
-            switch (HIWORD(lParam)) {
-            case EN_CHANGE:
-                if (!s->settingText) {
-                    SelectTyped(h, s);
-                    Notify(h, CBN_EDITCHANGE);
-                }
-                break;
-            case EN_UPDATE:
-                if (!s->settingText)
-                    Notify(h, CBN_EDITUPDATE);
-                break;
-            case EN_SETFOCUS:
-                s->focus = true;
-                ControlGotFocus(h);
-                Notify(h, CBN_SETFOCUS);
-                break;
-            case EN_KILLFOCUS:
-                s->focus = false;
-                Close(h, s, true);
-                if (IsWindow(h))
-                    Notify(h, CBN_KILLFOCUS);
-                break;
-            default:
-                break;
-            }
-        }
-        return 0;
+        return OnCommand(h, s, lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT p = MAKEPOINT(lParam);
-        RECT b = ButtonRect(h);
-        bool onButton = p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
-        if (Simple(h) || (!DropList(h) && !onButton))
-            return 0;
-        if (GetFocus() != h && (!s->edit || GetFocus() != s->edit))
-            SetFocus(h);
-        s = StateOfCombo(h);
-        if (!s)
-            return 0;
-        if (s->dropped)
-            Close(h, s, true);
-        else
-            Drop(h, s);
-        return 0;
-    }
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDown(h, s, lParam);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (FieldKey(h, s, msg, wParam))
-            return 0;
-        break;
+        return OnKeyDown(h, s, msg, wParam, lParam);
     case WM_CHAR:
-        if (DropList(h) && HasStrings(h))
-            SendMessage(s->list, WM_CHAR, wParam, lParam);
-        return 0;
-    case WM_SETTEXT: {
-        const char* t = reinterpret_cast<const char*>(lParam);
-        if (s->edit) {
-            s->settingText = true;
-            SetWindowText(s->edit, t ? t : "");
-            s->settingText = false;
-            return TRUE;
-        }
-        LRESULT i = SendMessage(s->list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam);
-        if (i < 0)
-            return CB_ERR;
-        SendMessage(s->list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-        Redraw(h);
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        auto* buf = reinterpret_cast<char*>(lParam);
-        int size = static_cast<int>(wParam);
-        if (!buf || size <= 0)
-            return 0;
-        if (s->edit)
-            return GetWindowText(s->edit, buf, size);
-        int i = Cur(s);
-        std::string t = i >= 0 && HasStrings(h) ? ItemText(s, i) : std::string();
-        size_t n = std::min(t.size(), static_cast<size_t>(size - 1));
-        while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
-            --n;
-        std::copy(t.begin(), t.begin() + static_cast<long>(n), buf);
-        buf[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: {
-        if (s->edit)
-            return GetWindowTextLength(s->edit);
-        int i = Cur(s);
-        return i >= 0 && HasStrings(h) ? static_cast<LRESULT>(ItemText(s, i).size()) : 0;
-    }
+        return OnChar(h, s, wParam, lParam);
+    case WM_SETTEXT:
+        return OnSetText(h, s, lParam);
+    case WM_GETTEXT:
+        return OnGetText(h, s, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return OnGetTextLength(h, s);
     case EM_SETSEL:
-        if (s->edit)
-            return SendMessage(s->edit, EM_SETSEL, wParam, lParam);
-        return 0;
+        return OnSetSel(s, wParam, lParam);
     case CB_ADDSTRING:
-        return SendMessage(s->list, LB_ADDSTRING, wParam, lParam);
+        return OnAddString(s, wParam, lParam);
     case CB_INSERTSTRING:
-        return SendMessage(s->list, LB_INSERTSTRING, wParam, lParam);
-    case CB_DELETESTRING: {
-        int before = Cur(s);
-        LRESULT r = SendMessage(s->list, LB_DELETESTRING, wParam, lParam);
-        if (before == static_cast<int>(static_cast<intptr_t>(wParam)))
-            Redraw(h);
-        return r;
-    }
+        return OnInsertString(s, wParam, lParam);
+    case CB_DELETESTRING:
+        return OnDeleteString(h, s, wParam, lParam);
     case CB_GETCOUNT:
-        return SendMessage(s->list, LB_GETCOUNT, 0, 0);
+        return OnGetCount(s);
     case CB_GETCURSEL:
-        return Cur(s);
-    case CB_SETCURSEL: {
-        LRESULT r = SendMessage(s->list, LB_SETCURSEL, wParam, 0);
-        s->notifiedSel = Cur(s);
-        ShowSelection(h, s);
-        return r;
-    }
+        return OnGetCurSel(s);
+    case CB_SETCURSEL:
+        return OnSetCurSel(h, s, wParam);
     case CB_GETLBTEXT:
-        return SendMessage(s->list, LB_GETTEXT, wParam, lParam);
+        return OnGetLbText(s, wParam, lParam);
     case CB_GETLBTEXTLEN:
-        return SendMessage(s->list, LB_GETTEXTLEN, wParam, lParam);
+        return OnGetLbTextLen(s, wParam, lParam);
     case CB_RESETCONTENT:
-        SendMessage(s->list, LB_RESETCONTENT, 0, 0);
-        if ((s = StateOfCombo(h)) == nullptr)
-            return 0;
-        s->notifiedSel = -1;
-        if (s->edit) {
-            s->settingText = true;
-            SetWindowText(s->edit, "");
-            s->settingText = false;
-        }
-        Redraw(h);
-        return CB_OKAY;
+        return OnResetContent(h, s);
     case CB_FINDSTRING:
-        return SendMessage(s->list, LB_FINDSTRING, wParam, lParam);
+        return OnFindString(s, wParam, lParam);
     case CB_FINDSTRINGEXACT:
-        return SendMessage(s->list, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_SELECTSTRING: {
-        LRESULT i = SendMessage(s->list, LB_FINDSTRING, wParam, lParam);
-        if (i >= 0) {
-            SendMessage(s->list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-            s->notifiedSel = static_cast<int>(i);
-            ShowSelection(h, s);
-        }
-        return i;
-    }
+        return OnFindStringExact(s, wParam, lParam);
+    case CB_SELECTSTRING:
+        return OnSelectString(h, s, wParam, lParam);
     case CB_GETITEMDATA:
-        return SendMessage(s->list, LB_GETITEMDATA, wParam, 0);
+        return OnGetItemData(s, wParam);
     case CB_SETITEMDATA:
-        return SendMessage(s->list, LB_SETITEMDATA, wParam, lParam);
+        return OnSetItemData(s, wParam, lParam);
     case CB_SETITEMHEIGHT:
-        if (static_cast<int>(static_cast<intptr_t>(wParam)) == -1) {
-            s->fieldHeight = std::clamp(static_cast<int>(LOWORD(lParam)), 1, 255) + 8;
-            RECT wr;
-            GetWindowRect(h, &wr);
-            s->sizing = true;
-            SetWindowPos(h, 0, 0, 0, static_cast<int>(wr.right - wr.left), s->fieldHeight,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            s->sizing = false;
-            return CB_OKAY;
-        }
-        return SendMessage(s->list, LB_SETITEMHEIGHT, wParam, lParam);
+        return OnSetItemHeight(h, s, wParam, lParam);
     case CB_GETITEMHEIGHT:
-        if (static_cast<int>(static_cast<intptr_t>(wParam)) == -1)
-            return s->fieldHeight - 8;
-        return SendMessage(s->list, LB_GETITEMHEIGHT, wParam, 0);
+        return OnGetItemHeight(s, wParam);
     case CB_SHOWDROPDOWN:
-        if (wParam)
-            Drop(h, s);
-        else
-            Close(h, s, true);
-        return TRUE;
+        return OnShowDropDown(h, s, wParam);
     case CB_GETDROPPEDSTATE:
-        return s->dropped ? TRUE : FALSE;
+        return OnGetDroppedState(s);
     case CB_GETDROPPEDCONTROLRECT:
-        if (lParam) {
-            RECT wr;
-            GetWindowRect(h, &wr);
-            wr.bottom = wr.top + s->droppedHeight;
-            *reinterpret_cast<RECT*>(lParam) = wr;
-        }
-        return CB_OKAY;
+        return OnGetDroppedControlRect(h, s, lParam);
     case CB_LIMITTEXT:
-        if (!s->edit)
-            return CB_ERR;
-        SendMessage(s->edit, EM_LIMITTEXT, wParam, 0);
-        return TRUE;
+        return OnLimitText(s, wParam);
     case CB_GETEDITSEL:
-        if (!s->edit)
-            return CB_ERR;
-        return SendMessage(s->edit, EM_GETSEL, wParam, lParam);
+        return OnGetEditSel(s, wParam, lParam);
     case CB_SETEDITSEL:
-        if (!s->edit)
-            return CB_ERR;
-        SendMessage(s->edit, EM_SETSEL, LOWORD(lParam),
-                    HIWORD(lParam) == 0xFFFF ? -1 : static_cast<LPARAM>(HIWORD(lParam)));
-        return TRUE;
+        return OnSetEditSel(s, lParam);
     case WM_DESTROY:
-        if (s->list && IsWindow(s->list)) {
-            if (GetCapture() == s->list)
-                ReleaseCapture();
-            HWND l = s->list;
-            s->list = 0;
-            DestroyWindow(l);
-        }
-        return 0;
-    case WM_NCDESTROY: {
-        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-        DropState(h);
-        return r;
-    }
+        return OnDestroy(s);
+    case WM_NCDESTROY:
+        return OnNcDestroy(h, msg, wParam, lParam);
     default:
         break;
     }

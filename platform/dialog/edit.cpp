@@ -481,348 +481,485 @@ void Char(HWND h, EditState* s, unsigned code) {
         MessageBeep(0);
 }
 
+LRESULT OnGetDlgCode(HWND h, LPARAM lParam) {
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    auto* m = reinterpret_cast<MSG*>(lParam);
+    if (Multi(h) && (Style(h) & ES_WANTRETURN) && m && m->message == WM_KEYDOWN &&
+        m->wParam == VK_RETURN)
+        code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+LRESULT OnSetFont(HWND h, EditState* s, WPARAM wParam, LPARAM lParam) {
+    s->font = static_cast<HFONT>(wParam);
+    if (lParam)
+        Redraw(h);
+    return 0;
+}
+
+LRESULT OnGetFont(EditState* s) {
+    return s->font;
+}
+
+LRESULT OnSetText(HWND h, EditState* s, LPARAM lParam) {
+    const char* t = reinterpret_cast<const char*>(lParam);
+    s->text = ToU32(t ? t : "");
+    s->caret = s->anchor = 0;
+    s->scrollX = 0;
+    s->topLine = 0;
+    s->modified = false; // the program's text is not a change of the user's
+    Redraw(h);
+    if (!Multi(h)) {
+        Notify(h, EN_UPDATE);
+        Notify(h, EN_CHANGE);
+    }
+    return TRUE;
+}
+
+LRESULT OnGetText(EditState* s, WPARAM wParam, LPARAM lParam) {
+    auto* buf = reinterpret_cast<char*>(lParam);
+    int size = static_cast<int>(wParam);
+    if (!buf || size <= 0)
+        return 0;
+    std::string u = ToU8(s->text);
+    size_t n = std::min(u.size(), static_cast<size_t>(size - 1));
+    while (n > 0 && n < u.size() && (static_cast<unsigned char>(u[n]) & 0xC0) == 0x80)
+        --n; // never split a character
+    std::copy(u.begin(), u.begin() + static_cast<long>(n), buf);
+    buf[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT OnGetTextLength(EditState* s) {
+    return static_cast<LRESULT>(ToU8(s->text).size());
+}
+
+LRESULT OnEnable(HWND h) {
+    Redraw(h);
+    return 0;
+}
+
+LRESULT OnSize(HWND h, EditState* s) {
+    s->layoutWidth = -1;
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnSetFocus(HWND h, EditState* s) {
+    s->focus = true;
+    Redraw(h);
+    ControlGotFocus(h);
+    Notify(h, EN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND h, EditState* s) {
+    s->focus = false;
+    s->selecting = false;
+    Redraw(h);
+    Notify(h, EN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, EditState* s, WPARAM wParam, LPARAM lParam) {
+    if (GetFocus() != h)
+        SetFocus(h);
+    s = StateOf<EditState>(h);
+    if (!s)
+        return 0;
+    POINT p = MAKEPOINT(lParam);
+    int pos = 0;
+    {
+        // The text may have changed since the last paint.
+        DcScope d(h, s->font ? s->font : DialogFont());
+        Layout(h, s, d.dc);
+        UpdateBar(h, s, d.dc);
+    }
+    if (s->vbar.shown && p.x >= s->vbar.rect.left) {
+        int code = InnerBarDown(s->vbar, p, &pos);
+        if (s->vbar.pressed >= 0)
+            SetCapture(h);
+        if (code >= 0) {
+            s->topLine =
+                ApplyScrollCode(code, s->topLine, pos, s->vbar.info.min, s->vbar.info.max, 8);
+            // Held arrows and page areas repeat: after 500 ms, then every 50 ms.
+            s->repeatCode = code;
+            s->fastRepeat = false;
+            SetTimer(h, kBarRepeatTimer, 500, nullptr);
+        }
+        Redraw(h);
+        return 0;
+    }
+    size_t i = HitIndex(h, s, p);
+    s->caret = i;
+    if (!(wParam & MK_SHIFT))
+        s->anchor = i;
+    s->selecting = true;
+    SetCapture(h);
+    ShowCaret(h, s);
+    Redraw(h);
+    return 0;
+}
+
+LRESULT OnLButtonDblClk(HWND h, EditState* s, LPARAM lParam) {
+    size_t i = HitIndex(h, s, MAKEPOINT(lParam));
+    s->anchor = WordLeft(s->text, i);
+    size_t e = i;
+    while (e < s->text.size() && s->text[e] != U' ' && s->text[e] != U'\r' && s->text[e] != U'\n')
+        ++e;
+    s->caret = e;
+    Redraw(h);
+    return 0;
+}
+
+LRESULT OnMouseMove(HWND h, EditState* s, LPARAM lParam) {
+    if (s->vbar.pressed >= 0) {
+        int pos = 0;
+        if (InnerBarMove(s->vbar, MAKEPOINT(lParam), &pos) == SB_THUMBTRACK) {
+            s->topLine = pos;
+            Redraw(h);
+        }
+    } else if (s->selecting) {
+        s->caret = HitIndex(h, s, MAKEPOINT(lParam));
+        ShowCaret(h, s);
+        Redraw(h);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(HWND h, EditState* s, LPARAM lParam) {
+    if (s->vbar.pressed >= 0) {
+        int pos = 0;
+        KillTimer(h, kBarRepeatTimer);
+        s->repeatCode = -1;
+        InnerBarUp(s->vbar, MAKEPOINT(lParam), &pos);
+        Redraw(h);
+    }
+    s->selecting = false;
+    if (GetCapture() == h)
+        ReleaseCapture();
+    return 0;
+}
+
+LRESULT OnTimer(HWND h, EditState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (wParam == kBarRepeatTimer) {
+        if (s->repeatCode < 0 || s->vbar.pressed < 0) {
+            KillTimer(h, kBarRepeatTimer);
+            return 0;
+        }
+        if (!s->fastRepeat) {
+            s->fastRepeat = true;
+            SetTimer(h, kBarRepeatTimer, 50, nullptr);
+        }
+        POINT cur;
+        GetCursorPos(&cur);
+        ScreenToClient(h, &cur);
+        if (HitBar(s->vbar.rect, true, s->vbar.info, cur) == s->vbar.pressed) {
+            s->topLine = ApplyScrollCode(s->repeatCode, s->topLine, 0, s->vbar.info.min,
+                                         s->vbar.info.max, 8);
+            s->vbar.info.pos = s->topLine;
+            Redraw(h);
+        }
+        return 0;
+    }
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+LRESULT OnMouseWheel(HWND h, EditState* s, WPARAM wParam) {
+    if (Multi(h)) {
+        int delta = static_cast<int16_t>(HIWORD(wParam));
+        s->topLine = std::max(0, s->topLine - delta / 40);
+        EnsureLayout(h, s);
+        s->topLine = std::min(s->topLine, std::max(0, static_cast<int>(s->lines.size()) - 1));
+        Redraw(h);
+    }
+    return 0;
+}
+
+LRESULT OnKeyDown(HWND h, EditState* s, WPARAM wParam) {
+    KeyDown(h, s, wParam);
+    return 0;
+}
+
+LRESULT OnChar(HWND h, EditState* s, WPARAM wParam) {
+    Char(h, s, static_cast<unsigned>(wParam));
+    return 0;
+}
+
+LRESULT OnCut(HWND h, EditState* s) {
+    if (ReadOnly(h))
+        return 0;
+    Copy(s);
+    if (ReplaceSelection(h, s, U""))
+        Changed(h, s);
+    return 0;
+}
+
+LRESULT OnCopy(EditState* s) {
+    Copy(s);
+    return 0;
+}
+
+LRESULT OnPaste(HWND h, EditState* s) {
+    std::string clip;
+    if (ReadOnly(h) || !ClipboardGet(&clip))
+        return 0;
+    if (ReplaceSelection(h, s, ToU32(clip)))
+        Changed(h, s);
+    return 0;
+}
+
+LRESULT OnClear(HWND h, EditState* s) {
+    if (!ReadOnly(h) && ReplaceSelection(h, s, U""))
+        Changed(h, s);
+    return 0;
+}
+
+LRESULT OnUndo() {
+    return FALSE;
+}
+
+LRESULT OnGetSel(EditState* s, WPARAM wParam, LPARAM lParam) {
+    auto lo = static_cast<DWORD>(SelLo(s)), hi = static_cast<DWORD>(SelHi(s));
+    if (wParam)
+        *reinterpret_cast<DWORD*>(wParam) = lo;
+    if (lParam)
+        *reinterpret_cast<DWORD*>(lParam) = hi;
+    return MAKELONG(static_cast<WORD>(std::min<DWORD>(lo, 0xFFFF)),
+                    static_cast<WORD>(std::min<DWORD>(hi, 0xFFFF)));
+}
+
+LRESULT OnSetSel(HWND h, EditState* s, WPARAM wParam, LPARAM lParam) {
+    long long start, end;
+    if (wParam == 0 && lParam > 0xFFFF) { // the classic packing MAKELONG(start, end)
+        start = LOWORD(lParam);
+        end = HIWORD(lParam) == 0xFFFF ? -1 : HIWORD(lParam);
+    } else {
+        start = static_cast<long long>(static_cast<intptr_t>(wParam));
+        end = lParam;
+    }
+    size_t n = s->text.size();
+    if (start < 0) { // no selection: the caret stays
+        s->anchor = s->caret;
+    } else {
+        auto clampTo = [n](long long v) {
+            return v < 0 || static_cast<size_t>(v) > n ? n : static_cast<size_t>(v);
+        };
+        s->anchor = clampTo(start);
+        s->caret = clampTo(end);
+    }
+    ShowCaret(h, s);
+    Redraw(h);
+    return 0;
+}
+
+LRESULT OnReplaceSel(HWND h, EditState* s, LPARAM lParam) {
+    const char* t = reinterpret_cast<const char*>(lParam);
+    if (ReplaceSelection(h, s, ToU32(t ? t : "")))
+        Changed(h, s);
+    return 0;
+}
+
+LRESULT OnGetModify(EditState* s) {
+    return s->modified ? TRUE : FALSE;
+}
+
+LRESULT OnSetModify(EditState* s, WPARAM wParam) {
+    s->modified = wParam != 0;
+    return 0;
+}
+
+LRESULT OnLimitText(EditState* s, WPARAM wParam) {
+    s->limit = wParam == 0 ? kMaxLimit : std::min<size_t>(wParam, kMaxLimit);
+    return 0;
+}
+
+LRESULT OnSetReadOnly(HWND h, WPARAM wParam) {
+    DWORD st = Style(h);
+    SetWindowLong(h, GWL_STYLE,
+                  static_cast<LONG_PTR>(wParam ? (st | ES_READONLY) : (st & ~ES_READONLY)));
+    Redraw(h);
+    return TRUE;
+}
+
+LRESULT OnGetRect(HWND h, EditState* s, LPARAM lParam) {
+    if (lParam)
+        *reinterpret_cast<RECT*>(lParam) = TextArea(h, s);
+    return 0;
+}
+
+LRESULT OnGetLineCount(HWND h, EditState* s) {
+    EnsureLayout(h, s);
+    return static_cast<LRESULT>(s->lines.size());
+}
+
+LRESULT OnGetFirstVisibleLine(EditState* s) {
+    return s->topLine;
+}
+
+LRESULT OnLineIndex(HWND h, EditState* s, WPARAM wParam) {
+    EnsureLayout(h, s);
+    long long li = static_cast<long long>(static_cast<intptr_t>(wParam));
+    if (li < 0)
+        li = static_cast<long long>(LineOf(s, s->caret));
+    if (li >= static_cast<long long>(s->lines.size()))
+        return -1;
+    return static_cast<LRESULT>(s->lines[static_cast<size_t>(li)].begin);
+}
+
+LRESULT OnLineFromChar(HWND h, EditState* s, WPARAM wParam) {
+    EnsureLayout(h, s);
+    long long ci = static_cast<long long>(static_cast<intptr_t>(wParam));
+    size_t i = ci < 0 ? s->caret : std::min(static_cast<size_t>(ci), s->text.size());
+    return static_cast<LRESULT>(LineOf(s, i));
+}
+
+LRESULT OnLineLength(HWND h, EditState* s, WPARAM wParam) {
+    EnsureLayout(h, s);
+    long long ci = static_cast<long long>(static_cast<intptr_t>(wParam));
+    size_t i = ci < 0 ? s->caret : std::min(static_cast<size_t>(ci), s->text.size());
+    const auto& L = s->lines[LineOf(s, i)];
+    return static_cast<LRESULT>(L.end - L.begin);
+}
+
+LRESULT OnGetLine(HWND h, EditState* s, WPARAM wParam, LPARAM lParam) {
+    EnsureLayout(h, s);
+    auto* buf = reinterpret_cast<char*>(lParam);
+    if (!buf || wParam >= s->lines.size())
+        return 0;
+    // The buffer's first word (little-endian) says how many bytes it holds.
+    size_t room = static_cast<unsigned char>(buf[0]) |
+                  (static_cast<size_t>(static_cast<unsigned char>(buf[1])) << 8);
+    const auto& L = s->lines[wParam];
+    std::string u = ToU8(s->text.substr(L.begin, L.end - L.begin));
+    size_t n = std::min<size_t>(u.size(), room);
+    std::copy(u.begin(), u.begin() + static_cast<long>(n), buf);
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT OnLineScroll(HWND h, EditState* s, LPARAM lParam) {
+    if (Multi(h)) {
+        EnsureLayout(h, s);
+        s->topLine = std::clamp(s->topLine + static_cast<int>(static_cast<int16_t>(LOWORD(lParam))),
+                                0, std::max(0, static_cast<int>(s->lines.size()) - 1));
+        Redraw(h);
+    }
+    return TRUE;
+}
+
+LRESULT OnNcDestroy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    KillTimer(h, kBarRepeatTimer);
+    LRESULT r = DefWindowProc(h, msg, wParam, lParam);
+    DropState(h);
+    return r;
+}
+
+LRESULT OnNcCreate(HWND h, WPARAM wParam, LPARAM lParam) {
+    auto st = std::make_unique<EditState>();
+    DWORD style = Style(h);
+    // The edit draws its own sunken border and bar inside its client area.
+    st->border = (style & WS_BORDER) != 0;
+    st->vscroll = (style & WS_VSCROLL) != 0;
+    if (style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL))
+        SetWindowLong(h, GWL_STYLE,
+                      static_cast<LONG_PTR>(style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL)));
+    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+    if (cs && cs->lpszName)
+        st->text = ToU32(cs->lpszName);
+    SetState(h, std::move(st));
+    return DefWindowProc(h, WM_NCCREATE, wParam, lParam);
+}
+
 LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* s = StateOf<EditState>(h);
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<EditState>();
-        DWORD style = Style(h);
-        // The edit draws its own sunken border and bar inside its client area.
-        st->border = (style & WS_BORDER) != 0;
-        st->vscroll = (style & WS_VSCROLL) != 0;
-        if (style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL))
-            SetWindowLong(h, GWL_STYLE,
-                          static_cast<LONG_PTR>(style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL)));
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        if (cs && cs->lpszName)
-            st->text = ToU32(cs->lpszName);
-        SetState(h, std::move(st));
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    if (msg == WM_NCCREATE)
+        return OnNcCreate(h, wParam, lParam);
     if (!s)
         return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        auto* m = reinterpret_cast<MSG*>(lParam);
-        if (Multi(h) && (Style(h) & ES_WANTRETURN) && m && m->message == WM_KEYDOWN &&
-            m->wParam == VK_RETURN)
-            code |= DLGC_WANTALLKEYS;
-        return code;
-    }
+    case WM_GETDLGCODE:
+        return OnGetDlgCode(h, lParam);
     case WM_SETFONT:
-        s->font = static_cast<HFONT>(wParam);
-        if (lParam)
-            Redraw(h);
-        return 0;
+        return OnSetFont(h, s, wParam, lParam);
     case WM_GETFONT:
-        return s->font;
-    case WM_SETTEXT: {
-        const char* t = reinterpret_cast<const char*>(lParam);
-        s->text = ToU32(t ? t : "");
-        s->caret = s->anchor = 0;
-        s->scrollX = 0;
-        s->topLine = 0;
-        s->modified = false; // the program's text is not a change of the user's
-        Redraw(h);
-        if (!Multi(h)) {
-            Notify(h, EN_UPDATE);
-            Notify(h, EN_CHANGE);
-        }
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        auto* buf = reinterpret_cast<char*>(lParam);
-        int size = static_cast<int>(wParam);
-        if (!buf || size <= 0)
-            return 0;
-        std::string u = ToU8(s->text);
-        size_t n = std::min(u.size(), static_cast<size_t>(size - 1));
-        while (n > 0 && n < u.size() && (static_cast<unsigned char>(u[n]) & 0xC0) == 0x80)
-            --n; // never split a character
-        std::copy(u.begin(), u.begin() + static_cast<long>(n), buf);
-        buf[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
+        return OnGetFont(s);
+    case WM_SETTEXT:
+        return OnSetText(h, s, lParam);
+    case WM_GETTEXT:
+        return OnGetText(s, wParam, lParam);
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(ToU8(s->text).size());
+        return OnGetTextLength(s);
     case WM_ENABLE:
-        Redraw(h);
-        return 0;
+        return OnEnable(h);
     case WM_SIZE:
-        s->layoutWidth = -1;
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
+        return OnSize(h, s);
     case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, s, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+        return 1; // the control paints all of its area
+    case WM_PAINT:
+        return PaintControl(h, [h, s](HDC dc) { Paint(h, s, dc); });
     case WM_SETFOCUS:
-        s->focus = true;
-        Redraw(h);
-        ControlGotFocus(h);
-        Notify(h, EN_SETFOCUS);
-        return 0;
+        return OnSetFocus(h, s);
     case WM_KILLFOCUS:
-        s->focus = false;
-        s->selecting = false;
-        Redraw(h);
-        Notify(h, EN_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN: {
-        if (GetFocus() != h)
-            SetFocus(h);
-        s = StateOf<EditState>(h);
-        if (!s)
-            return 0;
-        POINT p = MAKEPOINT(lParam);
-        int pos = 0;
-        {
-            // The text may have changed since the last paint.
-            DcScope d(h, s->font ? s->font : DialogFont());
-            Layout(h, s, d.dc);
-            UpdateBar(h, s, d.dc);
-        }
-        if (s->vbar.shown && p.x >= s->vbar.rect.left) {
-            int code = InnerBarDown(s->vbar, p, &pos);
-            if (s->vbar.pressed >= 0)
-                SetCapture(h);
-            if (code >= 0) {
-                s->topLine =
-                    ApplyScrollCode(code, s->topLine, pos, s->vbar.info.min, s->vbar.info.max, 8);
-                // Held arrows and page areas repeat: after 500 ms, then every 50 ms.
-                s->repeatCode = code;
-                s->fastRepeat = false;
-                SetTimer(h, kBarRepeatTimer, 500, nullptr);
-            }
-            Redraw(h);
-            return 0;
-        }
-        size_t i = HitIndex(h, s, p);
-        s->caret = i;
-        if (!(wParam & MK_SHIFT))
-            s->anchor = i;
-        s->selecting = true;
-        SetCapture(h);
-        ShowCaret(h, s);
-        Redraw(h);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        size_t i = HitIndex(h, s, MAKEPOINT(lParam));
-        s->anchor = WordLeft(s->text, i);
-        size_t e = i;
-        while (e < s->text.size() && s->text[e] != U' ' && s->text[e] != U'\r' &&
-               s->text[e] != U'\n')
-            ++e;
-        s->caret = e;
-        Redraw(h);
-        return 0;
-    }
+        return OnKillFocus(h, s);
+    case WM_LBUTTONDOWN:
+        return OnLButtonDown(h, s, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDblClk(h, s, lParam);
     case WM_MOUSEMOVE:
-        if (s->vbar.pressed >= 0) {
-            int pos = 0;
-            if (InnerBarMove(s->vbar, MAKEPOINT(lParam), &pos) == SB_THUMBTRACK) {
-                s->topLine = pos;
-                Redraw(h);
-            }
-        } else if (s->selecting) {
-            s->caret = HitIndex(h, s, MAKEPOINT(lParam));
-            ShowCaret(h, s);
-            Redraw(h);
-        }
-        return 0;
+        return OnMouseMove(h, s, lParam);
     case WM_LBUTTONUP:
-        if (s->vbar.pressed >= 0) {
-            int pos = 0;
-            KillTimer(h, kBarRepeatTimer);
-            s->repeatCode = -1;
-            InnerBarUp(s->vbar, MAKEPOINT(lParam), &pos);
-            Redraw(h);
-        }
-        s->selecting = false;
-        if (GetCapture() == h)
-            ReleaseCapture();
-        return 0;
+        return OnLButtonUp(h, s, lParam);
     case WM_TIMER:
-        if (wParam == kBarRepeatTimer) {
-            if (s->repeatCode < 0 || s->vbar.pressed < 0) {
-                KillTimer(h, kBarRepeatTimer);
-                return 0;
-            }
-            if (!s->fastRepeat) {
-                s->fastRepeat = true;
-                SetTimer(h, kBarRepeatTimer, 50, nullptr);
-            }
-            POINT cur;
-            GetCursorPos(&cur);
-            ScreenToClient(h, &cur);
-            if (HitBar(s->vbar.rect, true, s->vbar.info, cur) == s->vbar.pressed) {
-                s->topLine = ApplyScrollCode(s->repeatCode, s->topLine, 0, s->vbar.info.min,
-                                             s->vbar.info.max, 8);
-                s->vbar.info.pos = s->topLine;
-                Redraw(h);
-            }
-            return 0;
-        }
-        break;
+        return OnTimer(h, s, msg, wParam, lParam);
     case WM_MOUSEWHEEL:
-        if (Multi(h)) {
-            int delta = static_cast<int16_t>(HIWORD(wParam));
-            s->topLine = std::max(0, s->topLine - delta / 40);
-            EnsureLayout(h, s);
-            s->topLine = std::min(s->topLine, std::max(0, static_cast<int>(s->lines.size()) - 1));
-            Redraw(h);
-        }
-        return 0;
+        return OnMouseWheel(h, s, wParam);
     case WM_KEYDOWN:
-        KeyDown(h, s, wParam);
-        return 0;
+        return OnKeyDown(h, s, wParam);
     case WM_CHAR:
-        Char(h, s, static_cast<unsigned>(wParam));
-        return 0;
+        return OnChar(h, s, wParam);
     case WM_CUT:
-        if (ReadOnly(h))
-            return 0;
-        Copy(s);
-        if (ReplaceSelection(h, s, U""))
-            Changed(h, s);
-        return 0;
+        return OnCut(h, s);
     case WM_COPY:
-        Copy(s);
-        return 0;
-    case WM_PASTE: {
-        std::string clip;
-        if (ReadOnly(h) || !ClipboardGet(&clip))
-            return 0;
-        if (ReplaceSelection(h, s, ToU32(clip)))
-            Changed(h, s);
-        return 0;
-    }
+        return OnCopy(s);
+    case WM_PASTE:
+        return OnPaste(h, s);
     case WM_CLEAR:
-        if (!ReadOnly(h) && ReplaceSelection(h, s, U""))
-            Changed(h, s);
-        return 0;
+        return OnClear(h, s);
     case WM_UNDO:
     case EM_CANUNDO:
-        return FALSE;
-    case EM_GETSEL: {
-        auto lo = static_cast<DWORD>(SelLo(s)), hi = static_cast<DWORD>(SelHi(s));
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = lo;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = hi;
-        return MAKELONG(static_cast<WORD>(std::min<DWORD>(lo, 0xFFFF)),
-                        static_cast<WORD>(std::min<DWORD>(hi, 0xFFFF)));
-    }
-    case EM_SETSEL: {
-        long long start, end;
-        if (wParam == 0 && lParam > 0xFFFF) { // the classic packing MAKELONG(start, end)
-            start = LOWORD(lParam);
-            end = HIWORD(lParam) == 0xFFFF ? -1 : HIWORD(lParam);
-        } else {
-            start = static_cast<long long>(static_cast<intptr_t>(wParam));
-            end = lParam;
-        }
-        size_t n = s->text.size();
-        if (start < 0) { // no selection: the caret stays
-            s->anchor = s->caret;
-        } else {
-            auto clampTo = [n](long long v) {
-                return v < 0 || static_cast<size_t>(v) > n ? n : static_cast<size_t>(v);
-            };
-            s->anchor = clampTo(start);
-            s->caret = clampTo(end);
-        }
-        ShowCaret(h, s);
-        Redraw(h);
-        return 0;
-    }
-    case EM_REPLACESEL: {
-        const char* t = reinterpret_cast<const char*>(lParam);
-        if (ReplaceSelection(h, s, ToU32(t ? t : "")))
-            Changed(h, s);
-        return 0;
-    }
+        return OnUndo();
+    case EM_GETSEL:
+        return OnGetSel(s, wParam, lParam);
+    case EM_SETSEL:
+        return OnSetSel(h, s, wParam, lParam);
+    case EM_REPLACESEL:
+        return OnReplaceSel(h, s, lParam);
     case EM_GETMODIFY:
-        return s->modified ? TRUE : FALSE;
+        return OnGetModify(s);
     case EM_SETMODIFY:
-        s->modified = wParam != 0;
-        return 0;
+        return OnSetModify(s, wParam);
     case EM_LIMITTEXT:
-        s->limit = wParam == 0 ? kMaxLimit : std::min<size_t>(wParam, kMaxLimit);
-        return 0;
-    case EM_SETREADONLY: {
-        DWORD st = Style(h);
-        SetWindowLong(h, GWL_STYLE,
-                      static_cast<LONG_PTR>(wParam ? (st | ES_READONLY) : (st & ~ES_READONLY)));
-        Redraw(h);
-        return TRUE;
-    }
+        return OnLimitText(s, wParam);
+    case EM_SETREADONLY:
+        return OnSetReadOnly(h, wParam);
     case EM_GETRECT:
-        if (lParam)
-            *reinterpret_cast<RECT*>(lParam) = TextArea(h, s);
-        return 0;
+        return OnGetRect(h, s, lParam);
     case EM_GETLINECOUNT:
-        EnsureLayout(h, s);
-        return static_cast<LRESULT>(s->lines.size());
+        return OnGetLineCount(h, s);
     case EM_GETFIRSTVISIBLELINE:
-        return s->topLine;
-    case EM_LINEINDEX: {
-        EnsureLayout(h, s);
-        long long li = static_cast<long long>(static_cast<intptr_t>(wParam));
-        if (li < 0)
-            li = static_cast<long long>(LineOf(s, s->caret));
-        if (li >= static_cast<long long>(s->lines.size()))
-            return -1;
-        return static_cast<LRESULT>(s->lines[static_cast<size_t>(li)].begin);
-    }
-    case EM_LINEFROMCHAR: {
-        EnsureLayout(h, s);
-        long long ci = static_cast<long long>(static_cast<intptr_t>(wParam));
-        size_t i = ci < 0 ? s->caret : std::min(static_cast<size_t>(ci), s->text.size());
-        return static_cast<LRESULT>(LineOf(s, i));
-    }
-    case EM_LINELENGTH: {
-        EnsureLayout(h, s);
-        long long ci = static_cast<long long>(static_cast<intptr_t>(wParam));
-        size_t i = ci < 0 ? s->caret : std::min(static_cast<size_t>(ci), s->text.size());
-        const auto& L = s->lines[LineOf(s, i)];
-        return static_cast<LRESULT>(L.end - L.begin);
-    }
-    case EM_GETLINE: {
-        EnsureLayout(h, s);
-        auto* buf = reinterpret_cast<char*>(lParam);
-        if (!buf || wParam >= s->lines.size())
-            return 0;
-        // The buffer's first word (little-endian) says how many bytes it holds.
-        size_t room = static_cast<unsigned char>(buf[0]) |
-                      (static_cast<size_t>(static_cast<unsigned char>(buf[1])) << 8);
-        const auto& L = s->lines[wParam];
-        std::string u = ToU8(s->text.substr(L.begin, L.end - L.begin));
-        size_t n = std::min<size_t>(u.size(), room);
-        std::copy(u.begin(), u.begin() + static_cast<long>(n), buf);
-        return static_cast<LRESULT>(n);
-    }
+        return OnGetFirstVisibleLine(s);
+    case EM_LINEINDEX:
+        return OnLineIndex(h, s, wParam);
+    case EM_LINEFROMCHAR:
+        return OnLineFromChar(h, s, wParam);
+    case EM_LINELENGTH:
+        return OnLineLength(h, s, wParam);
+    case EM_GETLINE:
+        return OnGetLine(h, s, wParam, lParam);
     case EM_LINESCROLL:
-        if (Multi(h)) {
-            EnsureLayout(h, s);
-            s->topLine =
-                std::clamp(s->topLine + static_cast<int>(static_cast<int16_t>(LOWORD(lParam))), 0,
-                           std::max(0, static_cast<int>(s->lines.size()) - 1));
-            Redraw(h);
-        }
-        return TRUE;
-    case WM_NCDESTROY: {
-        KillTimer(h, kBarRepeatTimer);
-        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-        DropState(h);
-        return r;
-    }
+        return OnLineScroll(h, s, lParam);
+    case WM_NCDESTROY:
+        return OnNcDestroy(h, msg, wParam, lParam);
     default:
         break;
     }

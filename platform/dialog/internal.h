@@ -64,6 +64,15 @@ void DrawFocusRect(HDC dc, const RECT& r); // dotted
 // Small solid triangles for arrows: dir 0 up, 1 down, 2 left, 3 right.
 void Arrow(HDC dc, const RECT& r, int dir, COLORREF c);
 
+// WM_PAINT of a control that draws itself: `paint(dc)` between BeginPaint and EndPaint.
+template <class PaintFn> LRESULT PaintControl(HWND hwnd, PaintFn paint) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    paint(dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 // --- text -----------------------------------------------------------------------
 
 HFONT DialogFont();                  // the one dialog font

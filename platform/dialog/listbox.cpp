@@ -603,489 +603,649 @@ void KeyDown(HWND h, ListState* s, WPARAM vk) {
     }
 }
 
+LRESULT OnCreate(HWND h, ListState* s) {
+    if (OwnerDraw(h) && !Variable(h)) {
+        RECT a = Area(h, s);
+        s->itemHeight =
+            Measure(h, s, 0, 0,
+                    ColumnWidth(h, s) > 0 && MultiColumn(h) ? ColumnWidth(h, s) : a.right - a.left);
+        FitIntegralHeight(h, s);
+    }
+    return 0;
+}
+
+LRESULT OnGetDlgCode() {
+    return DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+LRESULT OnMouseActivate(HWND h, ListState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (s->combo)
+        return MA_NOACTIVATE; // the dialog keeps the activation while its combo's list is down
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+LRESULT OnSetFont(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    s->font = static_cast<HFONT>(wParam);
+    if (!OwnerDraw(h)) {
+        HDC dc = GetDC(h);
+        HGDIOBJ old = SelectObject(dc, s->font ? s->font : DialogFont());
+        s->itemHeight = LineHeight(dc);
+        SelectObject(dc, old);
+        ReleaseDC(h, dc);
+        FitIntegralHeight(h, s);
+    }
+    if (lParam)
+        RedrawAll(h);
+    return 0;
+}
+
+LRESULT OnGetFont(ListState* s) {
+    return s->font;
+}
+
+LRESULT OnEnable(HWND h) {
+    RedrawAll(h);
+    return 0;
+}
+
+LRESULT OnSize(HWND h) {
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnSetFocus(HWND h, ListState* s) {
+    s->focus = true;
+    RedrawItems(h, s, {s->cur}, ODA_FOCUS);
+    ControlGotFocus(h);
+    if (!s->combo)
+        Notify(h, LBN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND h, ListState* s) {
+    s->focus = false;
+    RedrawItems(h, s, {s->cur}, ODA_FOCUS);
+    if (!s->combo)
+        Notify(h, LBN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, ListState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    POINT p = MAKEPOINT(lParam);
+    if (s->combo) {
+        RECT rc;
+        GetClientRect(h, &rc);
+        if (p.x < rc.left || p.x >= rc.right || p.y < rc.top || p.y >= rc.bottom) {
+            ComboListDone(s->combo, false);
+            return 0;
+        }
+    } else if (GetFocus() != h) {
+        SetFocus(h);
+    }
+    s = StateOf<ListState>(h);
+    if (!s)
+        return 0;
+    UpdateBar(h, s); // items may have come since the last paint
+    if (s->bar.shown) {
+        RECT br = s->bar.rect;
+        if (p.x >= br.left && p.x < br.right && p.y >= br.top && p.y < br.bottom) {
+            int pos = 0;
+            int code = InnerBarDown(s->bar, p, &pos);
+            if (code >= 0) {
+                Scroll(h, s, code, pos);
+                // Held arrows and page areas repeat: after 500 ms, then every 50 ms.
+                s->repeatCode = code;
+                s->fastRepeat = false;
+                SetTimer(h, kBarRepeatTimer, 500, nullptr);
+            }
+            if (!s->combo)
+                SetCapture(h);
+            RedrawAll(h);
+            return 0;
+        }
+    }
+    int i = HitItem(h, s, p);
+    if (i >= 0) {
+        if (Multi(h))
+            PickMulti(h, s, i, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, true);
+        else
+            SetCaretSingle(h, s, i, true);
+    }
+    if (!s->combo) {
+        s->tracking = true;
+        SetCapture(h);
+    }
+    if (msg == WM_LBUTTONDBLCLK && i >= 0)
+        NotifySel(h, s, LBN_DBLCLK);
+    return 0;
+}
+
+LRESULT OnMouseMove(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    POINT p = MAKEPOINT(lParam);
+    if (s->bar.pressed >= 0) {
+        int pos = 0;
+        if (InnerBarMove(s->bar, p, &pos) == SB_THUMBTRACK)
+            Scroll(h, s, SB_THUMBTRACK, pos);
+        return 0;
+    }
+    if (!s->tracking && !s->combo)
+        return 0;
+    RECT a = Area(h, s);
+    if (s->tracking && !MultiColumn(h)) {
+        if (p.y < a.top && s->top > 0)
+            Scroll(h, s, SB_LINEUP, 0);
+        else if (p.y >= a.bottom)
+            Scroll(h, s, SB_LINEDOWN, 0);
+        p.y = std::clamp<LONG>(p.y, a.top, a.bottom - 1);
+        p.x = std::clamp<LONG>(p.x, a.left, a.right - 1);
+    }
+    int i = HitItem(h, s, p);
+    if (i < 0)
+        return 0;
+    if (s->combo) {
+        SetCaretSingle(h, s, i, false); // follows the pointer; chosen on release
+    } else if (!Multi(h)) {
+        SetCaretSingle(h, s, i, true);
+    } else if (Style(h) & LBS_EXTENDEDSEL) {
+        if (i != s->cur)
+            PickMulti(h, s, i, true, (wParam & MK_CONTROL) != 0, false);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(HWND h, ListState* s, LPARAM lParam) {
+    if (s->bar.pressed >= 0) {
+        int pos = 0;
+        KillTimer(h, kBarRepeatTimer);
+        s->repeatCode = -1;
+        int code = InnerBarUp(s->bar, MAKEPOINT(lParam), &pos);
+        if (code == SB_THUMBPOSITION)
+            Scroll(h, s, code, pos);
+        if (GetCapture() == h && !s->combo)
+            ReleaseCapture();
+        RedrawAll(h);
+        return 0;
+    }
+    if (s->combo) {
+        POINT p = MAKEPOINT(lParam);
+        int i = HitItem(h, s, p);
+        if (i >= 0) {
+            SetCaretSingle(h, s, i, false);
+            ComboListDone(s->combo, true);
+        } else if (s->firstUp) {
+            s->firstUp = false; // the release of the press that opened the list
+        }
+        return 0;
+    }
+    s->tracking = false;
+    if (GetCapture() == h)
+        ReleaseCapture();
+    return 0;
+}
+
+LRESULT OnMouseWheel(HWND h, ListState* s, WPARAM wParam) {
+    int delta = static_cast<int16_t>(HIWORD(wParam));
+    Scroll(h, s, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    return 0;
+}
+
+LRESULT OnTimer(HWND h, ListState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (wParam == kBarRepeatTimer) {
+        if (s->repeatCode < 0 || s->bar.pressed < 0) {
+            KillTimer(h, kBarRepeatTimer);
+            return 0;
+        }
+        if (!s->fastRepeat) {
+            s->fastRepeat = true;
+            SetTimer(h, kBarRepeatTimer, 50, nullptr);
+        }
+        POINT cur;
+        GetCursorPos(&cur);
+        ScreenToClient(h, &cur);
+        if (HitBar(s->bar.rect, s->bar.vertical, s->bar.info, cur) == s->bar.pressed) {
+            Scroll(h, s, s->repeatCode, 0);
+            UpdateBar(h, s);
+        }
+        return 0;
+    }
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+LRESULT OnKeyDown(HWND h, ListState* s, WPARAM wParam) {
+    if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
+        LRESULT r = SendMessage(GetParent(h), WM_VKEYTOITEM,
+                                MAKELONG(static_cast<WORD>(wParam), static_cast<WORD>(s->cur)), h);
+        if (r == -2)
+            return 0;
+        if (r >= 0 && r < Count(s)) {
+            SetCaretSingle(h, s, static_cast<int>(r), true);
+            return 0;
+        }
+    }
+    KeyDown(h, s, wParam);
+    return 0;
+}
+
+LRESULT OnChar(HWND h, ListState* s, WPARAM wParam) {
+    if (!HasStrings(h) || wParam < 32)
+        return 0;
+    std::string key = ToU8(Cp1252ToUnicode(static_cast<unsigned>(wParam)));
+    LRESULT i =
+        Find(h, s, static_cast<WPARAM>(s->cur), reinterpret_cast<LPARAM>(key.c_str()), false);
+    if (i >= 0) {
+        if (Multi(h))
+            PickMulti(h, s, static_cast<int>(i), false, false, false);
+        else
+            SetCaretSingle(h, s, static_cast<int>(i), true);
+    }
+    return 0;
+}
+
+LRESULT OnVScroll(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    Scroll(h, s, LOWORD(wParam), static_cast<int16_t>(LOWORD(lParam)));
+    return 0;
+}
+
+LRESULT OnAddString(HWND h, ListState* s, LPARAM lParam) {
+    return Insert(h, s, -1, lParam, (Style(h) & LBS_SORT) != 0);
+}
+
+LRESULT OnInsertString(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    return Insert(h, s, static_cast<int>(static_cast<intptr_t>(wParam)), lParam, false);
+}
+
+LRESULT OnDeleteString(HWND h, ListState* s, WPARAM wParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < 0 || i >= Count(s))
+        return LB_ERR;
+    SendDelete(h, s, i);
+    s = StateOf<ListState>(h);
+    if (!s || i >= Count(s))
+        return LB_ERR;
+    s->items.erase(s->items.begin() + i);
+    if (s->cur == i && !Multi(h))
+        s->cur = -1;
+    else if (s->cur > i || (s->cur == i && s->cur >= Count(s)))
+        --s->cur;
+    if (s->anchor > i)
+        --s->anchor;
+    s->top = std::clamp(s->top, 0, MaxTop(h, s));
+    InvalidateRect(h, nullptr, FALSE);
+    return Count(s);
+}
+
+LRESULT OnResetContent(HWND h, ListState* s) {
+    for (int i = 0; i < Count(s); ++i)
+        SendDelete(h, s, i);
+    s = StateOf<ListState>(h);
+    if (!s)
+        return 0;
+    s->items.clear();
+    s->cur = -1;
+    s->anchor = 0;
+    s->top = 0;
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnGetCount(ListState* s) {
+    return Count(s);
+}
+
+LRESULT OnGetCurSel(HWND h, ListState* s) {
+    if (Multi(h))
+        return s->cur;
+    return s->cur >= 0 ? s->cur : LB_ERR;
+}
+
+LRESULT OnSetCurSel(HWND h, ListState* s, WPARAM wParam) {
+    if (Multi(h))
+        return LB_ERR;
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < -1 || i >= Count(s)) {
+        SetCaretSingle(h, s, -1, false);
+        return LB_ERR;
+    }
+    SetCaretSingle(h, s, i, false);
+    return i < 0 ? LB_ERR : i;
+}
+
+LRESULT OnGetSel(HWND h, ListState* s, WPARAM wParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < 0 || i >= Count(s))
+        return LB_ERR;
+    return Selected(h, s, i) ? 1 : 0;
+}
+
+LRESULT OnSetSel(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    if (!Multi(h))
+        return LB_ERR;
+    int i = static_cast<int>(lParam);
+    if (i < -1 || i >= Count(s))
+        return LB_ERR;
+    std::vector<bool> before = Snapshot(s);
+    if (i == -1)
+        SelectRange(s, 0, Count(s) - 1, wParam != 0);
+    else
+        s->items[static_cast<size_t>(i)].sel = wParam != 0;
+    RedrawChanged(h, s, before, s->cur);
+    return 0;
+}
+
+LRESULT OnSelItemRange(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    if (!Multi(h))
+        return LB_ERR;
+    std::vector<bool> before = Snapshot(s);
+    SelectRange(s, LOWORD(lParam), HIWORD(lParam), wParam != 0);
+    RedrawChanged(h, s, before, s->cur);
+    return 0;
+}
+
+LRESULT OnGetSelCount(HWND h, ListState* s) {
+    if (!Multi(h))
+        return LB_ERR;
+    int n = 0;
+    for (const auto& it : s->items)
+        n += it.sel ? 1 : 0;
+    return n;
+}
+
+LRESULT OnGetSelItems(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    if (!Multi(h))
+        return LB_ERR;
+    auto* out = reinterpret_cast<int*>(lParam);
+    int room = static_cast<int>(wParam);
+    int n = 0;
+    for (int i = 0; i < Count(s) && n < room && out; ++i)
+        if (s->items[static_cast<size_t>(i)].sel)
+            out[n++] = i;
+    return n;
+}
+
+LRESULT OnGetText(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < 0 || i >= Count(s) || !lParam)
+        return LB_ERR;
+    const Item& it = s->items[static_cast<size_t>(i)];
+    if (!HasStrings(h)) {
+        std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof it.data);
+        return sizeof it.data;
+    }
+    std::memcpy(reinterpret_cast<char*>(lParam), it.text.c_str(), it.text.size() + 1);
+    return static_cast<LRESULT>(it.text.size());
+}
+
+LRESULT OnGetTextLen(HWND h, ListState* s, WPARAM wParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < 0 || i >= Count(s))
+        return LB_ERR;
+    return HasStrings(h) ? static_cast<LRESULT>(s->items[static_cast<size_t>(i)].text.size())
+                         : static_cast<LRESULT>(sizeof(uintptr_t));
+}
+
+LRESULT OnGetItemData(ListState* s, WPARAM wParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < 0 || i >= Count(s))
+        return LB_ERR;
+    return static_cast<LRESULT>(s->items[static_cast<size_t>(i)].data);
+}
+
+LRESULT OnSetItemData(ListState* s, WPARAM wParam, LPARAM lParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < 0 || i >= Count(s))
+        return LB_ERR;
+    s->items[static_cast<size_t>(i)].data = static_cast<uintptr_t>(lParam);
+    return LB_OKAY;
+}
+
+LRESULT OnFindString(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    return Find(h, s, wParam, lParam, false);
+}
+
+LRESULT OnFindStringExact(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    return Find(h, s, wParam, lParam, true);
+}
+
+LRESULT OnSelectString(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    LRESULT i = Find(h, s, wParam, lParam, false);
+    if (i >= 0) {
+        if (Multi(h)) {
+            std::vector<bool> before = Snapshot(s);
+            s->items[static_cast<size_t>(i)].sel = true;
+            int old = s->cur;
+            s->cur = static_cast<int>(i);
+            RedrawChanged(h, s, before, old);
+        } else {
+            SetCaretSingle(h, s, static_cast<int>(i), false);
+        }
+    }
+    return i;
+}
+
+LRESULT OnGetTopIndex(ListState* s) {
+    return s->top;
+}
+
+LRESULT OnSetTopIndex(HWND h, ListState* s, WPARAM wParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < 0 || (i >= Count(s) && Count(s) > 0))
+        return LB_ERR;
+    if (MultiColumn(h))
+        i = (i / RowsPerColumn(h, s)) * RowsPerColumn(h, s);
+    s->top = std::clamp(i, 0, MaxTop(h, s));
+    RedrawAll(h);
+    return LB_OKAY;
+}
+
+LRESULT OnGetItemRect(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    RECT r;
+    if (!lParam || !ItemRect(h, s, static_cast<int>(static_cast<intptr_t>(wParam)), &r))
+        return LB_ERR;
+    *reinterpret_cast<RECT*>(lParam) = r;
+    return LB_OKAY;
+}
+
+LRESULT OnSetCaretIndex(HWND h, ListState* s, WPARAM wParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (i < 0 || i >= Count(s))
+        return LB_ERR;
+    if (!Multi(h)) {
+        SetCaretSingle(h, s, i, false);
+    } else {
+        int old = s->cur;
+        s->cur = i;
+        RedrawItems(h, s, {old, i}, ODA_FOCUS);
+        EnsureVisible(h, s, i);
+    }
+    return LB_OKAY;
+}
+
+LRESULT OnGetCaretIndex(ListState* s) {
+    return s->cur;
+}
+
+LRESULT OnSetTabStops(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    s->tabs.clear();
+    auto* stops = reinterpret_cast<const int*>(lParam);
+    int n = static_cast<int>(wParam);
+    if (n == 1 && stops) {
+        int every = std::max(1, stops[0] * kBaseX / 4);
+        for (int x = every; x < 4096; x += every)
+            s->tabs.push_back(x);
+    } else {
+        for (int i = 0; i < n && i < 256 && stops; ++i)
+            s->tabs.push_back(stops[i] * kBaseX / 4);
+    }
+    InvalidateRect(h, nullptr, FALSE);
+    return TRUE;
+}
+
+LRESULT OnSetColumnWidth(HWND h, ListState* s, WPARAM wParam) {
+    s->colWidth = std::max(1, static_cast<int>(wParam));
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnSetItemHeight(HWND h, ListState* s, WPARAM wParam, LPARAM lParam) {
+    int height = std::clamp(static_cast<int>(LOWORD(lParam)), 1, 255);
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (Variable(h)) {
+        if (i < 0 || i >= Count(s))
+            return LB_ERR;
+        s->items[static_cast<size_t>(i)].height = height;
+    } else {
+        s->itemHeight = height;
+    }
+    InvalidateRect(h, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnGetItemHeight(HWND h, ListState* s, WPARAM wParam) {
+    int i = static_cast<int>(static_cast<intptr_t>(wParam));
+    if (Variable(h) && i >= 0 && i < Count(s))
+        return HeightOf(s, i);
+    return s->itemHeight;
+}
+
+LRESULT OnDestroy(HWND h, ListState* s) {
+    for (int i = 0; i < Count(s); ++i)
+        SendDelete(h, s, i);
+    if (auto* st = StateOf<ListState>(h))
+        st->items.clear();
+    return 0;
+}
+
+LRESULT OnNcDestroy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    KillTimer(h, kBarRepeatTimer);
+    LRESULT r = DefWindowProc(h, msg, wParam, lParam);
+    DropState(h);
+    return r;
+}
+
+LRESULT OnNcCreate(HWND h, WPARAM wParam, LPARAM lParam) {
+    auto st = std::make_unique<ListState>();
+    DWORD style = Style(h);
+    // The list draws its border and bars inside its own client area.
+    st->border = (style & WS_BORDER) != 0;
+    st->vscroll = (style & WS_VSCROLL) != 0;
+    st->hscroll = (style & WS_HSCROLL) != 0;
+    if (style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL))
+        SetWindowLong(h, GWL_STYLE,
+                      static_cast<LONG_PTR>(style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL)));
+    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+    if (cs && cs->lpCreateParams && (style & WS_POPUP))
+        st->combo = static_cast<HWND>(reinterpret_cast<uintptr_t>(cs->lpCreateParams));
+    SetState(h, std::move(st));
+    return DefWindowProc(h, WM_NCCREATE, wParam, lParam);
+}
+
 LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* s = StateOf<ListState>(h);
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<ListState>();
-        DWORD style = Style(h);
-        // The list draws its border and bars inside its own client area.
-        st->border = (style & WS_BORDER) != 0;
-        st->vscroll = (style & WS_VSCROLL) != 0;
-        st->hscroll = (style & WS_HSCROLL) != 0;
-        if (style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL))
-            SetWindowLong(h, GWL_STYLE,
-                          static_cast<LONG_PTR>(style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL)));
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        if (cs && cs->lpCreateParams && (style & WS_POPUP))
-            st->combo = static_cast<HWND>(reinterpret_cast<uintptr_t>(cs->lpCreateParams));
-        SetState(h, std::move(st));
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    if (msg == WM_NCCREATE)
+        return OnNcCreate(h, wParam, lParam);
     if (!s)
         return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE:
-        if (OwnerDraw(h) && !Variable(h)) {
-            RECT a = Area(h, s);
-            s->itemHeight = Measure(h, s, 0, 0,
-                                    ColumnWidth(h, s) > 0 && MultiColumn(h) ? ColumnWidth(h, s)
-                                                                            : a.right - a.left);
-            FitIntegralHeight(h, s);
-        }
-        return 0;
+        return OnCreate(h, s);
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return OnGetDlgCode();
     case WM_MOUSEACTIVATE:
-        if (s->combo)
-            return MA_NOACTIVATE; // the dialog keeps the activation while its combo's list is down
-        break;
-    case WM_SETFONT: {
-        s->font = static_cast<HFONT>(wParam);
-        if (!OwnerDraw(h)) {
-            HDC dc = GetDC(h);
-            HGDIOBJ old = SelectObject(dc, s->font ? s->font : DialogFont());
-            s->itemHeight = LineHeight(dc);
-            SelectObject(dc, old);
-            ReleaseDC(h, dc);
-            FitIntegralHeight(h, s);
-        }
-        if (lParam)
-            RedrawAll(h);
-        return 0;
-    }
+        return OnMouseActivate(h, s, msg, wParam, lParam);
+    case WM_SETFONT:
+        return OnSetFont(h, s, wParam, lParam);
     case WM_GETFONT:
-        return s->font;
+        return OnGetFont(s);
     case WM_ENABLE:
-        RedrawAll(h);
-        return 0;
+        return OnEnable(h);
     case WM_SIZE:
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
+        return OnSize(h);
     case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, s, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+        return 1; // the control paints all of its area
+    case WM_PAINT:
+        return PaintControl(h, [h, s](HDC dc) { Paint(h, s, dc); });
     case WM_SETFOCUS:
-        s->focus = true;
-        RedrawItems(h, s, {s->cur}, ODA_FOCUS);
-        ControlGotFocus(h);
-        if (!s->combo)
-            Notify(h, LBN_SETFOCUS);
-        return 0;
+        return OnSetFocus(h, s);
     case WM_KILLFOCUS:
-        s->focus = false;
-        RedrawItems(h, s, {s->cur}, ODA_FOCUS);
-        if (!s->combo)
-            Notify(h, LBN_KILLFOCUS);
-        return 0;
+        return OnKillFocus(h, s);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT p = MAKEPOINT(lParam);
-        if (s->combo) {
-            RECT rc;
-            GetClientRect(h, &rc);
-            if (p.x < rc.left || p.x >= rc.right || p.y < rc.top || p.y >= rc.bottom) {
-                ComboListDone(s->combo, false);
-                return 0;
-            }
-        } else if (GetFocus() != h) {
-            SetFocus(h);
-        }
-        s = StateOf<ListState>(h);
-        if (!s)
-            return 0;
-        UpdateBar(h, s); // items may have come since the last paint
-        if (s->bar.shown) {
-            RECT br = s->bar.rect;
-            if (p.x >= br.left && p.x < br.right && p.y >= br.top && p.y < br.bottom) {
-                int pos = 0;
-                int code = InnerBarDown(s->bar, p, &pos);
-                if (code >= 0) {
-                    Scroll(h, s, code, pos);
-                    // Held arrows and page areas repeat: after 500 ms, then every 50 ms.
-                    s->repeatCode = code;
-                    s->fastRepeat = false;
-                    SetTimer(h, kBarRepeatTimer, 500, nullptr);
-                }
-                if (!s->combo)
-                    SetCapture(h);
-                RedrawAll(h);
-                return 0;
-            }
-        }
-        int i = HitItem(h, s, p);
-        if (i >= 0) {
-            if (Multi(h))
-                PickMulti(h, s, i, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, true);
-            else
-                SetCaretSingle(h, s, i, true);
-        }
-        if (!s->combo) {
-            s->tracking = true;
-            SetCapture(h);
-        }
-        if (msg == WM_LBUTTONDBLCLK && i >= 0)
-            NotifySel(h, s, LBN_DBLCLK);
-        return 0;
-    }
-    case WM_MOUSEMOVE: {
-        POINT p = MAKEPOINT(lParam);
-        if (s->bar.pressed >= 0) {
-            int pos = 0;
-            if (InnerBarMove(s->bar, p, &pos) == SB_THUMBTRACK)
-                Scroll(h, s, SB_THUMBTRACK, pos);
-            return 0;
-        }
-        if (!s->tracking && !s->combo)
-            return 0;
-        RECT a = Area(h, s);
-        if (s->tracking && !MultiColumn(h)) {
-            if (p.y < a.top && s->top > 0)
-                Scroll(h, s, SB_LINEUP, 0);
-            else if (p.y >= a.bottom)
-                Scroll(h, s, SB_LINEDOWN, 0);
-            p.y = std::clamp<LONG>(p.y, a.top, a.bottom - 1);
-            p.x = std::clamp<LONG>(p.x, a.left, a.right - 1);
-        }
-        int i = HitItem(h, s, p);
-        if (i < 0)
-            return 0;
-        if (s->combo) {
-            SetCaretSingle(h, s, i, false); // follows the pointer; chosen on release
-        } else if (!Multi(h)) {
-            SetCaretSingle(h, s, i, true);
-        } else if (Style(h) & LBS_EXTENDEDSEL) {
-            if (i != s->cur)
-                PickMulti(h, s, i, true, (wParam & MK_CONTROL) != 0, false);
-        }
-        return 0;
-    }
-    case WM_LBUTTONUP: {
-        if (s->bar.pressed >= 0) {
-            int pos = 0;
-            KillTimer(h, kBarRepeatTimer);
-            s->repeatCode = -1;
-            int code = InnerBarUp(s->bar, MAKEPOINT(lParam), &pos);
-            if (code == SB_THUMBPOSITION)
-                Scroll(h, s, code, pos);
-            if (GetCapture() == h && !s->combo)
-                ReleaseCapture();
-            RedrawAll(h);
-            return 0;
-        }
-        if (s->combo) {
-            POINT p = MAKEPOINT(lParam);
-            int i = HitItem(h, s, p);
-            if (i >= 0) {
-                SetCaretSingle(h, s, i, false);
-                ComboListDone(s->combo, true);
-            } else if (s->firstUp) {
-                s->firstUp = false; // the release of the press that opened the list
-            }
-            return 0;
-        }
-        s->tracking = false;
-        if (GetCapture() == h)
-            ReleaseCapture();
-        return 0;
-    }
-    case WM_MOUSEWHEEL: {
-        int delta = static_cast<int16_t>(HIWORD(wParam));
-        Scroll(h, s, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-        return 0;
-    }
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDown(h, s, msg, wParam, lParam);
+    case WM_MOUSEMOVE:
+        return OnMouseMove(h, s, wParam, lParam);
+    case WM_LBUTTONUP:
+        return OnLButtonUp(h, s, lParam);
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(h, s, wParam);
     case WM_TIMER:
-        if (wParam == kBarRepeatTimer) {
-            if (s->repeatCode < 0 || s->bar.pressed < 0) {
-                KillTimer(h, kBarRepeatTimer);
-                return 0;
-            }
-            if (!s->fastRepeat) {
-                s->fastRepeat = true;
-                SetTimer(h, kBarRepeatTimer, 50, nullptr);
-            }
-            POINT cur;
-            GetCursorPos(&cur);
-            ScreenToClient(h, &cur);
-            if (HitBar(s->bar.rect, s->bar.vertical, s->bar.info, cur) == s->bar.pressed) {
-                Scroll(h, s, s->repeatCode, 0);
-                UpdateBar(h, s);
-            }
-            return 0;
-        }
-        break;
+        return OnTimer(h, s, msg, wParam, lParam);
     case WM_KEYDOWN:
-        if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !s->combo) {
-            LRESULT r =
-                SendMessage(GetParent(h), WM_VKEYTOITEM,
-                            MAKELONG(static_cast<WORD>(wParam), static_cast<WORD>(s->cur)), h);
-            if (r == -2)
-                return 0;
-            if (r >= 0 && r < Count(s)) {
-                SetCaretSingle(h, s, static_cast<int>(r), true);
-                return 0;
-            }
-        }
-        KeyDown(h, s, wParam);
-        return 0;
-    case WM_CHAR: {
-        if (!HasStrings(h) || wParam < 32)
-            return 0;
-        std::string key = ToU8(Cp1252ToUnicode(static_cast<unsigned>(wParam)));
-        LRESULT i =
-            Find(h, s, static_cast<WPARAM>(s->cur), reinterpret_cast<LPARAM>(key.c_str()), false);
-        if (i >= 0) {
-            if (Multi(h))
-                PickMulti(h, s, static_cast<int>(i), false, false, false);
-            else
-                SetCaretSingle(h, s, static_cast<int>(i), true);
-        }
-        return 0;
-    }
+        return OnKeyDown(h, s, wParam);
+    case WM_CHAR:
+        return OnChar(h, s, wParam);
     case WM_VSCROLL:
     case WM_HSCROLL:
-        Scroll(h, s, LOWORD(wParam), static_cast<int16_t>(LOWORD(lParam)));
-        return 0;
+        return OnVScroll(h, s, wParam, lParam);
     case LB_ADDSTRING:
-        return Insert(h, s, -1, lParam, (Style(h) & LBS_SORT) != 0);
+        return OnAddString(h, s, lParam);
     case LB_INSERTSTRING:
-        return Insert(h, s, static_cast<int>(static_cast<intptr_t>(wParam)), lParam, false);
-    case LB_DELETESTRING: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < 0 || i >= Count(s))
-            return LB_ERR;
-        SendDelete(h, s, i);
-        s = StateOf<ListState>(h);
-        if (!s || i >= Count(s))
-            return LB_ERR;
-        s->items.erase(s->items.begin() + i);
-        if (s->cur == i && !Multi(h))
-            s->cur = -1;
-        else if (s->cur > i || (s->cur == i && s->cur >= Count(s)))
-            --s->cur;
-        if (s->anchor > i)
-            --s->anchor;
-        s->top = std::clamp(s->top, 0, MaxTop(h, s));
-        InvalidateRect(h, nullptr, FALSE);
-        return Count(s);
-    }
+        return OnInsertString(h, s, wParam, lParam);
+    case LB_DELETESTRING:
+        return OnDeleteString(h, s, wParam);
     case LB_RESETCONTENT:
-        for (int i = 0; i < Count(s); ++i)
-            SendDelete(h, s, i);
-        s = StateOf<ListState>(h);
-        if (!s)
-            return 0;
-        s->items.clear();
-        s->cur = -1;
-        s->anchor = 0;
-        s->top = 0;
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
+        return OnResetContent(h, s);
     case LB_GETCOUNT:
-        return Count(s);
+        return OnGetCount(s);
     case LB_GETCURSEL:
-        if (Multi(h))
-            return s->cur;
-        return s->cur >= 0 ? s->cur : LB_ERR;
-    case LB_SETCURSEL: {
-        if (Multi(h))
-            return LB_ERR;
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < -1 || i >= Count(s)) {
-            SetCaretSingle(h, s, -1, false);
-            return LB_ERR;
-        }
-        SetCaretSingle(h, s, i, false);
-        return i < 0 ? LB_ERR : i;
-    }
-    case LB_GETSEL: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < 0 || i >= Count(s))
-            return LB_ERR;
-        return Selected(h, s, i) ? 1 : 0;
-    }
-    case LB_SETSEL: {
-        if (!Multi(h))
-            return LB_ERR;
-        int i = static_cast<int>(lParam);
-        if (i < -1 || i >= Count(s))
-            return LB_ERR;
-        std::vector<bool> before = Snapshot(s);
-        if (i == -1)
-            SelectRange(s, 0, Count(s) - 1, wParam != 0);
-        else
-            s->items[static_cast<size_t>(i)].sel = wParam != 0;
-        RedrawChanged(h, s, before, s->cur);
-        return 0;
-    }
-    case LB_SELITEMRANGE: {
-        if (!Multi(h))
-            return LB_ERR;
-        std::vector<bool> before = Snapshot(s);
-        SelectRange(s, LOWORD(lParam), HIWORD(lParam), wParam != 0);
-        RedrawChanged(h, s, before, s->cur);
-        return 0;
-    }
-    case LB_GETSELCOUNT: {
-        if (!Multi(h))
-            return LB_ERR;
-        int n = 0;
-        for (const auto& it : s->items)
-            n += it.sel ? 1 : 0;
-        return n;
-    }
-    case LB_GETSELITEMS: {
-        if (!Multi(h))
-            return LB_ERR;
-        auto* out = reinterpret_cast<int*>(lParam);
-        int room = static_cast<int>(wParam);
-        int n = 0;
-        for (int i = 0; i < Count(s) && n < room && out; ++i)
-            if (s->items[static_cast<size_t>(i)].sel)
-                out[n++] = i;
-        return n;
-    }
-    case LB_GETTEXT: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < 0 || i >= Count(s) || !lParam)
-            return LB_ERR;
-        const Item& it = s->items[static_cast<size_t>(i)];
-        if (!HasStrings(h)) {
-            std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof it.data);
-            return sizeof it.data;
-        }
-        std::memcpy(reinterpret_cast<char*>(lParam), it.text.c_str(), it.text.size() + 1);
-        return static_cast<LRESULT>(it.text.size());
-    }
-    case LB_GETTEXTLEN: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < 0 || i >= Count(s))
-            return LB_ERR;
-        return HasStrings(h) ? static_cast<LRESULT>(s->items[static_cast<size_t>(i)].text.size())
-                             : static_cast<LRESULT>(sizeof(uintptr_t));
-    }
-    case LB_GETITEMDATA: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < 0 || i >= Count(s))
-            return LB_ERR;
-        return static_cast<LRESULT>(s->items[static_cast<size_t>(i)].data);
-    }
-    case LB_SETITEMDATA: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < 0 || i >= Count(s))
-            return LB_ERR;
-        s->items[static_cast<size_t>(i)].data = static_cast<uintptr_t>(lParam);
-        return LB_OKAY;
-    }
+        return OnGetCurSel(h, s);
+    case LB_SETCURSEL:
+        return OnSetCurSel(h, s, wParam);
+    case LB_GETSEL:
+        return OnGetSel(h, s, wParam);
+    case LB_SETSEL:
+        return OnSetSel(h, s, wParam, lParam);
+    case LB_SELITEMRANGE:
+        return OnSelItemRange(h, s, wParam, lParam);
+    case LB_GETSELCOUNT:
+        return OnGetSelCount(h, s);
+    case LB_GETSELITEMS:
+        return OnGetSelItems(h, s, wParam, lParam);
+    case LB_GETTEXT:
+        return OnGetText(h, s, wParam, lParam);
+    case LB_GETTEXTLEN:
+        return OnGetTextLen(h, s, wParam);
+    case LB_GETITEMDATA:
+        return OnGetItemData(s, wParam);
+    case LB_SETITEMDATA:
+        return OnSetItemData(s, wParam, lParam);
     case LB_FINDSTRING:
-        return Find(h, s, wParam, lParam, false);
+        return OnFindString(h, s, wParam, lParam);
     case LB_FINDSTRINGEXACT:
-        return Find(h, s, wParam, lParam, true);
-    case LB_SELECTSTRING: {
-        LRESULT i = Find(h, s, wParam, lParam, false);
-        if (i >= 0) {
-            if (Multi(h)) {
-                std::vector<bool> before = Snapshot(s);
-                s->items[static_cast<size_t>(i)].sel = true;
-                int old = s->cur;
-                s->cur = static_cast<int>(i);
-                RedrawChanged(h, s, before, old);
-            } else {
-                SetCaretSingle(h, s, static_cast<int>(i), false);
-            }
-        }
-        return i;
-    }
+        return OnFindStringExact(h, s, wParam, lParam);
+    case LB_SELECTSTRING:
+        return OnSelectString(h, s, wParam, lParam);
     case LB_GETTOPINDEX:
-        return s->top;
-    case LB_SETTOPINDEX: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < 0 || (i >= Count(s) && Count(s) > 0))
-            return LB_ERR;
-        if (MultiColumn(h))
-            i = (i / RowsPerColumn(h, s)) * RowsPerColumn(h, s);
-        s->top = std::clamp(i, 0, MaxTop(h, s));
-        RedrawAll(h);
-        return LB_OKAY;
-    }
-    case LB_GETITEMRECT: {
-        RECT r;
-        if (!lParam || !ItemRect(h, s, static_cast<int>(static_cast<intptr_t>(wParam)), &r))
-            return LB_ERR;
-        *reinterpret_cast<RECT*>(lParam) = r;
-        return LB_OKAY;
-    }
-    case LB_SETCARETINDEX: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (i < 0 || i >= Count(s))
-            return LB_ERR;
-        if (!Multi(h)) {
-            SetCaretSingle(h, s, i, false);
-        } else {
-            int old = s->cur;
-            s->cur = i;
-            RedrawItems(h, s, {old, i}, ODA_FOCUS);
-            EnsureVisible(h, s, i);
-        }
-        return LB_OKAY;
-    }
+        return OnGetTopIndex(s);
+    case LB_SETTOPINDEX:
+        return OnSetTopIndex(h, s, wParam);
+    case LB_GETITEMRECT:
+        return OnGetItemRect(h, s, wParam, lParam);
+    case LB_SETCARETINDEX:
+        return OnSetCaretIndex(h, s, wParam);
     case LB_GETCARETINDEX:
-        return s->cur;
-    case LB_SETTABSTOPS: {
-        s->tabs.clear();
-        auto* stops = reinterpret_cast<const int*>(lParam);
-        int n = static_cast<int>(wParam);
-        if (n == 1 && stops) {
-            int every = std::max(1, stops[0] * kBaseX / 4);
-            for (int x = every; x < 4096; x += every)
-                s->tabs.push_back(x);
-        } else {
-            for (int i = 0; i < n && i < 256 && stops; ++i)
-                s->tabs.push_back(stops[i] * kBaseX / 4);
-        }
-        InvalidateRect(h, nullptr, FALSE);
-        return TRUE;
-    }
+        return OnGetCaretIndex(s);
+    case LB_SETTABSTOPS:
+        return OnSetTabStops(h, s, wParam, lParam);
     case LB_SETCOLUMNWIDTH:
-        s->colWidth = std::max(1, static_cast<int>(wParam));
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
-    case LB_SETITEMHEIGHT: {
-        int height = std::clamp(static_cast<int>(LOWORD(lParam)), 1, 255);
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (Variable(h)) {
-            if (i < 0 || i >= Count(s))
-                return LB_ERR;
-            s->items[static_cast<size_t>(i)].height = height;
-        } else {
-            s->itemHeight = height;
-        }
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
-    }
-    case LB_GETITEMHEIGHT: {
-        int i = static_cast<int>(static_cast<intptr_t>(wParam));
-        if (Variable(h) && i >= 0 && i < Count(s))
-            return HeightOf(s, i);
-        return s->itemHeight;
-    }
+        return OnSetColumnWidth(h, s, wParam);
+    case LB_SETITEMHEIGHT:
+        return OnSetItemHeight(h, s, wParam, lParam);
+    case LB_GETITEMHEIGHT:
+        return OnGetItemHeight(h, s, wParam);
     case WM_DESTROY:
-        for (int i = 0; i < Count(s); ++i)
-            SendDelete(h, s, i);
-        if (auto* st = StateOf<ListState>(h))
-            st->items.clear();
-        return 0;
-    case WM_NCDESTROY: {
-        KillTimer(h, kBarRepeatTimer);
-        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-        DropState(h);
-        return r;
-    }
+        return OnDestroy(h, s);
+    case WM_NCDESTROY:
+        return OnNcDestroy(h, msg, wParam, lParam);
     default:
         break;
     }

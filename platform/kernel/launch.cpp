@@ -1,6 +1,8 @@
 // Help and the desktop's viewer: help pages are the program's HTML files,
 // found through the help folder's keyword index, and files are opened with
-// xdg-open run directly (no shell). Tests record the calls instead.
+// xdg-open run directly (no shell); a page that cannot be shown is reported
+// in a message box. Tests record the calls instead.
+#include "platform/dialogs.h"
 #include "platform/kernel/internal.h"
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -40,53 +43,85 @@ std::string FindOnPath(const std::string& program) {
     return {};
 }
 
-// Runs `program path` detached; false when it cannot be started.
-bool RunDetached(const std::string& program, const std::string& argument) {
+// What became of a viewer started for a file.
+struct ViewerOutcome {
+    bool started = false; // the program was found and ran
+    int exitCode = 0;     // non-zero: it ended with an error within the grace period
+};
+
+// How long a viewer is watched for an early failure (xdg-open ends at once when it finds no
+// program for the file; a viewer that shows the file may run on in its place).
+constexpr int kViewerGraceMs = 1500;
+
+// Runs `program argument` in a session of its own with its output discarded, and watches it
+// for a moment: it is found, started and has not failed. One still running afterwards is
+// reaped by a thread of its own when it ends.
+ViewerOutcome RunViewer(const std::string& program, const std::string& argument) {
+    ViewerOutcome out;
     std::string exe = FindOnPath(program);
     if (exe.empty())
-        return false;
-    // The grandchild reports a failed exec through a pipe that closes on a
-    // successful one; the child exits at once so nothing is left to reap.
+        return out;
+    // A failed exec is reported through a pipe that closes on a successful one.
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
-        return false;
+        return out;
     const char* argv[] = {exe.c_str(), argument.c_str(), nullptr};
     pid_t child = fork();
     if (child < 0) {
         close(fds[0]);
         close(fds[1]);
-        return false;
+        return out;
     }
     if (child == 0) {
         close(fds[0]);
-        pid_t grandchild = fork();
-        if (grandchild == 0) {
-            setsid();
-            int null = open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                dup2(null, 0);
-                dup2(null, 1);
-                dup2(null, 2);
-            }
-            execv(argv[0], const_cast<char* const*>(argv));
-            int e = errno;
-            ssize_t ignored = write(fds[1], &e, sizeof e);
-            (void)ignored;
-            _exit(127);
+        setsid();
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
         }
-        _exit(grandchild < 0 ? 1 : 0);
+        execv(argv[0], const_cast<char* const*>(argv));
+        int e = errno;
+        ssize_t ignored = write(fds[1], &e, sizeof e);
+        (void)ignored;
+        _exit(127);
     }
     close(fds[1]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
     int e = 0;
     ssize_t n;
     do
         n = read(fds[0], &e, sizeof e);
     while (n < 0 && errno == EINTR);
     close(fds[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+    out.started = n == 0;
+    for (int waited = 0; waited <= kViewerGraceMs; waited += 10) {
+        int status = 0;
+        pid_t r = waitpid(child, &status, WNOHANG);
+        if (r == child) {
+            out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            return out;
+        }
+        if (r < 0 && errno != EINTR)
+            return out;
+        usleep(10000);
+    }
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return out;
+}
+
+bool ViewerShows(const ViewerOutcome& o) {
+    return o.started && o.exitCode == 0;
+}
+
+// Tells the user that a help page could not be shown, and where it is.
+void ReportHelpFailure(HWND owner, const std::string& page, const std::string& why) {
+    std::string text = "The help page\r\n" + page + "\r\ncannot be shown:\r\n\n- " + why;
+    MessageBox(owner, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::string TrimBlanks(std::string s) {
@@ -200,9 +235,18 @@ BOOL WinHelp(HWND owner, const char* helpFile, UINT command, uintptr_t data) {
     }
     if (command == HELP_QUIT)
         return TRUE;
-    if (!PathExists(call.page))
+    if (!PathExists(call.page)) {
+        ReportHelpFailure(owner, call.page, "The file does not exist.");
         return FALSE;
-    return RunDetached("xdg-open", call.page) ? TRUE : FALSE;
+    }
+    ViewerOutcome o = RunViewer("xdg-open", call.page);
+    if (ViewerShows(o))
+        return TRUE;
+    ReportHelpFailure(owner, call.page,
+                      o.started ? "The viewer (xdg-open) ended with error " +
+                                      std::to_string(o.exitCode) + "."
+                                : std::string("No viewer (xdg-open) could be started."));
+    return FALSE;
 }
 
 HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,
@@ -233,5 +277,5 @@ HINSTANCE ShellExecute(HWND owner, const char* operation, const char* file, cons
         return SE_ERR_NOASSOC;
     if (target.empty() || !PathExists(target))
         return SE_ERR_FNF;
-    return RunDetached("xdg-open", target) ? 42 : SE_ERR_NOASSOC;
+    return ViewerShows(RunViewer("xdg-open", target)) ? 42 : SE_ERR_NOASSOC;
 }

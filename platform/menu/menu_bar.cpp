@@ -149,7 +149,10 @@ bool platform::MenuDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
     case WM_NCLBUTTONDOWN:
         if (wParam == HTMENU) {
-            TrackBar(hwnd, BarItemAt(hwnd, MAKEPOINT(lParam)), true, false);
+            // The empty part of the bar, right of the last title, opens nothing.
+            int item = BarItemAt(hwnd, MAKEPOINT(lParam));
+            if (item >= 0)
+                TrackBar(hwnd, item, true, false);
             *result = 0;
             return true;
         }

@@ -36,6 +36,8 @@ struct Tracker {
     UINT commandMessage = WM_COMMAND;
     HWND commandTarget = 0;
     bool altDown = false;
+    bool fromSystemBox = false; // a system menu opened by a press on its window's box
+    DWORD openedAt = 0;         // when it was opened
 };
 
 Tracker* gTracker = nullptr;
@@ -474,6 +476,23 @@ void Key(Tracker& t, UINT vk) {
     }
 }
 
+// A second left press on the box that opened a window's system menu, within the double-click
+// time, closes the menu and the window, as a double click on the box does.
+bool SecondPressOnSystemBox(Tracker& t, const MSG& msg) {
+    bool left = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
+                msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCLBUTTONDBLCLK;
+    if (!left || !t.fromSystemBox || GetTickCount() - t.openedAt > GetDoubleClickTime())
+        return false;
+    if (SendMessage(t.owner, WM_NCHITTEST, 0, MAKELONG(msg.pt.x, msg.pt.y)) != HTSYSMENU)
+        return false;
+    t.chosen = true;
+    t.command = SC_CLOSE;
+    t.commandMessage = WM_SYSCOMMAND;
+    t.commandTarget = t.owner;
+    Finish(t);
+    return true;
+}
+
 bool IsMouseMessage(UINT msg) {
     return (msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK) ||
            (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK);
@@ -498,6 +517,8 @@ bool HandleMessage(Tracker& t, MSG& msg) {
         case WM_RBUTTONDOWN:
         case WM_NCRBUTTONDOWN:
             t.keyboard = false;
+            if (SecondPressOnSystemBox(t, msg))
+                break;
             ButtonDown(t, h);
             break;
         case WM_LBUTTONUP:
@@ -705,6 +726,8 @@ void TrackSystemMenu(HWND hwnd, bool keyboard) {
     Tracker t;
     t.owner = hwnd;
     t.keyboard = keyboard;
+    t.fromSystemBox = !keyboard;
+    t.openedAt = GetTickCount();
     TrackerScope scope(t);
     SendMessage(hwnd, WM_INITMENU, sys, 0);
     if (!Find(sys) || !IsWindow(hwnd))

@@ -258,15 +258,9 @@ HMENU MakeSystemMenu(HWND hwnd) {
     Store& s = TheStore();
     HMENU sys = Create(true);
     static const SysItem kTopLevel[] = {
-        {"&Restore", SC_RESTORE},
-        {"&Move", SC_MOVE},
-        {"&Size", SC_SIZE},
-        {"Mi&nimize", SC_MINIMIZE},
-        {"Ma&ximize", SC_MAXIMIZE},
-        {nullptr, 0},
+        {"&Restore", SC_RESTORE},     {"&Move", SC_MOVE},         {"&Size", SC_SIZE},
+        {"Mi&nimize", SC_MINIMIZE},   {"Ma&ximize", SC_MAXIMIZE}, {nullptr, 0},
         {"&Close\tAlt+F4", SC_CLOSE},
-        {nullptr, 0},
-        {"S&witch To...\tCtrl+Esc", SC_TASKLIST},
     };
     static const SysItem kMdiChild[] = {
         {"&Restore", SC_RESTORE},
@@ -279,8 +273,11 @@ HMENU MakeSystemMenu(HWND hwnd) {
         {nullptr, 0},
         {"Nex&t\tCtrl+F6", SC_NEXTWINDOW},
     };
-    const SysItem* items = IsMdiChild(hwnd) ? kMdiChild : kTopLevel;
-    for (int i = 0; i < 9; ++i) {
+    // The program has no task list to switch to: a top-level window's menu ends with Close.
+    bool mdiChild = IsMdiChild(hwnd);
+    const SysItem* items = mdiChild ? kMdiChild : kTopLevel;
+    int count = mdiChild ? 9 : 7;
+    for (int i = 0; i < count; ++i) {
         if (items[i].text)
             AppendMenu(sys, MF_STRING, items[i].id, items[i].text);
         else

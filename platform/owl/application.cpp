@@ -43,6 +43,8 @@ bool Application::InitInstance() {
     if (MainWindow == nullptr || MakeWindow(MainWindow) == nullptr) {
         return false;
     }
+    // The main window is the program's window on the desktop: it fills the screen.
+    SetScreenWindow(MainWindow->Handle());
     MainWindow->Show(CmdShow);
     return MainWindow != nullptr;
 }

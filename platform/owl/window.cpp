@@ -26,6 +26,7 @@ HINSTANCE moduleInstance = 0;
 // dialog layer's).
 constexpr DWORD kPushButtonStyle = 0x0;
 constexpr DWORD kDefaultPushButtonStyle = 0x1;
+constexpr WORD kButtonClicked = 0; // BN_CLICKED
 // The scroll-bar control's style and messages.
 constexpr DWORD kVerticalBarStyle = 0x1;
 constexpr UINT kSetPos = 0x00E0;
@@ -60,6 +61,27 @@ Handler ResponseTable::Find(ResponseKind kind, UINT number) const {
             if (r.Kind == kind && r.Number == number) {
                 return r.Handle;
             }
+        }
+    }
+    return nullptr;
+}
+
+Handler ResponseTable::Find(ResponseKind kind, ResponseKind orKind, UINT number) const {
+    for (const ResponseTable* t = this; t != nullptr; t = t->base_) {
+        Handler other = nullptr;
+        for (const Response& r : t->entries_) {
+            if (r.Number != number) {
+                continue;
+            }
+            if (r.Kind == kind) {
+                return r.Handle;
+            }
+            if (r.Kind == orKind && other == nullptr) {
+                other = r.Handle;
+            }
+        }
+        if (other != nullptr) {
+            return other;
         }
     }
     return nullptr;
@@ -358,31 +380,23 @@ void Window::RouteCommand(Message& msg) {
     Window* start = CommandStart(FromHandle(GetFocus(), true));
     const UINT id = msg.CommandId();
     for (Window* w = start; w != nullptr; w = (w == this) ? nullptr : w->parent_) {
-        if (Handler h = w->FindResponse(ResponseKind::Command, id)) {
+        if (Handler h = w->FindCommandResponse(id)) {
             (w->*h)(msg); // may delete w (or this); nothing of them is touched afterwards
             return;
         }
     }
-    if (!ChildFallback(msg)) {
-        DefaultProcessing(msg);
-    }
+    DefaultProcessing(msg);
 }
 
 Window* Window::CommandStart(Window* focusObject) {
     return focusObject != nullptr && IsSelfOrDescendant(focusObject) ? focusObject : this;
 }
 
-bool Window::ChildFallback(Message& msg) {
-    // The dialog manager sends IDOK and IDCANCEL without a control when the
-    // dialog has no such button (Enter, Escape): they still mean those buttons.
-    if (dynamic_cast<Dialog*>(this) == nullptr) {
-        return false;
+Handler Window::FindCommandResponse(UINT id) const {
+    if (dynamic_cast<const Dialog*>(this) != nullptr) {
+        return Responses().Find(ResponseKind::Command, ResponseKind::Child, id);
     }
-    if (Handler h = FindResponse(ResponseKind::Child, msg.CommandId())) {
-        (this->*h)(msg);
-        return true;
-    }
-    return false;
+    return FindResponse(ResponseKind::Command, id);
 }
 
 void Window::RouteNotification(Message& msg) {
@@ -393,7 +407,12 @@ void Window::RouteNotification(Message& msg) {
             return;
         }
     }
-    if (Handler h = FindResponse(ResponseKind::Child, msg.CommandId())) {
+    // A button's click is also the command of its id (in a dialog: OK, Save, Help), as the
+    // class library routes it; other notifications reach only the child's entry.
+    Handler h = msg.NotifyCode() == kButtonClicked
+                    ? Responses().Find(ResponseKind::Child, ResponseKind::Command, msg.CommandId())
+                    : FindResponse(ResponseKind::Child, msg.CommandId());
+    if (h != nullptr) {
         (this->*h)(msg);
         return;
     }
@@ -415,9 +434,9 @@ bool Window::RouteScroll(Message& msg) {
 LRESULT Window::Perform(UINT msgNumber, WPARAM wParam, LPARAM lParam) {
     Message msg{hwnd_, msgNumber, wParam, lParam, 0};
     if (msgNumber == WM_COMMAND && msg.ControlWindow() == 0) {
-        if (Handler h = FindResponse(ResponseKind::Command, msg.CommandId())) {
+        if (Handler h = FindCommandResponse(msg.CommandId())) {
             (this->*h)(msg);
-        } else if (!ChildFallback(msg)) {
+        } else {
             DefaultProcessing(msg);
         }
         return msg.Result;

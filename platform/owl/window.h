@@ -45,6 +45,9 @@ class ResponseTable {
         : base_(base), entries_(entries) {}
     // The handler for (kind, number): the most derived class's entry wins.
     Handler Find(ResponseKind kind, UINT number) const;
+    // The same for an entry of either kind: the most derived class with one wins, and
+    // within one class an entry of `kind` comes before one of `orKind`.
+    Handler Find(ResponseKind kind, ResponseKind orKind, UINT number) const;
 
   private:
     const ResponseTable* base_;
@@ -181,6 +184,10 @@ class Window {
     Handler FindResponse(ResponseKind kind, UINT number) const {
         return Responses().Find(kind, number);
     }
+    // The handler a command with this id runs here. A dialog's buttons are its commands
+    // too, as in the class library: an entry for the command or for the child with that id
+    // answers, whether the command came from a menu, a key or a click on the button.
+    Handler FindCommandResponse(UINT id) const;
 
     static const ResponseTable& ClassResponses();
     virtual const ResponseTable& Responses() const { return ClassResponses(); }
@@ -221,7 +228,6 @@ class Window {
     void Bind(HWND hwnd);
     void Unbind();
     void RouteCommand(Message& msg);
-    bool ChildFallback(Message& msg);
     void RouteNotification(Message& msg);
     bool RouteScroll(Message& msg);
 

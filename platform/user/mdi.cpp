@@ -177,7 +177,8 @@ void ArrangeIcons(Window* client) {
     RECT c = ClientRectInWindow(client);
     int aw = c.right - c.left, ah = c.bottom - c.top;
     int sx = GetSystemMetrics(SM_CXICONSPACING), sy = GetSystemMetrics(SM_CYICONSPACING);
-    int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+    SIZE icon = IconWindowSize();
+    int cx = icon.cx, cy = icon.cy;
     int perRow = std::max(1, aw / sx);
     std::vector<Window*> icons = Arrangeable(client, true, false);
     std::sort(icons.begin(), icons.end(), [](Window* a, Window* b) { return a->seq < b->seq; });

@@ -4,9 +4,11 @@
 #include "platform/dialog/window_bars.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
+#include "platform/services.h"
 #include "platform/user/wm.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi.h"
@@ -18,8 +20,14 @@ namespace platform::user {
 
 NcLayout ComputeNcLayout(DWORD style, DWORD exStyle, bool menu, bool iconic) {
     NcLayout nc;
-    if (iconic)
+    if (iconic) {
+        // The icon is the client area, the title lies beneath it.
+        SIZE cell = IconWindowSize();
+        nc.left = (cell.cx - GetSystemMetrics(SM_CXICON)) / 2;
+        nc.right = cell.cx - GetSystemMetrics(SM_CXICON) - nc.left;
+        nc.bottom = kIconTitleHeight;
         return nc;
+    }
     int b = 0;
     if (style & WS_THICKFRAME)
         b = GetSystemMetrics(SM_CXFRAME);
@@ -55,6 +63,10 @@ NcLayout ComputeNcLayout(DWORD style, DWORD exStyle, bool menu, bool iconic) {
 NcLayout NcLayoutOf(const Window* w) {
     if (w->handle == WM().desktop)
         return NcLayout{};
+    if (w->fillsScreen) // the host draws the caption and the frame
+        return ComputeNcLayout(w->style & ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME),
+                               w->exStyle & ~static_cast<DWORD>(WS_EX_DLGMODALFRAME),
+                               GetMenu(w->handle) != 0, false);
     return ComputeNcLayout(w->style, w->exStyle, GetMenu(w->handle) != 0,
                            (w->style & WS_MINIMIZE) != 0);
 }
@@ -395,10 +407,73 @@ void PaintBox(const Region& clip, RECT box, int kind) {
 
 } // namespace
 
+void UpdateHostTitle(Window* w) {
+    if (!w->fillsScreen)
+        return;
+    std::string title = w->text;
+    if (w->mdiClient)
+        MdiMaximizedCaption(w, &title);
+    WindowManager& wm = WM();
+    if (title != wm.hostTitle) {
+        wm.hostTitle = title;
+        wm.backend().SetHostTitle(title);
+    }
+}
+
+namespace {
+
+// What lies behind a minimised window: the MDI client's workspace or the desktop.
+COLORREF IconBackground(const Window* w) {
+    Window* parent = WM().Get(w->parent);
+    return parent && IsMdiClient(parent) ? GetSysColor(COLOR_APPWORKSPACE)
+                                         : GetSysColor(COLOR_BACKGROUND);
+}
+
+// A minimised window's title beneath its icon: on the caption colour while it is active.
+void PaintIconTitle(Window* w, const Region& clip, const RECT& wr) {
+    FillScreen(clip, wr, IconBackground(w));
+    RECT title{wr.left, wr.bottom - kIconTitleHeight, wr.right, wr.bottom};
+    if (w->activeLook)
+        FillScreen(clip, title, GetSysColor(COLOR_ACTIVECAPTION));
+    if (w->text.empty())
+        return;
+    Region vis = clip;
+    vis.Intersect(title);
+    if (vis.Empty())
+        return;
+    HDC dc = platform::CreateWindowSurfaceDC(&WM().backend().Screen(), POINT{0, 0}, vis.rects);
+    if (!dc)
+        return;
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(w->activeLook ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+    SIZE ext{};
+    GetTextExtentPoint(dc, w->text.c_str(), static_cast<int>(w->text.size()), &ext);
+    int x = title.left + std::max(1, static_cast<int>((title.right - title.left - ext.cx) / 2));
+    int y = title.top + (kIconTitleHeight - ext.cy) / 2;
+    TextOut(dc, x, y, w->text.c_str(), static_cast<int>(w->text.size()));
+    SelectObject(dc, oldFont);
+    platform::DeleteWindowSurfaceDC(dc);
+}
+
+} // namespace
+
+UINT PaintMessageOf(const Window* w) {
+    return (w->style & WS_MINIMIZE) && w->cls->icon ? WM_PAINTICON : WM_PAINT;
+}
+
 void PaintNonClient(Window* w) {
     WindowManager& wm = WM();
-    if (w->handle == wm.desktop || (w->style & WS_MINIMIZE))
+    if (w->handle == wm.desktop)
         return;
+    if (w->style & WS_MINIMIZE) {
+        Region clip = VisibleRegion(w, false);
+        clip.Subtract(ClientScreenRect(w));
+        if (!clip.Empty())
+            PaintIconTitle(w, clip, WindowScreenRect(w));
+        return;
+    }
+    UpdateHostTitle(w);
     Region clip = VisibleRegion(w, false);
     if (clip.Empty())
         return;
@@ -631,6 +706,8 @@ void SysCommand(Window* w, WPARAM wp, LPARAM lp) {
     switch (cmd) {
     case SC_MOVE:
     case SC_SIZE: {
+        if (w->fillsScreen)
+            return; // the host window manager moves and sizes the host window
         if ((w->style & WS_MAXIMIZE) && cmd == SC_SIZE)
             return;
         int hit = static_cast<int>(wp & 0x0F);
@@ -660,6 +737,33 @@ void SysCommand(Window* w, WPARAM wp, LPARAM lp) {
     default:
         return;
     }
+}
+
+// The wheel over a window with scroll bars: what its bar sends for the arrow, three lines a
+// notch (Shift, or a window with a horizontal bar only, scrolls across); a child without bars
+// hands it to its parent.
+void WheelAsScrolling(Window* w, WPARAM wp, LPARAM lp) {
+    int delta = static_cast<int16_t>(HIWORD(wp));
+    bool shift = (LOWORD(wp) & MK_SHIFT) != 0;
+    UINT bar = 0;
+    if ((w->style & WS_VSCROLL) && !(shift && (w->style & WS_HSCROLL)))
+        bar = WM_VSCROLL;
+    else if (w->style & WS_HSCROLL)
+        bar = WM_HSCROLL;
+    if (!bar) {
+        if ((w->style & WS_CHILD) && w->parent != WM().desktop)
+            Send(w->parent, WM_MOUSEWHEEL, wp, lp);
+        return;
+    }
+    if (delta == 0)
+        return;
+    HWND h = w->handle;
+    int lines = 3 * std::max(1, std::abs(delta) / 120);
+    WPARAM code = delta > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < lines && WM().Get(h); ++i)
+        Send(h, bar, code, 0);
+    if (WM().Get(h))
+        Send(h, bar, SB_ENDSCROLL, 0);
 }
 
 } // namespace
@@ -692,6 +796,7 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     case WM_SETTEXT:
         w->text = lp ? reinterpret_cast<const char*>(lp) : "";
+        UpdateHostTitle(w);
         if ((w->style & WS_CAPTION) == WS_CAPTION && Visible(w))
             PaintNonClient(w);
         if ((w->style & WS_CHILD) && (w->style & WS_MAXIMIZE))
@@ -709,6 +814,22 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_PAINTICON: {
+        // The class icon on what lies behind the window.
+        w->erase = false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc) {
+            HBRUSH back = CreateSolidBrush(IconBackground(w));
+            RECT c{0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
+            FillRect(dc, &c, back);
+            DeleteObject(back);
+            if ((w = wm.Get(hwnd)))
+                DrawIcon(dc, 0, 0, w->cls->icon);
+        }
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -814,6 +935,9 @@ LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SYSCOMMAND:
         SysCommand(w, wp, lp);
+        return 0;
+    case WM_MOUSEWHEEL:
+        WheelAsScrolling(w, wp, lp);
         return 0;
     case WM_SYSKEYDOWN:
         if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT)) {
@@ -943,7 +1067,7 @@ BOOL UpdateWindow(HWND hwnd) {
                 return;
         }
         if (!RectEmpty(x->update)) {
-            Send(h, WM_PAINT, 0, 0);
+            Send(h, PaintMessageOf(x), 0, 0);
             if (!(x = wm.Get(h)))
                 return;
         }

@@ -296,8 +296,10 @@ void QueueMouse(UINT kind, POINT pt, int button, int wheelDelta) {
     WPARAM mk = MouseKeys(wm.asyncKeys);
     DWORD now = wm.backend().Now();
     if (kind == 3) {
-        HWND target = wm.focus ? wm.focus : wm.active;
-        if (!target)
+        // The wheel goes to the window under the pointer (or the one holding the mouse);
+        // what it does there is that window's, or its default procedure's.
+        HWND target = wm.capture ? wm.capture : WindowFromPoint(pt);
+        if (!target || target == wm.desktop)
             return;
         QueuedMsg q;
         q.msg =
@@ -563,7 +565,7 @@ bool PeekInternal(MSG* msg, HWND filter, UINT first, UINT last, UINT flags) {
     }
     if (InRange(WM_PAINT, first, last)) {
         if (Window* w = FindPaintWindow(filter)) {
-            *msg = MSG{w->handle, WM_PAINT, 0, 0, wm.backend().Now(), wm.cursorPos};
+            *msg = MSG{w->handle, PaintMessageOf(w), 0, 0, wm.backend().Now(), wm.cursorPos};
             if (flags & PM_REMOVE)
                 wm.current = *msg;
             return true;

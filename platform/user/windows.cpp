@@ -492,7 +492,8 @@ void MinimizeWindow(Window* w) {
         w->normalRect = w->rect;
     w->style &= ~WS_MAXIMIZE;
     w->style |= WS_MINIMIZE;
-    int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+    SIZE icon = IconWindowSize();
+    int cx = icon.cx, cy = icon.cy;
     POINT pos = w->iconPos;
     if (!w->hasIconPos) {
         // The next free icon cell along the bottom of the parent, from the left.
@@ -520,15 +521,41 @@ void MinimizeWindow(Window* w) {
     SetWindowPosInternal(w, HWND_TOP, pos.x, pos.y, cx, cy, SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+SIZE IconWindowSize() {
+    return SIZE{GetSystemMetrics(SM_CXICONSPACING) - 4,
+                GetSystemMetrics(SM_CYICON) + kIconTitleHeight};
+}
+
+Window* ScreenWindow() {
+    WindowManager& wm = WM();
+    Window* w = wm.Get(wm.screenWindow);
+    return w && w->fillsScreen ? w : nullptr;
+}
+
+void HostSystemCommand(UINT command) {
+    WindowManager& wm = WM();
+    Window* target = ScreenWindow();
+    if (!target) {
+        Window* d = wm.Get(wm.desktop);
+        for (HWND h : d->children)
+            if (Window* w = wm.Get(h); w && !w->owner && (!target || w->seq < target->seq))
+                target = w;
+    }
+    if (target)
+        Post(target->handle, WM_SYSCOMMAND, command, 0, wm.cursorPos);
+}
+
 void ScreenResized() {
     WindowManager& wm = WM();
     Window* d = wm.Get(wm.desktop);
     Surface& s = wm.backend().Screen();
     d->rect = RECT{0, 0, s.width, s.height};
     platform::SetDisplayCaps(s.width, s.height, 32);
+    if (Window* screen = ScreenWindow())
+        SetWindowPosInternal(screen, 0, 0, 0, s.width, s.height, SWP_NOZORDER | SWP_NOACTIVATE);
     for (HWND h : std::vector<HWND>(d->children)) {
         Window* w = wm.Get(h);
-        if (w && (w->style & WS_MAXIMIZE)) {
+        if (w && !w->fillsScreen && (w->style & WS_MAXIMIZE)) {
             MINMAXINFO mmi{};
             GetMinMax(w, &mmi);
             SetWindowPosInternal(w, 0, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
@@ -544,6 +571,13 @@ void ScreenResized() {
 bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, UINT flags) {
     WindowManager& wm = WM();
     HWND h = w->handle;
+    if (w->fillsScreen) {
+        const Surface& screen = wm.backend().Screen();
+        x = y = 0;
+        cx = screen.width;
+        cy = screen.height;
+        flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
+    }
     WINDOWPOS wp;
     wp.hwnd = h;
     wp.hwndInsertAfter = after;
@@ -825,6 +859,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     y = ClampPos(y);
     w->rect = RECT{x, y, x + ClampSize(width), y + ClampSize(height)};
     w->normalRect = w->rect;
+    w->asked = w->rect;
     size_t slot = h - kFirstHandle;
     if (wm.table.size() <= slot)
         wm.table.resize(slot + 1);
@@ -1115,6 +1150,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             return was;
         }
     }
+    if (w->fillsScreen && cmd != SW_HIDE) {
+        wm.backend().ShowHost(cmd);
+        if (cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA)
+            cmd = SW_SHOW;
+    }
     bool activate = true;
     switch (cmd) {
     case SW_HIDE:
@@ -1193,11 +1233,15 @@ BOOL IsWindowVisible(HWND hwnd) {
 
 BOOL IsIconic(HWND hwnd) {
     Window* w = WM().Get(hwnd);
+    if (w && w->fillsScreen)
+        return WM().backend().Host().minimized ? TRUE : FALSE;
     return (w && (w->style & WS_MINIMIZE)) ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hwnd) {
     Window* w = WM().Get(hwnd);
+    if (w && w->fillsScreen)
+        return WM().backend().Host().maximized ? TRUE : FALSE;
     return (w && (w->style & WS_MAXIMIZE)) ? TRUE : FALSE;
 }
 
@@ -1291,6 +1335,17 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp) {
     if (!w || !wp)
         return FALSE;
     wp->flags = 0;
+    if (w->fillsScreen) {
+        // The screen window stands where the host window stands.
+        HostPlacement host = WM().backend().Host();
+        wp->showCmd = host.minimized   ? SW_SHOWMINIMIZED
+                      : host.maximized ? SW_SHOWMAXIMIZED
+                                       : SW_SHOWNORMAL;
+        wp->rcNormalPosition = host.normal;
+        wp->ptMinPosition = POINT{-1, -1};
+        wp->ptMaxPosition = POINT{-1, -1};
+        return TRUE;
+    }
     wp->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                   : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                              : SW_SHOWNORMAL;
@@ -1306,7 +1361,9 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
     if (!w || !wp)
         return FALSE;
     RECT r = wp->rcNormalPosition;
-    if (w->style & (WS_MINIMIZE | WS_MAXIMIZE))
+    if (w->fillsScreen)
+        wm.backend().PlaceHost(r);
+    else if (w->style & (WS_MINIMIZE | WS_MAXIMIZE))
         w->normalRect = r;
     else
         SetWindowPosInternal(w, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -1314,6 +1371,36 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
     if ((w = wm.Get(hwnd)))
         ShowWindow(hwnd, static_cast<int>(wp->showCmd));
     return TRUE;
+}
+
+BOOL SetScreenWindow(HWND hwnd) {
+    WindowManager& wm = WM();
+    Window* w = wm.Get(hwnd);
+    if (!w || !IsTopLevel(w) || (w->style & WS_CHILD))
+        return FALSE;
+    if (Window* old = ScreenWindow())
+        old->fillsScreen = false;
+    // Where the window was made to stand becomes the host window's place (not limited to
+    // the screen as it is now, which is the host window's present client area); the window
+    // itself then fills the screen, and the host draws its caption and frame.
+    wm.backend().PlaceHost(w->asked);
+    w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
+    w->fillsScreen = true;
+    wm.screenWindow = hwnd;
+    MINMAXINFO mmi{};
+    GetMinMax(w, &mmi);
+    if (!(w = wm.Get(hwnd)))
+        return FALSE;
+    wm.backend().SetMinimumScreenSize(mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y);
+    SetWindowPosInternal(w, 0, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if ((w = wm.Get(hwnd)))
+        UpdateHostTitle(w);
+    return TRUE;
+}
+
+HWND GetScreenWindow() {
+    Window* w = ScreenWindow();
+    return w ? w->handle : 0;
 }
 
 // ---------------------------------------------------------------------------

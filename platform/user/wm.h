@@ -69,6 +69,7 @@ struct Window {
     uint64_t seq = 0;           // creation order
     RECT rect;                  // window rectangle in the parent's client coordinates
     RECT normalRect;            // rectangle when restored
+    RECT asked;                 // the rectangle CreateWindow was asked for, before any limit
     POINT iconPos{-1, -1};      // remembered icon position (minimised)
     bool hasIconPos = false;
     WORD id = 0;    // child id
@@ -85,6 +86,7 @@ struct Window {
     bool sizeSent = false;   // WM_SIZE/WM_MOVE went out (top-level: at the first showing)
     bool destroyed = false;
     bool destroying = false;
+    bool fillsScreen = false;           // the screen window: the host draws its caption and frame
     HWND mdiClient = 0;                 // a frame: its MDI client
     std::unique_ptr<MdiClientData> mdi; // an MDI client's data
 };
@@ -186,6 +188,8 @@ class WindowManager {
     DWORD lastPresent = 0;
     bool dirty = false;
     RECT dirtyRect;
+    HWND screenWindow = 0; // the window that fills the screen (SetScreenWindow)
+    std::string hostTitle; // the title the host window was given last
 };
 
 WindowManager& WM();
@@ -213,6 +217,14 @@ void MinimizeWindow(Window* w);
 void MaximizeWindow(Window* w, const RECT& rect);
 void RestoreWindow(Window* w);
 void ScreenResized();
+// A minimised window: its icon (SM_CXICON x SM_CYICON, the client area) with its title
+// beneath, in one icon cell.
+SIZE IconWindowSize();
+constexpr int kIconTitleHeight = 18;
+Window* ScreenWindow(); // the window that fills the screen, or nullptr
+// The host window asks for one of its system commands (SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE,
+// SC_RESTORE): it goes to the screen window, or else to the first top-level window.
+void HostSystemCommand(UINT command);
 
 // ---- paint.cpp
 struct NcLayout {
@@ -230,6 +242,9 @@ void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool childr
 void InvalidateBelow(Window* parent, const RECT& screenRect, Window* except);
 void InvalidateWhole(Window* w); // frame, client and every descendant
 Window* FindPaintWindow(HWND filter);
+// WM_PAINTICON for a minimised window whose class has an icon (the system draws it), else
+// WM_PAINT.
+UINT PaintMessageOf(const Window* w);
 void PaintNonClient(Window* w);
 void PaintDesktop(const Region& r);
 int NcHitTest(Window* w, POINT screenPt);
@@ -244,6 +259,7 @@ void DropDCsOf(Window* w); // the window goes: its own DC goes with it
 void InstallDrawnHook();
 void DrawCaptionText(Window* w, const Region& clip, const RECT& screenRect,
                      const std::string& text);
+void UpdateHostTitle(Window* w); // the screen window's caption text becomes the host's title
 
 // ---- queue.cpp
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

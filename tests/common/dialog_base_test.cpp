@@ -113,7 +113,7 @@ class Dialogs : public testing::Test {
         platform::AddModalResponder(platform::ModalKind::Dialog, "STEPTEST",
                                     [&](HWND dlg, const std::string&) {
                                         act(dlg);
-                                        SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                                        EXPECT_TRUE(platform::test::ClickDlgItem(dlg, IDOK));
                                     });
         return dialog.Execute();
     }
@@ -249,31 +249,31 @@ TEST_F(Dialogs, SteppersFollowTheirLimitsAndGrid) {
     RunDialog(dialog, [&](HWND dlg) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.before) + " step " + std::to_string(c.step));
-            dialog.onSpin = [&](const owl::Message& msg) {
-                switch (c.kind) {
-                case Plain:
-                    dialog.StepRealEdit(msg, EDIT, c.min, c.max, c.def, c.step);
-                    break;
-                case Signed:
-                    dialog.StepSignedRealEdit(msg, EDIT, c.min, c.max, c.def, c.step);
-                    break;
-                case Grid:
-                    dialog.StepRealEditOnGrid(msg, EDIT, c.min, c.max, c.def, c.step);
-                    break;
-                case SignedGrid:
-                    dialog.StepSignedRealEditOnGrid(msg, EDIT, c.min, c.max, c.def, c.step);
-                    break;
-                }
-            };
             SetDlgItemText(dlg, EDIT, c.before);
-            // The notification exactly as the spin button sends it.
-            SendMessage(dlg, WM_COMMAND, SPIN, MAKELONG(GetDlgItem(dlg, SPIN), c.code));
+            // The steppers get the notification record as the spin button's handler does.
+            owl::Message msg{dlg, WM_COMMAND, SPIN, MAKELONG(0, c.code), 0};
+            switch (c.kind) {
+            case Plain:
+                dialog.StepRealEdit(msg, EDIT, c.min, c.max, c.def, c.step);
+                break;
+            case Signed:
+                dialog.StepSignedRealEdit(msg, EDIT, c.min, c.max, c.def, c.step);
+                break;
+            case Grid:
+                dialog.StepRealEditOnGrid(msg, EDIT, c.min, c.max, c.def, c.step);
+                break;
+            case SignedGrid:
+                dialog.StepSignedRealEditOnGrid(msg, EDIT, c.min, c.max, c.def, c.step);
+                break;
+            }
             EXPECT_EQ(Text(dlg, EDIT), c.after);
         }
     });
 }
 
 TEST_F(Dialogs, ShiftStepsByOneAndKeepsTheDecimals) {
+    svcc = LoadLibrary("SVCC.DLL");
+    ASSERT_GE(svcc, 32) << "libsvcc.so beside the tests";
     StepDialog dialog(parent, nullptr);
     dialog.onSpin = [&](const owl::Message& msg) {
         dialog.StepRealEdit(msg, EDIT, 0, 100, 1, 0.1);
@@ -283,7 +283,9 @@ TEST_F(Dialogs, ShiftStepsByOneAndKeepsTheDecimals) {
         SetFocus(GetDlgItem(dlg, EDIT));
         hl::KeyDown(VK_SHIFT);
         hl::RunUntilIdle();
-        SendMessage(dlg, WM_COMMAND, SPIN, MAKELONG(0, UBN_UP));
+        RECT spin = platform::test::DlgItemScreenRect(dlg, SPIN);
+        hl::Click((spin.left + spin.right) / 2, spin.top + 2); // the upper half steps up
+        hl::RunUntilIdle();
         hl::KeyUp(VK_SHIFT);
         hl::RunUntilIdle();
         EXPECT_EQ(Text(dlg, EDIT), " 3.5");
@@ -332,7 +334,7 @@ TEST_F(Dialogs, F1PerformsTheHelpButtonOnce) {
                                 });
     platform::AddModalResponder(
         platform::ModalKind::Dialog, "STEPTEST",
-        [&](HWND dlg, const std::string&) { SendMessage(dlg, WM_COMMAND, IDOK, 0); });
+        [&](HWND dlg, const std::string&) { platform::test::ClickDlgItem(dlg, IDOK); });
     dialog.Execute();
     UnhookWindowsHookEx(HelpHookHandle);
     HelpHookHandle = 0;

@@ -93,7 +93,7 @@ class FileDialog : public testing::Test {
                                     [&](HWND dlg, const std::string&) {
                                         act(dlg);
                                         if (IsWindow(dlg) && IsWindowVisible(dlg))
-                                            SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+                                            platform::test::ClickDlgItem(dlg, IDCANCEL);
                                     });
         return dialog.Execute();
     }
@@ -112,7 +112,23 @@ class FileDialog : public testing::Test {
         GetDlgItemText(dlg, id, buffer, sizeof buffer);
         return buffer;
     }
-    static void Ok(HWND dlg) { SendMessage(dlg, WM_COMMAND, IDOK, 0); }
+    // A click on OK and what follows it (no two clicks make a double click).
+    static void Ok(HWND dlg) {
+        EXPECT_TRUE(platform::test::ClickDlgItem(dlg, IDOK));
+        hl::Advance(600);
+    }
+    // A double click on a list's item, as the user makes it.
+    static void DoubleClickItem(HWND dlg, int list, int index) {
+        HWND box = GetDlgItem(dlg, list);
+        RECT r{};
+        SendMessage(box, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(box, &p);
+        hl::Advance(600);
+        hl::Click(p.x, p.y);
+        hl::Click(p.x, p.y);
+        hl::RunUntilIdle();
+    }
     std::string Folder() const { return folder.path().string(); }
 
     tessaril_test::ScratchFolder folder{"file-dialog"};
@@ -184,14 +200,10 @@ TEST_F(FileDialog, DoubleClicksEnterFoldersAndChooseFiles) {
     std::string buffer = Folder() + "/*.pfb";
     EXPECT_EQ(Run("FILETEST", buffer,
                   [&](HWND dlg) {
-                      HWND folders = GetDlgItem(dlg, ID_FOLDER_LIST);
-                      SendMessage(folders, LB_SETCURSEL, 1, 0); // [Sub]
-                      SendMessage(dlg, WM_COMMAND, ID_FOLDER_LIST, MAKELONG(folders, LBN_DBLCLK));
+                      ASSERT_EQ(List(dlg, ID_FOLDER_LIST)[1], "[Sub]");
+                      DoubleClickItem(dlg, ID_FOLDER_LIST, 1);
                       EXPECT_EQ(List(dlg, ID_FILE_LIST), (Items{"e.pfb"}));
-                      HWND files = GetDlgItem(dlg, ID_FILE_LIST);
-                      SendMessage(files, LB_SETCURSEL, 0, 0);
-                      SendMessage(dlg, WM_COMMAND, ID_FILE_LIST, MAKELONG(files, LBN_DBLCLK));
-                      hl::RunUntilIdle();
+                      DoubleClickItem(dlg, ID_FILE_LIST, 0);
                   }),
               IDOK);
     EXPECT_EQ(buffer, Folder() + "/Sub/e.pfb");

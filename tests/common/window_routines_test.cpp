@@ -196,10 +196,10 @@ TEST_F(WindowRoutines, EscapeIsSeenOnlyWhenItIsTheFirstKeyWaiting) {
 TEST_F(WindowRoutines, PlacementKeepsTheSizeAndTheRulesOfEachRoutine) {
     RECT r;
     HWND big = Popup(0, 0, 1000, 700);
-    CenterOnScreen(big); // larger than the 800 x 600 screen
+    CenterOnScreen(big); // larger than the 800 x 600 screen: at its top-left corner
     GetWindowRect(big, &r);
-    EXPECT_EQ(r.left, -100);
-    EXPECT_EQ(r.top, -33);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right - r.left, 1000);
 
     HWND over = Popup(500, 400, 300, 200);

@@ -34,6 +34,12 @@ std::string Text(HWND dlg, int id) {
     return buffer;
 }
 
+// A click at the middle of a dialog's control, as the user makes it, and what follows it.
+void Press(HWND dlg, int id) {
+    ASSERT_TRUE(platform::test::ClickDlgItem(dlg, id)) << id;
+    hl::Advance(600); // no two presses make a double click
+}
+
 class ShapeDialogs : public testing::Test {
   protected:
     void SetUp() override {
@@ -109,11 +115,11 @@ TEST_F(ShapeDialogs, OkChecksEachFieldAgainstItsRange) {
             SetDlgItemText(dlg, c.field, c.typed);
             if (c.message) {
                 platform::test::AnswerMessageBox("Invalid value", IDOK);
-                SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                Press(dlg, IDOK);
                 stayedOpen = IsWindow(dlg);
-                SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+                Press(dlg, IDCANCEL);
             } else {
-                SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                Press(dlg, IDOK);
             }
         });
         const auto& boxes = platform::test::MessageBoxRecords();
@@ -154,7 +160,7 @@ TEST_F(ShapeDialogs, BothShareSizeAndFlagsButKeepTheirThirdField) {
                       SetDlgItemText(dlg, IDC_SHAPE_THIRD, "25");
                       CheckDlgButton(dlg, IDC_SHAPE_FROMCENTRE, BST_CHECKED);
                       CheckDlgButton(dlg, IDC_SHAPE_INNERCONTOUR, BST_CHECKED);
-                      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                      Press(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_EQ(ToolDialogValues.ShapeOptions[0], 1);
@@ -171,7 +177,7 @@ TEST_F(ShapeDialogs, BothShareSizeAndFlagsButKeepTheirThirdField) {
                       EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SHAPE_INNERCONTOUR), BST_CHECKED);
                       SetDlgItemText(dlg, IDC_SHAPE_THIRD, "80");
                       CheckDlgButton(dlg, IDC_SHAPE_INNERCONTOUR, BST_UNCHECKED);
-                      SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                      Press(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_EQ(ToolDialogValues.EllipseRounding, 80);
@@ -182,7 +188,7 @@ TEST_F(ShapeDialogs, BothShareSizeAndFlagsButKeepTheirThirdField) {
         EXPECT_STREQ(caption, "Rectangle...  ");
         EXPECT_EQ(Text(dlg, IDC_SHAPE_THIRD), "  25");
         EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SHAPE_INNERCONTOUR), BST_UNCHECKED);
-        SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+        Press(dlg, IDCANCEL);
     });
     // A new font starts them again.
     ResetToolDialogValues();
@@ -209,6 +215,8 @@ TEST_F(ShapeDialogs, UpDownButtonsStepTheirFieldWithinItsRange) {
         {true, IDC_SHAPE_THIRD_SPIN, IDC_SHAPE_THIRD, "x", UBN_DOWN, " 100"},
         {true, IDC_SHAPE_THIRD_SPIN, IDC_SHAPE_THIRD, "500", UBN_UP, " 500"},
     };
+    svcc = LoadLibrary("SVCC.DLL");
+    ASSERT_GE(svcc, 32) << "libsvcc.so beside the tests";
     for (bool ellipse : {false, true})
         Run(ellipse, [&](HWND dlg) {
             for (const Case& c : cases) {
@@ -216,10 +224,14 @@ TEST_F(ShapeDialogs, UpDownButtonsStepTheirFieldWithinItsRange) {
                     continue;
                 SCOPED_TRACE(std::to_string(c.spin) + " '" + c.before + "'");
                 SetDlgItemText(dlg, c.field, c.before);
-                SendMessage(dlg, WM_COMMAND, c.spin, MAKELONG(GetDlgItem(dlg, c.spin), c.code));
+                // A click on the upper half of the button steps up, on the lower half down.
+                RECT spin = platform::test::DlgItemScreenRect(dlg, c.spin);
+                hl::Click((spin.left + spin.right) / 2,
+                          c.code == UBN_UP ? spin.top + 3 : spin.bottom - 3);
+                hl::Advance(600);
                 EXPECT_EQ(Text(dlg, c.field), c.after);
             }
-            SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+            Press(dlg, IDCANCEL);
         });
 }
 
@@ -240,7 +252,7 @@ TEST_F(ShapeDialogs, TheSpinButtonsSitBesideTheirFields) {
         hl::Click((spin.left + spin.right) / 2, spin.bottom - 3);
         hl::RunUntilIdle();
         EXPECT_EQ(Text(dlg, IDC_SHAPE_HEIGHT), "  90");
-        SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+        Press(dlg, IDCANCEL);
     });
 }
 
@@ -249,7 +261,7 @@ TEST_F(ShapeDialogs, CancelStoresNothing) {
         SetDlgItemText(dlg, IDC_SHAPE_WIDTH, "300");
         SetDlgItemText(dlg, IDC_SHAPE_THIRD, "20");
         CheckDlgButton(dlg, IDC_SHAPE_FROMCENTRE, BST_CHECKED);
-        SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+        Press(dlg, IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(ToolDialogValues.ShapeWidth, 100);
@@ -261,8 +273,8 @@ TEST_F(ShapeDialogs, CancelStoresNothing) {
 TEST_F(ShapeDialogs, HelpOpensEachDialogsPage) {
     for (bool ellipse : {false, true})
         Run(ellipse, [&](HWND dlg) {
-            SendMessage(dlg, WM_COMMAND, ID_HELP_BUTTON, 0);
-            SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+            Press(dlg, ID_HELP_BUTTON);
+            Press(dlg, IDCANCEL);
         });
     const auto& calls = platform::RecordedHelpCalls();
     ASSERT_EQ(calls.size(), 2u);
@@ -285,7 +297,7 @@ TEST_F(ShapeDialogs, TheDocumentOpensThemThroughTheEditorsProvider) {
                                 [](HWND dlg, const std::string&) {
                                     SetDlgItemText(dlg, IDC_SHAPE_WIDTH, "60");
                                     SetDlgItemText(dlg, IDC_SHAPE_THIRD, "120");
-                                    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                                    Press(dlg, IDOK);
                                 });
     EXPECT_EQ(RunShapeDialog(parent->Handle(), record, nullptr, true), IDOK);
     EXPECT_EQ(ToolDialogValues.ShapeWidth, 60);
@@ -296,7 +308,7 @@ TEST_F(ShapeDialogs, TheDocumentOpensThemThroughTheEditorsProvider) {
         platform::ModalKind::Dialog, "DRAWRECTANGLE", [owner](HWND dlg, const std::string&) {
             EXPECT_EQ(Text(dlg, IDC_SHAPE_WIDTH), "  60");
             EXPECT_EQ(GetParent(dlg), owner); // over the window the document named
-            SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+            Press(dlg, IDCANCEL);
         });
     EXPECT_EQ(GetDocumentDialogs()->RunShapeDialog(parent->Handle(), record, nullptr, false),
               IDCANCEL);

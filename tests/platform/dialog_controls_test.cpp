@@ -240,6 +240,22 @@ TEST_F(Controls, ListBoxKeysAndClicksSelectAndNotify) {
     EXPECT_EQ(Send(LB_GETCURSEL), 3); // scrolling leaves the selection alone
 }
 
+TEST_F(Controls, TheWheelScrollsTheListUnderThePointer) {
+    HWND l = OneControl("LISTBOX", WS_BORDER | WS_VSCROLL, 100, 40);
+    for (int i = 0; i < 40; ++i)
+        SendText(LB_ADDSTRING, 0, std::to_string(i).c_str());
+    SetFocus(GetDlgItem(dlg, IDOK)); // the keyboard is elsewhere: the pointer decides
+    RECT lr;
+    GetWindowRect(l, &lr);
+    hl::MouseWheel(lr.left + 10, lr.top + 10, -120);
+    Pump(dlg);
+    EXPECT_GT(Send(LB_GETTOPINDEX), 0);
+    LRESULT down = Send(LB_GETTOPINDEX);
+    hl::MouseWheel(lr.left + 10, lr.top + 10, 120);
+    Pump(dlg);
+    EXPECT_LT(Send(LB_GETTOPINDEX), down);
+}
+
 TEST_F(Controls, AHeldScrollArrowOfAListRepeats) {
     HWND l = OneControl("LISTBOX", WS_BORDER | WS_VSCROLL, 100, 40);
     for (int i = 0; i < 40; ++i)

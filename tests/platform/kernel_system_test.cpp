@@ -1,4 +1,6 @@
 // System queries, the clock, memory blocks, help and the desktop's viewer.
+#include "platform/backend/headless.h"
+#include "platform/dialogs.h"
 #include "tests/platform/kernel_test_support.h"
 
 #include <climits>
@@ -158,6 +160,9 @@ TEST_F(LaunchTest, ShellExecuteOpensTheDocument) {
 }
 
 TEST_F(LaunchTest, LaunchingReportsMissingFilesAndViewer) {
+    platform::UseHeadlessBackend();
+    platform::test::ClearMessageBoxRecords();
+    platform::test::AnswerMessageBox("cannot be shown", IDOK, 3);
     platform::SetExternalLaunchMode(platform::ExternalLaunchMode::Launch);
     EXPECT_EQ(
         ShellExecute(0, "open", (WinDir() + "/missing.txt").c_str(), nullptr, nullptr, SW_SHOW),
@@ -167,12 +172,24 @@ TEST_F(LaunchTest, LaunchingReportsMissingFilesAndViewer) {
     EXPECT_EQ(ShellExecute(0, "open", (help_ + "index.html").c_str(), nullptr, nullptr, SW_SHOW),
               SE_ERR_NOASSOC);
     EXPECT_FALSE(WinHelp(0, "Tessaril.hlp", HELP_CONTENTS, 0));
-    // A stand-in viewer that only leaves a mark shows the page path arrives as one argument.
+    // A viewer that ends with an error (xdg-open finding no program for the page).
     std::string viewer = WinDir() + "/xdg-open";
+    WriteText(viewer, "#!/bin/sh\nexit 3\n");
+    chmod(viewer.c_str(), 0755);
+    EXPECT_FALSE(WinHelp(0, "Tessaril.hlp", HELP_CONTENTS, 0));
+    // Each failure was told, with the page's path.
+    const auto& boxes = platform::test::MessageBoxRecords();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find(help_ + "index.html"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("No viewer (xdg-open) could be started."), std::string::npos);
+    EXPECT_NE(boxes[1].text.find("ended with error 3"), std::string::npos) << boxes[1].text;
+    // A stand-in viewer that only leaves a mark shows the page path arrives as one argument.
     WriteText(viewer, "#!/bin/sh\necho \"$1\" > \"" + WinDir() + "/opened\"\n");
     chmod(viewer.c_str(), 0755);
-    // themen.html is in the index but not on disk: nothing is launched.
+    // themen.html is in the index but not on disk: nothing is launched, and the user is told.
     EXPECT_FALSE(WinHelp(0, "Tessaril.hlp", HELP_KEY, reinterpret_cast<uintptr_t>("Themen")));
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].text.find(help_ + "themen.html"), std::string::npos) << boxes[2].text;
     EXPECT_TRUE(WinHelp(0, "Tessaril.hlp", HELP_CONTENTS, 0));
     for (int i = 0; i < 200 && !platform::PathExists(WinDir() + "/opened"); ++i)
         usleep(10000);

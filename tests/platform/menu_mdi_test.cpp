@@ -222,3 +222,37 @@ TEST_F(MdiMenuTest, MoreWindowsAsksForAChildAndActivatesTheChosenOne) {
               }),
               kids[1]);
 }
+
+namespace {
+
+TEST_F(MdiMenuTest, ADoubleClickOnAChildsSystemBoxClosesIt) {
+    HWND child = Child("doc");
+    MoveWindow(child, 10, 10, 300, 200, TRUE);
+    hl::RunUntilIdle();
+    RECT wr;
+    GetWindowRect(child, &wr);
+    int box = GetSystemMetrics(SM_CXSIZE);
+    POINT p{wr.left + GetSystemMetrics(SM_CXFRAME) + box / 2,
+            wr.top + GetSystemMetrics(SM_CYFRAME) + box / 2};
+    ASSERT_EQ(SendMessage(child, WM_NCHITTEST, 0, MAKELONG(p.x, p.y)), HTSYSMENU);
+    hl::Click(p.x, p.y); // the first click opens the system menu,
+    hl::Click(p.x, p.y); // the second, quick one closes the window
+    hl::RunUntilIdle();
+    EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(MenuTest, AClickRightOfTheLastTitleOpensNoMenu) {
+    HWND frame = MakeFrame();
+    RECT wr;
+    GetWindowRect(frame, &wr);
+    POINT origin{0, 0};
+    ClientToScreen(frame, &origin);
+    int y = origin.y - GetSystemMetrics(SM_CYMENU) / 2;
+    ASSERT_EQ(SendMessage(frame, WM_NCHITTEST, 0, MAKELONG(wr.right - 20, y)), HTMENU);
+    Log().clear();
+    hl::Click(wr.right - 20, y);
+    hl::RunUntilIdle(); // a menu that opened would wait here for a responder
+    EXPECT_TRUE(Only(WM_INITMENUPOPUP).empty());
+}
+
+} // namespace

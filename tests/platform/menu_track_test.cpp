@@ -210,9 +210,10 @@ TEST_F(MenuTest, RebuiltSystemMenuSendsWmSysCommand) {
     HMENU sys = GetSystemMenu(frame, FALSE);
     ASSERT_NE(sys, 0);
     EXPECT_EQ(GetSystemMenu(frame, FALSE), sys);
-    ASSERT_EQ(GetMenuItemCount(sys), 9);
+    ASSERT_EQ(GetMenuItemCount(sys), 7); // no task list to switch to: Close is the last item
     EXPECT_EQ(GetMenuItemID(sys, 1), SC_MOVE);
-    for (int i = 8; i >= 0; --i)
+    EXPECT_EQ(GetMenuItemID(sys, 6), SC_CLOSE);
+    for (int i = 6; i >= 0; --i)
         DeleteMenu(sys, i, MF_BYPOSITION);
     AppendMenu(sys, MF_STRING, SC_MOVE, "&Verschieben");
     AppendMenu(sys, MF_SEPARATOR, 0, nullptr);

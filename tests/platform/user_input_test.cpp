@@ -1,5 +1,6 @@
 // Mouse and keyboard input through the queue: hit testing, capture, double
 // clicks, mouse-move coalescing, activation, and the German key layout.
+#include "platform/dialogs.h"
 #include "tests/platform/user_fixture.h"
 
 using namespace user_test;
@@ -17,6 +18,46 @@ std::vector<UINT> MouseMessages(HWND h) {
              s.msg == WM_NCLBUTTONDBLCLK || s.msg == WM_NCLBUTTONDOWN))
             out.push_back(s.msg);
     return out;
+}
+
+TEST_F(Input, TheWheelBecomesTheScrollMessagesOfTheBarsOfTheWindowUnderThePointer) {
+    HWND top = Top(0, 0, 400, 300);
+    HWND view = Child(top, 1, 10, 10, 200, 150, WS_VSCROLL | WS_HSCROLL);
+    HWND plain = Child(view, 2, 5, 5, 40, 40); // no bars: the wheel goes on to its parent
+    HWND other = Child(top, 3, 250, 10, 100, 100);
+    SetFocus(other);
+    hl::RunUntilIdle();
+    RECT v, p;
+    GetWindowRect(view, &v);
+    GetWindowRect(plain, &p);
+    int vx = v.left + 100, vy = v.top + 100, px = p.left + 10, py = p.top + 10;
+    struct Case {
+        int x, y, delta;
+        bool shift;
+        UINT msg;
+        WPARAM code;
+    };
+    const Case cases[] = {
+        {vx, vy, -120, false, WM_VSCROLL, SB_LINEDOWN},
+        {vx, vy, 120, false, WM_VSCROLL, SB_LINEUP},
+        {px, py, -120, false, WM_VSCROLL, SB_LINEDOWN}, // over the child without bars
+        {vx, vy, -120, true, WM_HSCROLL, SB_LINEDOWN},
+    };
+    for (const Case& c : cases) {
+        Log().clear();
+        if (c.shift)
+            hl::KeyDown(VK_SHIFT);
+        hl::MouseWheel(c.x, c.y, c.delta);
+        hl::RunUntilIdle();
+        if (c.shift)
+            hl::KeyUp(VK_SHIFT);
+        auto bars = Of(c.msg, view);
+        ASSERT_EQ(bars.size(), 4u) << c.x << "," << c.y;
+        EXPECT_EQ(bars[0].wp, c.code);
+        EXPECT_EQ(bars[2].wp, c.code); // three lines a notch
+        EXPECT_EQ(bars[3].wp, static_cast<WPARAM>(SB_ENDSCROLL));
+        EXPECT_TRUE(Of(WM_MOUSEWHEEL, other).empty());
+    }
 }
 
 TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {

@@ -1,5 +1,7 @@
 // MDI: activation with the Win16 WM_MDIACTIVATE packing, maximise, minimise,
 // tiling, cascading and the child ids of the Window menu.
+#include "platform/gdi.h"
+#include "platform/services.h"
 #include "tests/platform/user_fixture.h"
 
 using namespace user_test;
@@ -163,7 +165,11 @@ TEST_F(Mdi, MinimisedChildrenAreIconsAlongTheBottomAndPaintThemselves) {
     GetWindowRect(b, &br);
     POINT co{0, 0};
     ClientToScreen(client, &co);
-    EXPECT_EQ(ar.right - ar.left, GetSystemMetrics(SM_CXICON));
+    RECT icon;
+    GetClientRect(a, &icon); // the icon is the client area; the title lies beneath it
+    EXPECT_EQ(icon.right, GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(icon.bottom, GetSystemMetrics(SM_CYICON));
+    EXPECT_GT(ar.bottom - ar.top, icon.bottom);
     EXPECT_GT(ar.top - co.y, cc.bottom / 2);
     EXPECT_EQ(ar.top, br.top);
     EXPECT_NE(ar.left, br.left);
@@ -180,6 +186,49 @@ TEST_F(Mdi, MinimisedChildrenAreIconsAlongTheBottomAndPaintThemselves) {
     RECT restored;
     GetWindowRect(a, &restored);
     EXPECT_GT(restored.right - restored.left, 100);
+}
+
+TEST_F(Mdi, AMinimisedChildOfAClassWithAnIconShowsTheIconAndItsTitleBeneath) {
+    WNDCLASS wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = MdiChildRecorderProc;
+    wc.hIcon = LoadIcon(0, IDI_APPLICATION);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "IconDoc";
+    ASSERT_TRUE(RegisterClass(&wc));
+    MDICREATESTRUCT mcs;
+    mcs.szClass = "IconDoc";
+    mcs.szTitle = "Minimised";
+    mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    HWND a =
+        static_cast<HWND>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    HWND b = NewChild("other");
+    ShowWindow(a, SW_MINIMIZE);
+    hl::RunUntilIdle();
+    Log().clear();
+    InvalidateRect(a, nullptr, TRUE);
+    hl::RunUntilIdle();
+    EXPECT_TRUE(Of(WM_PAINT, a).empty()); // the system draws the class icon
+    RECT wr, cr;
+    GetWindowRect(a, &wr);
+    GetClientRect(a, &cr);
+    POINT icon{0, 0};
+    ClientToScreen(a, &icon);
+    COLORREF back = GetSysColor(COLOR_APPWORKSPACE);
+    auto inked = [&](RECT r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += hl::ScreenPixel(x, y) != back ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(inked(RECT{icon.x, icon.y, icon.x + cr.right, icon.y + cr.bottom}), 50);
+    // The title beneath: its text on the workspace, not the child's white background.
+    RECT title{wr.left, icon.y + cr.bottom, wr.right, wr.bottom};
+    int text = inked(title);
+    EXPECT_GT(text, 10);
+    EXPECT_LT(text, (title.right - title.left) * (title.bottom - title.top) / 2);
+    (void)b;
 }
 
 TEST_F(Mdi, BringingAChildToTheTopActivatesIt) {

@@ -3,6 +3,7 @@
 // commands keep the settings, the check marks and the character windows in
 // step, and children are made only after the frame's checks. Children here
 // are small stand-ins of the two window classes.
+#include "common/dialog_base.h"
 #include "common/edit_record.h"
 #include "common/private_messages.h"
 #include "common/settings.h"
@@ -24,6 +25,7 @@
 #include "shell/main_application.h"
 #include "shell/status_line.h"
 #include "shell/toolbar.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -123,8 +125,19 @@ class WorkingFrame : public testing::Test {
         frame->CountCharWindows(n);
         return n;
     }
+    // Chooses the command as the user does: Preferences with its key F9, anything else in
+    // the frame's menu bar, opened with F10.
     void Command(UINT id) {
-        SendMessage(frame->Handle(), WM_COMMAND, id, 0);
+        if (id == CM_PREFERENCES) {
+            hl::PressKey(VK_F9);
+        } else {
+            ASSERT_NE(GetMenuState(GetMenu(frame->Handle()), id, MF_BYCOMMAND), UINT(-1)) << id;
+            platform::AddModalResponder(platform::ModalKind::PopupMenu, "*",
+                                        [id](HWND, const std::string&) {
+                                            EXPECT_TRUE(platform::ChooseMenuItem(id)) << id;
+                                        });
+            hl::PressKey(VK_F10);
+        }
         app->RunUntilIdle();
     }
 
@@ -236,12 +249,12 @@ TEST_F(WorkingFrame, GridCommandsSetTheSettingsMarksAndTellTheCharacterWindows) 
     SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, chars->Handle(), 0);
     app->RunUntilIdle();
     ASSERT_EQ(frame->CurrentMenu, SV_MainMenu);
-    SendMessage(frame->Handle(), WM_COMMAND, CM_GRID3, 0);
+    Command(CM_GRID3);
     EXPECT_EQ(AppSettings->RasterOn, 1);
     EXPECT_EQ(AppSettings->RasterWidth, 3);
     EXPECT_TRUE(GetMenuState(frame->CurrentMenu, CM_GRID3, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_EQ(GridChanges, 1); // the character window only
-    SendMessage(frame->Handle(), WM_COMMAND, CM_GRIDOFF, 0);
+    Command(CM_GRIDOFF);
     EXPECT_EQ(AppSettings->RasterOn, 0);
     EXPECT_TRUE(GetMenuState(frame->CurrentMenu, CM_GRIDOFF, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(frame->CurrentMenu, CM_GRID3, MF_BYCOMMAND) & MF_CHECKED);
@@ -374,6 +387,11 @@ void Choose(HWND dialog, int id, int index) {
     SendDlgItemMessage(dialog, id, CB_SETCURSEL, index, 0);
 }
 
+// A click at the middle of a dialog's button, as the user makes it.
+void Press(HWND dialog, int id) {
+    EXPECT_TRUE(platform::test::ClickDlgItem(dialog, id)) << id;
+}
+
 } // namespace
 
 TEST_F(WorkingFrame, PreferencesOkStoresTheControlsAndTheFrameAppliesThem) {
@@ -390,7 +408,7 @@ TEST_F(WorkingFrame, PreferencesOkStoresTheControlsAndTheFrameAppliesThem) {
             SetDlgItemText(d, 104, "   adieresis_and_a_very_long_name   ");
             CheckDlgButton(d, 159, BST_CHECKED);
             CheckDlgButton(d, 155, BST_UNCHECKED);
-            SendMessage(d, WM_COMMAND, IDOK, 0);
+            Press(d, IDOK);
         });
     Command(CM_PREFERENCES);
     EXPECT_EQ(platform::PendingModalResponders(), 0);
@@ -412,10 +430,10 @@ TEST_F(WorkingFrame, SavePrefsWritesEveryKeyAndCancelAppliesNothing) {
             EXPECT_EQ(IsDlgButtonChecked(d, 151), BST_CHECKED); // OK keeps the start-up Open dialog
             Choose(d, 102, 0);                                  // floating
             Choose(d, 103, 2);
-            SendMessage(d, WM_COMMAND, 147, 0); // Save prefs: the dialog stays
-            EXPECT_TRUE(IsWindow(d));
-            SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+            Press(d, 147); // Save prefs: the dialog stays
         });
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PREFS",
+                                [](HWND d, const std::string&) { Press(d, IDCANCEL); });
     Command(CM_PREFERENCES);
     EXPECT_EQ(platform::PendingModalResponders(), 0);
     EXPECT_EQ(AppSettings->AutoUpdateIniFile, 0); // back to its own value
@@ -432,12 +450,18 @@ TEST_F(WorkingFrame, SavePrefsWritesEveryKeyAndCancelAppliesNothing) {
     EXPECT_EQ(AppSettings->AutoFileOpen, 1);
 }
 
-TEST_F(WorkingFrame, PreferencesOpenFromTheToolbarMessage) {
-    platform::AddModalResponder(
-        platform::ModalKind::Dialog, "PREFS",
-        [](HWND d, const std::string&) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+TEST_F(WorkingFrame, PreferencesOpenFromTheToolbarMessageAndItsHelpButtonOpensItsPage) {
+    platform::ClearRecordedLaunches();
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PREFS",
+                                [](HWND d, const std::string&) { Press(d, ID_HELP_BUTTON); });
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PREFS",
+                                [](HWND d, const std::string&) { Press(d, IDCANCEL); });
     SendMessage(frame->Handle(), UM_OPENPREFERENCES, 0, 0);
     EXPECT_EQ(platform::PendingModalResponders(), 0);
+    const auto& calls = platform::RecordedHelpCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].command, HELP_KEY);
+    EXPECT_EQ(calls[0].key, "Vorgaben");
 }
 
 // ---------------------------------------------------------------------------
@@ -602,6 +626,7 @@ TEST_F(WorkingFrame, AKerningWindowRequestNamesThePairFromTheSampleText) {
 TEST_F(WorkingFrame, PrinterSetupWithoutAPrinterSaysSoAndOpensNoDialog) {
     int dialogs = 0;
     ChildBuilders.PrinterSetup = [&](FrameWindow&) { return ++dialogs; };
+    Open(1); // Character > Print Setup
     platform::test::AnswerMessageBox("No printer installed.", IDOK);
     Command(CM_PRINTSETUP);
     EXPECT_EQ(platform::PendingModalResponders(), 0);
@@ -611,7 +636,25 @@ TEST_F(WorkingFrame, PrinterSetupWithoutAPrinterSaysSoAndOpensNoDialog) {
     EXPECT_EQ(dialogs, 1);
 }
 
-TEST_F(WorkingFrame, WalkingThroughTheMenuShowsEachItemsHelp) {
+namespace {
+
+// The help pane's pixels along the bottom of the frame, from x to its right end.
+std::vector<uint32_t> HelpPanePixels(FrameWindow* frame, int fromX) {
+    RECT c;
+    GetClientRect(frame->Handle(), &c);
+    std::vector<uint32_t> pixels;
+    for (int y = c.bottom - STATUS_LINE_HEIGHT; y < c.bottom; ++y)
+        for (int x = fromX; x < c.right; ++x)
+            pixels.push_back(hl::ClientPixel(frame->Handle(), x, y));
+    return pixels;
+}
+
+} // namespace
+
+TEST_F(WorkingFrame, WalkingThroughTheMenuShowsEachItemsHelpAndEscapeClearsIt) {
+    int paneX = frame->HelpPane->X();
+    const std::vector<uint32_t> empty = HelpPanePixels(frame, paneX);
+    const std::vector<uint32_t> emptyBesideShortText = HelpPanePixels(frame, paneX + 60);
     std::vector<std::string> shown;
     const UINT keys[] = {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE};
     size_t next = 0;
@@ -636,4 +679,68 @@ TEST_F(WorkingFrame, WalkingThroughTheMenuShowsEachItemsHelp) {
     EXPECT_EQ(shown[2], "@ Quit Tessaril");
     EXPECT_EQ(shown[3], "@ Open Tessaril Help Topics");
     EXPECT_EQ(Help(), ""); // the menu closed
+    EXPECT_TRUE(HelpPanePixels(frame, paneX) == empty) << "the old help text is still shown";
+    // A short text afterwards leaves nothing of a longer one beside it.
+    SendMessage(frame->Handle(), UM_STATUSHELP, 0, reinterpret_cast<LPARAM>("@ x"));
+    EXPECT_TRUE(HelpPanePixels(frame, paneX + 60) == emptyBesideShortText);
+}
+
+TEST_F(WorkingFrame, AHiddenDockedToolbarLeavesItsEdgeToTheClient) {
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PREFS",
+                                [](HWND d, const std::string&) {
+                                    Choose(d, 102, 1); // " Align left"
+                                    Press(d, IDOK);
+                                });
+    Command(CM_PREFERENCES); // no character window: the toolbar stays hidden
+    ASSERT_EQ(AppSettings->BtnMoveable, 0);
+    HWND client = frame->ClientWnd->Handle();
+    EXPECT_EQ(WindowRectIn(client, frame->Handle()).left, 0);
+    COLORREF workspace = hl::ClientPixel(client, 100, 100);
+    EXPECT_EQ(hl::ClientPixel(frame->Handle(), 10, 100), workspace); // no unpainted strip
+    StandIn* chars = Open(1); // shown with the character window, on the left edge
+    EXPECT_EQ(WindowRectIn(client, frame->Handle()).left, 27);
+    Close(chars);
+    EXPECT_EQ(WindowRectIn(client, frame->Handle()).left, 0);
+}
+
+namespace {
+
+// A file named on the command line, in a build without character windows.
+class StartWithAFile : public WorkingFrame {
+  protected:
+    void BeforeStart() override {
+        ChildBuilders.OpenFile = nullptr;
+        ProgramArguments = {File()};
+        platform::test::ClearMessageBoxRecords();
+        platform::test::AnswerMessageBox("Cannot open file", IDOK);
+    }
+    virtual std::string File() = 0;
+};
+
+class StartWithAMissingFile : public StartWithAFile {
+    std::string File() override { return "/nonexistent/folder/NOSUCHFILE.pfb"; }
+};
+
+class StartWithAFont : public StartWithAFile {
+    std::string File() override {
+        return font.Copy(tessaril_test::UrwFontDir() / "NimbusSans-Regular.pfb").string();
+    }
+    tessaril_test::ScratchFolder font{"cmdline"};
+};
+
+} // namespace
+
+TEST_F(StartWithAMissingFile, SaysTheFileCannotBeOpenedAndWhy) {
+    ASSERT_EQ(platform::test::MessageBoxRecords().size(), 1u);
+    EXPECT_EQ(platform::test::MessageBoxRecords()[0].text,
+              "Cannot open file \"/nonexistent/folder/NOSUCHFILE.pfb\":\r\n\n- No such file or "
+              "directory");
+    EXPECT_EQ(CharWindows(), 0);
+}
+
+TEST_F(StartWithAFont, SaysFontsNeedACharacterWindow) {
+    ASSERT_EQ(platform::test::MessageBoxRecords().size(), 1u);
+    const std::string& text = platform::test::MessageBoxRecords()[0].text;
+    EXPECT_NE(text.find("NimbusSans-Regular.pfb\":"), std::string::npos) << text;
+    EXPECT_NE(text.find("character windows"), std::string::npos) << text;
 }

@@ -131,9 +131,11 @@ TEST_F(Frame, AFileOfAnotherProgramGivesWayToTheDefaults) {
         ASSERT_TRUE(app.InitInstance());
         bool ours = std::string(identification) != "Another Program";
         EXPECT_EQ(AppSettings->WndPosX, ours ? 77 : 5);
+        // The remembered place is the host window's; the frame fills the screen.
+        EXPECT_EQ(hl::Host().normal.left, ours ? 77 : 5);
         RECT r{};
         GetWindowRect(app.MainWindow->Handle(), &r);
-        EXPECT_EQ(r.left, ours ? 77 : 5);
+        EXPECT_EQ(r.left, 0);
     }
 }
 
@@ -167,9 +169,12 @@ TEST_F(Frame, ExitClosesTheFrameAndStoresItsPlace) {
     ASSERT_TRUE(app.InitInstance());
     hl::RunUntilIdle();
     HWND frame = app.MainWindow->Handle();
-    MoveWindow(frame, 40, 50, 600, 420, TRUE);
-    SendMessage(frame, WM_COMMAND, CM_EXIT, 0);
-    hl::RunUntilIdle();
+    hl::MoveHost(RECT{40, 50, 640, 470}); // the user moves and sizes the host window
+    hl::Advance(3000);                    // the start-up picture goes
+    hl::KeyDown(VK_MENU);                 // Alt+F4: File > Exit
+    hl::PressKey(VK_F4);
+    hl::KeyUp(VK_MENU);
+    app.RunUntilIdle();
     EXPECT_FALSE(IsWindow(frame));
     EXPECT_EQ(app.MainWindow, nullptr);
     std::string ini = Ini();
@@ -182,7 +187,7 @@ TEST_F(Frame, WithoutAutomaticUpdateOnlyThatKeyIsWritten) {
         MainApplication app("Tessaril");
         ASSERT_TRUE(app.InitInstance());
         AppSettings->AutoUpdateIniFile = 0;
-        MoveWindow(app.MainWindow->Handle(), 40, 50, 600, 420, TRUE);
+        hl::MoveHost(RECT{40, 50, 640, 470});
     }
     std::string ini = Ini();
     EXPECT_NE(ini.find("AutoUpdateIniFile"), std::string::npos) << ini;

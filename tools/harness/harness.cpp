@@ -34,27 +34,43 @@ void PressDefaultButton(HWND box, const std::string& text) {
 
 } // namespace
 
-bool ParseHarnessOptions(int argc, char** argv, const char* tool, HarnessOptions& options) {
+int ParseHarnessOptions(int argc, char** argv, const char* tool, const char* about,
+                        HarnessOptions& options) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-purge") == 0) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: %s [--no-purge] [--no-afm] IN.pfb OUT.pfb\n%s\n"
+                        "  IN.pfb      the font to open, with its PFM beside it\n"
+                        "  OUT.pfb     where to save it: OUT.pfb, OUT.pfm and OUT.afm\n"
+                        "  --no-purge  keep unused subroutines\n"
+                        "  --no-afm    write no AFM file\n",
+                        tool, about);
+            return 0;
+        }
+        if (arg == "--no-purge") {
             options.Purge = false;
-        } else if (std::strcmp(argv[i], "--no-afm") == 0) {
+        } else if (arg == "--no-afm") {
             options.Afm = false;
-        } else if (argv[i][0] == '-') {
-            files.clear();
-            break;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s (see --help)\n", tool, arg.c_str());
+            return 2;
         } else {
-            files.push_back(argv[i]);
+            files.push_back(arg);
         }
     }
     if (files.size() != 2) {
-        std::fprintf(stderr, "usage: %s [--no-purge] [--no-afm] IN.pfb OUT.pfb\n", tool);
-        return false;
+        std::fprintf(stderr, "usage: %s [--no-purge] [--no-afm] IN.pfb OUT.pfb (see --help)\n",
+                     tool);
+        return 2;
     }
     options.In = files[0];
     options.Out = files[1];
-    return true;
+    return -1;
+}
+
+void AnswerEveryMessageBox() {
+    platform::AddModalResponder(platform::ModalKind::MessageBox, "*", PressDefaultButton, 1 << 20);
 }
 
 HarnessSettings::HarnessSettings(const HarnessOptions& options) {
@@ -80,8 +96,7 @@ HarnessDocument::~HarnessDocument() {
 
 void HarnessDocument::AnswerMessageBoxes() {
     if (!answering_) {
-        platform::AddModalResponder(platform::ModalKind::MessageBox, "*", PressDefaultButton,
-                                    1 << 20);
+        AnswerEveryMessageBox();
         answering_ = true;
     }
 }

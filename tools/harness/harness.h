@@ -15,8 +15,15 @@ struct HarnessOptions {
     std::string Out;
 };
 
-// Reads "[--no-purge] [--no-afm] IN.pfb OUT.pfb"; false (usage printed) otherwise.
-bool ParseHarnessOptions(int argc, char** argv, const char* tool, HarnessOptions& options);
+// Reads "[--no-purge] [--no-afm] IN.pfb OUT.pfb". Returns the exit code when the tool is to
+// end at once: 0 after --help or -h (`about`, what the tool does, printed with the arguments),
+// 2 with a message for an unknown option or a wrong number of files; -1 to go on.
+int ParseHarnessOptions(int argc, char** argv, const char* tool, const char* about,
+                        HarnessOptions& options);
+
+// From now on every message box is printed as "caption: text" to stderr and answered with its
+// default button, as a user pressing Enter would.
+void AnswerEveryMessageBox();
 
 // Every setting at its default but the two the options give; installed as
 // AppSettings, and the headless backend chosen, while the object lives.

@@ -13,9 +13,12 @@
 #include "outline/curve_command.h"
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
+#include "tools/harness/harness.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,20 +62,74 @@ void AppendMovedCopy(EditRecord& record, int dx, int dy) {
     record.CommandList.AtInsertAll(at, std::move(copy));
 }
 
+const char kUsage[] = "usage: overlapstress IN.pfb OUT.pfb DX DY";
+
+// A whole decimal number of font units; false for anything else.
+bool ReadDistance(const char* text, int* value) {
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < -32767 || v > 32767)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// Exit code when the arguments end the run (0 after --help, 2 when they are wrong), else -1.
+int ReadArguments(int argc, char** argv, int* dx, int* dy) {
+    std::vector<const char*> plain;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::printf("%s\n"
+                        "Opens IN.pfb as the editor does; for every glyph appends a copy of its\n"
+                        "path moved by (DX, DY), removes the overlaps of the whole character,\n"
+                        "stores it and saves OUT.pfb and OUT.pfm (no AFM, subroutines kept).\n"
+                        "Prints \"refused NAME: MESSAGE\" for each glyph the operation refused.\n"
+                        "  IN.pfb   the font to open, with its PFM beside it\n"
+                        "  OUT.pfb  where to save it\n"
+                        "  DX DY    the copy's offset in font units, whole numbers\n",
+                        kUsage);
+            return 0;
+        }
+        // A negative offset is a number, not an option.
+        bool number = arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9';
+        if (arg[0] == '-' && arg[1] != '\0' && !number) {
+            std::fprintf(stderr, "overlapstress: unknown option %s (see --help)\n", arg);
+            return 2;
+        }
+        plain.push_back(arg);
+    }
+    if (plain.size() != 4) {
+        std::fprintf(stderr, "%s (see --help)\n", kUsage);
+        return 2;
+    }
+    if (!ReadDistance(plain[2], dx) || !ReadDistance(plain[3], dy)) {
+        std::fprintf(stderr,
+                     "overlapstress: DX and DY must be whole numbers of font units, not "
+                     "'%s' '%s'\n",
+                     plain[2], plain[3]);
+        return 2;
+    }
+    argv[1] = const_cast<char*>(plain[0]);
+    argv[2] = const_cast<char*>(plain[1]);
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: overlapstress IN.pfb OUT.pfb DX DY\n");
-        return 2;
-    }
-    int dx = std::atoi(argv[3]), dy = std::atoi(argv[4]);
+    int dx = 0, dy = 0;
+    if (int end = ReadArguments(argc, argv, &dx, &dy); end >= 0)
+        return end;
     Settings settings;
     settings.RemoveUnusedSubrs = 0;
     settings.MakeAFMFile = 0;
     AppSettings = &settings;
-    // No screen: anything that would show runs on the headless backend.
+    // No screen: anything that would show runs on the headless backend, and every question
+    // (a save into a folder that is missing asks one) is answered as Enter answers it.
     setenv("TESSARIL_BACKEND", "headless", 1);
+    AnswerEveryMessageBox();
 
     EditRecord fontRecord;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForFile(fontRecord);

@@ -15,8 +15,13 @@
 
 int main(int argc, char** argv) {
     HarnessOptions options;
-    if (!ParseHarnessOptions(argc, argv, "t1reencode", options)) {
-        return 2;
+    int end = ParseHarnessOptions(argc, argv, "t1reencode",
+                                  "Opens IN.pfb as the editor does, reads every glyph into outline "
+                                  "commands and\nstores it back as the commands encode themselves, "
+                                  "then saves it as OUT.pfb;\nsilent with exit 0 on success.",
+                                  options);
+    if (end >= 0) {
+        return end;
     }
     HarnessSettings settings(options);
     auto doc = std::make_unique<HarnessDocument>();

@@ -12,8 +12,13 @@
 
 int main(int argc, char** argv) {
     HarnessOptions options;
-    if (!ParseHarnessOptions(argc, argv, "t1roundtrip", options)) {
-        return 2;
+    int end =
+        ParseHarnessOptions(argc, argv, "t1roundtrip",
+                            "Opens IN.pfb as the editor does and saves it as OUT.pfb, removing "
+                            "unused\nsubroutines first; silent with exit 0 on success.",
+                            options);
+    if (end >= 0) {
+        return end;
     }
     HarnessSettings settings(options);
     // Opened as the editor's open command opens a font (no recent-file list

@@ -6,6 +6,7 @@
 
 #include "platform/gdi.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -32,10 +33,44 @@ class HeadlessBackend : public Backend {
     void ConfinePointer(const RECT*) override {}
     void SetNow(DWORD t) { now_ = t; }
 
+    // The host window is imagined on a desktop of its own; the screen keeps its size.
+    void SetHostTitle(const std::string& title) override { title_ = title; }
+    void PlaceHost(const RECT& normal) override {
+        host_.normal = ClampToDesktop(normal, headless::kDesktop);
+    }
+    void ShowHost(int cmd) override {
+        if (cmd == SW_SHOWMAXIMIZED) {
+            host_.maximized = true;
+            host_.minimized = false;
+        } else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
+            host_.minimized = true;
+        } else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) {
+            if (host_.minimized)
+                host_.minimized = false;
+            else
+                host_.maximized = false;
+        }
+    }
+    HostPlacement Host() override { return host_; }
+    const std::string& Title() const { return title_; }
+    void MoveHost(const RECT& normal) { host_.normal = normal; }
+    void ResizeScreen(int w, int h) {
+        std::vector<uint32_t> fresh(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        pixels_.swap(fresh);
+        surface_.width = w;
+        surface_.height = h;
+        surface_.stride = w;
+        surface_.pixels = pixels_.data();
+        host_.normal.right = host_.normal.left + w;
+        host_.normal.bottom = host_.normal.top + h;
+    }
+
   private:
     std::vector<uint32_t> pixels_;
     Surface surface_;
     DWORD now_ = 0;
+    std::string title_;
+    HostPlacement host_{RECT{0, 0, 1024, 768}, false, false};
 };
 
 HeadlessBackend* Headless() {
@@ -99,6 +134,29 @@ void Advance(DWORD ms) {
 
 DWORD Now() {
     return Headless()->Now();
+}
+
+std::string HostTitle() {
+    return Headless()->Title();
+}
+
+HostPlacement Host() {
+    return Headless()->Host();
+}
+
+void MoveHost(const RECT& normal) {
+    Headless()->MoveHost(normal);
+}
+
+void HostCommand(UINT command) {
+    Headless();
+    HostSystemCommand(command);
+}
+
+void ResizeHost(int width, int height) {
+    Headless()->ResizeScreen(std::clamp(width, 64, 8192), std::clamp(height, 64, 8192));
+    ScreenResized();
+    RunUntilIdle();
 }
 
 void MoveClock(DWORD ms) {

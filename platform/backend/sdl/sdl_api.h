@@ -9,30 +9,39 @@
 namespace platform {
 
 struct SdlApi {
+    decltype(&SDL_ConvertPixels) ConvertPixels = nullptr;
     decltype(&SDL_CreateCursor) CreateCursor = nullptr;
-    decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
     decltype(&SDL_CreateSystemCursor) CreateSystemCursor = nullptr;
-    decltype(&SDL_CreateTexture) CreateTexture = nullptr;
     decltype(&SDL_CreateWindow) CreateWindow = nullptr;
-    decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
-    decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
     decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
     decltype(&SDL_FreeCursor) FreeCursor = nullptr;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
+    decltype(&SDL_GetDisplayDPI) GetDisplayDPI = nullptr;
+    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
     decltype(&SDL_GetTicks) GetTicks = nullptr;
+    decltype(&SDL_GetWindowDisplayIndex) GetWindowDisplayIndex = nullptr;
+    decltype(&SDL_GetWindowFlags) GetWindowFlags = nullptr;
+    decltype(&SDL_GetWindowPosition) GetWindowPosition = nullptr;
     decltype(&SDL_GetWindowSize) GetWindowSize = nullptr;
+    decltype(&SDL_GetWindowSurface) GetWindowSurface = nullptr;
     decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_LockSurface) LockSurface = nullptr;
+    decltype(&SDL_MaximizeWindow) MaximizeWindow = nullptr;
+    decltype(&SDL_MinimizeWindow) MinimizeWindow = nullptr;
     decltype(&SDL_PollEvent) PollEvent = nullptr;
     decltype(&SDL_Quit) Quit = nullptr;
     decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
-    decltype(&SDL_RenderClear) RenderClear = nullptr;
-    decltype(&SDL_RenderCopy) RenderCopy = nullptr;
-    decltype(&SDL_RenderPresent) RenderPresent = nullptr;
+    decltype(&SDL_RestoreWindow) RestoreWindow = nullptr;
     decltype(&SDL_SetCursor) SetCursor = nullptr;
     decltype(&SDL_SetHint) SetHint = nullptr;
     decltype(&SDL_SetWindowMinimumSize) SetWindowMinimumSize = nullptr;
+    decltype(&SDL_SetWindowPosition) SetWindowPosition = nullptr;
+    decltype(&SDL_SetWindowSize) SetWindowSize = nullptr;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
     decltype(&SDL_ShowCursor) ShowCursor = nullptr;
-    decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
+    decltype(&SDL_ShowWindow) ShowWindow = nullptr;
+    decltype(&SDL_UnlockSurface) UnlockSurface = nullptr;
+    decltype(&SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects = nullptr;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
     decltype(&SDL_WarpMouseInWindow) WarpMouseInWindow = nullptr;
     decltype(&SDL_HasClipboardText) HasClipboardText = nullptr;

@@ -126,18 +126,34 @@ void HandleLostDisplay() {
     dlclose(x11);
 }
 
+// The desktop's scale for the screen: GDK_SCALE when it is set, else 2 on a display of
+// 144 dpi or more. The screen is drawn at that many host pixels per pixel.
+int DesktopScale(int display) {
+    if (const char* s = std::getenv("GDK_SCALE")) {
+        int v = std::atoi(s);
+        if (v >= 1 && v <= 4)
+            return v;
+    }
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (Sdl().GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0 && hdpi >= 144.0f)
+        return 2;
+    return 1;
+}
+
 class SdlBackend : public Backend {
   public:
     bool Open() {
+        // The window surface is drawn in software; without this SDL would make it a texture
+        // of a GL renderer, and load the whole GL stack for nothing.
+        Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Closing the window is the frame's question, not the end of the program.
+        Sdl().SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
         if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
-        // The offscreen driver (tests) draws in software: no GL driver is loaded.
         const char* driver = Sdl().GetCurrentVideoDriver();
-        bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
         if (driver && std::strcmp(driver, "x11") == 0)
             HandleLostDisplay();
-        if (offscreen)
-            Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        scale_ = DesktopScale(0);
         int w = 1024, h = 768;
         if (const char* s = std::getenv("TESSARIL_SCREEN")) {
             int a = 0, b = 0;
@@ -147,28 +163,23 @@ class SdlBackend : public Backend {
                 h = b;
             }
         }
-        window_ = Sdl().CreateWindow("Tessaril", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                     h, SDL_WINDOW_RESIZABLE);
+        // Hidden until the program places and shows it (or first draws on it).
+        window_ =
+            Sdl().CreateWindow("Tessaril", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               w * scale_, h * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_)
             return false;
-        if (!offscreen)
-            renderer_ = Sdl().CreateRenderer(window_, -1, 0);
-        if (!renderer_)
-            renderer_ = Sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_)
-            return false;
         Sdl().GetWindowSize(window_, &w, &h);
+        int x = 0, y = 0;
+        Sdl().GetWindowPosition(window_, &x, &y);
+        host_.normal = RECT{x, y, x + w, y + h};
         Resize(w, h);
-        return texture_ != nullptr;
+        return true;
     }
 
     ~SdlBackend() override {
         for (auto& c : cursors_)
             Sdl().FreeCursor(c.second);
-        if (texture_)
-            Sdl().DestroyTexture(texture_);
-        if (renderer_)
-            Sdl().DestroyRenderer(renderer_);
         if (window_)
             Sdl().DestroyWindow(window_);
         Sdl().QuitSubSystem(SDL_INIT_VIDEO);
@@ -200,13 +211,43 @@ class SdlBackend : public Backend {
         return true;
     }
 
-    void Present(const RECT*) override {
-        if (!texture_)
+    void Present(const RECT* dirty) override {
+        if (!shown_)
+            ShowHost(SW_SHOWNORMAL);
+        SDL_Surface* target = Sdl().GetWindowSurface(window_);
+        if (!target)
             return;
-        Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), surface_.stride * 4);
-        Sdl().RenderClear(renderer_);
-        Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
-        Sdl().RenderPresent(renderer_);
+        RECT r{0, 0, surface_.width, surface_.height};
+        if (dirty)
+            r = RECT{std::max<LONG>(0, dirty->left), std::max<LONG>(0, dirty->top),
+                     std::min<LONG>(surface_.width, dirty->right),
+                     std::min<LONG>(surface_.height, dirty->bottom)};
+        // The part of the window surface the rectangle covers at the scale.
+        int x0 = r.left * scale_, y0 = r.top * scale_;
+        int x1 = std::min(target->w, static_cast<int>(r.right) * scale_);
+        int y1 = std::min(target->h, static_cast<int>(r.bottom) * scale_);
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        int w = x1 - x0, h = y1 - y0;
+        scaled_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* src =
+                surface_.pixels + static_cast<size_t>((y0 + y) / scale_) * surface_.stride;
+            uint32_t* dst = scaled_.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x)
+                dst[x] = src[(x0 + x) / scale_];
+        }
+        if (SDL_MUSTLOCK(target) && Sdl().LockSurface(target) != 0)
+            return;
+        auto* out = static_cast<uint8_t*>(target->pixels) +
+                    static_cast<size_t>(y0) * target->pitch +
+                    static_cast<size_t>(x0) * target->format->BytesPerPixel;
+        Sdl().ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, scaled_.data(), w * 4,
+                            target->format->format, out, target->pitch);
+        if (SDL_MUSTLOCK(target))
+            Sdl().UnlockSurface(target);
+        SDL_Rect area{x0, y0, w, h};
+        Sdl().UpdateWindowSurfaceRects(window_, &area, 1);
     }
 
     void SetCursor(const CursorImage* image, bool visible) override {
@@ -218,31 +259,78 @@ class SdlBackend : public Backend {
             Sdl().SetCursor(c);
     }
 
-    void WarpPointer(POINT p) override { Sdl().WarpMouseInWindow(window_, p.x, p.y); }
+    void WarpPointer(POINT p) override {
+        Sdl().WarpMouseInWindow(window_, p.x * scale_ + scale_ / 2, p.y * scale_ + scale_ / 2);
+    }
 
     void SetMinimumScreenSize(int w, int h) override {
-        Sdl().SetWindowMinimumSize(window_, std::max(1, w), std::max(1, h));
+        Sdl().SetWindowMinimumSize(window_, std::max(1, w * scale_), std::max(1, h * scale_));
     }
 
     void ConfinePointer(const RECT* r) override {
 #if SDL_VERSION_ATLEAST(2, 0, 18)
+        if (!Sdl().SetWindowMouseRect)
+            return;
         if (!r) {
-            if (Sdl().SetWindowMouseRect)
-                Sdl().SetWindowMouseRect(window_, nullptr);
+            Sdl().SetWindowMouseRect(window_, nullptr);
             return;
         }
-        SDL_Rect sr{r->left, r->top, r->right - r->left, r->bottom - r->top};
-        if (Sdl().SetWindowMouseRect)
-            Sdl().SetWindowMouseRect(window_, &sr);
+        SDL_Rect sr{r->left * scale_, r->top * scale_, (r->right - r->left) * scale_,
+                    (r->bottom - r->top) * scale_};
+        Sdl().SetWindowMouseRect(window_, &sr);
 #else
         (void)r;
 #endif
     }
 
+    void SetHostTitle(const std::string& title) override {
+        Sdl().SetWindowTitle(window_, title.c_str());
+    }
+
+    void PlaceHost(const RECT& normal) override {
+        SDL_Rect bounds{0, 0, 0, 0};
+        int display = std::max(0, Sdl().GetWindowDisplayIndex(window_));
+        RECT r = normal;
+        if (Sdl().GetDisplayUsableBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+            r = ClampToDesktop(normal,
+                               RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h});
+        host_.normal = r;
+        Sdl().SetWindowSize(window_, r.right - r.left, r.bottom - r.top);
+        Sdl().SetWindowPosition(window_, r.left, r.top);
+    }
+
+    void ShowHost(int cmd) override {
+        if (!shown_) {
+            shown_ = true;
+            Sdl().ShowWindow(window_);
+            placing_ = true;
+        }
+        Uint32 flags = Sdl().GetWindowFlags(window_);
+        bool max = (flags & SDL_WINDOW_MAXIMIZED) != 0, min = (flags & SDL_WINDOW_MINIMIZED) != 0;
+        if (cmd == SW_SHOWMAXIMIZED && !max) {
+            asked_ = SDL_WINDOWEVENT_MAXIMIZED;
+            host_.maximized = true;
+            Sdl().MaximizeWindow(window_);
+        } else if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) &&
+                   !min) {
+            asked_ = SDL_WINDOWEVENT_MINIMIZED;
+            host_.minimized = true;
+            Sdl().MinimizeWindow(window_);
+        } else if ((cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && (max || min)) {
+            asked_ = SDL_WINDOWEVENT_RESTORED;
+            Sdl().RestoreWindow(window_);
+        }
+    }
+
+    HostPlacement Host() override {
+        return host_;
+    }
+
   private:
     void Resize(int w, int h) {
-        if (w < 1 || h < 1)
-            return;
+        // The window's pixels at the scale; what the screen had keeps its place.
+        w = std::max(1, w / scale_);
+        h = std::max(1, h / scale_);
         std::vector<uint32_t> fresh(static_cast<size_t>(w) * static_cast<size_t>(h), 0x008080u);
         for (int y = 0; y < std::min(h, surface_.height); ++y)
             for (int x = 0; x < std::min(w, surface_.width); ++x)
@@ -254,10 +342,48 @@ class SdlBackend : public Backend {
         surface_.height = h;
         surface_.stride = w;
         surface_.pixels = pixels_.data();
-        if (texture_)
-            Sdl().DestroyTexture(texture_);
-        texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, w, h);
+    }
+
+    // The host window's normal place follows it while it is neither maximised nor minimised.
+    void NotePlacement() {
+        Uint32 flags = Sdl().GetWindowFlags(window_);
+        host_.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+        host_.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+        if (host_.maximized || host_.minimized)
+            return;
+        int x = 0, y = 0, w = 0, h = 0;
+        Sdl().GetWindowPosition(window_, &x, &y);
+        Sdl().GetWindowSize(window_, &w, &h);
+        if (w > 0 && h > 0)
+            host_.normal = RECT{x, y, x + w, y + h};
+    }
+
+    // A state the host window took by itself reaches the screen window as the system
+    // command that asks for it; one the program asked for is only noted.
+    void HostStateChanged(Uint8 event, UINT command) {
+        bool asked = asked_ == event;
+        asked_ = 0;
+        NotePlacement();
+        if (!asked)
+            HostSystemCommand(command);
+    }
+
+    // Asked before the window was shown, the window manager may place its frame, rather
+    // than the client area, at the position: once shown, the host knows the frame's size,
+    // and asking again puts the client area there, so that a remembered place does not creep.
+    void CorrectFirstPlacement() {
+        if (!placing_)
+            return;
+        placing_ = false;
+        int x = 0, y = 0;
+        Sdl().GetWindowPosition(window_, &x, &y);
+        int dx = x - host_.normal.left, dy = y - host_.normal.top;
+        if ((dx || dy) && std::abs(dx) < 64 && std::abs(dy) < 64)
+            Sdl().SetWindowPosition(window_, host_.normal.left, host_.normal.top);
+    }
+
+    POINT ScreenPoint(int x, int y) const {
+        return POINT{x / scale_, y / scale_};
     }
 
     void Key(const SDL_KeyboardEvent& k, bool down) {
@@ -303,19 +429,40 @@ class SdlBackend : public Backend {
             return;
         switch (ev.type) {
         case SDL_QUIT:
-            CloseMainWindow();
+            // A request to end from outside (a signal): the frame is asked as by its close box.
+            HostSystemCommand(SC_CLOSE);
             break;
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
                 Resize(ev.window.data1, ev.window.data2);
+                NotePlacement();
                 ScreenResized();
                 PresentIfDirty(true);
-            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                CorrectFirstPlacement();
+                NotePlacement();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
                 Present(nullptr);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                HostSystemCommand(SC_CLOSE);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                HostStateChanged(ev.window.event, SC_MINIMIZE);
+                break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                HostStateChanged(ev.window.event, SC_MAXIMIZE);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                HostStateChanged(ev.window.event, SC_RESTORE);
+                break;
             }
             break;
         case SDL_MOUSEMOTION:
-            QueueMouse(0, POINT{ev.motion.x, ev.motion.y}, 0, 0);
+            QueueMouse(0, ScreenPoint(ev.motion.x, ev.motion.y), 0, 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -324,13 +471,15 @@ class SdlBackend : public Backend {
                     : ev.button.button == SDL_BUTTON_LEFT   ? 0
                                                             : -1;
             if (b >= 0)
-                QueueMouse(ev.type == SDL_MOUSEBUTTONDOWN ? 1 : 2, POINT{ev.button.x, ev.button.y},
-                           b, 0);
+                QueueMouse(ev.type == SDL_MOUSEBUTTONDOWN ? 1 : 2,
+                           ScreenPoint(ev.button.x, ev.button.y), b, 0);
             break;
         }
         case SDL_MOUSEWHEEL: {
             POINT p = WM().cursorPos;
-            QueueMouse(3, p, 0, ev.wheel.y * 120);
+            int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            if (notches)
+                QueueMouse(3, p, 0, notches * 120);
             break;
         }
         case SDL_KEYDOWN:
@@ -345,18 +494,6 @@ class SdlBackend : public Backend {
             platform::HostDropComplete();
             break;
         }
-    }
-
-    void CloseMainWindow() {
-        // The host window's close box closes the program's first top-level window.
-        WindowManager& wm = WM();
-        Window* d = wm.Get(wm.desktop);
-        Window* main = nullptr;
-        for (HWND h : d->children)
-            if (Window* w = wm.Get(h); w && !w->owner && (!main || w->seq < main->seq))
-                main = w;
-        if (main)
-            PostMessage(main->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 
     SDL_Cursor* CursorFor(const CursorImage* image) {
@@ -423,9 +560,13 @@ class SdlBackend : public Backend {
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    int scale_ = 1;
+    bool shown_ = false;
+    bool placing_ = false; // shown at a place asked for, not yet seen there
+    Uint8 asked_ = 0;      // the state change the program asked the host for last
+    HostPlacement host_;
     std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> scaled_;
     Surface surface_;
     std::map<const CursorImage*, SDL_Cursor*> cursors_;
     Uint32 lastPoll_ = 0;
