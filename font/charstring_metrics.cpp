@@ -43,15 +43,15 @@ class MetricsInterpreter : public CharstringInterpreter {
         switch (op) {
         case CS_HSTEM:
         case CS_VSTEM:
-            Ops.PopOperand();
-            Ops.PopOperand();
+        case CS_VSTEM3:
+        case CS_HSTEM3:
+            DropOperands(op);
             return Step::Continue;
         case CS_ENDCHAR:
             return Step::Stop;
         case CS_HSBW:
             if (Font.InSeacPart) {
-                Ops.PopOperand();
-                Ops.PopOperand();
+                DropOperands(op);
                 return Step::Continue;
             }
             Font.MetricsWidthX = PopInt16();
@@ -59,8 +59,7 @@ class MetricsInterpreter : public CharstringInterpreter {
             return WhatFor == Mode::Metrics ? Step::Stop : Step::Continue;
         case CS_SBW:
             if (Font.InSeacPart) {
-                for (int i = 0; i < 4; ++i)
-                    Ops.PopOperand();
+                DropOperands(op);
                 return Step::Continue;
             }
             Ops.PopOperand(); // wy
@@ -68,11 +67,6 @@ class MetricsInterpreter : public CharstringInterpreter {
             Ops.PopOperand(); // sby
             Font.MetricsSidebearingX = PopInt16();
             return WhatFor == Mode::Metrics ? Step::Stop : Step::Continue;
-        case CS_VSTEM3:
-        case CS_HSTEM3:
-            for (int i = 0; i < 6; ++i)
-                Ops.PopOperand();
-            return Step::Continue;
         case CS_SEAC: {
             int achar = PopInt();
             int bchar = PopInt();
@@ -94,8 +88,7 @@ class MetricsInterpreter : public CharstringInterpreter {
             return Step::Continue;
         }
         case CS_CALLOTHERSUBR:
-            Ops.PopOperand(); // othersubr number
-            Ops.PopOperand(); // argument count; the arguments stay
+            DropOperands(op); // its number and argument count; the arguments stay
             return Step::Continue;
         default:
             return Step::Continue;

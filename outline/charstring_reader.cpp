@@ -111,15 +111,16 @@ void CharstringReader::Append(OutlineCommand* command) {
     Target->push_back(command);
 }
 
-void CharstringReader::ReadMoveto(int16_t kind) {
+void CharstringReader::ReadMoveto(int op) {
+    const int16_t kind = static_cast<int16_t>(op); // the kinds of moves are their codes
     if (CharstringReadMode == 0) {
         // Inside a flex the moves only leave their deltas for the flex.
         if (kind == KIND_VMOVETO) {
-            double dy = Operands.PopOperand();
-            Operands.PushOperand(0);
-            Operands.PushOperand(dy);
+            double dy = Ops.PopOperand();
+            Ops.PushOperand(0);
+            Ops.PushOperand(dy);
         } else if (kind == KIND_HMOVETO) {
-            Operands.PushOperand(0);
+            Ops.PushOperand(0);
         }
         return;
     }
@@ -221,13 +222,9 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         Append(new VStemCommand(r));
         break;
     case CS_VMOVETO:
-        ReadMoveto(KIND_VMOVETO);
-        break;
     case CS_RMOVETO:
-        ReadMoveto(KIND_RMOVETO);
-        break;
     case CS_HMOVETO:
-        ReadMoveto(KIND_HMOVETO);
+        ReadMoveto(op);
         break;
     case CS_RLINETO:
     case CS_HLINETO:
@@ -251,8 +248,7 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         break;
     case CS_HSBW:
         if (r.ReadingComponent) {
-            Ops.PopOperand();
-            Ops.PopOperand();
+            DropOperands(op);
         } else {
             Append(new HsbwCommand(r));
         }
@@ -274,8 +270,7 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         return ReadSeac();
     case CS_SBW:
         if (r.ReadingComponent) {
-            for (int k = 0; k < 4; ++k)
-                Ops.PopOperand();
+            DropOperands(op);
         } else {
             Append(new SbwCommand(r));
         }

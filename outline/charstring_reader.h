@@ -54,7 +54,7 @@ class CharstringReader : public CharstringInterpreter {
         bool pushed = false; // its number went onto SubrCallStack
     };
     void Append(OutlineCommand* command);
-    void ReadMoveto(int16_t kind);
+    void ReadMoveto(int op);
     void Blend();
     Step ReadSeac();
     // Reads a component glyph into a new list.

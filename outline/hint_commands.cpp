@@ -173,7 +173,7 @@ void HintCommand::StemFeedback(int dx, int dy, bool horizontal) {
 // --- hstem ---
 
 HStemCommand::HStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner, kind) {
-    Name = "hstem";
+    Name = CharstringOperatorName(CS_HSTEM);
     int dy = PopValue();
     int y = PopValue();
     P0 = {0, Clamp16(y + owner.SidebearingY)};
@@ -215,7 +215,7 @@ int HStemCommand::GetEndPoint(int16_t& x, int16_t& y) {
 void HStemCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("hstem", text);
+    AppendTextField(CharstringOperatorName(CS_HSTEM), text);
     if (CommandSettings().AbsComCoords) {
         AppendPointField(P0.y, P1.y, text);
     } else {
@@ -228,7 +228,7 @@ int HStemCommand::EncodeCommand() {
     if (WritesOwnBytes()) {
         Encoder.EncodeNumber(P0.y - Owner->SidebearingY);
         Encoder.EncodeNumber(P1.y - P0.y);
-        Encoder.EncodeOperator(1);
+        Encoder.EncodeOperatorCode(CS_HSTEM);
     }
     return 0;
 }
@@ -277,7 +277,7 @@ int HStemCommand::CloneCommand(CommandCollection& target) {
 // --- vstem ---
 
 VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner, kind) {
-    Name = "vstem";
+    Name = CharstringOperatorName(CS_VSTEM);
     int dx = PopValue();
     int x = PopValue();
     P0 = {Clamp16(x + owner.SidebearingX), 0};
@@ -285,7 +285,7 @@ VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner,
 }
 
 VStemCommand::VStemCommand(EditRecord& owner, int16_t kind, NoOperands) : HintCommand(owner, kind) {
-    Name = "vstem";
+    Name = CharstringOperatorName(CS_VSTEM);
 }
 
 void VStemCommand::BuildVerticalItems(DisplayItemList& list, int16_t side) {
@@ -326,7 +326,7 @@ int VStemCommand::GetEndPoint(int16_t& x, int16_t& y) {
 void VStemCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("vstem", text);
+    AppendTextField(CharstringOperatorName(CS_VSTEM), text);
     if (CommandSettings().AbsComCoords) {
         AppendPointField(P0.x, P1.x, text);
     } else {
@@ -339,7 +339,7 @@ int VStemCommand::EncodeCommand() {
     if (WritesOwnBytes()) {
         Encoder.EncodeNumber(P0.x - Owner->SidebearingX);
         Encoder.EncodeNumber(P1.x - P0.x);
-        Encoder.EncodeOperator(3);
+        Encoder.EncodeOperatorCode(CS_VSTEM);
     }
     return 0;
 }
@@ -389,7 +389,7 @@ int VStemCommand::CloneCommand(CommandCollection& target) {
 
 HsbwCommand::HsbwCommand(EditRecord& owner)
     : VStemCommand(owner, KIND_HSBW, VStemCommand::NoOperands{}) {
-    Name = "hsbw";
+    Name = CharstringOperatorName(CS_HSBW);
     CharstringReadMode = 1;
     owner.AdvanceX = PopValue();
     owner.AdvanceY = 0;
@@ -420,7 +420,7 @@ void HsbwCommand::WriteCommandText(std::string& text) {
     Owner->AdvanceX = P1.x;
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("hsbw", text);
+    AppendTextField(CharstringOperatorName(CS_HSBW), text);
     AppendNumberField(Owner->SidebearingX, text);
     AppendNumberField(Owner->AdvanceX, text);
 }
@@ -430,7 +430,7 @@ int HsbwCommand::EncodeCommand() {
         Owner->SidebearingX = P0.x;
         Encoder.EncodeNumber(Owner->SidebearingX);
         Encoder.EncodeNumber(Owner->AdvanceX);
-        Encoder.EncodeOperator(13);
+        Encoder.EncodeOperatorCode(CS_HSBW);
     }
     return 0;
 }
@@ -475,7 +475,7 @@ int HsbwCommand::CloneCommand(CommandCollection& target) {
 
 SbwCommand::SbwCommand(EditRecord& owner)
     : VStemCommand(owner, KIND_SBW, VStemCommand::NoOperands{}) {
-    Name = "sbw";
+    Name = CharstringOperatorName(CS_SBW);
     CharstringReadMode = 1;
     owner.AdvanceY = PopValue();
     owner.AdvanceX = PopValue();
@@ -493,7 +493,7 @@ void SbwCommand::BuildDisplayItems(DisplayItemList& list) {
 void SbwCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("sbw", text);
+    AppendTextField(CharstringOperatorName(CS_SBW), text);
 }
 
 int SbwCommand::EncodeCommand() {
@@ -502,8 +502,7 @@ int SbwCommand::EncodeCommand() {
         Encoder.EncodeNumber(Owner->SidebearingY);
         Encoder.EncodeNumber(Owner->AdvanceX);
         Encoder.EncodeNumber(Owner->AdvanceY);
-        Encoder.EncodeOperator(12);
-        Encoder.EncodeOperator(7);
+        Encoder.EncodeOperatorCode(CS_SBW);
     }
     return 0;
 }
