@@ -124,10 +124,13 @@ inline DecodedToken CharstringCursor::Next() {
 // Base of every charstring interpreter: runs a program token by token,
 // pushes numbers onto the operand stack, runs callsubr (with the limits),
 // return, div, and seac components through RunComponent; every other
-// operator goes to Operator().
+// operator goes to Operator(). Every interpreter holds its own operand
+// stack: a run never shares it with another one that may start while it is
+// under way (a repaint inside a modal loop renders while a reader is in the
+// middle of a glyph).
 class CharstringInterpreter {
   public:
-    explicit CharstringInterpreter(OperandStack& operands) : Ops(operands) {}
+    CharstringInterpreter() = default;
     virtual ~CharstringInterpreter() = default;
 
     // Interprets a glyph program; 0 or a CS_ERROR_* code.
@@ -168,7 +171,7 @@ class CharstringInterpreter {
             Ops.PopOperand();
     }
 
-    OperandStack& Ops;
+    OperandStack Ops;
     bool InComponent = false;
 
   private:

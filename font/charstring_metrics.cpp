@@ -12,8 +12,7 @@ namespace {
 class MetricsInterpreter : public CharstringInterpreter {
   public:
     enum class Mode { Metrics, Scan };
-    MetricsInterpreter(Type1Font& font, Mode mode)
-        : CharstringInterpreter(Operands), Font(font), WhatFor(mode) {}
+    MetricsInterpreter(Type1Font& font, Mode mode) : Font(font), WhatFor(mode) {}
 
   protected:
     const GlyphProgram* Subroutine(int number) override {

@@ -20,9 +20,10 @@ std::string SeacBaseName;
 std::string SeacAccentName;
 
 CharstringReader::CharstringReader(EditRecord& record, Type1Font* font)
-    : CharstringInterpreter(Operands), Record(record), Font(font) {}
+    : Record(record), Font(font) {}
 
 void CharstringReader::ResetCharstringReader() {
+    Ops.ClearOperands();
     Operands.ClearOperands();
     SubrCallStack.ResetBoundedStack();
     Record.ReadingComponent = 0;
@@ -77,6 +78,7 @@ bool CharstringReader::EnterSubroutine(int n) {
         if (n == FLEX_START_SUBR) {
             CharstringReadMode = 0;
         } else if (n == FLEX_END_SUBR) {
+            HandOver(FLEX_OPERANDS);
             Append(new FlexCommand(Record, KIND_FLEX));
             CharstringReadMode = 1;
         }
@@ -107,6 +109,14 @@ void CharstringReader::OperatorRead(int op) {
         Levels.back().afterCallsubr = false;
 }
 
+void CharstringReader::HandOver(int count) {
+    double values[FLEX_OPERANDS]; // the most any command takes
+    for (int i = count - 1; i >= 0; --i)
+        values[i] = Ops.PopOperand();
+    for (int i = 0; i < count; ++i)
+        Operands.PushOperand(values[i]);
+}
+
 void CharstringReader::Append(OutlineCommand* command) {
     Target->push_back(command);
 }
@@ -126,6 +136,7 @@ void CharstringReader::ReadMoveto(int op) {
     }
     if (SubpathOpen)
         Append(new ClosepathCommand(Record));
+    HandOver(CharstringOperandCount(op));
     Append(new MovetoCommand(Record, kind));
 }
 
@@ -194,14 +205,10 @@ CharstringInterpreter::Step CharstringReader::ReadSeac() {
     }
     r.ReadingComponent = 0;
     if (Font && result == 0) {
-        // The metrics pass shares the operand stack: keep ours across it.
-        OperandStack kept = Operands;
-        BoundedStack keptCalls = SubrCallStack;
+        // The metrics pass runs on a stack of its own.
         int16_t width = 0, sidebearing = 0;
         if (Font->GetGlyphMetrics(SeacAccentName, width, sidebearing) == 0)
             r.SeacAsb = sidebearing;
-        Operands = kept;
-        SubrCallStack = keptCalls;
     }
     auto* seac = new SeacCommand(r, KIND_SEAC, std::move(baseList), std::move(accentList),
                                  SeacBaseName, SeacAccentName);
@@ -216,9 +223,11 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
     EditRecord& r = Record;
     switch (op) {
     case CS_HSTEM:
+        HandOver(CharstringOperandCount(op));
         Append(new HStemCommand(r));
         break;
     case CS_VSTEM:
+        HandOver(CharstringOperandCount(op));
         Append(new VStemCommand(r));
         break;
     case CS_VMOVETO:
@@ -229,11 +238,13 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
     case CS_RLINETO:
     case CS_HLINETO:
     case CS_VLINETO:
+        HandOver(CharstringOperandCount(op));
         Append(new LinetoCommand(r, static_cast<int16_t>(op)));
         break;
     case CS_RRCURVETO:
     case CS_VHCURVETO:
     case CS_HVCURVETO:
+        HandOver(CharstringOperandCount(op));
         Append(new CurvetoCommand(r, static_cast<int16_t>(op)));
         break;
     case CS_CLOSEPATH:
@@ -250,6 +261,7 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         if (r.ReadingComponent) {
             DropOperands(op);
         } else {
+            HandOver(CharstringOperandCount(op));
             Append(new HsbwCommand(r));
         }
         break;
@@ -259,10 +271,12 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         Append(new EndcharCommand(r));
         return Step::Stop;
     case CS_VSTEM3:
+        HandOver(CharstringOperandCount(op));
         for (int k = 0; k < 3; ++k)
             Append(new VStemCommand(r));
         break;
     case CS_HSTEM3:
+        HandOver(CharstringOperandCount(op));
         for (int k = 0; k < 3; ++k)
             Append(new HStemCommand(r));
         break;
@@ -272,6 +286,7 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         if (r.ReadingComponent) {
             DropOperands(op);
         } else {
+            HandOver(CharstringOperandCount(op));
             Append(new SbwCommand(r));
         }
         break;

@@ -53,6 +53,10 @@ class CharstringReader : public CharstringInterpreter {
         int previousSubr = -1;
         bool pushed = false; // its number went onto SubrCallStack
     };
+    // The commands take their operands from the command-building stack
+    // (`Operands`): hands them the top `count` values of this run's stack,
+    // in order, zeros for missing ones, right before one is built.
+    void HandOver(int count);
     void Append(OutlineCommand* command);
     void ReadMoveto(int op);
     void Blend();

@@ -62,8 +62,7 @@ int16_t Saturate16(int64_t v) {
 
 } // namespace
 
-GlyphRenderer::GlyphRenderer(EditRecord& owner, Type1Font& font)
-    : CharstringInterpreter(Operands), Record(&owner), Font(font) {}
+GlyphRenderer::GlyphRenderer(EditRecord& owner, Type1Font& font) : Record(&owner), Font(font) {}
 
 int GlyphRenderer::RenderGlyph(EditRecord& record, OutlineBuffer& buffer, int flatness,
                                uint8_t eighths) {

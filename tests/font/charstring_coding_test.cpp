@@ -167,12 +167,11 @@ TEST(CharstringCursor, KeepsFiveByteNumbersAsThirtyTwoBitValues) {
 // A minimal interpreter over a map of subroutines that records operators.
 class RecordingInterpreter : public CharstringInterpreter {
   public:
-    RecordingInterpreter() : CharstringInterpreter(Stack) {}
     std::map<int, std::unique_ptr<GlyphProgram>> Subrs;
     std::map<std::string, std::unique_ptr<GlyphProgram>> Glyphs;
     std::vector<int> Seen;
     std::vector<double> PoppedAtRlineto;
-    OperandStack Stack;
+    void LeaveOperand(double v) { Ops.PushOperand(v); }
 
   protected:
     const GlyphProgram* Subroutine(int n) override {
@@ -205,7 +204,7 @@ TEST(CharstringInterpreter, DivGivesARealAndDivisionByZeroLeavesTheDividend) {
 
 TEST(CharstringInterpreter, PopsFromAnEmptyStackGiveZero) {
     RecordingInterpreter in;
-    in.Stack.PushOperand(99); // left over from an earlier charstring
+    in.LeaveOperand(99); // left over from an earlier charstring
     auto g = MakeCharstring("g", {Op{CS_RLINETO}});
     ASSERT_EQ(in.Run(*g), 0);
     EXPECT_EQ(in.PoppedAtRlineto, (std::vector<double>{0, 0}));

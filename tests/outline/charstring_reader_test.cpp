@@ -4,6 +4,7 @@
 #include "outline/charstring_reader.h"
 
 #include "outline/curve_command.h"
+#include "outline/glyph_renderer.h"
 #include "outline/hint_commands.h"
 #include "outline/line_commands.h"
 #include "tests/outline/outline_test_support.h"
@@ -432,6 +433,42 @@ TEST_F(ReaderTest, SeacReadsBothComponentsWithTheCompositeMetrics) {
     std::string text;
     seac->WriteCommandText(text);
     EXPECT_EQ(text, "|seac A+grave 150 200\t");
+}
+
+// A reader that renders a glyph and takes the metrics of another before
+// every rlineto, as a repaint inside a modal loop may while a glyph is read.
+class InterruptedReader : public CharstringReader {
+  public:
+    InterruptedReader(EditRecord& record, Type1Font& font)
+        : CharstringReader(record, &font), Fonts(font) {}
+
+  protected:
+    Step Operator(int op) override {
+        if (op == CS_RLINETO) {
+            EditRecord record;
+            OutlineBuffer buffer;
+            buffer.BufferGlyphName = "A";
+            GlyphRenderer renderer(record, Fonts);
+            EXPECT_EQ(renderer.RenderGlyph(record, buffer, 10, 0), 0);
+            int16_t width = 0, sidebearing = 0;
+            EXPECT_EQ(Fonts.GetGlyphMetrics("grave", width, sidebearing), 0);
+        }
+        return CharstringReader::Operator(op);
+    }
+    Type1Font& Fonts;
+};
+
+TEST_F(ReaderTest, OtherInterpretationsInTheMiddleOfAGlyphLeaveItsOperandsAlone) {
+    auto program =
+        MakeCharstring("", {20, 600, Op{CS_HSBW}, 20, 0, Op{CS_RMOVETO}, 300, 700, Op{CS_RLINETO},
+                            4, Op{CS_CALLSUBR}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    RecordWithCommands plain, interrupted;
+    ASSERT_EQ(ReadInto(plain.Record, Font.get(), *program), 0);
+    InterruptedReader reader(interrupted.Record, *Font);
+    reader.ResetCharstringReader();
+    ASSERT_EQ(reader.ReadCharstring(interrupted.Record.CommandList, *program), 0);
+    EXPECT_EQ(Describe(interrupted.Record.CommandList), Describe(plain.Record.CommandList));
+    EXPECT_EQ(Describe(plain.Record.CommandList)[2], "line 40,0 340,700");
 }
 
 TEST_F(ReaderTest, MissingAccentKeepsTheSideBearingRead) {
