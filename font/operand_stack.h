@@ -9,10 +9,14 @@
 
 // Operands are held as reals: numbers are the format's 32-bit integers, and
 // div gives a real result. The first values live inside the stack itself,
-// so that an interpreter made for one glyph allocates nothing; the format
-// sets no depth limit, and deeper stacks continue on the heap.
+// so that an interpreter made for one glyph allocates nothing (the metrics
+// pass leaves the operands of a whole glyph on it); the format sets no
+// depth limit, and deeper stacks continue on the heap.
 class OperandStack {
   public:
+    OperandStack() = default;
+    OperandStack(const OperandStack&) = delete;
+    OperandStack& operator=(const OperandStack&) = delete;
     virtual ~OperandStack() = default;
     void PushOperand(double value) {
         if (Count < INLINE_OPERANDS)
@@ -27,7 +31,7 @@ class OperandStack {
             return 0;
         --Count;
         if (Count < INLINE_OPERANDS)
-            return Inline[Count];
+            return InlineValue(Count);
         double v = Deeper.back();
         Deeper.pop_back();
         return v;
@@ -40,8 +44,17 @@ class OperandStack {
     }
 
   private:
-    static constexpr int INLINE_OPERANDS = 48;
-    double Inline[INLINE_OPERANDS] = {};
+    static constexpr int INLINE_OPERANDS = 512;
+// Every value below Count was pushed before it is read; the compiler
+// cannot follow Count and would warn.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    double InlineValue(int i) const {
+        return Inline[i];
+    }
+#pragma GCC diagnostic pop
+    // Left unset: filling it would cost every interpretation more than it runs.
+    double Inline[INLINE_OPERANDS];
     std::vector<double> Deeper;
     int Count = 0;
 };

@@ -3,6 +3,7 @@
 #include "font/charstring_decoder.h"
 #include "font/charstring_encoder.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -36,25 +37,11 @@ void CharstringTokenList::ClearTokens() {
     ContainsCallsubr = true;
 }
 
-bool CharstringTokenList::AppendNumberToken(int32_t value) {
-    if (Tokens.size() >= TOKEN_LIST_CAPACITY) {
-        return false;
-    }
-    Tokens.push_back({0, value, 0});
-    return true;
-}
-
-bool CharstringTokenList::AppendOperatorToken(int16_t code, uint8_t escaped) {
-    if (Tokens.size() >= TOKEN_LIST_CAPACITY) {
-        return false;
-    }
-    Tokens.push_back({1, code, escaped});
-    return true;
-}
-
 bool CharstringTokenList::LoadProgramTokens(const GlyphProgram& program) {
     ClearTokens();
     ContainsCallsubr = false;
+    // A program holds no more tokens than bytes.
+    Tokens.reserve(std::clamp(program.Length() - LEN_IV, 0, TOKEN_LIST_CAPACITY));
     CharstringCursor cursor(program);
     for (DecodedToken t = cursor.Next(); t.kind != DecodedToken::End; t = cursor.Next()) {
         if (t.kind == DecodedToken::Truncated) {

@@ -28,8 +28,8 @@ class CharstringTokenList {
     // subroutines, so that it is never taken for a program free of calls.
     void ClearTokens();
     // Append a token; false when the list already holds TOKEN_LIST_CAPACITY.
-    bool AppendNumberToken(int32_t value);
-    bool AppendOperatorToken(int16_t code, uint8_t escaped);
+    bool AppendNumberToken(int32_t value) { return Append({0, value, 0}); }
+    bool AppendOperatorToken(int16_t code, uint8_t escaped) { return Append({1, code, escaped}); }
     // Decodes the program behind its lenIV bytes (through the shared
     // decoder) up to its end or its return; false when it does not fit the
     // list or ends inside a number.
@@ -47,6 +47,15 @@ class CharstringTokenList {
     // The tokens proven to name the subroutine of a call.
     std::vector<size_t> CallOperands;
     bool ContainsCallsubr = true;
+
+  private:
+    bool Append(const CharstringToken& t) {
+        if (Tokens.size() >= TOKEN_LIST_CAPACITY) {
+            return false;
+        }
+        Tokens.push_back(t);
+        return true;
+    }
 };
 
 // Results of PurgeUnusedSubrs.
