@@ -14,11 +14,15 @@ build="$top/build/bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARIL_TESTS=OFF \
       -DTESSARIL_BENCH=ON >/dev/null
 cmake --build "$build" -j 6 --target font_files_bench t1roundtrip >/dev/null
+# The 35 fonts of fonts-urw-base35 by name (their folder holds other
+# packages' fonts too), from the list the tests use.
+urw_names() {
+    sed -n '/NAMES = {/,/};/p' "$top/tests/support/urw_fonts.h" | grep -o '"[^"]*"' | tr -d '"'
+}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for f in /usr/share/fonts/X11/Type1/*.pfb; do
-    n=$(basename "$f" .pfb)
-    cp "$f" "$work/$n.pfb"
+for n in $(urw_names); do
+    cp "/usr/share/fonts/X11/Type1/$n.pfb" "$work/$n.pfb"
     cp "$top/tests/fixtures/urw-pfm/$n.pfm" "$work/$n.pfm"
 done
 

@@ -1,8 +1,9 @@
 // Open, parse and save of the URW base-35 fonts with their PFMs: the work of
 // t1roundtrip --no-afm without process start-up.
+#include "common/settings_record.h"
 #include "font/font_files.h"
 #include "font/subr_purge.h"
-#include "shell/settings_record.h"
+#include "tests/support/urw_fonts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,16 +25,14 @@ struct Fonts {
         fs::create_directories(dir);
         const char* src = std::getenv("TESSARIL_SOURCE_DIR");
         fs::path pfms = fs::path(src ? src : ".") / "tests/fixtures/urw-pfm";
-        for (const auto& e : fs::directory_iterator("/usr/share/fonts/X11/Type1")) {
-            if (e.path().extension() != ".pfb") {
-                continue;
-            }
-            fs::copy_file(e.path(), dir / e.path().filename(),
+        for (const char* name : urw_fonts::NAMES) {
+            const std::string pfb = std::string(name) + ".pfb";
+            fs::copy_file(urw_fonts::PFB_DIR / pfb, dir / pfb,
                           fs::copy_options::overwrite_existing);
-            fs::path pfm = pfms / (e.path().stem().string() + ".pfm");
+            fs::path pfm = pfms / (std::string(name) + ".pfm");
             if (fs::exists(pfm)) {
                 fs::copy_file(pfm, dir / pfm.filename(), fs::copy_options::overwrite_existing);
-                pfbs.push_back((dir / e.path().filename()).string());
+                pfbs.push_back((dir / pfb).string());
             }
         }
     }

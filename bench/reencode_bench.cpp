@@ -3,12 +3,13 @@
 // commands and encoded back as storing a character does; each glyph
 // flattened by the glyph renderer; and, for comparison, FreeType loading
 // each glyph's outline (unscaled, unhinted) and walking it. Per glyph.
+#include "common/settings_record.h"
 #include "document/char_document.h"
 #include "font/charstring_encoder.h"
 #include "outline/charstring_reader.h"
 #include "outline/display_list.h"
 #include "outline/glyph_renderer.h"
-#include "shell/settings_record.h"
+#include "tests/support/urw_fonts.h"
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -48,10 +49,8 @@ struct Fonts {
         const char* src = std::getenv("TESSARIL_SOURCE_DIR");
         const fs::path pfms = fs::path(src ? src : ".") / "tests/fixtures/urw-pfm";
         std::vector<fs::path> pfbs;
-        for (const auto& e : fs::directory_iterator("/usr/share/fonts/X11/Type1"))
-            if (e.path().extension() == ".pfb")
-                pfbs.push_back(e.path());
-        std::sort(pfbs.begin(), pfbs.end());
+        for (const char* name : urw_fonts::NAMES)
+            pfbs.push_back(urw_fonts::PFB_DIR / (std::string(name) + ".pfb"));
         for (const fs::path& p : pfbs) {
             fs::path pfm = pfms / (p.stem().string() + ".pfm");
             if (!fs::exists(pfm))

@@ -2,14 +2,14 @@
 // the glyphs' subroutine lists and the removal of unused subroutines.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
+#include "common/settings.h"
 #include "font/font_files.h"
 #include "font/subr_purge.h"
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
 #include "platform/dialogs.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
-#include "shell/settings.h"
 
 EditRecord* CurrentEditRecord = nullptr;
 int16_t SubrDialogValue = 4;
@@ -20,17 +20,17 @@ namespace {
 int LoadMessageId(int code) {
     switch (code) {
     case LOAD_PFB_NOT_FOUND:
-        return 20334;
+        return IDS_PFB_NOT_FOUND;
     case LOAD_PFB_TOO_LARGE:
-        return 20335;
+        return IDS_PFB_TOO_LARGE;
     case LOAD_PFM_NOT_FOUND:
-        return 20336;
+        return IDS_PFM_NOT_FOUND;
     case LOAD_PFB_INVALID:
-        return 20338;
+        return IDS_PFB_INVALID;
     case LOAD_EEXEC_TOO_LONG:
-        return 20339;
+        return IDS_EEXEC_TOO_LONG;
     default:
-        return 20341;
+        return IDS_FONT_NOT_OPENED;
     }
 }
 
@@ -137,7 +137,7 @@ int CharDocument::OpenFontFile(const std::string& path) {
         Font->PfbData.reset(); // not parsed: nothing of it is kept
         ForgetFontState();
         ShowStatusText("");
-        ShowMessage({20342, ERROR_CAPTION, MULTIPLE_MASTER_TEXT});
+        ShowMessage({IDS_MULTIPLE_MASTER, ERROR_CAPTION, MULTIPLE_MASTER_TEXT});
         return -1;
     }
     std::string message;
@@ -190,15 +190,15 @@ int CharDocument::RemoveUnusedSubroutines() {
     PurgeUnusedSubroutines(removed);
     if (removed > 1)
         ShowMessage(
-            {20348, MESSAGE_CAPTION,
+            {IDS_SUBRS_REMOVED, MESSAGE_CAPTION,
              "There were " + std::to_string(removed) + " unused subroutines found and removed.",
              MB_ICONINFORMATION | MB_OK});
     else if (removed == 1)
-        ShowMessage({20350, MESSAGE_CAPTION, "Unused subroutine found and removed.",
+        ShowMessage({IDS_SUBR_REMOVED, MESSAGE_CAPTION, "Unused subroutine found and removed.",
                      MB_ICONINFORMATION | MB_OK});
     else
-        ShowMessage(
-            {20351, MESSAGE_CAPTION, "No unused subroutine found.", MB_ICONINFORMATION | MB_OK});
+        ShowMessage({IDS_NO_UNUSED_SUBR, MESSAGE_CAPTION, "No unused subroutine found.",
+                     MB_ICONINFORMATION | MB_OK});
     Font->ResumeOpenCharacters();
     Font->PropagateFontInfo(this, *Record);
     Font->RedrawOtherViews(this);

@@ -122,10 +122,6 @@ class CharDocument : public DocumentBase {
     // operation needs them).
     std::vector<OutlineCommand*> CompositeBaseList;
     std::vector<OutlineCommand*> CompositeAccentList;
-    // Messages of the views (kept here until the program-wide message
-    // table carries them).
-    static constexpr UINT UM_REFRESH = 0x0400 + 43;
-    static constexpr UINT UM_REDRAWVIEW = 0x0400 + 45;
     // --- end of the outline model's part ---
 
     // --- path operations on the loaded character, each recording its undo
@@ -138,9 +134,6 @@ class CharDocument : public DocumentBase {
     virtual int FinishDrawnPath(const ShapePath& path);
     virtual int InsertRectangle(ShapePath& path, HWND parent);
     virtual int InsertEllipse(ShapePath& path, HWND parent);
-
-    // The views learn that the character changed (list, caption, view).
-    static constexpr UINT UM_CHARACTERCHANGED = 0x0400 + 56;
 
     Type1Font* Font = nullptr;
     // The document's undo steps (built when it attaches to its font).

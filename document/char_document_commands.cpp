@@ -3,13 +3,13 @@
 // again, the list stored back as the glyph, and its classification.
 #include "document/char_document.h"
 
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
 #include "outline/charstring_reader.h"
 #include "outline/display_list.h"
 #include "outline/endchar_commands.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 
@@ -77,8 +77,8 @@ int CharDocument::QuerySaveCharacter() {
     if (r.CharacterLoaded && r.CharacterModified) {
         std::string text = "Character \"" + r.CharacterName +
                            "\" has changed.\r\n\n- Do you want to save changes?";
-        answer = ShowMessage(
-            {20366, "Tessaril-[" + r.PfbPath + "]", text, MB_ICONQUESTION | MB_YESNOCANCEL});
+        answer = ShowMessage({IDS_SAVE_CHARACTER, "Tessaril-[" + r.PfbPath + "]", text,
+                              MB_ICONQUESTION | MB_YESNOCANCEL});
         if (answer == IDCANCEL)
             return QUERY_ANSWER_CANCEL;
         if (answer == IDYES) {

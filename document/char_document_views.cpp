@@ -2,13 +2,14 @@
 // blue-zone commands that stand at the front of every command list.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
+#include "common/window_routines.h"
 #include "font/font_dictionary.h"
 #include "font/operand_stack.h"
 #include "outline/display_list.h"
 #include "outline/guide_commands.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 

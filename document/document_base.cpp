@@ -1,8 +1,9 @@
 // The document's view list, its record's start values and the broadcasts.
 #include "document/document_base.h"
 
+#include "common/private_messages.h"
+#include "common/settings_record.h"
 #include "platform/user.h"
-#include "shell/settings_record.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // broadcasts to the views.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/font_document.h"
 
 #include <array>
@@ -40,10 +40,6 @@ class DocumentBase : public FontDocument {
     // One view gets number 0, several their places 1..n (UM_SETVIEWNUMBER).
     virtual void RenumberViews();
     HWND FirstWindow() override { return ViewCount > 0 ? Views[0] : 0; }
-
-    // A view's number in its caption: wParam 0 alone, else 1..n. (Kept here
-    // until the program-wide message table carries it.)
-    static constexpr UINT UM_SETVIEWNUMBER = 0x0400 + 55;
 
     std::array<HWND, MAX_DOCUMENT_VIEWS> Views{};
     int16_t ViewCount = 0;

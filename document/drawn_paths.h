@@ -3,7 +3,7 @@
 // spliced into an existing path where the Lines tool started on it.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "platform/wintypes.h"
 
 class ShapePath;

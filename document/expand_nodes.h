@@ -3,7 +3,7 @@
 // alignment of nodes, and the nodes are moved there.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 
 class Type1Font;
 

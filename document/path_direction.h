@@ -2,7 +2,7 @@
 // a path reversed in place, and a path made to start at another node.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 
 // Reverses the closed path holding the first selected command: it keeps
 // its start point, and its segments (lines, curves, flexes) are replaced by

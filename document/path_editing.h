@@ -3,7 +3,7 @@
 // curves, and Remove Overlaps with its undo step.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "document/undo_history.h"
 #include "platform/wintypes.h"
 

@@ -1,8 +1,8 @@
 // Whole-character undo snapshots and the history that moves through them.
 #include "document/undo_history.h"
 
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
 
 #include <algorithm>
 
@@ -29,15 +29,11 @@ std::string UndoStepText(UINT id) {
     std::string text = LoadText(id);
     if (text.empty())
         text = FallbackStepName(id);
-    if (text.size() > UNDO_NAME_LIMIT)
-        text.resize(UNDO_NAME_LIMIT);
-    return text;
+    return CutToChars(text, UNDO_NAME_LIMIT);
 }
 
-UndoSnapshot::UndoSnapshot(const std::string& stepName) : StepName(stepName) {
-    if (StepName.size() > UNDO_NAME_LIMIT)
-        StepName.resize(UNDO_NAME_LIMIT);
-}
+UndoSnapshot::UndoSnapshot(const std::string& stepName)
+    : StepName(CutToChars(stepName, UNDO_NAME_LIMIT)) {}
 
 UndoSnapshot::~UndoSnapshot() {
     FreeCommands(Commands);
@@ -104,7 +100,7 @@ int UndoHistory::PushSnapshot(const std::string& name) {
         return -1;
     if (Index < static_cast<int>(Snapshots.size()) - 1) {
         DropRedoTail();
-        Snapshots[Index]->StepName = name.substr(0, UNDO_NAME_LIMIT);
+        Snapshots[Index]->StepName = CutToChars(name, UNDO_NAME_LIMIT);
     } else {
         auto s = std::make_unique<UndoSnapshot>(name);
         s->CaptureCommands(Record.CommandList);

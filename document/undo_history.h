@@ -3,9 +3,9 @@
 // the step, and the moves back and forth through them.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
 #include "outline/outline_command.h"
-#include "shell/private_messages.h"
 
 #include <memory>
 #include <string>
@@ -13,11 +13,7 @@
 
 class Type1Font;
 
-// Step names of the table that no command records (the "no step" text
-// and the drawing tools' step).
-constexpr UINT UNDO_NONE = 11200;
-constexpr UINT UNDO_DRAWPATH = 11219;
-constexpr size_t UNDO_NAME_LIMIT = 32;
+constexpr int UNDO_NAME_LIMIT = 32; // characters of a step name
 
 class UndoSnapshot {
   public:

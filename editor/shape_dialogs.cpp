@@ -1,11 +1,11 @@
 // The Rectangle and Ellipse dialogs.
 #include "editor/shape_dialogs.h"
 
+#include "common/program_handles.h"
+#include "common/text_routines.h"
 #include "font/tool_dialog_values.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
-#include "shell/app_globals.h"
-#include "shell/text_routines.h"
 
 #include <cctype>
 

@@ -4,7 +4,8 @@
 // values in ToolDialogValues.
 #pragma once
 
-#include "shell/dialog_base.h"
+#include "common/dialog_base.h"
+#include "common/private_messages.h"
 
 struct EditRecord;
 class Type1Font;
@@ -18,12 +19,6 @@ constexpr int IDC_SHAPE_HEIGHT_SPIN = 202;
 constexpr int IDC_SHAPE_THIRD_SPIN = 203;
 constexpr int IDC_SHAPE_FROMCENTRE = 301;
 constexpr int IDC_SHAPE_INNERCONTOUR = 302;
-
-// Messages of the fields that are out of range.
-constexpr int IDS_SHAPE_BAD_WIDTH = 20507;
-constexpr int IDS_SHAPE_BAD_HEIGHT = 20508;
-constexpr int IDS_SHAPE_BAD_ROUNDING = 20509;
-constexpr int IDS_SHAPE_BAD_RADIUS = 20510;
 
 // The slots of DialogPositions the two dialogs remember their places in.
 constexpr int RECTANGLE_DIALOG_POSITION = 40;

@@ -4,7 +4,7 @@
 // only add pairs the target list does not have.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/font_dictionary.h"
 #include "font/kern_pair_list.h"
 #include "font/type1_font.h"

@@ -1,5 +1,7 @@
 #include "font/font_dictionary.h"
 
+#include "font/dictionary_keys.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -156,7 +158,7 @@ struct Scanner {
     }
 };
 
-void ReadBluePairs(const std::string& list, BluePairs& pairs, int capacity) {
+void ReadBluePairs(const std::string& list, BluePairs& pairs, size_t capacity) {
     pairs.Count = 0;
     bool holding = false;
     int16_t held = 0;
@@ -171,7 +173,7 @@ void ReadBluePairs(const std::string& list, BluePairs& pairs, int capacity) {
             continue;
         }
         holding = false;
-        if (pairs.Count < capacity) {
+        if (static_cast<size_t>(pairs.Count) < capacity) {
             pairs.Pairs[pairs.Count][0] = std::min(held, value);
             pairs.Pairs[pairs.Count][1] = std::max(held, value);
             ++pairs.Count;
@@ -179,10 +181,11 @@ void ReadBluePairs(const std::string& list, BluePairs& pairs, int capacity) {
     }
 }
 
-void ReadStemSnap(const std::string& list, StemSnapList& snap) {
+void ReadStemSnap(const std::string& list, StemSnapList& snap, size_t capacity) {
     snap.Count = 0;
     for (auto [ok, v] : NumberRuns(" " + list + " ")) {
-        if (!ok || v != std::floor(v) || v < -32768 || v > 32767 || snap.Count >= 12) {
+        if (!ok || v != std::floor(v) || v < -32768 || v > 32767 ||
+            static_cast<size_t>(snap.Count) >= capacity) {
             continue;
         }
         snap.Values[snap.Count++] = static_cast<int16_t>(v);
@@ -230,15 +233,10 @@ size_t ReadEncodingArray(string_view t, size_t p, std::array<std::string, 256>& 
     return pos;
 }
 
-// Keys whose lines the writer makes itself, so they are never carried.
+// Keys whose lines the writer makes itself (every key of the table), so
+// they are never carried.
 bool IsRegeneratedKey(const std::string& upper) {
-    static const char* const keys[] = {
-        "SOURCE", "FAMILYBLUES", "FAMILYOTHERBLUES", "ERODE", "LENIV", "RD", "ND", "NP", "-|", "|-",
-        "|",      "FID"};
-    if (IsKnownFontKey(upper)) {
-        return true;
-    }
-    return std::find(std::begin(keys), std::end(keys), upper) != std::end(keys);
+    return FindFontKey(upper) != nullptr;
 }
 
 // Collects the one-line definitions of unknown keys between from and to:
@@ -355,205 +353,261 @@ bool FontDictionary::IsStandardMatrix() const {
     return MatrixPermille() == std::array<int16_t, 6>{1000, 0, 0, 1000, 0, 0};
 }
 
-int ParseDictionary(const PfbBuffer& text, FontDictionary& d) {
-    d.ResetDictionary();
-    string_view t(reinterpret_cast<const char*>(text.Bytes().data()), text.Bytes().size());
-    Scanner sc{t};
+namespace {
 
-    // The font dictionary begins at its "dict begin"; text before it (a
-    // check for an already defined font) names keys in other senses.
+// Where the dictionaries lie in the text: from the font dictionary's
+// "dict begin" (text before it, a check for an already defined font, names
+// keys in other senses) to CharStrings or the end.
+struct DictionaryRange {
+    size_t Start = 0;
+    size_t Stop = 0;
+};
+
+DictionaryRange FindDictionaryRange(string_view t) {
     size_t start = t.find("dict begin");
     start = (start == npos) ? 0 : start;
     size_t charStrings = t.find("/CharStrings", start);
-    size_t stop = (charStrings == npos) ? t.size() : charStrings;
+    return {start, charStrings == npos ? t.size() : charStrings};
+}
 
-    bool singular = false;
-    size_t p = start;
-    while (p < stop) {
-        size_t s = t.find('/', p);
-        if (s == npos || s >= stop) {
-            break;
-        }
-        size_t e = s + 1;
-        while (e < t.size() && !IsSpace(t[e]) && t[e] != '[' && t[e] != '(' && t[e] != '{' &&
-               t[e] != '/') {
-            ++e;
-        }
-        std::string key = Upper(t.substr(s + 1, e - s - 1));
-        p = e;
-        std::string value;
-        size_t end = e;
-        if (key == "FONTNAME") {
-            if (!d.FontNamePresent && sc.Name(e, d.FontName)) {
-                d.FontNamePresent = true;
+// The scan of every "/" key of the range; each key of the table is read by
+// the reader of its form, the others are passed over. The scan goes on
+// after a value that was read, else right after the key, so a name value
+// (the one after FontName) is met as a key and passed over.
+class KeyScan {
+  public:
+    KeyScan(string_view t, FontDictionary& d) : t_(t), sc_{t}, d_(d) {}
+
+    void Run(const DictionaryRange& range) {
+        stop_ = range.Stop;
+        size_t p = range.Start;
+        while (p < stop_) {
+            size_t s = t_.find('/', p);
+            if (s == npos || s >= stop_) {
+                break;
             }
-        } else if (key == "VERSION" || key == "NOTICE" || key == "COPYRIGHT" || key == "SOURCE" ||
-                   key == "FULLNAME" || key == "FAMILYNAME" || key == "WEIGHT") {
-            bool* present = nullptr;
-            std::string* field = nullptr;
-            size_t limit = DICT_TEXT_MAX;
-            if (key == "VERSION") {
-                present = &d.VersionPresent, field = &d.Version;
-            } else if (key == "NOTICE") {
-                present = &d.NoticePresent, field = &d.Notice, limit = DICT_NOTICE_MAX;
-            } else if (key == "COPYRIGHT") {
-                present = &d.CopyrightPresent, field = &d.Copyright, limit = DICT_NOTICE_MAX;
-            } else if (key == "SOURCE") {
-                present = &d.SourcePresent, field = &d.Source;
-            } else if (key == "FULLNAME") {
-                present = &d.FullNamePresent, field = &d.FullName;
-            } else if (key == "FAMILYNAME") {
-                present = &d.FamilyNamePresent, field = &d.FamilyName;
-            } else {
-                present = &d.WeightPresent, field = &d.Weight;
+            size_t e = s + 1;
+            while (e < t_.size() && !IsSpace(t_[e]) && t_[e] != '[' && t_[e] != '(' &&
+                   t_[e] != '{' && t_[e] != '/') {
+                ++e;
             }
-            if (!*present && sc.Parenthesised(e, limit, value, end)) {
-                *field = value;
-                *present = true;
-                p = end + 1;
-            }
-        } else if (key == "ITALICANGLE") {
-            double v;
-            if (!d.ItalicAnglePresent && ReadReal(sc.Word(e), v)) {
-                d.ItalicAngle = v;
-                d.ItalicAnglePresent = true;
-            }
-        } else if (key == "ISFIXEDPITCH" || key == "FORCEBOLD") {
-            bool& present = key == "FORCEBOLD" ? d.ForceBoldPresent : d.IsFixedPitchPresent;
-            bool& flag = key == "FORCEBOLD" ? d.ForceBold : d.IsFixedPitch;
-            std::string w = Upper(sc.Word(e));
-            if (!present && (w == "TRUE" || w == "FALSE")) {
-                flag = (w == "TRUE");
-                present = true;
-            }
-        } else if (key == "UNDERLINEPOSITION") {
-            d.UnderlinePositionPresent =
-                ReadInt16(sc.Word(e), d.UnderlinePosition) || d.UnderlinePositionPresent;
-        } else if (key == "UNDERLINETHICKNESS") {
-            d.UnderlineThicknessPresent =
-                ReadInt16(sc.Word(e), d.UnderlineThickness) || d.UnderlineThicknessPresent;
-        } else if (key == "ENCODING") {
-            if (!d.EncodingPresent) {
-                std::string w = Upper(sc.Word(e));
-                long size = 0;
-                if (w == "STANDARDENCODING") {
-                    d.Encoding = w;
-                    d.EncodingPresent = true;
-                    d.StandardEncodingLoaded = true;
-                } else if (ParseRadixInteger(w, size) && size > 0) {
-                    d.Encoding = w;
-                    d.EncodingPresent = true;
-                    p = ReadEncodingArray(t, SkipBlanks(t, e) + w.size(), d.LoadedEncoding);
-                }
-            }
-        } else if (key == "PAINTTYPE") {
-            d.PaintTypePresent = d.PaintTypePresent || ReadInt16(sc.Word(e), d.PaintType);
-        } else if (key == "FONTTYPE") {
-            d.FontTypePresent = d.FontTypePresent || ReadInt16(sc.Word(e), d.FontType);
-        } else if (key == "FONTMATRIX") {
-            if (!d.FontMatrixPresent && sc.Enclosed(e, '[', ']', value, end)) {
-                auto runs = NumberRuns(" " + value + " ");
-                bool ok = runs.size() == 6 &&
-                          std::all_of(runs.begin(), runs.end(), [](auto r) { return r.first; });
-                if (ok) {
-                    double m[6];
-                    for (int k = 0; k < 6; ++k) {
-                        m[k] = runs[static_cast<size_t>(k)].second;
-                    }
-                    double det = m[0] * m[3] - m[1] * m[2];
-                    if (!(std::fabs(det) > 1e-15) || !std::isfinite(det)) {
-                        singular = true;
-                    } else {
-                        std::copy(m, m + 6, d.FontMatrix);
-                        d.FontMatrixText = value;
-                        d.FontMatrixPresent = true;
-                    }
-                }
-                p = end + 1;
-            }
-        } else if (key == "UNIQUEID") {
-            double v;
-            if (!d.UniqueIDPresent && ReadReal(sc.Word(e), v)) {
-                d.UniqueID = v;
-                d.UniqueIDPresent = true;
-            }
-        } else if (key == "FONTBBOX") {
-            if (!d.FontBBoxPresent &&
-                (sc.Enclosed(e, '{', '}', value, end) || sc.Enclosed(e, '[', ']', value, end))) {
-                auto runs = NumberRuns(" " + value + " ");
-                if (runs.size() == 4 &&
-                    std::all_of(runs.begin(), runs.end(), [](auto r) { return r.first; })) {
-                    for (int k = 0; k < 4; ++k) {
-                        d.FontBBox[k] = ToInt16(runs[static_cast<size_t>(k)].second);
-                    }
-                    d.FontBBoxText = value;
-                    d.FontBBoxPresent = true;
-                }
-                p = end + 1;
-            }
-        } else if (key == "BLUEVALUES" || key == "OTHERBLUES" || key == "FAMILYBLUES" ||
-                   key == "FAMILYOTHERBLUES") {
-            BluePairs& pairs = key == "BLUEVALUES"    ? d.BlueValues
-                               : key == "OTHERBLUES"  ? d.OtherBlues
-                               : key == "FAMILYBLUES" ? d.FamilyBlues
-                                                      : d.FamilyOtherBlues;
-            if (pairs.Count == 0 && sc.Enclosed(e, '[', ']', value, end)) {
-                ReadBluePairs(value, pairs, key == "OTHERBLUES" ? 5 : 7);
-                p = end + 1;
-            }
-        } else if (key == "BLUESCALE") {
-            double v;
-            if (!d.BlueScalePresent && ReadReal(sc.Word(e), v)) {
-                d.BlueScale = v;
-                d.BlueScalePresent = true;
-            }
-        } else if (key == "BLUESHIFT") {
-            d.BlueShiftPresent = d.BlueShiftPresent || ReadInt16(sc.Word(e), d.BlueShift);
-        } else if (key == "BLUEFUZZ") {
-            d.BlueFuzzPresent = d.BlueFuzzPresent || ReadInt16(sc.Word(e), d.BlueFuzz);
-        } else if (key == "MINFEATURE") {
-            if (!d.MinFeaturePresent) {
-                string_view w = sc.Word(e);
-                if (w.empty() && sc.Enclosed(e, '{', '}', value, end)) {
-                    w = value;
-                }
-                d.MinFeature = std::string(w);
-                d.MinFeaturePresent = !w.empty();
-            }
-        } else if (key == "STDHW" || key == "STDVW") {
-            bool& present = key == "STDHW" ? d.StdHWPresent : d.StdVWPresent;
-            int16_t& field = key == "STDHW" ? d.StdHW : d.StdVW;
-            if (!present && sc.Enclosed(e, '[', ']', value, end)) {
-                string_view v = value;
-                size_t b = 0;
-                while (b < v.size() && IsSpace(v[b])) {
-                    ++b;
-                }
-                v = v.substr(b);
-                while (!v.empty() && IsSpace(v.back())) {
-                    v.remove_suffix(1);
-                }
-                present = ReadInt16(v, field);
-                p = end + 1;
-            }
-        } else if (key == "STEMSNAPH" || key == "STEMSNAPV") {
-            StemSnapList& snap = key == "STEMSNAPH" ? d.StemSnapH : d.StemSnapV;
-            if (snap.Count == 0 && sc.Enclosed(e, '[', ']', value, end)) {
-                ReadStemSnap(value, snap);
-                p = end + 1;
-            }
-        } else if (key == "PASSWORD") {
-            d.PasswordPresent = d.PasswordPresent || ReadInt16(sc.Word(e), d.Password);
-        } else if (key == "SUBRS") {
-            // Subroutine bytes hold no keys; the scan goes on at CharStrings.
-            p = stop;
-        } else if (key == "PRIVATE" || key == "FONTINFO" || key == "OTHERSUBRS") {
-            // Known, nothing to store.
+            const FontKey* key = FindFontKey(Upper(t_.substr(s + 1, e - s - 1)));
+            p = key == nullptr ? e : ReadKey(*key, e);
         }
     }
 
-    // Unknown keys of each dictionary, carried through as their text.
-    size_t info = t.find("/FontInfo", start);
+    bool Singular() const { return singular_; }
+
+  private:
+    // Reads the value after the key's end e; returns where the scan goes on.
+    size_t ReadKey(const FontKey& k, size_t e) {
+        switch (k.Form) {
+        case KeyForm::Name:
+            return ReadName(k, e);
+        case KeyForm::Text:
+            return ReadText(k, e);
+        case KeyForm::Real:
+            return ReadRealValue(k, e);
+        case KeyForm::Boolean:
+            return ReadBoolean(k, e);
+        case KeyForm::Integer:
+            return ReadInteger(k, e);
+        case KeyForm::StdWidth:
+            return ReadStdWidth(k, e);
+        case KeyForm::Blues:
+            return ReadList(d_.*k.BluesField, e, k.Limit, ReadBluePairs);
+        case KeyForm::StemSnap:
+            return ReadList(d_.*k.SnapField, e, k.Limit, ReadStemSnap);
+        case KeyForm::Word:
+            return ReadWord(k, e);
+        case KeyForm::Encoding:
+            return ReadEncoding(e);
+        case KeyForm::Matrix:
+            return ReadMatrix(e);
+        case KeyForm::Box:
+            return ReadBox(e);
+        case KeyForm::Subrs:
+            // Subroutine bytes hold no keys; the scan goes on at CharStrings.
+            return stop_;
+        case KeyForm::FontInfo:
+        case KeyForm::Erode:
+        case KeyForm::OtherSubrs:
+        case KeyForm::Extras:
+        case KeyForm::Structure:
+            break; // known, nothing to store
+        }
+        return e;
+    }
+
+    size_t ReadName(const FontKey& k, size_t e) {
+        if (!(d_.*k.Present) && sc_.Name(e, d_.*k.TextField)) {
+            d_.*k.Present = true;
+        }
+        return e;
+    }
+
+    size_t ReadText(const FontKey& k, size_t e) {
+        std::string value;
+        size_t end = e;
+        if (d_.*k.Present || !sc_.Parenthesised(e, k.Limit, value, end)) {
+            return e;
+        }
+        d_.*k.TextField = value;
+        d_.*k.Present = true;
+        return end + 1;
+    }
+
+    size_t ReadRealValue(const FontKey& k, size_t e) {
+        double v;
+        if (!(d_.*k.Present) && ReadReal(sc_.Word(e), v)) {
+            d_.*k.RealField = v;
+            d_.*k.Present = true;
+        }
+        return e;
+    }
+
+    size_t ReadBoolean(const FontKey& k, size_t e) {
+        std::string w = Upper(sc_.Word(e));
+        if (!(d_.*k.Present) && (w == "TRUE" || w == "FALSE")) {
+            d_.*k.FlagField = (w == "TRUE");
+            d_.*k.Present = true;
+        }
+        return e;
+    }
+
+    size_t ReadInteger(const FontKey& k, size_t e) {
+        bool& present = d_.*k.Present;
+        if (k.LastWins) {
+            present = ReadInt16(sc_.Word(e), d_.*k.NumberField) || present;
+        } else {
+            present = present || ReadInt16(sc_.Word(e), d_.*k.NumberField);
+        }
+        return e;
+    }
+
+    size_t ReadStdWidth(const FontKey& k, size_t e) {
+        std::string value;
+        size_t end = e;
+        if (d_.*k.Present || !sc_.Enclosed(e, '[', ']', value, end)) {
+            return e;
+        }
+        string_view v = value;
+        size_t b = 0;
+        while (b < v.size() && IsSpace(v[b])) {
+            ++b;
+        }
+        v = v.substr(b);
+        while (!v.empty() && IsSpace(v.back())) {
+            v.remove_suffix(1);
+        }
+        d_.*k.Present = ReadInt16(v, d_.*k.NumberField);
+        return end + 1;
+    }
+
+    // A bracketed list of blue pairs or stem widths; the first one that
+    // holds a value counts.
+    template <class List>
+    size_t ReadList(List& list, size_t e, size_t limit,
+                    void (*read)(const std::string&, List&, size_t)) {
+        std::string value;
+        size_t end = e;
+        if (list.Count != 0 || !sc_.Enclosed(e, '[', ']', value, end)) {
+            return e;
+        }
+        read(value, list, limit);
+        return end + 1;
+    }
+
+    size_t ReadWord(const FontKey& k, size_t e) {
+        if (d_.*k.Present) {
+            return e;
+        }
+        std::string value;
+        size_t end = e;
+        string_view w = sc_.Word(e);
+        if (w.empty() && sc_.Enclosed(e, '{', '}', value, end)) {
+            w = value;
+        }
+        d_.*k.TextField = std::string(w);
+        d_.*k.Present = !w.empty();
+        return e;
+    }
+
+    size_t ReadEncoding(size_t e) {
+        if (d_.EncodingPresent) {
+            return e;
+        }
+        std::string w = Upper(sc_.Word(e));
+        long size = 0;
+        if (w == "STANDARDENCODING") {
+            d_.Encoding = w;
+            d_.EncodingPresent = true;
+            d_.StandardEncodingLoaded = true;
+        } else if (ParseRadixInteger(w, size) && size > 0) {
+            d_.Encoding = w;
+            d_.EncodingPresent = true;
+            return ReadEncodingArray(t_, SkipBlanks(t_, e) + w.size(), d_.LoadedEncoding);
+        }
+        return e;
+    }
+
+    // A matrix that cannot be inverted is refused: the font is not opened.
+    size_t ReadMatrix(size_t e) {
+        std::string value;
+        size_t end = e;
+        if (d_.FontMatrixPresent || !sc_.Enclosed(e, '[', ']', value, end)) {
+            return e;
+        }
+        auto runs = NumberRuns(" " + value + " ");
+        bool ok = runs.size() == 6 &&
+                  std::all_of(runs.begin(), runs.end(), [](auto r) { return r.first; });
+        if (ok) {
+            double m[6];
+            for (int k = 0; k < 6; ++k) {
+                m[k] = runs[static_cast<size_t>(k)].second;
+            }
+            double det = m[0] * m[3] - m[1] * m[2];
+            if (!(std::fabs(det) > 1e-15) || !std::isfinite(det)) {
+                singular_ = true;
+            } else {
+                std::copy(m, m + 6, d_.FontMatrix);
+                d_.FontMatrixText = value;
+                d_.FontMatrixPresent = true;
+            }
+        }
+        return end + 1;
+    }
+
+    size_t ReadBox(size_t e) {
+        std::string value;
+        size_t end = e;
+        if (d_.FontBBoxPresent ||
+            !(sc_.Enclosed(e, '{', '}', value, end) || sc_.Enclosed(e, '[', ']', value, end))) {
+            return e;
+        }
+        auto runs = NumberRuns(" " + value + " ");
+        if (runs.size() == 4 &&
+            std::all_of(runs.begin(), runs.end(), [](auto r) { return r.first; })) {
+            for (int k = 0; k < 4; ++k) {
+                d_.FontBBox[k] = ToInt16(runs[static_cast<size_t>(k)].second);
+            }
+            d_.FontBBoxText = value;
+            d_.FontBBoxPresent = true;
+        }
+        return end + 1;
+    }
+
+    string_view t_;
+    Scanner sc_;
+    FontDictionary& d_;
+    size_t stop_ = 0;
+    bool singular_ = false;
+};
+
+// Unknown keys of the clear text: those of FontInfo (up to the "end" that
+// begins a line) and those of the font dictionary around it.
+void CollectClearTextExtras(string_view t, const DictionaryRange& range, FontDictionary& d) {
+    size_t info = t.find("/FontInfo", range.Start);
     size_t infoEnd = npos;
     if (info != npos) {
         for (size_t q = info; (q = t.find("end", q)) != npos; q += 3) {
@@ -564,29 +618,48 @@ int ParseDictionary(const PfbBuffer& text, FontDictionary& d) {
             }
         }
     }
-    size_t clearEnd = t.find("eexec", start);
+    size_t clearEnd = std::min(t.find("eexec", range.Start), range.Stop);
     if (info != npos && infoEnd != npos) {
         CollectExtraKeys(t, info + 1, infoEnd, 0, 0, d.ExtraFontInfo);
-        CollectExtraKeys(t, start, std::min(clearEnd, stop), info, infoEnd + 1, d.ExtraFontDict);
+        CollectExtraKeys(t, range.Start, clearEnd, info, infoEnd + 1, d.ExtraFontDict);
     } else {
-        CollectExtraKeys(t, start, std::min(clearEnd, stop), 0, 0, d.ExtraFontDict);
+        CollectExtraKeys(t, range.Start, clearEnd, 0, 0, d.ExtraFontDict);
     }
+}
+
+// Unknown keys of the Private dictionary, up to its Subrs, leaving out the
+// OtherSubrs procedures.
+void CollectPrivateExtras(string_view t, const DictionaryRange& range, FontDictionary& d) {
+    size_t clearEnd = t.find("eexec", range.Start);
     size_t priv = (clearEnd == npos) ? npos : t.find("/Private", clearEnd);
-    if (priv != npos) {
-        size_t subrs = t.find("/Subrs", priv);
-        size_t privEnd = std::min(subrs == npos ? stop : subrs, stop);
-        size_t other = t.find("/OtherSubrs", priv);
-        size_t otherEnd = privEnd;
-        if (other != npos && other < privEnd) {
-            // The OtherSubrs procedures end at the first line that closes them.
-            size_t close = t.find("] ", other);
-            size_t close2 = t.find("]noaccess", other);
-            size_t c = std::min(close, close2);
-            otherEnd = (c == npos) ? privEnd : std::min(privEnd, c + 1);
-        } else {
-            other = privEnd;
-        }
-        CollectExtraKeys(t, priv + 1, privEnd, other, otherEnd, d.ExtraPrivate);
+    if (priv == npos) {
+        return;
     }
-    return singular ? DICT_SINGULAR_MATRIX : DICT_OK;
+    size_t subrs = t.find("/Subrs", priv);
+    size_t privEnd = std::min(subrs == npos ? range.Stop : subrs, range.Stop);
+    size_t other = t.find("/OtherSubrs", priv);
+    size_t otherEnd = privEnd;
+    if (other != npos && other < privEnd) {
+        // The OtherSubrs procedures end at the first line that closes them.
+        size_t close = t.find("] ", other);
+        size_t close2 = t.find("]noaccess", other);
+        size_t c = std::min(close, close2);
+        otherEnd = (c == npos) ? privEnd : std::min(privEnd, c + 1);
+    } else {
+        other = privEnd;
+    }
+    CollectExtraKeys(t, priv + 1, privEnd, other, otherEnd, d.ExtraPrivate);
+}
+
+} // namespace
+
+int ParseDictionary(const PfbBuffer& text, FontDictionary& d) {
+    d.ResetDictionary();
+    string_view t(reinterpret_cast<const char*>(text.Bytes().data()), text.Bytes().size());
+    DictionaryRange range = FindDictionaryRange(t);
+    KeyScan scan(t, d);
+    scan.Run(range);
+    CollectClearTextExtras(t, range, d);
+    CollectPrivateExtras(t, range, d);
+    return scan.Singular() ? DICT_SINGULAR_MATRIX : DICT_OK;
 }

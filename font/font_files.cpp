@@ -1,12 +1,12 @@
 #include "font/font_files.h"
 
+#include "common/settings_record.h"
 #include "font/afm_file.h"
 #include "font/encoding_table.h"
 #include "font/file_io.h"
 #include "font/pfb_parser.h"
 #include "font/pfm_file.h"
 #include "platform/dialogs.h"
-#include "shell/settings_record.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,26 +6,6 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
-
-constexpr std::string_view KNOWN_KEYS[] = {
-    "FONTINFO",    "FONTNAME",     "VERSION",           "NOTICE",
-    "COPYRIGHT",   "FULLNAME",     "FAMILYNAME",        "WEIGHT",
-    "ITALICANGLE", "ISFIXEDPITCH", "UNDERLINEPOSITION", "UNDERLINETHICKNESS",
-    "ENCODING",    "PAINTTYPE",    "FONTTYPE",          "FONTMATRIX",
-    "UNIQUEID",    "FONTBBOX",     "BLUEVALUES",        "OTHERBLUES",
-    "BLUESCALE",   "BLUESHIFT",    "BLUEFUZZ",          "MINFEATURE",
-    "STDHW",       "STDVW",        "STEMSNAPH",         "STEMSNAPV",
-    "FORCEBOLD",   "PASSWORD",     "PRIVATE",           "OTHERSUBRS",
-    "SUBRS",       "CHARSTRINGS"};
-
-} // namespace
-
-bool IsKnownFontKey(std::string_view upperName) {
-    return std::find(std::begin(KNOWN_KEYS), std::end(KNOWN_KEYS), upperName) !=
-           std::end(KNOWN_KEYS);
-}
-
 PfbBuffer::PfbBuffer(const std::string& path) {
     readResult_ = ReadFileBytes(path, MAX_PFB_SIZE, bytes_);
     if (readResult_ != FILE_OK) {

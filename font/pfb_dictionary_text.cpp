@@ -1,9 +1,11 @@
-// Number and date forms of the PFB dictionary text, and the OtherSubrs
-// procedures every written font carries.
+// Number and date forms of the PFB dictionary text, the values of its keys
+// as written, and the OtherSubrs procedures every written font carries.
+#include "font/dictionary_keys.h"
 #include "font/pfb_file.h"
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -102,4 +104,47 @@ std::string OtherSubrsText() {
         s += '\n';
     }
     return s;
+}
+
+std::optional<std::string> WrittenKeyValue(const FontKey& key, const FontDictionary& d) {
+    if (key.Fixed != nullptr) {
+        return key.Fixed;
+    }
+    bool present = key.Present != nullptr      ? d.*key.Present
+                   : key.BluesField != nullptr ? (d.*key.BluesField).Count > 0
+                   : key.SnapField != nullptr  ? (d.*key.SnapField).Count > 0
+                                               : false;
+    if (!present) {
+        return key.Absent != nullptr ? std::optional<std::string>(key.Absent) : std::nullopt;
+    }
+    std::string s;
+    switch (key.Form) {
+    case KeyForm::Name:
+    case KeyForm::Text:
+    case KeyForm::Word:
+        return d.*key.TextField;
+    case KeyForm::Real:
+        return key.Format(d.*key.RealField);
+    case KeyForm::Boolean:
+        return d.*key.FlagField ? "true" : "false";
+    case KeyForm::Integer:
+    case KeyForm::StdWidth:
+        return std::to_string(d.*key.NumberField);
+    case KeyForm::Blues: {
+        const BluePairs& pairs = d.*key.BluesField;
+        for (int i = 0; i < pairs.Count && i < static_cast<int>(std::size(pairs.Pairs)); ++i) {
+            s += std::to_string(pairs.Pairs[i][0]) + " " + std::to_string(pairs.Pairs[i][1]) + " ";
+        }
+        return s;
+    }
+    case KeyForm::StemSnap: {
+        const StemSnapList& snap = d.*key.SnapField;
+        for (int i = 0; i < snap.Count && i < static_cast<int>(std::size(snap.Values)); ++i) {
+            s += std::to_string(snap.Values[i]) + " ";
+        }
+        return s;
+    }
+    default:
+        return std::nullopt;
+    }
 }

@@ -1,10 +1,12 @@
 #include "font/pfb_file.h"
 
+#include "font/dictionary_keys.h"
 #include "font/file_io.h"
 #include "font/glyph_program.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 VMUsageRecord VMUsage;
 
@@ -120,14 +122,17 @@ class PfbWriter {
         AppendByte('\n');
     }
     void WriteEntryBytes(const PfbContent::Program& p);
-    void WriteFontDictBegin();
+    // The keys of one dictionary in the table's order, and the size
+    // written in front of it.
+    void WriteKeys(DictionaryPart part);
+    void WriteKey(const FontKey& key);
+    void KeyLine(const FontKey& key, std::string_view text);
+    int EntryCount(DictionaryPart part) const;
+    const std::vector<std::string>& Extras(DictionaryPart part) const;
     void WriteFontInfo();
     void WriteEncoding();
     void WriteFontMatrix();
     void WriteFontBBox();
-    void WritePrivate();
-    void WriteBlues(const char* key, const BluePairs& pairs);
-    void WriteStemSnap(const char* key, const StemSnapList& snap);
     void WriteErode();
     void PatchVMUsage(size_t position);
 
@@ -185,51 +190,91 @@ void PfbWriter::EncryptPrivatePart(size_t eexecStart, size_t clearEnd,
     EncryptBytes(b + pos, out_.size() - pos, outer);
 }
 
-void PfbWriter::WriteFontDictBegin() {
-    int n = 7 + d_.FontNamePresent + 1 /* Encoding */ + 1 /* FontMatrix */ + 1 /* FontBBox */ +
-            static_cast<int>(d_.ExtraFontDict.size()) + d_.UniqueIDPresent;
-    Line(std::to_string(n) + " dict begin");
+void PfbWriter::WriteKeys(DictionaryPart part) {
+    for (const FontKey& key : FontKeys()) {
+        if (key.Part == part) {
+            WriteKey(key);
+        }
+    }
+}
+
+void PfbWriter::WriteKey(const FontKey& key) {
+    switch (key.Form) {
+    case KeyForm::FontInfo:
+        WriteFontInfo();
+        return;
+    case KeyForm::Encoding:
+        WriteEncoding();
+        return;
+    case KeyForm::Matrix:
+        WriteFontMatrix();
+        return;
+    case KeyForm::Box:
+        WriteFontBBox();
+        return;
+    case KeyForm::Erode:
+        WriteErode();
+        return;
+    case KeyForm::OtherSubrs:
+        AppendText(OtherSubrsText());
+        return;
+    case KeyForm::Extras:
+        for (const std::string& extra : Extras(key.Part)) {
+            KeyLine(key, extra);
+        }
+        return;
+    case KeyForm::Subrs:
+        return; // written after the dictionary, with the programs
+    default:
+        break;
+    }
+    if (std::optional<std::string> value = WrittenKeyValue(key, d_)) {
+        KeyLine(key, std::string("/") + key.Name + key.Before + *value + key.After);
+    }
+}
+
+void PfbWriter::KeyLine(const FontKey& key, std::string_view text) {
+    if (key.Part == DictionaryPart::Private && !key.ClearLineEnd) {
+        PrivateLine(text);
+    } else {
+        Line(text);
+    }
+}
+
+int PfbWriter::EntryCount(DictionaryPart part) const {
+    // The font dictionary has room for one entry more than it gets, as its
+    // written size has always had.
+    int n = part == DictionaryPart::FontDict ? 1 : 0;
+    for (const FontKey& key : FontKeys()) {
+        if (key.Part != part || key.Count == KeyCount::Never) {
+            continue;
+        }
+        if (key.Count == KeyCount::Always) {
+            ++n;
+        } else if (key.Form == KeyForm::Extras) {
+            n += static_cast<int>(Extras(part).size());
+        } else if (std::optional<std::string> value = WrittenKeyValue(key, d_)) {
+            n += key.Count != KeyCount::NotEmpty || !value->empty();
+        }
+    }
+    return n;
+}
+
+const std::vector<std::string>& PfbWriter::Extras(DictionaryPart part) const {
+    switch (part) {
+    case DictionaryPart::FontInfo:
+        return d_.ExtraFontInfo;
+    case DictionaryPart::Private:
+        return d_.ExtraPrivate;
+    case DictionaryPart::FontDict:
+        break;
+    }
+    return d_.ExtraFontDict;
 }
 
 void PfbWriter::WriteFontInfo() {
-    int n = 1 + (d_.NoticePresent && !d_.Notice.empty()) +
-            (d_.CopyrightPresent && !d_.Copyright.empty()) + d_.FullNamePresent +
-            d_.FamilyNamePresent + d_.WeightPresent + d_.ItalicAnglePresent +
-            d_.IsFixedPitchPresent + d_.UnderlinePositionPresent + d_.UnderlineThicknessPresent +
-            static_cast<int>(d_.ExtraFontInfo.size());
-    Line("/FontInfo " + std::to_string(n) + " dict dup begin");
-    Line("/version (" + (d_.VersionPresent ? d_.Version : std::string("001.001")) +
-         ") readonly def");
-    if (d_.NoticePresent) {
-        Line("/Notice (" + d_.Notice + ") readonly def");
-    }
-    if (d_.CopyrightPresent) {
-        Line("/Copyright (" + d_.Copyright + ") readonly def");
-    }
-    if (d_.FullNamePresent) {
-        Line("/FullName (" + d_.FullName + ") readonly def");
-    }
-    if (d_.FamilyNamePresent) {
-        Line("/FamilyName (" + d_.FamilyName + ") readonly def");
-    }
-    if (d_.WeightPresent) {
-        Line("/Weight (" + d_.Weight + ") readonly def");
-    }
-    if (d_.ItalicAnglePresent) {
-        Line("/ItalicAngle " + FormatItalicAngle(d_.ItalicAngle) + " def");
-    }
-    if (d_.IsFixedPitchPresent) {
-        Line(d_.IsFixedPitch ? "/isFixedPitch true def" : "/isFixedPitch false def");
-    }
-    if (d_.UnderlinePositionPresent) {
-        Line("/UnderlinePosition " + std::to_string(d_.UnderlinePosition) + " def");
-    }
-    if (d_.UnderlineThicknessPresent) {
-        Line("/UnderlineThickness " + std::to_string(d_.UnderlineThickness) + " def");
-    }
-    for (const std::string& extra : d_.ExtraFontInfo) {
-        Line(extra);
-    }
+    Line("/FontInfo " + std::to_string(EntryCount(DictionaryPart::FontInfo)) + " dict dup begin");
+    WriteKeys(DictionaryPart::FontInfo);
     Line("end readonly def");
 }
 
@@ -263,82 +308,12 @@ void PfbWriter::WriteFontBBox() {
          "}readonly def");
 }
 
-void PfbWriter::WriteBlues(const char* key, const BluePairs& pairs) {
-    if (pairs.Count <= 0) {
-        return;
-    }
-    std::string s = std::string("/") + key + " [ ";
-    for (int i = 0; i < pairs.Count && i < 7; ++i) {
-        s += std::to_string(pairs.Pairs[i][0]) + " " + std::to_string(pairs.Pairs[i][1]) + " ";
-    }
-    PrivateLine(s + "] ND");
-}
-
-void PfbWriter::WriteStemSnap(const char* key, const StemSnapList& snap) {
-    if (snap.Count <= 0) {
-        return;
-    }
-    std::string s = std::string("/") + key + " [ ";
-    for (int i = 0; i < snap.Count && i < 12; ++i) {
-        s += std::to_string(snap.Values[i]) + " ";
-    }
-    PrivateLine(s + "] ND");
-}
-
 void PfbWriter::WriteErode() {
     PrivateLine("/Erode{");
     PrivateLine("6.5 dup 3 -1 roll 0.1 mul exch 0.5 sub mul cvi sub dup mul");
     PrivateLine((d_.StdVWPresent ? std::to_string(d_.StdVW) : std::string("80")) +
                 " 0 dtransform dup mul exch dup mul add");
     PrivateLine("le{pop pop 1.0 1.0}{pop pop 0.0 1.5}ifelse}def");
-}
-
-void PfbWriter::WritePrivate() {
-    int n = 9 + (d_.BlueValues.Count > 0) + d_.UniqueIDPresent + (d_.OtherBlues.Count > 0) +
-            (d_.FamilyBlues.Count > 0) + (d_.FamilyOtherBlues.Count > 0) + d_.BlueScalePresent +
-            d_.BlueShiftPresent + d_.BlueFuzzPresent + d_.StdHWPresent + d_.StdVWPresent +
-            (d_.StemSnapH.Count > 0) + (d_.StemSnapV.Count > 0) + d_.SourcePresent +
-            static_cast<int>(d_.ExtraPrivate.size());
-    PrivateLine("dup /Private " + std::to_string(n) + " dict dup begin");
-    PrivateLine("/RD{string currentfile exch readstring pop}executeonly def");
-    PrivateLine("/ND{noaccess def}executeonly def");
-    PrivateLine("/NP{noaccess put}executeonly def");
-    WriteBlues("BlueValues", d_.BlueValues);
-    WriteBlues("OtherBlues", d_.OtherBlues);
-    WriteBlues("FamilyBlues", d_.FamilyBlues);
-    WriteBlues("FamilyOtherBlues", d_.FamilyOtherBlues);
-    if (d_.BlueScalePresent) {
-        PrivateLine("/BlueScale " + FormatNineDecimals(d_.BlueScale) + " def");
-    }
-    if (d_.BlueShiftPresent) {
-        PrivateLine("/BlueShift " + std::to_string(d_.BlueShift) + " def");
-    }
-    if (d_.BlueFuzzPresent) {
-        PrivateLine("/BlueFuzz " + std::to_string(d_.BlueFuzz) + " def");
-    }
-    PrivateLine("/MinFeature {16 16} ND");
-    if (d_.StdHWPresent) {
-        PrivateLine("/StdHW [ " + std::to_string(d_.StdHW) + " ] ND");
-    }
-    if (d_.StdVWPresent) {
-        PrivateLine("/StdVW [ " + std::to_string(d_.StdVW) + " ]  ND");
-    }
-    WriteStemSnap("StemSnapH", d_.StemSnapH);
-    WriteStemSnap("StemSnapV", d_.StemSnapV);
-    PrivateLine(d_.ForceBoldPresent && d_.ForceBold ? "/ForceBold true def"
-                                                    : "/ForceBold false def");
-    for (const std::string& extra : d_.ExtraPrivate) {
-        PrivateLine(extra);
-    }
-    PrivateLine("/password 5839 def");
-    if (d_.UniqueIDPresent) {
-        Line("/UniqueID " + FormatUniqueID(d_.UniqueID) + " def");
-    }
-    if (d_.SourcePresent) {
-        PrivateLine("/Source (" + d_.Source + ") readonly def");
-    }
-    WriteErode();
-    AppendText(OtherSubrsText());
 }
 
 void PfbWriter::PatchVMUsage(size_t position) {
@@ -373,22 +348,8 @@ int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText
     size_t vmUsageLine = out_.size();
     Line("%%VMusage:  32000  32000");
     Line("% " + c_.CopyrightComment);
-    WriteFontDictBegin();
-    WriteFontInfo();
-    if (d_.FontNamePresent) {
-        Line("/FontName /" + d_.FontName + " def");
-    }
-    WriteEncoding();
-    Line("/PaintType 0 def");
-    Line("/FontType 1 def");
-    WriteFontMatrix();
-    if (d_.UniqueIDPresent) {
-        Line("/UniqueID " + FormatUniqueID(d_.UniqueID) + " def");
-    }
-    WriteFontBBox();
-    for (const std::string& extra : d_.ExtraFontDict) {
-        Line(extra);
-    }
+    Line(std::to_string(EntryCount(DictionaryPart::FontDict)) + " dict begin");
+    WriteKeys(DictionaryPart::FontDict);
     Line("currentdict end");
     Line("currentfile eexec");
     size_t clearEnd = out_.size();
@@ -396,7 +357,9 @@ int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText
     out_.insert(out_.end(), std::begin(header2), std::end(header2));
     size_t eexecStart = out_.size();
     out_.insert(out_.end(), {0, 0, 0, 0, '\r'});
-    WritePrivate();
+    PrivateLine("dup /Private " + std::to_string(EntryCount(DictionaryPart::Private)) +
+                " dict dup begin");
+    WriteKeys(DictionaryPart::Private);
     PrivateLine("/Subrs " + std::to_string(c_.Subrs.size()) + " array");
     static const uint8_t returnOnly[] = {0, 0, 0, 0, 11};
     for (size_t i = 0; i < c_.Subrs.size(); ++i) {

@@ -5,7 +5,7 @@
 // tools read correctly; the writer produces the program's own layout.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/font_dictionary.h"
 #include "font/kern_pair_list.h"
 

@@ -1,10 +1,10 @@
 // Construction, shared start state and release of the font object.
 #include "font/type1_font.h"
 
+#include "common/settings_record.h"
 #include "font/font_dictionary.h"
 #include "font/pfb_buffer.h"
 #include "font/tool_dialog_values.h"
-#include "shell/settings_record.h"
 
 uint8_t UseGlyphSnapshot = 0;
 

@@ -4,12 +4,12 @@
 // group, the kerning-window state and the kern pairs.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/encoding_table.h"
 #include "font/font_document.h"
 #include "font/glyph_program.h"
 #include "font/kern_pair_list.h"
-#include "outline/outline_buffer.h"
+#include "font/outline_buffer.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // calls that make them save, rebuild, redraw or close.
 #include "font/type1_font.h"
 
-#include "kerning/kern_window_messages.h"
+#include "common/private_messages.h"
 #include "platform/user.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // flex collection, hint replacement read as nothing, seac components.
 #include "outline/charstring_reader.h"
 
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/encoding_table.h"
 #include "font/type1_font.h"
@@ -14,7 +15,6 @@
 #include "outline/moveto_command.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 
 std::string SeacBaseName;
 std::string SeacAccentName;

@@ -1,6 +1,10 @@
 // Curves: building, writing, dragging, splitting and merging.
 #include "outline/curve_command.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "outline/curve_routines.h"
 #include "outline/display_list.h"
@@ -10,10 +14,6 @@
 #include "outline/line_commands.h"
 #include "outline/path_cut_steps.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Reshaping, tracing fits and lengths of cubic Bezier segments.
 #include "outline/curve_routines.h"
 
+#include "common/window_routines.h"
 #include "outline/geometry_routines.h"
 #include "outline/glyph_geometry.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 #include <cmath>

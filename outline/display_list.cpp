@@ -1,9 +1,9 @@
 // Display items: building, drawing, extents and the points of filled views.
 #include "outline/display_list.h"
 
+#include "common/colour_scheme.h"
 #include "outline/glyph_geometry.h"
 #include "platform/gdi.h"
-#include "shell/colour_scheme.h"
 
 #include <algorithm>
 #include <cstdlib>

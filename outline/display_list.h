@@ -5,7 +5,7 @@
 // DisplayList owns its items; FreeDisplayList frees them.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>

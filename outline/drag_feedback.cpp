@@ -1,11 +1,11 @@
 // XOR drag feedback: shapes, the list, and the rubber bands of the drawing tools.
 #include "outline/drag_feedback.h"
 
+#include "common/colour_scheme.h"
+#include "common/window_routines.h"
 #include "outline/geometry_routines.h"
 #include "outline/glyph_geometry.h"
 #include "platform/gdi.h"
-#include "shell/colour_scheme.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 #include <cmath>

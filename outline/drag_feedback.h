@@ -3,7 +3,7 @@
 // the grey dotted pen in R2_XORPEN, so drawing one again erases it exactly.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>

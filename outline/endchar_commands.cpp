@@ -1,14 +1,14 @@
 // Endchar and seac composites.
 #include "outline/endchar_commands.h"
 
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/encoding_table.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
 #include "outline/geometry_routines.h"
 #include "outline/point_transformer.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 

@@ -2,6 +2,10 @@
 // orientation kept, and conversion into curves.
 #include "outline/flex_command.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "outline/curve_command.h"
 #include "outline/display_list.h"
@@ -10,10 +14,6 @@
 #include "outline/glyph_geometry.h"
 #include "outline/line_commands.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // distances. Plain functions over font-unit integer coordinates.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>

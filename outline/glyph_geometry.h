@@ -4,7 +4,7 @@
 // reshaped curves. Free functions over one EditRecord; no state.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 
 #include <cstdint>
 

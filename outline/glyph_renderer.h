@@ -4,9 +4,9 @@
 // units or eighths, through the font matrix when it is not the standard one.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/charstring_decoder.h"
-#include "outline/outline_buffer.h"
+#include "font/outline_buffer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,15 +1,15 @@
 // Stems and side bearings as outline commands.
 #include "outline/hint_commands.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
 #include "outline/glyph_geometry.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 namespace {
 

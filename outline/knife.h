@@ -3,7 +3,7 @@
 // are closed along it, and the pieces on the line's left are selected.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "platform/wintypes.h"
 
 #include <string>

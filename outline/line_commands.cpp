@@ -1,6 +1,10 @@
 // Lines and closepaths: building, writing, dragging, splitting and merging.
 #include "outline/line_commands.h"
 
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "outline/curve_command.h"
 #include "outline/curve_routines.h"
@@ -11,10 +15,6 @@
 #include "outline/glyph_geometry.h"
 #include "outline/path_cut_steps.h"
 #include "outline/point_transformer.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <cmath>
 

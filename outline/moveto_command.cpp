@@ -1,9 +1,9 @@
 // The moveto command and the derivation of its delta.
 #include "outline/moveto_command.h"
 
+#include "common/settings_record.h"
+#include "common/text_routines.h"
 #include "font/charstring_encoder.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
 
 MovetoCommand::MovetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
     P0 = owner.CurrentPoint;

@@ -2,6 +2,7 @@
 // runs, selection, node insertion after a command, copies, list searches.
 #include "outline/outline_command.h"
 
+#include "common/settings_record.h"
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
 #include "outline/curve_command.h"
@@ -9,7 +10,6 @@
 #include "outline/flex_command.h"
 #include "outline/line_commands.h"
 #include "outline/point_transformer.h"
-#include "shell/settings_record.h"
 
 #include <algorithm>
 #include <limits>

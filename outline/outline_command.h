@@ -4,7 +4,7 @@
 // was read from. The virtual operations keep one fixed order.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/operand_stack.h"
 #include "platform/wintypes.h"
 

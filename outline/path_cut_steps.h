@@ -3,8 +3,8 @@
 // crossing point back to font units.
 #pragma once
 
+#include "font/outline_buffer.h"
 #include "outline/geometry_routines.h"
-#include "outline/outline_buffer.h"
 #include "outline/outline_command.h"
 
 #include <vector>

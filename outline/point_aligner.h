@@ -4,7 +4,7 @@
 // line are put on one line again.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // flattening of the path cutters.
 #include "outline/point_transformer.h"
 
-#include "shell/window_routines.h"
+#include "common/window_routines.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // point list for the path cutters.
 #pragma once
 
-#include "document/edit_record.h"
-#include "outline/outline_buffer.h"
+#include "common/edit_record.h"
+#include "font/outline_buffer.h"
 
 #include <cstdint>
 

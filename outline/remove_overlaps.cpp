@@ -7,14 +7,15 @@
 // change the filled area is refused and the outline left as it was.
 #include "outline/remove_overlaps.h"
 
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/operand_stack.h"
 #include "outline/curve_command.h"
 #include "outline/endchar_commands.h"
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
 #include "outline/outline_command.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
+#include "common/private_messages.h"
 
 #include <algorithm>
 #include <array>
@@ -444,7 +445,7 @@ int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife,
                       std::string& message) {
     changed = false;
     auto refuse = [&message](const std::string& why) {
-        message = LoadText(20506);
+        message = LoadText(IDS_FUNCTION_FAILED);
         if (message.empty())
             message = "Function could not be accomplished.";
         (void)why; // names the stage that gave up, for a debugger

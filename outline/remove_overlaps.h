@@ -4,7 +4,7 @@
 // cross, touch or run along another segment.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "platform/wintypes.h"
 
 #include <string>

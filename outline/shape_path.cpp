@@ -1,9 +1,9 @@
 // The drawing tools' shape path and its builders.
 #include "outline/shape_path.h"
 
+#include "common/window_routines.h"
 #include "outline/geometry_routines.h"
 #include "platform/kernel.h"
-#include "shell/window_routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-const char* const MessageCaption = "Tessaril - Message";
-const char* const ErrorCaption = "Tessaril - Error ";
-
 HMENU SV_StartMenu = 0;
 HMENU SV_MainMenu = 0;
 HMENU SV_MainMenuWindowPopup = 0;
@@ -15,8 +12,6 @@ HACCEL Acc_FileWindow = 0;
 HACCEL Acc_KernWindow = 0;
 
 uint8_t ActiveChildKind = 0;
-int ScreenWidth = 0;
-int ScreenHeight = 0;
 std::string OpenDialogMask;
 
 const char* const ProgramCursorNames[PROGRAM_CURSOR_COUNT] = {
@@ -27,8 +22,6 @@ const char* const ProgramCursorNames[PROGRAM_CURSOR_COUNT] = {
     "CUR_SHIFT_H",       "CUR_SHIFT_V",
 };
 HCURSOR ProgramCursors[PROGRAM_CURSOR_COUNT] = {};
-HCURSOR WaitCursor = 0;
-HCURSOR ArrowCursor = 0;
 
 HCURSOR ProgramCursor(const char* name) {
     for (int i = 0; i < PROGRAM_CURSOR_COUNT; ++i)
@@ -59,7 +52,3 @@ HBITMAP CharHeaderBitmaps[CHAR_HEADER_BITMAP_COUNT] = {};
 HBITMAP KernHeaderBitmaps[KERN_HEADER_BITMAP_COUNT] = {};
 
 HFONT BoldStatusFont = 0;
-HBITMAP DialogBackgroundBitmap = 0;
-HBRUSH DialogBackgroundBrush = 0;
-HHOOK HelpHookHandle = 0;
-uint8_t HelpHookBusy = 0;

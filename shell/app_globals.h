@@ -1,17 +1,15 @@
-// The shell's program-wide handles and flags: the message-box captions, the
-// menus and accelerator tables of the application, the cursors, icons and
-// header bitmaps the frame loads once for every window, the dialog
-// background brush and the F1 hook.
+// The shell's program-wide handles and flags: the menus and accelerator
+// tables of the application, the cursors, icons and header bitmaps the frame
+// loads once for every window. The handles that the lower folders read too
+// (captions, screen size, dialog background, F1 hook) are in
+// common/program_handles.h.
 #pragma once
 
+#include "common/program_handles.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>
 #include <string>
-
-extern const char* const MessageCaption; // "Tessaril - Message"
-extern const char* const ErrorCaption;   // "Tessaril - Error " (with its trailing blank)
-constexpr const char* HELP_FILE = "Tessaril.hlp";
 
 // Menus, kept for the program's life by the application object.
 extern HMENU SV_StartMenu;
@@ -25,8 +23,6 @@ extern HACCEL Acc_KernWindow;
 
 // 0 none, 1 character window, 2 kerning window.
 extern uint8_t ActiveChildKind;
-extern int ScreenWidth;
-extern int ScreenHeight;
 
 // The font Open dialog's starting folder and mask (folder + "*.pfb").
 extern std::string OpenDialogMask;
@@ -35,8 +31,6 @@ extern std::string OpenDialogMask;
 constexpr int PROGRAM_CURSOR_COUNT = 22;
 extern const char* const ProgramCursorNames[PROGRAM_CURSOR_COUNT];
 extern HCURSOR ProgramCursors[PROGRAM_CURSOR_COUNT];
-extern HCURSOR WaitCursor;
-extern HCURSOR ArrowCursor;
 // ProgramCursors by name (CUR_CROSS, ...); 0 when unknown.
 HCURSOR ProgramCursor(const char* name);
 
@@ -54,11 +48,3 @@ extern HBITMAP KernHeaderBitmaps[KERN_HEADER_BITMAP_COUNT];
 
 // The window headers' bold face "SVStatusFont"; 0 when the stock font is missing.
 extern HFONT BoldStatusFont;
-
-// The dialogs' background: a pattern brush of the bitmap DlgBkgrd.
-extern HBITMAP DialogBackgroundBitmap;
-extern HBRUSH DialogBackgroundBrush;
-
-// The message-filter hook that turns F1 into a help request.
-extern HHOOK HelpHookHandle;
-extern uint8_t HelpHookBusy;

@@ -4,20 +4,20 @@
 // dropped files) and the tiling of two or three windows.
 #include "shell/child_windows.h"
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
 #include "font/encoding_table.h"
+#include "font/outline_buffer.h"
 #include "font/type1_font.h"
-#include "outline/outline_buffer.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
 #include "shell/frame_window.h"
 #include "shell/menu_state.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 #include "shell/status_line.h"
-#include "shell/text_routines.h"
 
 #include <strings.h>
 
@@ -47,7 +47,7 @@ EditContext AskEditContext(HWND child) {
 }
 
 bool AskAbortForMemory(HWND frame) {
-    std::string text = LoadText(20306);
+    std::string text = LoadText(IDS_NO_MEMORY_FOR_WINDOW);
     int answer = BWCCMessageBox(frame, text.c_str(), MessageCaption,
                                 MB_YESNO | MB_ICONSTOP | MB_SYSTEMMODAL);
     return answer != IDNO;
@@ -72,7 +72,8 @@ bool FrameWindow::IsFileOpen(const std::string& path) {
         EditContext context = AskEditContext(hwnd);
         if (!context.Record || strcasecmp(context.Record->PfbPath.c_str(), path.c_str()) != 0)
             continue;
-        std::string text = LoadText(20308) + path + LoadText(20309);
+        std::string text =
+            LoadText(IDS_ALREADY_OPEN_BEFORE) + path + LoadText(IDS_ALREADY_OPEN_AFTER);
         int answer = BWCCMessageBox(Handle(), text.c_str(), MessageCaption,
                                     MB_OKCANCEL | MB_ICONINFORMATION);
         if (answer == IDOK)
@@ -117,7 +118,7 @@ owl::MDIChild* FrameWindow::CreateChildWindow() {
     int count = 0;
     CountCharWindows(count);
     if (count >= CHAR_WINDOW_LIMIT) {
-        std::string text = LoadText(20307);
+        std::string text = LoadText(IDS_TOO_MANY_FILES);
         BWCCMessageBox(Handle(), text.c_str(), MessageCaption,
                        MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
         return nullptr;

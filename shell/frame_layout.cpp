@@ -2,13 +2,13 @@
 // and the status line along the bottom; the toolbar's life (built hidden,
 // shown while a character window exists, rebuilt for every change of form)
 // and its buttons' way to the active child.
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
 #include "platform/user.h"
 #include "shell/frame_window.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 #include "shell/status_line.h"
-#include "shell/text_routines.h"
 #include "shell/toolbar.h"
 
 #include <strings.h>
@@ -210,7 +210,7 @@ void FrameWindow::UMToolbarDock(owl::Message& msg) {
 
 void FrameWindow::WMLButtonDown(owl::Message&) {
     SetCapture(Handle());
-    std::string text = LoadText(20323);
+    std::string text = LoadText(IDS_PREFERENCES_HINT);
     SendMessage(Handle(), UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 

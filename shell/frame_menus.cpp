@@ -1,7 +1,12 @@
 // The frame's menu bars and their state, the menu help in the status line,
 // the status panes and the frame's application-wide commands (grid, help,
 // about, memory warning).
-#include "document/edit_record.h"
+#include "common/colour_scheme.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "font/clipboard_formats.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
@@ -9,15 +14,10 @@
 #include "platform/services.h"
 #include "shell/app_globals.h"
 #include "shell/child_windows.h"
-#include "shell/clipboard_formats.h"
-#include "shell/colour_scheme.h"
 #include "shell/frame_window.h"
 #include "shell/menu_state.h"
 #include "shell/preferences_dialog.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 #include "shell/status_line.h"
-#include "shell/text_routines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -318,7 +318,7 @@ void FrameWindow::CMAbout(owl::Message&) {
 }
 
 void FrameWindow::CMMemoryWarning(owl::Message&) {
-    std::string text = LoadText(20325);
+    std::string text = LoadText(IDS_MEMORY_PROBLEMS);
     BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
 }
 
@@ -377,7 +377,7 @@ void FrameWindow::CMPrintSetup(owl::Message&) {
             ChildBuilders.PrinterSetup(*this);
         return;
     }
-    std::string text = LoadText(20324);
+    std::string text = LoadText(IDS_NO_PRINTER);
     BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 

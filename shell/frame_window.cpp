@@ -1,6 +1,12 @@
 #include "shell/frame_window.h"
 
+#include "common/colour_scheme.h"
+#include "common/dialog_base.h"
+#include "common/private_messages.h"
+#include "common/settings.h"
+#include "common/window_routines.h"
 #include "font/charstring_encoder.h"
+#include "font/clipboard_formats.h"
 #include "font/operand_stack.h"
 #include "outline/drag_feedback.h"
 #include "outline/point_transformer.h"
@@ -9,13 +15,7 @@
 #include "platform/menus.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
-#include "shell/clipboard_formats.h"
-#include "shell/colour_scheme.h"
-#include "shell/dialog_base.h"
-#include "shell/private_messages.h"
-#include "shell/settings.h"
 #include "shell/splash_window.h"
-#include "shell/window_routines.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 // children before itself and is the only creator of MDI children.
 #pragma once
 
+#include "common/private_messages.h"
 #include "platform/owl.h"
-#include "shell/private_messages.h"
 
 #include <cstdint>
 #include <string>

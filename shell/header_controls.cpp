@@ -1,12 +1,12 @@
 #include "shell/header_controls.h"
 
+#include "common/private_messages.h"
+#include "common/window_routines.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/menus.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
-#include "shell/private_messages.h"
-#include "shell/window_routines.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // frame's menus.
 #include "shell/menu_state.h"
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
 #include "platform/resource.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 
 #include <cstring>
 #include <initializer_list>

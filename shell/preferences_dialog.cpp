@@ -1,13 +1,13 @@
 #include "shell/preferences_dialog.h"
 
+#include "common/settings.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "font/encoding_table.h"
 #include "font/glyph_names.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
-#include "shell/settings.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 namespace {
 
@@ -72,16 +72,19 @@ void PrefsDialog::SetupWindow() {
     DialogBase::SetupWindow();
     HWND d = Handle();
     const Settings& s = *AppSettings;
-    Fill(d, IDC_PREFS_LISTPOS, {12001, 12002});
+    Fill(d, IDC_PREFS_LISTPOS, {IDS_PREFS_LIST_LEFT, IDS_PREFS_LIST_RIGHT});
     SendDlgItemMessage(d, IDC_PREFS_LISTPOS, CB_SETCURSEL, s.ListPos == 1 ? 1 : 0, 0);
-    Fill(d, IDC_PREFS_TOOLBAR, {12015, 12011, 12012, 12013, 12014});
+    Fill(d, IDC_PREFS_TOOLBAR,
+         {IDS_PREFS_FLOATING, IDS_PREFS_ALIGN_LEFT, IDS_PREFS_ALIGN_RIGHT, IDS_PREFS_ALIGN_UP,
+          IDS_PREFS_ALIGN_DOWN});
     int toolbar = 0;
     if (!s.BtnMoveable)
         for (int i = 0; i < 4; ++i)
             if (ToolbarEdges[i] == s.BtnStaticPos)
                 toolbar = i + 1;
     SendDlgItemMessage(d, IDC_PREFS_TOOLBAR, CB_SETCURSEL, toolbar, 0);
-    Fill(d, IDC_PREFS_COLORSET, {12021, 12023, 12022});
+    Fill(d, IDC_PREFS_COLORSET,
+         {IDS_PREFS_STANDARD_COLOURS, IDS_PREFS_BLACK_AND_WHITE, IDS_PREFS_ALTERNATIVE_COLOURS});
     int colours = s.ColorSet >= 0 && s.ColorSet <= 2 ? s.ColorSet : 0;
     SendDlgItemMessage(d, IDC_PREFS_COLORSET, CB_SETCURSEL, colours, 0);
     std::string current = " " + s.LoadCharString;

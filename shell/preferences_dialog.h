@@ -3,7 +3,7 @@
 // file at once. The frame applies the result after OK.
 #pragma once
 
-#include "shell/dialog_base.h"
+#include "common/dialog_base.h"
 
 // Control ids of the "PREFS" template.
 constexpr int IDC_PREFS_LISTPOS = 101;

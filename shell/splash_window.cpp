@@ -1,8 +1,8 @@
 #include "shell/splash_window.h"
 
+#include "common/window_routines.h"
 #include "platform/kernel.h"
 #include "platform/services.h"
-#include "shell/window_routines.h"
 
 SplashWindow::SplashWindow(owl::Window* parent, const char* caption, const char* bitmapName,
                            int lifeTime)

@@ -1,15 +1,17 @@
 #include "shell/startup.h"
 
+#include "common/text_routines.h"
+#include "common/window_routines.h"
+#include "document/spacing_dialog_values.h"
 #include "editor/char_chooser_metrics.h"
 #include "editor/editor_dialogs.h"
 #include "font/pfb_file.h"
+#include "kerning/auto_kern_mode.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
 #include "shell/main_application.h"
-#include "shell/text_routines.h"
-#include "shell/window_routines.h"
 
 #include <optional>
 #include <vector>
@@ -30,6 +32,8 @@ StartupReport RunTessaril(const StartupOptions& options) {
     StartupReport report;
 
     platform::RegisterDialogClasses();
+    ResetSpacingDialogValues();
+    AutoKernMode = 0;
     InitUtilityDefaults();
     ResetVMUsage();
     ComputeChooserCellSize();

@@ -5,14 +5,12 @@
 #pragma once
 
 #include "platform/wintypes.h"
+#include "common/private_messages.h"
 
 #include <string>
 
 constexpr DWORD STARTUP_MIN_FREE_MEMORY = 1800000;
 constexpr UINT STARTUP_MIN_FREE_RESOURCES = 10; // percent
-constexpr UINT IDS_NOT_ENOUGH_MEMORY = 20326;
-constexpr UINT IDS_LIBRARY_FAILED = 20327;
-constexpr UINT IDS_SCREEN_FONT_FAILED = 20328;
 
 struct StartupOptions {
     std::string screenFont; // the screen-font file; empty: svfonts.fon beside the program

@@ -1,11 +1,11 @@
 #include "shell/status_line.h"
 
+#include "common/settings_record.h"
+#include "common/window_routines.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/services.h"
 #include "platform/user.h"
-#include "shell/settings_record.h"
-#include "shell/window_routines.h"
 
 #include <cstring>
 

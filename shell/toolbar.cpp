@@ -1,14 +1,14 @@
 #include "shell/toolbar.h"
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
+#include "common/window_routines.h"
+#include "font/clipboard_formats.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
 #include "platform/services.h"
-#include "shell/clipboard_formats.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
-#include "shell/window_routines.h"
 
 namespace {
 

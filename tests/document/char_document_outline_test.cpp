@@ -3,6 +3,8 @@
 // outline, the save question, and the AFM metrics pass over a whole font.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
+#include "common/window_routines.h"
 #include "document/spacing_dialog_values.h"
 #include "font/charstring_encoder.h"
 #include "font/font_dictionary.h"
@@ -12,7 +14,6 @@
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/user.h"
-#include "shell/window_routines.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ TEST_F(CharDocumentOutlineTest, ViewsHearTheRedrawsInListOrderAndRebuildsDrawThe
     }
     Received().clear();
     doc->RedrawViews();
-    const UINT redraw = CharDocument::UM_REDRAWVIEW, refresh = CharDocument::UM_REFRESH;
+    const UINT redraw = UM_REDRAWVIEW, refresh = UM_REFRESH;
     EXPECT_EQ(Received(), (std::vector<std::pair<HWND, UINT>>{{v[0], redraw},
                                                               {v[0], refresh},
                                                               {v[0], refresh},
@@ -259,9 +260,8 @@ TEST_F(CharDocumentOutlineTest, ViewsHearTheRedrawsInListOrderAndRebuildsDrawThe
     ASSERT_EQ(doc->LoadCharacter("O"), 0);
     Received().clear();
     doc->RebuildViews();
-    EXPECT_EQ(Received(),
-              (std::vector<std::pair<HWND, UINT>>{{v[0], CharDocument::UM_CHARACTERCHANGED},
-                                                  {v[1], CharDocument::UM_CHARACTERCHANGED}}));
+    EXPECT_EQ(Received(), (std::vector<std::pair<HWND, UINT>>{{v[0], UM_CHARACTERCHANGED},
+                                                              {v[1], UM_CHARACTERCHANGED}}));
     ASSERT_FALSE(r.DisplayList.empty());
     // The commands' item ranges follow one another inside the list.
     int end = 0;
@@ -346,9 +346,9 @@ TEST_F(CharDocumentOutlineTest, ClassificationTellsPathsStemsAndOpenRuns) {
     }
 }
 
-TEST(SpacingDialogValues, StartValuesComeFromTheUtilityDefaults) {
+TEST(SpacingDialogValues, StartValuesComeFromTheReset) {
     SpacingDialogValues = {};
-    InitUtilityDefaults();
+    ResetSpacingDialogValues();
     EXPECT_EQ(std::vector<int16_t>(std::begin(SpacingDialogValues.Values),
                                    std::end(SpacingDialogValues.Values)),
               (std::vector<int16_t>{0, 0, 0, 100, 0, 0, 100, 0, 100, 0, 100, 0, 800}));

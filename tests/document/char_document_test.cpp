@@ -3,11 +3,11 @@
 // on copies of URW fonts and fixtures with the committed PFMs.
 #include "document/char_document.h"
 
+#include "common/private_messages.h"
 #include "font/font_files.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -266,7 +266,7 @@ bool& RefuseClose() {
     return refuse;
 }
 LRESULT ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == DocumentBase::UM_SETVIEWNUMBER)
+    if (m == UM_SETVIEWNUMBER)
         Numbers().push_back({h, w});
     if (m == WM_CLOSE && RefuseClose())
         return 0;

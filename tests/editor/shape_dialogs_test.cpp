@@ -3,8 +3,9 @@
 // and the document opening them through the editor's dialog provider.
 #include "editor/shape_dialogs.h"
 
+#include "common/edit_record.h"
+#include "common/text_routines.h"
 #include "document/document_dialogs.h"
-#include "document/edit_record.h"
 #include "editor/editor_dialogs.h"
 #include "font/tool_dialog_values.h"
 #include "platform/backend/headless.h"
@@ -12,7 +13,6 @@
 #include "platform/kernel.h"
 #include "platform/user/modal.h"
 #include "shell/app_globals.h"
-#include "shell/text_routines.h"
 
 #include <filesystem>
 #include <functional>

@@ -117,14 +117,7 @@ std::string WithoutDateLine(const std::vector<uint8_t>& b) {
 }
 
 TEST(FontFiles, EveryUrwFontOpensAndSavesWithTheSameProgramsOutlinesAndKerning) {
-    std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(UrwFontDir())) {
-        if (e.path().extension() == ".pfb") {
-            fonts.push_back(e.path());
-        }
-    }
-    std::sort(fonts.begin(), fonts.end());
-    ASSERT_EQ(fonts.size(), 35u);
+    std::vector<fs::path> fonts = tessaril_test::UrwFonts();
     for (const fs::path& src : fonts) {
         SCOPED_TRACE(src.string());
         ScratchFolder dir("urwsave");

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using tessaril_test::FixturePath;
 using tessaril_test::ScratchFolder;
 using tessaril_test::UrwFontDir;
+using tessaril_test::UrwFonts;
 
 namespace {
 
@@ -92,17 +93,6 @@ std::map<std::string, std::string> Outlines(const std::vector<uint8_t>& file) {
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return glyphs;
-}
-
-std::vector<fs::path> UrwFonts() {
-    std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(UrwFontDir())) {
-        if (e.path().extension() == ".pfb") {
-            fonts.push_back(e.path());
-        }
-    }
-    std::sort(fonts.begin(), fonts.end());
-    return fonts;
 }
 
 void ExpectSameDictionary(const FontDictionary& a, const FontDictionary& b) {
@@ -377,6 +367,10 @@ TEST(PfbFile, DictionaryLinesFollowWhatIsPresent) {
     // FontInfo counts version, FullName, FamilyName, Weight, ItalicAngle,
     // isFixedPitch and the two underline keys, not the empty Notice.
     EXPECT_NE(text.find("/FontInfo 8 dict dup begin"), std::string::npos);
+    // The font dictionary's size has room for Private, CharStrings, FID and
+    // one more; Private's counts RD, ND, NP, Erode, OtherSubrs and Subrs.
+    EXPECT_NE(text.find("\n12 dict begin"), std::string::npos);
+    EXPECT_NE(text.find("dup /Private 15 dict dup begin"), std::string::npos);
     EXPECT_NE(text.find("/ItalicAngle -12.5 def"), std::string::npos);
     size_t first = text.find("/UniqueID 4999999 def");
     ASSERT_NE(first, std::string::npos);

@@ -143,13 +143,7 @@ TEST(SubrPurge, UnprovableCallChangesNothing) {
 }
 
 TEST(SubrPurge, EveryUrwFontKeepsItsOutlinesThroughAPurgeAndSave) {
-    std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(UrwFontDir())) {
-        if (e.path().extension() == ".pfb") {
-            fonts.push_back(e.path());
-        }
-    }
-    ASSERT_EQ(fonts.size(), 35u);
+    std::vector<fs::path> fonts = tessaril_test::UrwFonts();
     for (const fs::path& src : fonts) {
         SCOPED_TRACE(src.string());
         ScratchFolder dir("purgeurw");

@@ -2,7 +2,7 @@
 // by, against stand-in documents that log every call and answer as told.
 #include "font/type1_font.h"
 
-#include "kerning/kern_window_messages.h"
+#include "common/private_messages.h"
 #include "platform/backend/headless.h"
 #include "platform/user.h"
 

@@ -1,13 +1,13 @@
 // Commands in a headless glyph view: their display items drawn, nodes,
 // handles and stem lines picked at the view's tolerance, and the XOR drag
 // feedback of lines and curves erased exactly.
+#include "common/settings_record.h"
 #include "outline/curve_command.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
 #include "outline/guide_commands.h"
 #include "outline/hint_commands.h"
 #include "outline/line_commands.h"
-#include "shell/settings_record.h"
 #include "tests/outline/outline_test_support.h"
 #include "view_fixture.h"
 

@@ -495,11 +495,9 @@ TEST(RendererAgainstFreeType, EveryUrwGlyphHasFreeTypesOutline) {
     FT_Library lib;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
     int fonts = 0, glyphs = 0, composites = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(tessaril_test::UrwFontDir())) {
-        if (entry.path().extension() != ".pfb")
-            continue;
+    for (const std::filesystem::path& urwFont : tessaril_test::UrwFonts()) {
         tessaril_test::ScratchFolder tmp("render");
-        std::filesystem::path copy = tmp.Copy(entry.path());
+        std::filesystem::path copy = tmp.Copy(urwFont);
         FT_Face face;
         ASSERT_EQ(FT_New_Face(lib, copy.c_str(), 0, &face), 0) << copy;
         EditRecord record;
@@ -517,7 +515,7 @@ TEST(RendererAgainstFreeType, EveryUrwGlyphHasFreeTypesOutline) {
             composites += !LastSeacBaseName.empty();
             std::vector<FtContour> ft = FreeTypeContours(face, gi);
             ASSERT_EQ(buffer.ContourCount, static_cast<int>(ft.size()))
-                << entry.path().filename() << " " << names[gi];
+                << urwFont.filename() << " " << names[gi];
             EXPECT_EQ(buffer.AdvanceWidth, face->glyph->metrics.horiAdvance) << names[gi];
             auto ours = Contours(buffer);
             for (size_t c = 0; c < ft.size(); ++c) {
@@ -563,12 +561,10 @@ TEST(RendererAgainstFreeType, FontsOpenedFromTheirFilesDrawAsFreeTypeReadsThem) 
     FT_Library lib;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
     int fonts = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(tessaril_test::UrwFontDir())) {
-        if (entry.path().extension() != ".pfb")
-            continue;
+    for (const std::filesystem::path& urwFont : tessaril_test::UrwFonts()) {
         tessaril_test::ScratchFolder tmp("opened");
-        std::filesystem::path pfb = tmp.Copy(entry.path());
-        tmp.Copy(tessaril_test::FixturePath("urw-pfm/" + entry.path().stem().string() + ".pfm"));
+        std::filesystem::path pfb = tmp.Copy(urwFont);
+        tmp.Copy(tessaril_test::FixturePath("urw-pfm/" + urwFont.stem().string() + ".pfm"));
         EditRecord record;
         auto opened = Type1Font::InitFontForFile(record); // makes its own dictionary
         ASSERT_EQ(LoadFontFiles(*opened, pfb.string()), 0) << pfb;
@@ -591,11 +587,11 @@ TEST(RendererAgainstFreeType, FontsOpenedFromTheirFilesDrawAsFreeTypeReadsThem) 
             a.BufferGlyphName = b.BufferGlyphName = name;
             ASSERT_EQ(ours.RenderGlyph(record, a, 10, 1), 0) << name;
             ASSERT_EQ(theirs.RenderGlyph(ftRecord, b, 10, 1), 0) << name;
-            ASSERT_EQ(Contours(a), Contours(b)) << entry.path().filename() << " " << name;
+            ASSERT_EQ(Contours(a), Contours(b)) << urwFont.filename() << " " << name;
             EXPECT_EQ(a.AdvanceWidth, b.AdvanceWidth) << name;
             ++compared;
         }
-        EXPECT_GT(compared, 100) << entry.path().filename();
+        EXPECT_GT(compared, 100) << urwFont.filename();
         ++fonts;
     }
     FT_Done_FreeType(lib);

@@ -1,6 +1,7 @@
 // The outline commands' own operations: derived moves, the operators chosen
 // from the geometry, texts, splits, merges on delete, node insertion,
 // flexes, composites, guides and blue zones, subroutine runs.
+#include "common/settings_record.h"
 #include "outline/curve_command.h"
 #include "outline/endchar_commands.h"
 #include "outline/flex_command.h"
@@ -9,7 +10,6 @@
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
 #include "outline/point_transformer.h"
-#include "shell/settings_record.h"
 #include "tests/outline/outline_test_support.h"
 
 #include <algorithm>

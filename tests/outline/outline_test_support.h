@@ -2,7 +2,7 @@
 // outline a list stands for, for the command and reader tests.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "font/charstring_encoder.h"
 #include "font/type1_font.h"
 #include "outline/charstring_reader.h"

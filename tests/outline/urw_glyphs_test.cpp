@@ -66,12 +66,7 @@ void RoundTripFont(const fs::path& src, const fs::path& pfm, Counts& counts) {
 }
 
 TEST(GlyphsReencoded, EveryUrwGlyphKeepsItsOutline) {
-    std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(UrwFontDir()))
-        if (e.path().extension() == ".pfb")
-            fonts.push_back(e.path());
-    std::sort(fonts.begin(), fonts.end());
-    ASSERT_FALSE(fonts.empty());
+    std::vector<fs::path> fonts = tessaril_test::UrwFonts();
     Counts counts;
     for (const fs::path& src : fonts)
         RoundTripFont(src, FixturePath("urw-pfm/" + src.stem().string() + ".pfm"), counts);

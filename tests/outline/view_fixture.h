@@ -2,12 +2,12 @@
 // drawing, the colour scheme built, and read-back of its client pixels.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/colour_scheme.h"
+#include "common/edit_record.h"
+#include "common/window_routines.h"
 #include "platform/backend/headless.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "shell/colour_scheme.h"
-#include "shell/window_routines.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -26,8 +26,8 @@ struct Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    // Pixels that differ from `fill`.
-    int Count(uint32_t fill) const {
+    // Number of pixels of any colour but `fill`.
+    int CountOtherThan(uint32_t fill) const {
         int n = 0;
         for (uint32_t p : pixels) {
             n += p != fill;

@@ -55,12 +55,12 @@ TEST(GdiRaster, LineToLeavesOutItsEndPixel) {
     Canvas c(20, 20);
     MoveTo(c.dc, 2, 2);
     LineTo(c.dc, 10, 2);
-    EXPECT_EQ(c.Count(kWhitePx), 8);
+    EXPECT_EQ(c.CountOtherThan(kWhitePx), 8);
     EXPECT_EQ(c.At(9, 2), kBlackPx);
     EXPECT_EQ(c.At(10, 2), kWhitePx);
     MoveTo(c.dc, 0, 5);
     LineTo(c.dc, 7, 12);
-    EXPECT_EQ(c.Count(kWhitePx), 15);
+    EXPECT_EQ(c.CountOtherThan(kWhitePx), 15);
     EXPECT_EQ(c.At(6, 11), kBlackPx);
     EXPECT_EQ(c.At(7, 12), kWhitePx);
     // A closed polyline touches each corner once.

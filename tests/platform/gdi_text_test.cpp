@@ -48,7 +48,7 @@ TEST(GdiText, TextOutDrawsCrispInTheTextColour) {
     SetTextColor(c.dc, RGB(0, 0, 255));
     TextOut(c.dc, 5, 5, "Hello", -1);
     EXPECT_GT(c.CountOf(0x000000FF), 20);
-    EXPECT_EQ(c.Count(kWhitePx), c.CountOf(0x000000FF)); // no anti-aliasing
+    EXPECT_EQ(c.CountOtherThan(kWhitePx), c.CountOf(0x000000FF)); // no anti-aliasing
 }
 
 TEST(GdiText, ExtentsGrowWithTheText) {

@@ -3,10 +3,14 @@
 // commands keep the settings, the check marks and the character windows in
 // step, and children are made only after the frame's checks. Children here
 // are small stand-ins of the two window classes.
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings.h"
+#include "common/settings_record.h"
+#include "common/window_routines.h"
 #include "font/encoding_table.h"
+#include "font/outline_buffer.h"
 #include "font/type1_font.h"
-#include "outline/outline_buffer.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -18,12 +22,8 @@
 #include "shell/child_windows.h"
 #include "shell/frame_window.h"
 #include "shell/main_application.h"
-#include "shell/private_messages.h"
-#include "shell/settings.h"
-#include "shell/settings_record.h"
 #include "shell/status_line.h"
 #include "shell/toolbar.h"
-#include "shell/window_routines.h"
 
 #include <gtest/gtest.h>
 #include <memory>

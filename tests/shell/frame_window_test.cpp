@@ -2,16 +2,16 @@
 // pictures it loads for every window, its smallest size and its close.
 #include "shell/frame_window.h"
 
+#include "common/dialog_base.h"
+#include "common/private_messages.h"
+#include "common/settings.h"
+#include "font/clipboard_formats.h"
 #include "platform/backend/headless.h"
 #include "platform/kernel.h"
 #include "platform/menus.h"
 #include "platform/user/modal.h"
 #include "shell/app_globals.h"
-#include "shell/clipboard_formats.h"
-#include "shell/dialog_base.h"
 #include "shell/main_application.h"
-#include "shell/private_messages.h"
-#include "shell/settings.h"
 #include "tests/support/test_env.h"
 
 #include <filesystem>

@@ -2,10 +2,10 @@
 // button is held, and give the focus back when a push button is released.
 #include "shell/header_controls.h"
 
+#include "common/private_messages.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/owl.h"
-#include "shell/private_messages.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,13 +3,13 @@
 // of the File menu and the grid check marks.
 #include "shell/menu_state.h"
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/settings_record.h"
 #include "platform/backend/headless.h"
 #include "platform/kernel.h"
 #include "platform/resource.h"
 #include "platform/user.h"
-#include "shell/private_messages.h"
-#include "shell/settings_record.h"
 
 #include <functional>
 #include <gtest/gtest.h>

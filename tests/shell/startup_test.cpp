@@ -3,6 +3,8 @@
 #include "shell/startup.h"
 
 #include "document/document_dialogs.h"
+#include "document/spacing_dialog_values.h"
+#include "kerning/auto_kern_mode.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -57,7 +59,12 @@ constexpr UINT QUESTION = MB_YESNO | MB_DEFBUTTON2 | MB_ICONSTOP;
 
 TEST_F(Startup, RunsToTheFrameWithoutAQuestionAndWritesTheSettings) {
     SetDocumentDialogs(nullptr);
+    AutoKernMode = AUTOKERN_PROPORTIONAL;
+    SpacingDialogValues = {};
     StartupReport report = Run();
+    // The dialogs' remembered values start afresh.
+    EXPECT_EQ(AutoKernMode, AUTOKERN_AUTO);
+    EXPECT_EQ(SpacingDialogValues.Values[3], 100);
     // The editor provides the dialogs that document operations open.
     EXPECT_NE(GetDocumentDialogs(), nullptr);
     EXPECT_EQ(report.exitCode, 0);

@@ -1,5 +1,7 @@
 #include "tests/support/test_env.h"
 
+#include "tests/support/urw_fonts.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -40,6 +42,15 @@ fs::path FixturePath(const std::string& relative) {
     return SourceDir() / "tests" / "fixtures" / relative;
 }
 
-fs::path UrwFontDir() { return "/usr/share/fonts/X11/Type1"; }
+fs::path UrwFontDir() {
+    return urw_fonts::PFB_DIR;
+}
+
+std::vector<fs::path> UrwFonts() {
+    std::vector<fs::path> fonts;
+    for (const char* name : urw_fonts::NAMES)
+        fonts.push_back(UrwFontDir() / (std::string(name) + ".pfb"));
+    return fonts;
+}
 
 } // namespace tessaril_test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tessaril_test {
 
@@ -32,7 +33,10 @@ void SetConfigHome(const std::filesystem::path& folder);
 std::filesystem::path SourceDir();
 std::filesystem::path FixturePath(const std::string& relative);
 
-// Folder of the fonts-urw-base35 Type 1 fonts.
+// Folder of the fonts-urw-base35 Type 1 fonts. Other packages put fonts
+// there too: take the fonts by name or from UrwFonts(), never by listing it.
 std::filesystem::path UrwFontDir();
+// The package's 35 PFB files, sorted by name.
+std::vector<std::filesystem::path> UrwFonts();
 
 } // namespace tessaril_test

@@ -145,11 +145,9 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
 
 std::vector<std::string> UrwFonts() {
     std::vector<std::string> stems;
-    for (const auto& e : fs::directory_iterator(UrwFontDir()))
-        if (e.path().extension() == ".pfb" &&
-            fs::exists(FixturePath("urw-pfm/" + e.path().stem().string() + ".pfm")))
-            stems.push_back(e.path().stem().string());
-    std::sort(stems.begin(), stems.end());
+    for (const fs::path& pfb : tessaril_test::UrwFonts())
+        if (fs::exists(FixturePath("urw-pfm/" + pfb.stem().string() + ".pfm")))
+            stems.push_back(pfb.stem().string());
     return stems;
 }
 

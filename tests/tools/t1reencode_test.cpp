@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using tessaril_test::FixturePath;
 using tessaril_test::ScratchFolder;
 using tessaril_test::UrwFontDir;
+using tessaril_test::UrwFonts;
 
 namespace {
 
@@ -46,17 +47,6 @@ ToolRun RunTool(const std::string& tool, const ScratchFolder& dir, const fs::pat
     std::ifstream f(err);
     r.err.assign(std::istreambuf_iterator<char>(f), {});
     return r;
-}
-
-std::vector<fs::path> UrwFonts() {
-    std::vector<fs::path> fonts;
-    for (const auto& e : fs::directory_iterator(UrwFontDir())) {
-        if (e.path().extension() == ".pfb") {
-            fonts.push_back(e.path());
-        }
-    }
-    std::sort(fonts.begin(), fonts.end());
-    return fonts;
 }
 
 struct GlyphOutline {

@@ -3,8 +3,8 @@
 // that t1roundtrip performs.
 #pragma once
 
+#include "common/settings_record.h"
 #include "document/char_document.h"
-#include "shell/settings_record.h"
 
 #include <string>
 

@@ -4,6 +4,7 @@
 // whole character, stores it and saves OUT.pfb and OUT.pfm (no AFM, unused
 // subroutines kept). Prints "refused NAME: MESSAGE" for every glyph the
 // operation refused; exits 1 when a glyph failed in any other way.
+#include "common/settings_record.h"
 #include "document/path_editing.h"
 #include "document/undo_history.h"
 #include "font/charstring_encoder.h"
@@ -12,7 +13,6 @@
 #include "outline/curve_command.h"
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
-#include "shell/settings_record.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Outline buffer: contours are counted in order within fixed room.
-#include "outline/outline_buffer.h"
+#include "font/outline_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The progress box: its bar drawn piece by piece without a message loop,
 // Cancel found by polling, other input left queued, and the activation
 // given back when it goes.
-#include "shell/progress_dialog.h"
+#include "common/progress_dialog.h"
 
+#include "common/colour_scheme.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "shell/app_globals.h"
-#include "shell/colour_scheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "shell/dialog_base.h"
+#include "common/dialog_base.h"
 
+#include "common/colour_scheme.h"
+#include "common/private_messages.h"
+#include "common/program_handles.h"
+#include "common/settings.h"
+#include "common/window_routines.h"
 #include "platform/dialogs.h"
-#include "shell/app_globals.h"
-#include "shell/colour_scheme.h"
-#include "shell/private_messages.h"
-#include "shell/settings.h"
-#include "shell/window_routines.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Text, number, date, byte-order and grey-level routines.
-#include "shell/text_routines.h"
+#include "common/text_routines.h"
 
 #include "platform/resource.h"
 

@@ -1,9 +1,9 @@
 // The colour sets, the palette and the life of the scheme's pens and brushes.
-#include "shell/colour_scheme.h"
+#include "common/colour_scheme.h"
 
+#include "common/settings_record.h"
 #include "platform/backend/headless.h"
 #include "platform/gdi.h"
-#include "shell/settings_record.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // identification rule and value forms, writing all thirteen sections or only
 // AutoUpdateIniFile, and the recent-file list. Each test has its own
 // configuration folder.
-#include "shell/settings.h"
+#include "common/settings.h"
 
 #include "platform/kernel.h"
 #include "tests/support/test_env.h"
@@ -163,6 +163,162 @@ TEST_F(SettingsTest, CutsTextFieldsToTheirLength) {
     ASSERT_EQ(store.LoadSettings(), 0);
     EXPECT_EQ(s.PreviewString, "abcdefghijklmnopqrst");
     EXPECT_EQ(s.LoadCharString.size(), 40u) << "20 characters of two bytes each";
+}
+
+// Every key of the file in the order a save writes it: the value a file
+// gives, and the value the save writes back (null: not in the given file, or
+// never written).
+struct KeyCase {
+    const char* section;
+    const char* key;
+    const char* given;
+    const char* written;
+};
+
+const KeyCase kEveryKey[] = {
+    {"Tessaril", "Identification", "tessaril configuration file", "Tessaril Configuration File"},
+    {"Tessaril", "Version", "1.5", "2.0"},
+    {"Tessaril", "WndPosX", "17", "17"},
+    {"Tessaril", "WndPosY", "23", "23"},
+    {"Tessaril", "WndWidth", "801", "801"},
+    {"Tessaril", "WndHeight", "602", "602"},
+    {"Tessaril", "WndState", "minimized", "Minimized"},
+    {"Tessaril", "RasterOn", "TRUE", "true"},
+    {"Tessaril", "RasterWidth", "25", "25"},
+    {"Tessaril", "RasterOriginX", "-3", "-3"},
+    {"Tessaril", "RasterOriginY", "4", "4"},
+    {"Tessaril", "UndoSteps", "42", "42"},
+    {"Tessaril", "PreviewString", "Quick Fox", "Quick Fox"},
+    {"Layout", "ListPos", "Right", "right"},
+    {"Layout", "ColorSet", "b&w", "B&W"},
+    {"Layout", "BtnMoveable", "true", "true"},
+    {"Layout", "BtnStaticPos", "BOTTOM", "bottom"},
+    {"Layout", "ScrollBars", "true", "true"},
+    {"Layout", "Scales", "true", "true"},
+    {"Layout", "HelpLines", "false", "false"},
+    {"Layout", "Stems", "no", "false"},
+    {"Layout", "Blues", "true", "true"},
+    {"Layout", "AbsComCoords", "true", "true"},
+    {"Layout", "StatusLine", "false", "false"},
+    {"AltColors", "CharFill", "1,2,3", "1,2,3"},
+    {"AltColors", "CharFillBorder", "4, 5 ,6", "4,5,6"},
+    {"AltColors", "Active", "7,8,9", "7,8,9"},
+    {"AltColors", "Outline", "10,11,12", "10,11,12"},
+    {"AltColors", "StartDot", "13,14,15", "13,14,15"},
+    {"AltColors", "OutineDot", "16,17,18", "16,17,18"},
+    {"AltColors", "BezierDot", "19,20,21", "19,20,21"},
+    {"AltColors", "StemDot", "22,23,24", "22,23,24"},
+    {"AltColors", "Stem", "25,26,27", "25,26,27"},
+    {"AltColors", "Area", "28,29,30", "28,29,30"},
+    {"AltColors", "Border", "31,32,33", "31,32,33"},
+    {"AltColors", "Fontbox", "34,35,36", "34,35,36"},
+    {"AltColors", "FontboxBorder", "37,38,39", "37,38,39"},
+    {"AltColors", "BkGrdChar", "40,41,42", "40,41,42"},
+    {"AltColors", "BkGrdCharBorder", "43,44,45", "43,44,45"},
+    {"AltColors", "BkGrdCharBmp", "46,47,48", "46,47,48"},
+    {"AltColors", "BkGrdCharBmpArea", "256,257,258", "0,1,2"},
+    {"StartOptions", "AutoFileOpen", "true", "true"},
+    {"StartOptions", "AutoCharOpen", "true", "true"},
+    {"StartOptions", "FillModeOn", "false", "false"},
+    {"StartOptions", "LoadCharString", "Aring", "Aring"},
+    {"SaveOptions", "RequestCharSave", "true", "true"},
+    {"SaveOptions", "RequestFileSave", "false", "false"},
+    {"SaveOptions", "AutoUpdateIniFile", "True", "true"},
+    {"SaveOptions", "ExpandFileName", "false", "false"},
+    {"SaveOptions", "ComputeFontbox", "true", "true"},
+    {"SaveOptions", "ComputeHelplines", "true", "true"},
+    {"SaveOptions", "MakeAFMFile", "true", "true"},
+    {"SaveOptions", "RemoveUnusedSubrs", "false", "false"},
+    {"SaveOptions", "CopyrightPFB", "Drawn by hand", nullptr},
+    {"SaveOptions", "CopyrightPFM", "Spaced by hand", nullptr},
+    {"Files", "OldFiles", "5", "5"},
+    {"Files", "OldFile1", "/f/One.pfb", "/f/One.pfb"},
+    {"Files", "OldFile2", "/f/two.pfb", "/f/two.pfb"},
+    {"Files", "OldFile3", "/f/three.pfb", "/f/three.pfb"},
+    {"Files", "OldFile4", "/f/four.pfb", "/f/four.pfb"},
+    {"Files", "OldFile5", "/f/five.pfb", "/f/five.pfb"},
+    {"Kerning", "KernStepWidth", "20", "20"},
+    {"Kerning", "RelTeststringHeight", "400", "400"},
+    {"Kerning", "KernPairTop", "true", "true"},
+    {"Kerning", "AutoTeststringAdjust", "false", "false"},
+    {"Kerning", "TestString1", "Sample one", "Sample one"},
+    {"Kerning", "TestString2", "Sample two", "Sample two"},
+    {"Kerning", "TestString3", "Sample three", "Sample three"},
+    {"Kerning", "TestString4", "Sample four", "Sample four"},
+    {"Kerning", "TestString5", "Sample five", "Sample five"},
+    {"Kerning", "TestString6", "Sample six", "Sample six"},
+    {"Kerning", "TestString7", "Sample seven", "Sample seven"},
+    {"Kerning", "TestString8", "Sample eight", "Sample eight"},
+    {"Kerning", "TestString9", "Sample nine", "Sample nine"},
+    {"Kerning", "TestString10", "Sample ten", "Sample ten"},
+    {"Kerning", "KrnPath", "/k/Kern/", "/k/Kern/"},
+    {"Kerning", "KrnFormat", "pfm", "PFM"},
+    {"Hinting", "MaxTipLength", nullptr, "2"},
+    {"Hinting", "MinPlateauLength", nullptr, "40"},
+    {"Hinting", "Smoothness", nullptr, "5"},
+    {"Printer", "CharSizeMode", "units1000", "Units1000"},
+    {"Printer", "CharSizeCap", "111", "111"},
+    {"Printer", "CharSize1000", "222", "222"},
+    {"Printer", "StringSizeMode", "capheight", "CapHeight"},
+    {"Printer", "StringSizeCap", "33", "33"},
+    {"Printer", "StringSize1000", "44", "44"},
+    {"Printer", "FillChar", "false", "false"},
+    {"Printer", "Crosses", "false", "false"},
+    {"Printer", "ComDots", "false", "false"},
+    {"Printer", "HelpDots", "true", "true"},
+    {"Printer", "Helplines", "false", "false"},
+    {"Printer", "Stems", "false", "false"},
+    {"Printer", "Coords", "false", "false"},
+    {"Printer", "Kerning", "false", "false"},
+    {"Printer", "FillPattern", "50", "50"},
+    {"CharImport", "ImportPath", "/i/Drawings/", "/i/Drawings/"},
+    {"CharImport", "ScaleFromUnits", "2", "2"},
+    {"CharImport", "ScaleFromValue", "150", "150"},
+    {"CharImport", "ScaleToUnits", "3", "3"},
+    {"CharImport", "ScaleToValue", "900", "900"},
+    {"CharImport", "ZeroShift", "false", "false"},
+    {"CharImport", "SetHSBW", "false", "false"},
+    {"CharImport", "DelPaths", "false", "false"},
+    {"CharImport", "GuideObjects", "true", "true"},
+    {"CharExport", "AIFormat", "tif", "TIF"},
+    {"CharExport", "Crosses", "false", "false"},
+    {"CharExport", "Helplines", "true", "true"},
+    {"CharExport", "Stems", "true", "true"},
+    {"CharExport", "hsbw", "true", "true"},
+    {"CharExport", "RelBmpSize", "500", "500"},
+    {"Background", "BmpPath", "/b/Scans/", "/b/Scans/"},
+    {"Background", "BmpFormat", "tif", "TIF"},
+    {"Tracing", "LineTolerance", "7", "7"},
+    {"Tracing", "CurveTolerance", "8", "8"},
+    {"Tracing", "MinSize", "9", "9"},
+    {"Tracing", "Smoothing", "3", "3"},
+};
+
+// The file of the cases, one section after another in their order.
+std::string FileOf(bool written) {
+    std::string text;
+    std::string section;
+    for (const KeyCase& c : kEveryKey) {
+        const char* value = written ? c.written : c.given;
+        if (value == nullptr)
+            continue;
+        if (section != c.section) {
+            text += (text.empty() ? "[" : "\n[") + std::string(c.section) + "]\n";
+            section = c.section;
+        }
+        text += std::string(c.key) + "=" + value + "\n";
+    }
+    return text;
+}
+
+TEST_F(SettingsTest, EveryKeyReadIsWrittenBackInItsPlaceAndForm) {
+    WriteIni(FileOf(false));
+    ASSERT_EQ(store.LoadSettings(), 0);
+    EXPECT_EQ(s.CopyrightPFB, "Drawn by hand") << "read, never written";
+    EXPECT_EQ(s.CopyrightPFM, "Spaced by hand");
+    fs::remove(IniPath());
+    ASSERT_EQ(store.SaveSettings(), 0);
+    EXPECT_EQ(ReadIni(), FileOf(true));
 }
 
 TEST_F(SettingsTest, WithoutAutoUpdateOnlyThatKeyIsWritten) {

@@ -1,7 +1,7 @@
 // The dialog base: placement and remembered positions, the numeric edit
 // texts and steppers driven by up-down button notifications (and by real
 // presses on the spin button), and F1 reaching the dialog's Help button.
-#include "shell/dialog_base.h"
+#include "common/dialog_base.h"
 
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"

@@ -286,7 +286,9 @@ constexpr UINT TB_FREEHAND = 10921;
 constexpr UINT TB_FLIP = 10922;
 
 // Undo step names: string ids of the name each undoable step shows in the
-// Edit menu.
+// Edit menu; UNDO_NONE is the "no step" text and UNDO_DRAWPATH the drawing
+// tools' step, which no command records.
+constexpr UINT UNDO_NONE = 11200;
 constexpr UINT UNDO_MOVE = 11201;
 constexpr UINT UNDO_INSERT_PATH = 11207;
 constexpr UINT UNDO_REVERSE_PATH = 11208;
@@ -299,6 +301,7 @@ constexpr UINT UNDO_CHANGE = 11214;
 constexpr UINT UNDO_HINTING = 11215;
 constexpr UINT UNDO_SPACING = 11216;
 constexpr UINT UNDO_SMALL_CAPS = 11217;
+constexpr UINT UNDO_DRAWPATH = 11219;
 constexpr UINT UNDO_OUTLINE = 11220;
 constexpr UINT UNDO_OVERLAPS = 11221;
 constexpr UINT UNDO_KNIFE = 11222;
@@ -314,3 +317,44 @@ constexpr UINT PROGRESS_SMALL_CAPS = 11006;
 constexpr UINT PROGRESS_DECOMPOSE = 11007;
 constexpr UINT PROGRESS_OUTLINE = 11010;
 constexpr UINT PROGRESS_MATCH_SPACING = 11011;
+
+// String ids of the texts and messages the program loads by number. The
+// resource script reads them from here, so code and script share the names.
+constexpr UINT IDS_INI_FILE = 10000; // the settings file's name
+constexpr UINT IDS_PREFS_LIST_LEFT = 12001;
+constexpr UINT IDS_PREFS_LIST_RIGHT = 12002;
+constexpr UINT IDS_PREFS_ALIGN_LEFT = 12011;
+constexpr UINT IDS_PREFS_ALIGN_RIGHT = 12012;
+constexpr UINT IDS_PREFS_ALIGN_UP = 12013;
+constexpr UINT IDS_PREFS_ALIGN_DOWN = 12014;
+constexpr UINT IDS_PREFS_FLOATING = 12015;
+constexpr UINT IDS_PREFS_STANDARD_COLOURS = 12021;
+constexpr UINT IDS_PREFS_ALTERNATIVE_COLOURS = 12022;
+constexpr UINT IDS_PREFS_BLACK_AND_WHITE = 12023;
+constexpr UINT IDS_TEST_STRING = 20101; // + n: the default of sample text n + 1 (n = 1..9)
+constexpr UINT IDS_NO_MEMORY_FOR_WINDOW = 20306;
+constexpr UINT IDS_TOO_MANY_FILES = 20307;
+constexpr UINT IDS_ALREADY_OPEN_BEFORE = 20308; // the text before the path
+constexpr UINT IDS_ALREADY_OPEN_AFTER = 20309;  // and after it
+constexpr UINT IDS_PREFERENCES_HINT = 20323;
+constexpr UINT IDS_NO_PRINTER = 20324;
+constexpr UINT IDS_MEMORY_PROBLEMS = 20325;
+constexpr UINT IDS_NOT_ENOUGH_MEMORY = 20326;
+constexpr UINT IDS_LIBRARY_FAILED = 20327;
+constexpr UINT IDS_SCREEN_FONT_FAILED = 20328;
+constexpr UINT IDS_PFB_NOT_FOUND = 20334;
+constexpr UINT IDS_PFB_TOO_LARGE = 20335;
+constexpr UINT IDS_PFM_NOT_FOUND = 20336;
+constexpr UINT IDS_PFB_INVALID = 20338;
+constexpr UINT IDS_EEXEC_TOO_LONG = 20339;
+constexpr UINT IDS_FONT_NOT_OPENED = 20341;
+constexpr UINT IDS_MULTIPLE_MASTER = 20342;
+constexpr UINT IDS_SUBRS_REMOVED = 20348;
+constexpr UINT IDS_SUBR_REMOVED = 20350;
+constexpr UINT IDS_NO_UNUSED_SUBR = 20351;
+constexpr UINT IDS_SAVE_CHARACTER = 20366;
+constexpr UINT IDS_FUNCTION_FAILED = 20506;
+constexpr UINT IDS_SHAPE_BAD_WIDTH = 20507;
+constexpr UINT IDS_SHAPE_BAD_HEIGHT = 20508;
+constexpr UINT IDS_SHAPE_BAD_ROUNDING = 20509;
+constexpr UINT IDS_SHAPE_BAD_RADIUS = 20510;

@@ -1,4 +1,4 @@
-#include "shell/clipboard_formats.h"
+#include "font/clipboard_formats.h"
 
 #include "font/encoding_table.h"
 #include "font/glyph_program.h"

@@ -1,6 +1,6 @@
 // The program's options in one plain record (`Settings`, one instance
 // reached through `AppSettings`); every folder reads it. The store that
-// fills it from TESSARIL.INI and writes it back is in shell/settings.h.
+// fills it from TESSARIL.INI and writes it back is in common/settings.h.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,13 @@
 // Window, drawing and system routines shared by every window of the program.
-#include "shell/window_routines.h"
+#include "common/window_routines.h"
 
-#include "document/spacing_dialog_values.h"
-#include "kerning/auto_kern_mode.h"
+#include "common/colour_scheme.h"
+#include "common/settings_record.h"
+#include "common/text_routines.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/colour_scheme.h"
-#include "shell/settings_record.h"
-#include "shell/text_routines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,8 +321,6 @@ void DetectWindowsVersion() {
 }
 
 void InitUtilityDefaults() {
-    ResetSpacingDialogValues();
-    AutoKernMode = 0;
     NoNameCounter = 0;
     DetectWindowsVersion();
 }

@@ -1,4 +1,4 @@
-#include "shell/file_dialog_base.h"
+#include "common/file_dialog_base.h"
 
 #include "platform/dialogs.h"
 #include "platform/kernel.h"

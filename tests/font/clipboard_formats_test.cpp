@@ -1,7 +1,7 @@
 // Each private clipboard format round-tripped, the merge of pasted kern
 // tables, the bitmap and Illustrator text, refusals that change nothing, and
 // the clipboard left empty when the object ends.
-#include "shell/clipboard_formats.h"
+#include "font/clipboard_formats.h"
 
 #include "font/encoding_table.h"
 #include "font/glyph_program.h"

@@ -1,5 +1,5 @@
 // Outline buffer: fixed room for points and contour counts, filled in order.
-#include "outline/outline_buffer.h"
+#include "font/outline_buffer.h"
 
 OutlineBuffer::OutlineBuffer()
     : Points(OUTLINE_MAX_POINTS), ContourPointCounts(OUTLINE_MAX_CONTOURS, 0) {}

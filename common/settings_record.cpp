@@ -1,4 +1,4 @@
 // The settings record's one pointer.
-#include "shell/settings_record.h"
+#include "common/settings_record.h"
 
 Settings* AppSettings = nullptr;

@@ -1,7 +1,7 @@
 // The file-name dialog: folders and files listed with a mask, folders and
 // masks typed into the name entered, the default extension, double clicks
 // and the OK button following the name edit.
-#include "shell/file_dialog_base.h"
+#include "common/file_dialog_base.h"
 
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"

@@ -1,13 +1,12 @@
 // Glyph-view mapping numbers, grid snap, the Shift constraint, the Escape
 // poll, window placement and the host queries.
-#include "shell/window_routines.h"
+#include "common/window_routines.h"
 
-#include "kerning/auto_kern_mode.h"
+#include "common/settings_record.h"
 #include "platform/backend/headless.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/settings_record.h"
 #include "tests/support/test_env.h"
 
 #include <filesystem>
@@ -300,10 +299,8 @@ TEST_F(WindowRoutines, VersionClassesAndTheNewerSystemLayout) {
     EXPECT_EQ(WindowsVersionClass, 4);
     EXPECT_EQ(CountFiles((windir / "*").string()), 4); // ".", "..", config, system32
 
-    AutoKernMode = 1;
     NoNameCounter = 7;
     InitUtilityDefaults();
-    EXPECT_EQ(AutoKernMode, 0);
     EXPECT_EQ(NoNameCounter, 0);
     EXPECT_EQ(WindowsVersionClass, 4);
     platform::SetVersionOverride(std::nullopt);

@@ -3,14 +3,14 @@
 // back; keeps the recent-file list. One instance, `AppSettingsStore`.
 #pragma once
 
+#include "common/settings_record.h"
 #include "platform/wintypes.h"
-#include "shell/settings_record.h"
+#include "common/private_messages.h"
 
 #include <memory>
 #include <string>
 
-// The configuration file's name and its identification.
-constexpr UINT IDS_INI_FILE = 10000;
+// The configuration file's identification.
 constexpr const char* INI_IDENTIFICATION = "Tessaril Configuration File";
 
 class SettingsStore {

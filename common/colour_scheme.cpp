@@ -1,9 +1,9 @@
 // The colour scheme: role colours of the three sets, the palette, pens and brushes.
-#include "shell/colour_scheme.h"
+#include "common/colour_scheme.h"
 
+#include "common/settings_record.h"
+#include "common/window_routines.h"
 #include "platform/user.h"
-#include "shell/settings_record.h"
-#include "shell/window_routines.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,10 +1,10 @@
-#include "shell/progress_dialog.h"
+#include "common/progress_dialog.h"
 
+#include "common/colour_scheme.h"
+#include "common/program_handles.h"
+#include "common/window_routines.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
-#include "shell/app_globals.h"
-#include "shell/colour_scheme.h"
-#include "shell/window_routines.h"
 
 ProgressDialog::ProgressDialog(owl::Window* parent, const char* templateName,
                                DialogPosition* position)

@@ -5,7 +5,7 @@
 // the classification of the Windows version.
 #pragma once
 
-#include "document/edit_record.h"
+#include "common/edit_record.h"
 #include "platform/user.h"
 #include "platform/wintypes.h"
 
@@ -72,6 +72,5 @@ int CountFiles(const std::string& pathMask);
 int ReadAtmPfbDir(std::string& buffer);
 int ReadAtmPfmDir(std::string& buffer);
 void DetectWindowsVersion();
-// Start values of the unit: AutoKernMode and NoNameCounter cleared, the
-// version detected.
+// Start values of the unit: NoNameCounter cleared, the version detected.
 void InitUtilityDefaults();

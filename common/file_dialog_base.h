@@ -4,7 +4,7 @@
 // mask and, once the user confirms a file, its full path.
 #pragma once
 
-#include "shell/dialog_base.h"
+#include "common/dialog_base.h"
 
 #include <string>
 

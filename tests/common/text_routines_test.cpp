@@ -1,5 +1,5 @@
 // Text and number routines.
-#include "shell/text_routines.h"
+#include "common/text_routines.h"
 
 #include <gtest/gtest.h>
 

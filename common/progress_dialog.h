@@ -2,7 +2,7 @@
 // without a message loop and a Cancel button that the operation polls.
 #pragma once
 
-#include "shell/dialog_base.h"
+#include "common/dialog_base.h"
 
 constexpr int ID_PROGRESS_BAR = 151;
 
