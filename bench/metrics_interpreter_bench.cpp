@@ -78,8 +78,7 @@ struct BenchFont {
             if (g >= 26 && g % 10 == 0) {
                 for (int v : {0, 100, 200, 'A' + g % 26, int('B')})
                     e.EncodeNumber(v);
-                e.EncodeOperator(CS_ESCAPE);
-                e.EncodeOperator(CS_SEAC - CS_ESCAPED);
+                e.EncodeOperatorCode(CS_SEAC);
             }
             e.EncodeOperator(CS_CLOSEPATH);
             e.EncodeOperator(CS_ENDCHAR);

@@ -4,65 +4,6 @@
 #include <cmath>
 #include <limits>
 
-std::string CharstringOperatorName(int op) {
-    switch (op) {
-    case CS_HSTEM:
-        return "hstem";
-    case CS_VSTEM:
-        return "vstem";
-    case CS_VMOVETO:
-        return "vmoveto";
-    case CS_RLINETO:
-        return "rlineto";
-    case CS_HLINETO:
-        return "hlineto";
-    case CS_VLINETO:
-        return "vlineto";
-    case CS_RRCURVETO:
-        return "rrcurveto";
-    case CS_CLOSEPATH:
-        return "closepath";
-    case CS_CALLSUBR:
-        return "callsubr";
-    case CS_RETURN:
-        return "return";
-    case CS_HSBW:
-        return "hsbw";
-    case CS_ENDCHAR:
-        return "endchar";
-    case CS_RMOVETO:
-        return "rmoveto";
-    case CS_HMOVETO:
-        return "hmoveto";
-    case CS_VHCURVETO:
-        return "vhcurveto";
-    case CS_HVCURVETO:
-        return "hvcurveto";
-    case CS_DOTSECTION:
-        return "dotsection";
-    case CS_VSTEM3:
-        return "vstem3";
-    case CS_HSTEM3:
-        return "hstem3";
-    case CS_SEAC:
-        return "seac";
-    case CS_SBW:
-        return "sbw";
-    case CS_DIV:
-        return "div";
-    case CS_CALLOTHERSUBR:
-        return "callothersubr";
-    case CS_POP:
-        return "pop";
-    case CS_SETCURRENTPOINT:
-        return "setcurrentpoint";
-    default:
-        if (op >= CS_ESCAPED)
-            return "escape" + std::to_string(op - CS_ESCAPED);
-        return "op" + std::to_string(op);
-    }
-}
-
 int CharstringInterpreter::PopInt() {
     double v = Ops.PopOperand();
     if (std::isnan(v))
@@ -101,16 +42,16 @@ int CharstringInterpreter::RunComponent(const GlyphProgram& component) {
 int CharstringInterpreter::RunProgram(const GlyphProgram& program, int depth) {
     CharstringCursor cursor(program);
     while (!Stopped) {
-        CharstringToken t = cursor.Next();
+        DecodedToken t = cursor.Next();
         switch (t.kind) {
-        case CharstringToken::End:
+        case DecodedToken::End:
             return 0;
-        case CharstringToken::Truncated:
+        case DecodedToken::Truncated:
             return CS_ERROR_TRUNCATED;
-        case CharstringToken::Number:
+        case DecodedToken::Number:
             Ops.PushOperand(t.number);
             continue;
-        case CharstringToken::Operator:
+        case DecodedToken::Operator:
             break;
         }
         OperatorRead(t.op);

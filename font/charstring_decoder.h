@@ -5,41 +5,11 @@
 // they can never disagree about what a charstring says.
 #pragma once
 
+#include "font/charstring_operators.h"
 #include "font/glyph_program.h"
 #include "font/operand_stack.h"
 
 #include <cstdint>
-#include <string>
-
-// Operator codes: 0..31 as the byte stands; an escaped operator 12 e has
-// the code CS_ESCAPED + e.
-constexpr int CS_HSTEM = 1;
-constexpr int CS_VSTEM = 3;
-constexpr int CS_VMOVETO = 4;
-constexpr int CS_RLINETO = 5;
-constexpr int CS_HLINETO = 6;
-constexpr int CS_VLINETO = 7;
-constexpr int CS_RRCURVETO = 8;
-constexpr int CS_CLOSEPATH = 9;
-constexpr int CS_CALLSUBR = 10;
-constexpr int CS_RETURN = 11;
-constexpr int CS_ESCAPE = 12;
-constexpr int CS_HSBW = 13;
-constexpr int CS_ENDCHAR = 14;
-constexpr int CS_RMOVETO = 21;
-constexpr int CS_HMOVETO = 22;
-constexpr int CS_VHCURVETO = 30;
-constexpr int CS_HVCURVETO = 31;
-constexpr int CS_ESCAPED = 32;
-constexpr int CS_DOTSECTION = CS_ESCAPED + 0;
-constexpr int CS_VSTEM3 = CS_ESCAPED + 1;
-constexpr int CS_HSTEM3 = CS_ESCAPED + 2;
-constexpr int CS_SEAC = CS_ESCAPED + 6;
-constexpr int CS_SBW = CS_ESCAPED + 7;
-constexpr int CS_DIV = CS_ESCAPED + 12;
-constexpr int CS_CALLOTHERSUBR = CS_ESCAPED + 16;
-constexpr int CS_POP = CS_ESCAPED + 17;
-constexpr int CS_SETCURRENTPOINT = CS_ESCAPED + 33;
 
 // Errors that end the interpretation of a glyph.
 constexpr int CS_ERROR_BAD_SUBR = -11;    // negative, past the last or unfilled subroutine
@@ -54,7 +24,9 @@ constexpr int FLEX_START_SUBR = 1;
 constexpr int FLEX_POINT_SUBR = 2;
 constexpr int HINT_REPLACEMENT_SUBR = 3;
 
-struct CharstringToken {
+// One token as the cursor reads it (the subroutine purge keeps tokens of
+// its own, `CharstringToken`).
+struct DecodedToken {
     enum Kind : uint8_t { Number, Operator, End, Truncated };
     Kind kind = End;
     int32_t number = 0; // Number: the value as encoded (32-bit)
@@ -98,7 +70,7 @@ class CharstringCursor {
         : Data(bytes), Length(bytes ? length : 0), Pos(start) {}
     explicit CharstringCursor(const GlyphProgram& program)
         : CharstringCursor(program.Bytes(), program.Bytes() ? program.Length() : 0) {}
-    CharstringToken Next();
+    DecodedToken Next();
     int Position() const { return Pos; }
     bool AtEnd() const { return Pos >= Length; }
 
@@ -108,59 +80,57 @@ class CharstringCursor {
     int Pos;
 };
 
-inline CharstringToken CharstringCursor::Next() {
-    CharstringToken t;
+inline DecodedToken CharstringCursor::Next() {
+    DecodedToken t;
     t.offset = Pos;
     if (Pos >= Length) {
-        t.kind = CharstringToken::End;
+        t.kind = DecodedToken::End;
         return t;
     }
     uint8_t v = Data[Pos];
     if (v >= 32) {
         int n = DecodeNumber(Data + Pos, Length - Pos, t.number);
         if (n == 0) {
-            t.kind = CharstringToken::Truncated;
+            t.kind = DecodedToken::Truncated;
             t.size = Length - Pos;
             Pos = Length;
             return t;
         }
-        t.kind = CharstringToken::Number;
+        t.kind = DecodedToken::Number;
         t.size = n;
         Pos += n;
         return t;
     }
     if (v == CS_ESCAPE) {
         if (Pos + 1 >= Length) {
-            t.kind = CharstringToken::Truncated;
+            t.kind = DecodedToken::Truncated;
             t.size = 1;
             Pos = Length;
             return t;
         }
-        t.kind = CharstringToken::Operator;
+        t.kind = DecodedToken::Operator;
         t.op = CS_ESCAPED + Data[Pos + 1];
         t.size = 2;
         Pos += 2;
         return t;
     }
-    t.kind = CharstringToken::Operator;
+    t.kind = DecodedToken::Operator;
     t.op = v;
     t.size = 1;
     Pos += 1;
     return t;
 }
 
-// The operator's name as the Type 1 format spells it ("rlineto", "seac");
-// "escape" followed by its number for an unknown escaped operator and
-// "op" followed by the byte for an unknown one.
-std::string CharstringOperatorName(int op);
-
 // Base of every charstring interpreter: runs a program token by token,
 // pushes numbers onto the operand stack, runs callsubr (with the limits),
 // return, div, and seac components through RunComponent; every other
-// operator goes to Operator().
+// operator goes to Operator(). Every interpreter holds its own operand
+// stack: a run never shares it with another one that may start while it is
+// under way (a repaint inside a modal loop renders while a reader is in the
+// middle of a glyph).
 class CharstringInterpreter {
   public:
-    explicit CharstringInterpreter(OperandStack& operands) : Ops(operands) {}
+    CharstringInterpreter() = default;
     virtual ~CharstringInterpreter() = default;
 
     // Interprets a glyph program; 0 or a CS_ERROR_* code.
@@ -195,8 +165,13 @@ class CharstringInterpreter {
     // Operands as the 16-bit and integer values that fields and codes take.
     int16_t PopInt16() { return RoundToInt16(Ops.PopOperand()); }
     int PopInt();
+    // Takes the operands of an operator the interpreter does not act on.
+    void DropOperands(int op) {
+        for (int i = CharstringOperandCount(op); i > 0; --i)
+            Ops.PopOperand();
+    }
 
-    OperandStack& Ops;
+    OperandStack Ops;
     bool InComponent = false;
 
   private:

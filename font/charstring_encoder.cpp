@@ -67,6 +67,16 @@ void CharstringEncoder::EncodeOperator(int code) {
     Append(&b, 1);
 }
 
+void CharstringEncoder::EncodeOperatorCode(int code) {
+    if (code < 0 || code >= CS_CODE_LIMIT)
+        return;
+    if (code >= CS_ESCAPED) {
+        EncodeOperator(CS_ESCAPE);
+        code -= CS_ESCAPED;
+    }
+    EncodeOperator(code);
+}
+
 int CharstringEncoder::StoreEncoded(GlyphProgram& program) const {
     if (Overflowed)
         return -1;

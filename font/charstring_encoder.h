@@ -3,6 +3,7 @@
 // `Encoder`, used by one encoding pass at a time.
 #pragma once
 
+#include "font/charstring_operators.h"
 #include "font/glyph_program.h"
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class CharstringEncoder {
     // other codes are ignored; a byte past MAX_PROGRAM_BYTES marks the
     // charstring too long.
     void EncodeOperator(int code);
+    // Appends an operator by its CS_* code: its byte, or the escape and its
+    // number; codes outside the format's range are ignored.
+    void EncodeOperatorCode(int code);
     // Replaces the program's bytes by the charstring built so far. A charstring
     // that grew too long is refused with -1 and the program keeps its bytes.
     int StoreEncoded(GlyphProgram& program) const;

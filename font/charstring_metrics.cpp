@@ -12,8 +12,7 @@ namespace {
 class MetricsInterpreter : public CharstringInterpreter {
   public:
     enum class Mode { Metrics, Scan };
-    MetricsInterpreter(Type1Font& font, Mode mode)
-        : CharstringInterpreter(Operands), Font(font), WhatFor(mode) {}
+    MetricsInterpreter(Type1Font& font, Mode mode) : Font(font), WhatFor(mode) {}
 
   protected:
     const GlyphProgram* Subroutine(int number) override {
@@ -43,15 +42,15 @@ class MetricsInterpreter : public CharstringInterpreter {
         switch (op) {
         case CS_HSTEM:
         case CS_VSTEM:
-            Ops.PopOperand();
-            Ops.PopOperand();
+        case CS_VSTEM3:
+        case CS_HSTEM3:
+            DropOperands(op);
             return Step::Continue;
         case CS_ENDCHAR:
             return Step::Stop;
         case CS_HSBW:
             if (Font.InSeacPart) {
-                Ops.PopOperand();
-                Ops.PopOperand();
+                DropOperands(op);
                 return Step::Continue;
             }
             Font.MetricsWidthX = PopInt16();
@@ -59,8 +58,7 @@ class MetricsInterpreter : public CharstringInterpreter {
             return WhatFor == Mode::Metrics ? Step::Stop : Step::Continue;
         case CS_SBW:
             if (Font.InSeacPart) {
-                for (int i = 0; i < 4; ++i)
-                    Ops.PopOperand();
+                DropOperands(op);
                 return Step::Continue;
             }
             Ops.PopOperand(); // wy
@@ -68,11 +66,6 @@ class MetricsInterpreter : public CharstringInterpreter {
             Ops.PopOperand(); // sby
             Font.MetricsSidebearingX = PopInt16();
             return WhatFor == Mode::Metrics ? Step::Stop : Step::Continue;
-        case CS_VSTEM3:
-        case CS_HSTEM3:
-            for (int i = 0; i < 6; ++i)
-                Ops.PopOperand();
-            return Step::Continue;
         case CS_SEAC: {
             int achar = PopInt();
             int bchar = PopInt();
@@ -94,8 +87,7 @@ class MetricsInterpreter : public CharstringInterpreter {
             return Step::Continue;
         }
         case CS_CALLOTHERSUBR:
-            Ops.PopOperand(); // othersubr number
-            Ops.PopOperand(); // argument count; the arguments stay
+            DropOperands(op); // its number and argument count; the arguments stay
             return Step::Continue;
         default:
             return Step::Continue;

@@ -1,10 +1,12 @@
 #include "font/dump_files.h"
 
+#include "font/charstring_decoder.h"
 #include "font/encoding_table.h"
 #include "font/file_io.h"
 #include "font/font_dictionary.h"
 #include "font/pfm_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -35,102 +37,30 @@ std::string RightAligned(long v, int width) {
     return t;
 }
 
-const char* OperatorName(uint8_t op) {
-    switch (op) {
-    case 1:
-        return "hstem ";
-    case 3:
-        return "vstem ";
-    case 4:
-        return "vmoveto ";
-    case 5:
-        return "rlineto ";
-    case 6:
-        return "hlineto ";
-    case 7:
-        return "vlineto ";
-    case 8:
-        return "rrcurveto ";
-    case 9:
-        return "closepath ";
-    case 10:
-        return "callsubr ";
-    case 11:
-        return "return ";
-    case 13:
-        return "hsbw ";
-    case 21:
-        return "rmoveto ";
-    case 22:
-        return "hmoveto ";
-    case 30:
-        return "vhcurveto ";
-    case 31:
-        return "hvcurveto ";
-    default:
-        return "";
-    }
-}
-
-const char* EscapedName(uint8_t op) {
-    switch (op) {
-    case 0:
-        return "dotsection ";
-    case 1:
-        return "vstem3 ";
-    case 2:
-        return "hstem3 ";
-    case 6:
-        return "seac ";
-    case 7:
-        return "sbw ";
-    case 12:
-        return "div ";
-    case 16:
-        return "callothersubr ";
-    case 17:
-        return "pop ";
-    case 33:
-        return "setcurrentpoint ";
-    default:
-        return "";
-    }
+// A token cut off by the program's end reads as if zero bytes followed, as
+// the listing has always shown it.
+DecodedToken CompletedToken(const GlyphProgram& program, const DecodedToken& cut) {
+    uint8_t padded[5] = {};
+    std::copy_n(program.Bytes() + cut.offset, std::min(cut.size, 4), padded);
+    return CharstringCursor(padded, sizeof padded, 0).Next();
 }
 
 } // namespace
 
 std::string OperatorListing(const GlyphProgram& program) {
     std::string out;
-    const uint8_t* b = program.Bytes();
-    const int n = b ? program.Length() : 0;
-    int p = LEN_IV;
-    while (p < n) {
-        uint8_t v = b[p++];
-        if (v >= 32) {
-            long value = 0;
-            if (v <= 246) {
-                value = v - 139;
-            } else if (v <= 254) {
-                int w = p < n ? b[p] : 0;
-                ++p;
-                value = v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108;
-            } else {
-                uint32_t u = 0;
-                for (int k = 0; k < 4; ++k) {
-                    u = (u << 8) | (p < n ? b[p] : 0);
-                    ++p;
-                }
-                value = static_cast<int16_t>(u & 0xFFFF);
-            }
-            out += std::to_string(value) + " ";
-        } else if (v == 14) {
-            out += "endchar\r\n";
-        } else if (v == 12) {
-            uint8_t x = p < n ? b[p] : 0;
-            ++p;
-            out += EscapedName(x);
-        } else {
-            out += OperatorName(v);
+    CharstringCursor cursor(program);
+    for (DecodedToken t = cursor.Next(); t.kind != DecodedToken::End; t = cursor.Next()) {
+        if (t.kind == DecodedToken::Truncated)
+            t = CompletedToken(program, t);
+        if (t.kind == DecodedToken::Number) {
+            // Shown as the 16-bit value the editor works with.
+            out += std::to_string(static_cast<int16_t>(t.number)) + " ";
+        } else if (t.op == CS_ENDCHAR) {
+            out += CharstringOperatorName(t.op) + "\r\n";
+        } else if (const CharstringOperator* o = FindCharstringOperator(t.op)) {
+            out += o->name;
+            out += ' ';
         }
     }
     return out;

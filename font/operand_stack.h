@@ -1,6 +1,6 @@
-// The operand stack shared by every charstring interpreter (`Operands`) and
-// the small bounded stacks of subroutine numbers (`SubrCallStack`,
-// `SelectedSubrStack`, and one in every outline command).
+// The operand stack of charstring interpreters and of command building
+// (`Operands`), and the small bounded stacks of subroutine numbers
+// (`SubrCallStack`, `SelectedSubrStack`, and one in every outline command).
 #pragma once
 
 #include <cmath>
@@ -8,25 +8,55 @@
 #include <vector>
 
 // Operands are held as reals: numbers are the format's 32-bit integers, and
-// div gives a real result.
+// div gives a real result. The first values live inside the stack itself,
+// so that an interpreter made for one glyph allocates nothing (the metrics
+// pass leaves the operands of a whole glyph on it); the format sets no
+// depth limit, and deeper stacks continue on the heap.
 class OperandStack {
   public:
+    OperandStack() = default;
+    OperandStack(const OperandStack&) = delete;
+    OperandStack& operator=(const OperandStack&) = delete;
     virtual ~OperandStack() = default;
-    void PushOperand(double value) { Values.push_back(value); }
+    void PushOperand(double value) {
+        if (Count < INLINE_OPERANDS)
+            Inline[Count] = value;
+        else
+            Deeper.push_back(value);
+        ++Count;
+    }
     // The top value; 0 on an empty stack.
     double PopOperand() {
-        if (Values.empty())
+        if (Count == 0)
             return 0;
-        double v = Values.back();
-        Values.pop_back();
+        --Count;
+        if (Count < INLINE_OPERANDS)
+            return InlineValue(Count);
+        double v = Deeper.back();
+        Deeper.pop_back();
         return v;
     }
-    bool OperandStackEmpty() const { return Values.empty(); }
-    int OperandCount() const { return static_cast<int>(Values.size()); }
-    void ClearOperands() { Values.clear(); }
+    bool OperandStackEmpty() const { return Count == 0; }
+    int OperandCount() const { return Count; }
+    void ClearOperands() {
+        Count = 0;
+        Deeper.clear();
+    }
 
   private:
-    std::vector<double> Values;
+    static constexpr int INLINE_OPERANDS = 512;
+// Every value below Count was pushed before it is read; the compiler
+// cannot follow Count and would warn.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    double InlineValue(int i) const {
+        return Inline[i];
+    }
+#pragma GCC diagnostic pop
+    // Left unset: filling it would cost every interpretation more than it runs.
+    double Inline[INLINE_OPERANDS];
+    std::vector<double> Deeper;
+    int Count = 0;
 };
 
 // A real stored into a 16-bit field: rounded to nearest, halves away from
@@ -69,6 +99,9 @@ struct BoundedStack {
     BoundedStackEntry StackEntries[BOUNDED_STACK_DEPTH];
 };
 
+// The stack the outline commands take their operands from when they are
+// built (by the editing operations, or by the reader from its own stack);
+// no interpreter runs on it.
 extern OperandStack Operands;
 extern BoundedStack SubrCallStack;
 extern BoundedStack SelectedSubrStack;

@@ -1,103 +1,86 @@
 #include "font/subr_purge.h"
 
+#include "font/charstring_decoder.h"
+#include "font/charstring_encoder.h"
+
+#include <algorithm>
 #include <set>
 
 namespace {
 
-constexpr int OP_CALLSUBR = 10;
-constexpr int OP_RETURN = 11;
-constexpr int OP_ESCAPE = 12;
-constexpr int OP_CALLOTHERSUBR = 16; // escaped
-constexpr int OP_POP = 17;           // escaped
-
+// The CS_* code of a command token.
+int CodeOf(const CharstringToken& t) {
+    return t.Escape ? CS_ESCAPED + t.Value : t.Value;
+}
 bool IsNumber(const CharstringToken& t, int32_t value) {
     return t.Kind == 0 && t.Value == value;
 }
-bool IsCommand(const CharstringToken& t, int32_t code, bool escaped) {
-    return t.Kind == 1 && t.Value == code && t.Escape == (escaped ? 1 : 0);
+bool IsCommand(const CharstringToken& t, int code) {
+    return t.Kind == 1 && CodeOf(t) == code;
 }
 
 // The token index of the subroutine number a callsubr at i calls through
 // the inline hint-replacement form, or -1.
 int InlineHintOperand(const std::vector<CharstringToken>& t, size_t i) {
     if (i < 5 || t[i - 5].Kind != 0 || !IsNumber(t[i - 4], 1) || !IsNumber(t[i - 3], 3) ||
-        !IsCommand(t[i - 2], OP_CALLOTHERSUBR, true) || !IsCommand(t[i - 1], OP_POP, true)) {
+        !IsCommand(t[i - 2], CS_CALLOTHERSUBR) || !IsCommand(t[i - 1], CS_POP)) {
         return -1;
     }
     return static_cast<int>(i - 5);
 }
 
-void AppendNumber(std::vector<uint8_t>& out, int32_t v) {
-    if (v >= -107 && v <= 107) {
-        out.push_back(static_cast<uint8_t>(v + 139));
-    } else if (v >= 108 && v <= 1131) {
-        v -= 108;
-        out.push_back(static_cast<uint8_t>(247 + v / 256));
-        out.push_back(static_cast<uint8_t>(v % 256));
-    } else if (v >= -1131 && v <= -108) {
-        v = -v - 108;
-        out.push_back(static_cast<uint8_t>(251 + v / 256));
-        out.push_back(static_cast<uint8_t>(v % 256));
-    } else {
-        uint32_t u = static_cast<uint32_t>(v);
-        out.push_back(255);
-        for (int k = 3; k >= 0; --k) {
-            out.push_back(static_cast<uint8_t>(u >> (8 * k)));
-        }
-    }
-}
-
 } // namespace
 
-bool CharstringTokenList::LoadProgramTokens(const GlyphProgram& program) {
+void CharstringTokenList::ClearTokens() {
     Tokens.clear();
+    CallOperands.clear();
+    ContainsCallsubr = true;
+}
+
+bool CharstringTokenList::LoadProgramTokens(const GlyphProgram& program) {
+    ClearTokens();
     ContainsCallsubr = false;
-    const uint8_t* b = program.Bytes();
-    const size_t n = b ? program.Length() : 0;
-    size_t p = LEN_IV;
-    while (p < n) {
-        if (Tokens.size() >= TOKEN_LIST_CAPACITY) {
+    // A program holds no more tokens than bytes.
+    Tokens.reserve(std::clamp(program.Length() - LEN_IV, 0, TOKEN_LIST_CAPACITY));
+    CharstringCursor cursor(program);
+    for (DecodedToken t = cursor.Next(); t.kind != DecodedToken::End; t = cursor.Next()) {
+        if (t.kind == DecodedToken::Truncated) {
             return false;
         }
-        uint8_t v = b[p++];
-        CharstringToken t;
-        if (v >= 32) {
-            t.Kind = 0;
-            if (v <= 246) {
-                t.Value = v - 139;
-            } else if (v <= 254) {
-                if (p >= n) {
-                    return false;
-                }
-                int w = b[p++];
-                t.Value = v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108;
-            } else {
-                if (p + 4 > n) {
-                    return false;
-                }
-                uint32_t u = (uint32_t(b[p]) << 24) | (uint32_t(b[p + 1]) << 16) |
-                             (uint32_t(b[p + 2]) << 8) | b[p + 3];
-                p += 4;
-                t.Value = static_cast<int32_t>(u);
-            }
-        } else if (v == OP_ESCAPE) {
-            if (p >= n) {
+        if (t.kind == DecodedToken::Number) {
+            if (!AppendNumberToken(t.number)) {
                 return false;
             }
-            t.Kind = 1;
-            t.Value = b[p++];
-            t.Escape = 1;
-        } else {
-            t.Kind = 1;
-            t.Value = v;
-            ContainsCallsubr = ContainsCallsubr || v == OP_CALLSUBR;
+            continue;
         }
-        Tokens.push_back(t);
-        if (t.Kind == 1 && t.Value == OP_RETURN && !t.Escape) {
+        bool escaped = t.op >= CS_ESCAPED;
+        if (!AppendOperatorToken(static_cast<int16_t>(escaped ? t.op - CS_ESCAPED : t.op),
+                                 escaped ? 1 : 0)) {
+            return false;
+        }
+        ContainsCallsubr = ContainsCallsubr || t.op == CS_CALLSUBR;
+        if (t.op == CS_RETURN) {
             break;
         }
     }
     return true;
+}
+
+bool CharstringTokenList::RenumberSubrCalls(const std::vector<int>& newNumbers) {
+    bool changed = false;
+    for (size_t i : CallOperands) {
+        CharstringToken& t = Tokens[i];
+        int n = t.Value;
+        if (n < 4 || n >= static_cast<int>(newNumbers.size())) {
+            continue;
+        }
+        int renumbered = newNumbers[static_cast<size_t>(n)];
+        if (renumbered >= 0 && renumbered != n) {
+            t.Value = renumbered;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 std::vector<uint8_t> CharstringTokenList::EncodeTokens(const GlyphProgram& program) const {
@@ -106,10 +89,12 @@ std::vector<uint8_t> CharstringTokenList::EncodeTokens(const GlyphProgram& progr
     out.resize(LEN_IV, 0);
     for (const CharstringToken& t : Tokens) {
         if (t.Kind == 0) {
-            AppendNumber(out, t.Value);
+            uint8_t bytes[5];
+            int n = EncodeNumberBytes(t.Value, bytes);
+            out.insert(out.end(), bytes, bytes + n);
         } else {
             if (t.Escape) {
-                out.push_back(OP_ESCAPE);
+                out.push_back(CS_ESCAPE);
             }
             out.push_back(static_cast<uint8_t>(t.Value));
         }
@@ -137,9 +122,8 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
         const auto& t = subrs[static_cast<size_t>(s)].Tokens;
         hintForm[static_cast<size_t>(s)] =
             t.size() == 6 && InlineHintOperand(t, 4) == -1 && IsNumber(t[0], 1) &&
-            IsNumber(t[1], 3) && IsCommand(t[2], OP_CALLOTHERSUBR, true) &&
-            IsCommand(t[3], OP_POP, true) && IsCommand(t[4], OP_CALLSUBR, false) &&
-            IsCommand(t[5], OP_RETURN, false);
+            IsNumber(t[1], 3) && IsCommand(t[2], CS_CALLOTHERSUBR) && IsCommand(t[3], CS_POP) &&
+            IsCommand(t[4], CS_CALLSUBR) && IsCommand(t[5], CS_RETURN);
     }
     std::vector<CharstringTokenList> glyphs(static_cast<size_t>(font.GlyphCount));
     for (int g = 0; g < font.GlyphCount; ++g) {
@@ -149,22 +133,18 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
         }
     }
 
-    // Which operand token names which subroutine, for every callsubr.
-    struct Call {
-        std::vector<CharstringToken>* tokens;
-        size_t operand;
-    };
-    std::vector<Call> calls;
+    // Every list notes which of its tokens name the subroutine of a callsubr.
     std::set<int> used;
     std::vector<int> pending;
-    auto follow = [&](std::vector<CharstringToken>& t, bool inHintSubr) -> bool {
+    auto follow = [&](CharstringTokenList& list, bool inHintSubr) -> bool {
+        const std::vector<CharstringToken>& t = list.Tokens;
         for (size_t i = 0; i < t.size(); ++i) {
-            if (!IsCommand(t[i], OP_CALLSUBR, false)) {
+            if (!IsCommand(t[i], CS_CALLSUBR)) {
                 continue;
             }
             int inlineOperand = InlineHintOperand(t, i);
             if (inlineOperand >= 0) {
-                calls.push_back({&t, static_cast<size_t>(inlineOperand)});
+                list.CallOperands.push_back(static_cast<size_t>(inlineOperand));
                 pending.push_back(t[static_cast<size_t>(inlineOperand)].Value);
                 continue;
             }
@@ -178,20 +158,20 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
             if (n < 0 || n >= count || !font.SubrTable[static_cast<size_t>(n)]) {
                 return false;
             }
-            calls.push_back({&t, i - 1});
+            list.CallOperands.push_back(i - 1);
             pending.push_back(n);
             if (hintForm[static_cast<size_t>(n)]) {
                 if (i < 2 || t[i - 2].Kind != 0) {
                     return false;
                 }
-                calls.push_back({&t, i - 2});
+                list.CallOperands.push_back(i - 2);
                 pending.push_back(t[i - 2].Value);
             }
         }
         return true;
     };
     for (CharstringTokenList& g : glyphs) {
-        if (!follow(g.Tokens, false)) {
+        if (!follow(g, false)) {
             return PURGE_NOT_PROVEN;
         }
     }
@@ -204,7 +184,7 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
         if (!used.insert(n).second) {
             continue;
         }
-        if (!follow(subrs[static_cast<size_t>(n)].Tokens, hintForm[static_cast<size_t>(n)])) {
+        if (!follow(subrs[static_cast<size_t>(n)], hintForm[static_cast<size_t>(n)])) {
             return PURGE_NOT_PROVEN;
         }
     }
@@ -222,19 +202,10 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
     if (next == count) {
         return PURGE_DONE; // nothing unused
     }
-    // Renumber every proven operand, then store the programs that changed.
-    std::set<std::vector<CharstringToken>*> changed;
-    for (const Call& c : calls) {
-        CharstringToken& t = (*c.tokens)[c.operand];
-        int n = t.Value;
-        if (n >= 4 && newNumber[static_cast<size_t>(n)] != n) {
-            t.Value = newNumber[static_cast<size_t>(n)];
-            changed.insert(c.tokens);
-        }
-    }
+    // Renumber every proven operand and store the programs that changed.
     for (int g = 0; g < font.GlyphCount; ++g) {
         GlyphProgram* p = font.GlyphTable[static_cast<size_t>(g)].get();
-        if (p && changed.count(&glyphs[static_cast<size_t>(g)].Tokens)) {
+        if (p && glyphs[static_cast<size_t>(g)].RenumberSubrCalls(newNumber)) {
             std::vector<uint8_t> b = glyphs[static_cast<size_t>(g)].EncodeTokens(*p);
             p->LoadProgramBytes(b.data(), static_cast<int>(b.size()));
             p->ModifiedFlag = 1;
@@ -246,7 +217,7 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
         if (newNumber[static_cast<size_t>(s)] < 0) {
             continue;
         }
-        if (p && changed.count(&subrs[static_cast<size_t>(s)].Tokens)) {
+        if (p && subrs[static_cast<size_t>(s)].RenumberSubrCalls(newNumber)) {
             std::vector<uint8_t> b = subrs[static_cast<size_t>(s)].EncodeTokens(*p);
             p->LoadProgramBytes(b.data(), static_cast<int>(b.size()));
             p->ModifiedFlag = 1;

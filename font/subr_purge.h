@@ -13,6 +13,8 @@
 
 constexpr int TOKEN_LIST_CAPACITY = 4000;
 
+// One token of the list: a number or an operator by its byte (and whether
+// the escape came before it).
 struct CharstringToken {
     uint8_t Kind = 0;  // 0 number, 1 command
     int32_t Value = 0; // the number, or the command 0..255
@@ -21,16 +23,39 @@ struct CharstringToken {
 
 class CharstringTokenList {
   public:
-    // Decodes the program behind its lenIV bytes up to its end or its
-    // return; false when it does not fit the list or ends inside a number.
+    CharstringTokenList() { ClearTokens(); }
+    // An empty list; until a program is loaded it counts as calling
+    // subroutines, so that it is never taken for a program free of calls.
+    void ClearTokens();
+    // Append a token; false when the list already holds TOKEN_LIST_CAPACITY.
+    bool AppendNumberToken(int32_t value) { return Append({0, value, 0}); }
+    bool AppendOperatorToken(int16_t code, uint8_t escaped) { return Append({1, code, escaped}); }
+    // Decodes the program behind its lenIV bytes (through the shared
+    // decoder) up to its end or its return; false when it does not fit the
+    // list or ends inside a number.
     bool LoadProgramTokens(const GlyphProgram& program);
     bool HasCallsubr() const { return ContainsCallsubr; }
+    // Gives every noted call operand (`CallOperands`) the new number of the
+    // subroutine it names, from `newNumbers` (indexed by the old number;
+    // 0..3 and unused ones keep theirs); true when a number changed.
+    bool RenumberSubrCalls(const std::vector<int>& newNumbers);
     // The program's bytes again (its own lenIV bytes, numbers in their
     // shortest form).
     std::vector<uint8_t> EncodeTokens(const GlyphProgram& program) const;
 
     std::vector<CharstringToken> Tokens;
-    bool ContainsCallsubr = false;
+    // The tokens proven to name the subroutine of a call.
+    std::vector<size_t> CallOperands;
+    bool ContainsCallsubr = true;
+
+  private:
+    bool Append(const CharstringToken& t) {
+        if (Tokens.size() >= TOKEN_LIST_CAPACITY) {
+            return false;
+        }
+        Tokens.push_back(t);
+        return true;
+    }
 };
 
 // Results of PurgeUnusedSubrs.

@@ -20,9 +20,10 @@ std::string SeacBaseName;
 std::string SeacAccentName;
 
 CharstringReader::CharstringReader(EditRecord& record, Type1Font* font)
-    : CharstringInterpreter(Operands), Record(record), Font(font) {}
+    : Record(record), Font(font) {}
 
 void CharstringReader::ResetCharstringReader() {
+    Ops.ClearOperands();
     Operands.ClearOperands();
     SubrCallStack.ResetBoundedStack();
     Record.ReadingComponent = 0;
@@ -69,6 +70,7 @@ bool CharstringReader::EnterSubroutine(int n) {
         if (n == FLEX_START_SUBR) {
             CharstringReadMode = 0;
         } else if (n == FLEX_END_SUBR) {
+            HandOver(FLEX_OPERANDS);
             Append(std::make_unique<FlexCommand>(Record, KIND_FLEX));
             CharstringReadMode = 1;
         }
@@ -99,24 +101,34 @@ void CharstringReader::OperatorRead(int op) {
         Levels.back().afterCallsubr = false;
 }
 
+void CharstringReader::HandOver(int count) {
+    double values[FLEX_OPERANDS]; // the most any command takes
+    for (int i = count - 1; i >= 0; --i)
+        values[i] = Ops.PopOperand();
+    for (int i = 0; i < count; ++i)
+        Operands.PushOperand(values[i]);
+}
+
 void CharstringReader::Append(OwnedCommand command) {
     Target->Insert(std::move(command));
 }
 
-void CharstringReader::ReadMoveto(int16_t kind) {
+void CharstringReader::ReadMoveto(int op) {
+    const int16_t kind = static_cast<int16_t>(op); // the kinds of moves are their codes
     if (CharstringReadMode == 0) {
         // Inside a flex the moves only leave their deltas for the flex.
         if (kind == KIND_VMOVETO) {
-            double dy = Operands.PopOperand();
-            Operands.PushOperand(0);
-            Operands.PushOperand(dy);
+            double dy = Ops.PopOperand();
+            Ops.PushOperand(0);
+            Ops.PushOperand(dy);
         } else if (kind == KIND_HMOVETO) {
-            Operands.PushOperand(0);
+            Ops.PushOperand(0);
         }
         return;
     }
     if (SubpathOpen)
         Append(std::make_unique<ClosepathCommand>(Record));
+    HandOver(CharstringOperandCount(op));
     Append(std::make_unique<MovetoCommand>(Record, kind));
 }
 
@@ -185,14 +197,10 @@ CharstringInterpreter::Step CharstringReader::ReadSeac() {
     }
     r.ReadingComponent = 0;
     if (Font && result == 0) {
-        // The metrics pass shares the operand stack: keep ours across it.
-        OperandStack kept = Operands;
-        BoundedStack keptCalls = SubrCallStack;
+        // The metrics pass runs on a stack of its own.
         int16_t width = 0, sidebearing = 0;
         if (Font->GetGlyphMetrics(SeacAccentName, width, sidebearing) == 0)
             r.SeacAsb = sidebearing;
-        Operands = kept;
-        SubrCallStack = keptCalls;
     }
     auto* seac = Target->Insert(std::make_unique<SeacCommand>(
         r, KIND_SEAC, std::move(baseList), std::move(accentList), SeacBaseName, SeacAccentName));
@@ -206,28 +214,28 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
     EditRecord& r = Record;
     switch (op) {
     case CS_HSTEM:
+        HandOver(CharstringOperandCount(op));
         Append(std::make_unique<HStemCommand>(r));
         break;
     case CS_VSTEM:
+        HandOver(CharstringOperandCount(op));
         Append(std::make_unique<VStemCommand>(r));
         break;
     case CS_VMOVETO:
-        ReadMoveto(KIND_VMOVETO);
-        break;
     case CS_RMOVETO:
-        ReadMoveto(KIND_RMOVETO);
-        break;
     case CS_HMOVETO:
-        ReadMoveto(KIND_HMOVETO);
+        ReadMoveto(op);
         break;
     case CS_RLINETO:
     case CS_HLINETO:
     case CS_VLINETO:
+        HandOver(CharstringOperandCount(op));
         Append(std::make_unique<LinetoCommand>(r, static_cast<int16_t>(op)));
         break;
     case CS_RRCURVETO:
     case CS_VHCURVETO:
     case CS_HVCURVETO:
+        HandOver(CharstringOperandCount(op));
         Append(std::make_unique<CurvetoCommand>(r, static_cast<int16_t>(op)));
         break;
     case CS_CLOSEPATH:
@@ -241,9 +249,9 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         break;
     case CS_HSBW:
         if (r.ReadingComponent) {
-            Ops.PopOperand();
-            Ops.PopOperand();
+            DropOperands(op);
         } else {
+            HandOver(CharstringOperandCount(op));
             Append(std::make_unique<HsbwCommand>(r));
         }
         break;
@@ -253,10 +261,12 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         Append(std::make_unique<EndcharCommand>(r));
         return Step::Stop;
     case CS_VSTEM3:
+        HandOver(CharstringOperandCount(op));
         for (int k = 0; k < 3; ++k)
             Append(std::make_unique<VStemCommand>(r));
         break;
     case CS_HSTEM3:
+        HandOver(CharstringOperandCount(op));
         for (int k = 0; k < 3; ++k)
             Append(std::make_unique<HStemCommand>(r));
         break;
@@ -264,9 +274,9 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         return ReadSeac();
     case CS_SBW:
         if (r.ReadingComponent) {
-            for (int k = 0; k < 4; ++k)
-                Ops.PopOperand();
+            DropOperands(op);
         } else {
+            HandOver(CharstringOperandCount(op));
             Append(std::make_unique<SbwCommand>(r));
         }
         break;

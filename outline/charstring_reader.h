@@ -53,8 +53,12 @@ class CharstringReader : public CharstringInterpreter {
         int previousSubr = -1;
         bool pushed = false; // its number went onto SubrCallStack
     };
+    // The commands take their operands from the command-building stack
+    // (`Operands`): hands them the top `count` values of this run's stack,
+    // in order, zeros for missing ones, right before one is built.
+    void HandOver(int count);
     void Append(OwnedCommand command);
-    void ReadMoveto(int16_t kind);
+    void ReadMoveto(int op);
     void Blend();
     Step ReadSeac();
     // Reads a component glyph into a new list.

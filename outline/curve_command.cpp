@@ -42,19 +42,19 @@ CurvetoCommand::CurvetoCommand(EditRecord& owner, int16_t kind)
     double dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0, dx3 = 0, dy3 = 0;
     auto pop = [] { return Operands.PopOperand(); };
     if (kind == KIND_VHCURVETO) {
-        Name = "vhcurveto";
+        Name = CharstringOperatorName(CS_VHCURVETO);
         dx3 = pop();
         dy2 = pop();
         dx2 = pop();
         dy1 = pop();
     } else if (kind == KIND_HVCURVETO) {
-        Name = "hvcurveto";
+        Name = CharstringOperatorName(CS_HVCURVETO);
         dy3 = pop();
         dy2 = pop();
         dx2 = pop();
         dx1 = pop();
     } else {
-        Name = "rrcurveto";
+        Name = CharstringOperatorName(CS_RRCURVETO);
         dy3 = pop();
         dx3 = pop();
         dy2 = pop();
@@ -83,15 +83,15 @@ void EncodeCurvePoints(PointI16 p0, PointI16 p1, PointI16 p2, PointI16 p3) {
     if (p1.y == p0.y && p3.x == p2.x) {
         for (int v : {dx1, dx2, dy2, dy3})
             Encoder.EncodeNumber(v);
-        Encoder.EncodeOperator(31);
+        Encoder.EncodeOperatorCode(CS_HVCURVETO);
     } else if (p1.x == p0.x && p3.y == p2.y) {
         for (int v : {dy1, dx2, dy2, dx3})
             Encoder.EncodeNumber(v);
-        Encoder.EncodeOperator(30);
+        Encoder.EncodeOperatorCode(CS_VHCURVETO);
     } else {
         for (int v : {dx1, dy1, dx2, dy2, dx3, dy3})
             Encoder.EncodeNumber(v);
-        Encoder.EncodeOperator(8);
+        Encoder.EncodeOperatorCode(CS_RRCURVETO);
     }
 }
 

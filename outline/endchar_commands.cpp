@@ -15,7 +15,7 @@
 // --- endchar ---
 
 EndcharCommand::EndcharCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
-    Name = "endchar";
+    Name = CharstringOperatorName(CS_ENDCHAR);
 }
 
 bool EndcharCommand::HitTestCommand(int, int, int16_t&, int16_t&, int) {
@@ -44,12 +44,12 @@ void EndcharCommand::MoveCommandBy(int, int) {
 void EndcharCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("endchar", text);
+    AppendTextField(CharstringOperatorName(CS_ENDCHAR), text);
 }
 
 int EndcharCommand::EncodeCommand() {
     if (WritesOwnBytes())
-        Encoder.EncodeOperator(14);
+        Encoder.EncodeOperatorCode(CS_ENDCHAR);
     return 0;
 }
 
@@ -69,7 +69,7 @@ SeacCommand::SeacCommand(EditRecord& owner, int16_t kind, CommandCollection base
                          const std::string& accentName)
     : OutlineCommand(owner, kind), BaseCommands(std::move(baseCommands)),
       AccentCommands(std::move(accentCommands)), BaseName(baseName), AccentName(accentName) {
-    Name = "seac";
+    Name = CharstringOperatorName(CS_SEAC);
     P0 = {0, 0};
 }
 
@@ -184,8 +184,7 @@ int SeacCommand::EncodeCommand() {
     Encoder.EncodeNumber(P0.y);
     Encoder.EncodeNumber(StandardEncodingTable.CodeOfName(BaseName));
     Encoder.EncodeNumber(StandardEncodingTable.CodeOfName(AccentName));
-    Encoder.EncodeOperator(12);
-    Encoder.EncodeOperator(6);
+    Encoder.EncodeOperatorCode(CS_SEAC);
     return 0;
 }
 

@@ -78,22 +78,22 @@ FlexCommand::FlexCommand(EditRecord& owner, int16_t kind) : CurvedSegmentCommand
 
 void FlexCommand::EncodeSequence(PointI16 s, PointI16 r, const PointI16 (&path)[6], PointI16 end) {
     Encoder.EncodeNumber(1);
-    Encoder.EncodeOperator(10);
+    Encoder.EncodeOperatorCode(CS_CALLSUBR);
     PointI16 from = s;
     PointI16 points[7] = {r, path[0], path[1], path[2], path[3], path[4], path[5]};
     for (PointI16 p : points) {
         Encoder.EncodeNumber(p.x - from.x);
         Encoder.EncodeNumber(p.y - from.y);
-        Encoder.EncodeOperator(21);
+        Encoder.EncodeOperatorCode(CS_RMOVETO);
         Encoder.EncodeNumber(2);
-        Encoder.EncodeOperator(10);
+        Encoder.EncodeOperatorCode(CS_CALLSUBR);
         from = p;
     }
     Encoder.EncodeNumber(FLEX_HEIGHT);
     Encoder.EncodeNumber(end.x);
     Encoder.EncodeNumber(end.y);
     Encoder.EncodeNumber(0);
-    Encoder.EncodeOperator(10);
+    Encoder.EncodeOperatorCode(CS_CALLSUBR);
 }
 
 int FlexCommand::EncodeCommand() {

@@ -7,6 +7,9 @@
 
 constexpr int FLEX_HEIGHT = 50;          // written before the closing call (1/100 pixel)
 constexpr int DEFAULT_FLEX_LENGTH = 200; // length of an inserted flex
+// Values a flex takes when it is read: the seven moves' deltas, then the
+// height and end point of the closing call.
+constexpr int FLEX_OPERANDS = 17;
 
 class FlexCommand : public CurvedSegmentCommand {
   public:

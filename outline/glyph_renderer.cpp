@@ -62,8 +62,7 @@ int16_t Saturate16(int64_t v) {
 
 } // namespace
 
-GlyphRenderer::GlyphRenderer(EditRecord& owner, Type1Font& font)
-    : CharstringInterpreter(Operands), Record(&owner), Font(font) {}
+GlyphRenderer::GlyphRenderer(EditRecord& owner, Type1Font& font) : Record(&owner), Font(font) {}
 
 int GlyphRenderer::RenderGlyph(EditRecord& record, OutlineBuffer& buffer, int flatness,
                                uint8_t eighths) {
@@ -155,18 +154,13 @@ CharstringInterpreter::Step GlyphRenderer::Operator(int op) {
     switch (op) {
     case CS_HSTEM:
     case CS_VSTEM:
-        s.PopOperand();
-        s.PopOperand();
-        break;
     case CS_VSTEM3:
     case CS_HSTEM3:
-        for (int i = 0; i < 6; ++i)
-            s.PopOperand();
+        DropOperands(op);
         break;
     case CS_HSBW:
         if (InSeac) {
-            s.PopOperand();
-            s.PopOperand();
+            DropOperands(op);
             break;
         }
         Width = PopInt16();
@@ -176,8 +170,7 @@ CharstringInterpreter::Step GlyphRenderer::Operator(int op) {
         break;
     case CS_SBW: {
         if (InSeac) {
-            for (int i = 0; i < 4; ++i)
-                s.PopOperand();
+            DropOperands(op);
             break;
         }
         s.PopOperand(); // wy

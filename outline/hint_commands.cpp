@@ -265,13 +265,13 @@ void StemCommand::PushEdgeOperands() {
 // --- hstem ---
 
 HStemCommand::HStemCommand(EditRecord& owner, int16_t kind) : StemCommand(owner, kind, true) {
-    Name = "hstem";
+    Name = CharstringOperatorName(CS_HSTEM);
 }
 
 void HStemCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("hstem", text);
+    AppendTextField(CharstringOperatorName(CS_HSTEM), text);
     if (CommandSettings().AbsComCoords) {
         AppendPointField(P0.y, P1.y, text);
     } else {
@@ -284,7 +284,7 @@ int HStemCommand::EncodeCommand() {
     if (WritesOwnBytes()) {
         Encoder.EncodeNumber(P0.y - Owner->SidebearingY);
         Encoder.EncodeNumber(P1.y - P0.y);
-        Encoder.EncodeOperator(1);
+        Encoder.EncodeOperatorCode(CS_HSTEM);
     }
     return 0;
 }
@@ -298,18 +298,18 @@ int HStemCommand::CloneCommand(CommandCollection& target) {
 // --- vstem ---
 
 VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : StemCommand(owner, kind, false) {
-    Name = "vstem";
+    Name = CharstringOperatorName(CS_VSTEM);
 }
 
 VStemCommand::VStemCommand(EditRecord& owner, int16_t kind, NoOperands)
     : StemCommand(owner, kind, false, NoOperands{}) {
-    Name = "vstem";
+    Name = CharstringOperatorName(CS_VSTEM);
 }
 
 void VStemCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("vstem", text);
+    AppendTextField(CharstringOperatorName(CS_VSTEM), text);
     if (CommandSettings().AbsComCoords) {
         AppendPointField(P0.x, P1.x, text);
     } else {
@@ -322,7 +322,7 @@ int VStemCommand::EncodeCommand() {
     if (WritesOwnBytes()) {
         Encoder.EncodeNumber(P0.x - Owner->SidebearingX);
         Encoder.EncodeNumber(P1.x - P0.x);
-        Encoder.EncodeOperator(3);
+        Encoder.EncodeOperatorCode(CS_VSTEM);
     }
     return 0;
 }
@@ -342,7 +342,7 @@ int VStemCommand::CloneCommand(CommandCollection& target) {
 
 HsbwCommand::HsbwCommand(EditRecord& owner)
     : VStemCommand(owner, KIND_HSBW, VStemCommand::NoOperands{}) {
-    Name = "hsbw";
+    Name = CharstringOperatorName(CS_HSBW);
     CharstringReadMode = 1;
     owner.AdvanceX = PopValue();
     owner.AdvanceY = 0;
@@ -373,7 +373,7 @@ void HsbwCommand::WriteCommandText(std::string& text) {
     Owner->AdvanceX = P1.x;
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("hsbw", text);
+    AppendTextField(CharstringOperatorName(CS_HSBW), text);
     AppendNumberField(Owner->SidebearingX, text);
     AppendNumberField(Owner->AdvanceX, text);
 }
@@ -383,7 +383,7 @@ int HsbwCommand::EncodeCommand() {
         Owner->SidebearingX = P0.x;
         Encoder.EncodeNumber(Owner->SidebearingX);
         Encoder.EncodeNumber(Owner->AdvanceX);
-        Encoder.EncodeOperator(13);
+        Encoder.EncodeOperatorCode(CS_HSBW);
     }
     return 0;
 }
@@ -427,7 +427,7 @@ int HsbwCommand::CloneCommand(CommandCollection& target) {
 
 SbwCommand::SbwCommand(EditRecord& owner)
     : VStemCommand(owner, KIND_SBW, VStemCommand::NoOperands{}) {
-    Name = "sbw";
+    Name = CharstringOperatorName(CS_SBW);
     CharstringReadMode = 1;
     owner.AdvanceY = PopValue();
     owner.AdvanceX = PopValue();
@@ -446,7 +446,7 @@ void SbwCommand::BuildDisplayItems(DisplayItemList& list) {
 void SbwCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("sbw", text);
+    AppendTextField(CharstringOperatorName(CS_SBW), text);
 }
 
 int SbwCommand::EncodeCommand() {
@@ -455,8 +455,7 @@ int SbwCommand::EncodeCommand() {
         Encoder.EncodeNumber(Owner->SidebearingY);
         Encoder.EncodeNumber(Owner->AdvanceX);
         Encoder.EncodeNumber(Owner->AdvanceY);
-        Encoder.EncodeOperator(12);
-        Encoder.EncodeOperator(7);
+        Encoder.EncodeOperatorCode(CS_SBW);
     }
     return 0;
 }

@@ -69,7 +69,7 @@ OutlineCommand* ClosepathOfSubpathOf(const OutlineCommand& c) {
     int i = c.IndexInList();
     if (i < 0)
         return nullptr;
-    return At(*c.Owner, FindNextCommandByName(*c.Owner, i, "closepath"));
+    return At(*c.Owner, FindNextCommandByName(*c.Owner, i, CharstringOperatorName(CS_CLOSEPATH)));
 }
 
 OutlineCommand* PrevInSubpathOf(const OutlineCommand& c) {
@@ -97,13 +97,13 @@ LinetoCommand::LinetoCommand(EditRecord& owner, int16_t kind) : SegmentCommand(o
     if (kind == KIND_CLOSEPATH)
         return; // the closepath sets its own points
     if (kind == KIND_HLINETO) {
-        Name = "hlineto";
+        Name = CharstringOperatorName(CS_HLINETO);
         dx = Operands.PopOperand();
     } else if (kind == KIND_VLINETO) {
-        Name = "vlineto";
+        Name = CharstringOperatorName(CS_VLINETO);
         dy = Operands.PopOperand();
     } else {
-        Name = "rlineto";
+        Name = CharstringOperatorName(CS_RLINETO);
         dy = Operands.PopOperand();
         dx = Operands.PopOperand();
     }
@@ -226,13 +226,13 @@ static void EncodeLineDelta(int dx, int dy) {
     if (dx != 0 && dy != 0) {
         Encoder.EncodeNumber(dx);
         Encoder.EncodeNumber(dy);
-        Encoder.EncodeOperator(5);
+        Encoder.EncodeOperatorCode(CS_RLINETO);
     } else if (dy != 0) {
         Encoder.EncodeNumber(dy);
-        Encoder.EncodeOperator(7);
+        Encoder.EncodeOperatorCode(CS_VLINETO);
     } else if (dx != 0) {
         Encoder.EncodeNumber(dx);
-        Encoder.EncodeOperator(6);
+        Encoder.EncodeOperatorCode(CS_HLINETO);
     }
 }
 
@@ -451,7 +451,7 @@ bool LinetoCommand::IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer&,
 // --- closepath ---
 
 ClosepathCommand::ClosepathCommand(EditRecord& owner, int16_t kind) : LinetoCommand(owner, kind) {
-    Name = "closepath";
+    Name = CharstringOperatorName(CS_CLOSEPATH);
     P0 = owner.CurrentPoint;
     P1 = owner.SubpathStart;
     SubpathOpen = 0;
@@ -491,7 +491,7 @@ int ClosepathCommand::GetStartPoint(int16_t& x, int16_t& y) {
 void ClosepathCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField("closepath", text);
+    AppendTextField(CharstringOperatorName(CS_CLOSEPATH), text);
 }
 
 int ClosepathCommand::EncodeCommand() {
@@ -500,7 +500,7 @@ int ClosepathCommand::EncodeCommand() {
     int i = IndexInList();
     int m = i < 1 ? -1 : FindPrevCommandByName(*Owner, i - 1, "moveto");
     if (i < 0 || m != i - 1)
-        Encoder.EncodeOperator(9);
+        Encoder.EncodeOperatorCode(CS_CLOSEPATH);
     return 0;
 }
 

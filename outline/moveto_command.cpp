@@ -10,15 +10,15 @@ MovetoCommand::MovetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(o
     double dx = 0, dy = 0;
     switch (kind) {
     case KIND_VMOVETO:
-        Name = "vmoveto";
+        Name = CharstringOperatorName(CS_VMOVETO);
         dy = Operands.PopOperand();
         break;
     case KIND_HMOVETO:
-        Name = "hmoveto";
+        Name = CharstringOperatorName(CS_HMOVETO);
         dx = Operands.PopOperand();
         break;
     default:
-        Name = "rmoveto";
+        Name = CharstringOperatorName(CS_RMOVETO);
         dy = Operands.PopOperand();
         dx = Operands.PopOperand();
         break;
@@ -108,13 +108,13 @@ int MovetoCommand::EncodeCommand() {
     if (dx != 0 && dy != 0) {
         Encoder.EncodeNumber(dx);
         Encoder.EncodeNumber(dy);
-        Encoder.EncodeOperator(21);
+        Encoder.EncodeOperatorCode(CS_RMOVETO);
     } else if (dx == 0 && dy != 0) {
         Encoder.EncodeNumber(dy);
-        Encoder.EncodeOperator(4);
+        Encoder.EncodeOperatorCode(CS_VMOVETO);
     } else {
         Encoder.EncodeNumber(dx);
-        Encoder.EncodeOperator(22);
+        Encoder.EncodeOperatorCode(CS_HMOVETO);
     }
     return 0;
 }

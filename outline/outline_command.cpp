@@ -133,7 +133,7 @@ int OutlineCommand::EncodeCommand() {
     if (b != LastEmittedSubr && b >= 0) {
         LastEmittedSubr = static_cast<int16_t>(b);
         Encoder.EncodeNumber(b);
-        Encoder.EncodeOperator(10);
+        Encoder.EncodeOperatorCode(CS_CALLSUBR);
     }
     if (SubrChain.StackIsEmpty()) {
         LastEmittedSubr = -1;
@@ -165,7 +165,7 @@ bool OutlineCommand::IsPrevSelected() {
     if (prev->IsSelected())
         return true;
     if (IsMovetoKind(prev->Kind)) {
-        int c = FindNextCommandByName(*Owner, IndexInList(), "closepath");
+        int c = FindNextCommandByName(*Owner, IndexInList(), CharstringOperatorName(CS_CLOSEPATH));
         return c >= 0 && Owner->CommandList[c]->IsSelected();
     }
     return false;
@@ -302,7 +302,8 @@ void OutlineCommand::MarkSubrRunBackward(int n) {
         if (IsSegmentKind(c->Kind)) {
             c->Marked = 1;
         } else if (IsMovetoKind(c->Kind)) {
-            int k = FindNextCommandByName(*c->Owner, c->IndexInList(), "closepath");
+            int k = FindNextCommandByName(*c->Owner, c->IndexInList(),
+                                          CharstringOperatorName(CS_CLOSEPATH));
             if (k >= 0)
                 c->Owner->CommandList[k]->Marked = 1;
         }

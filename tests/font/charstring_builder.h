@@ -29,13 +29,7 @@ inline std::unique_ptr<GlyphProgram> MakeCharstring(const std::string& name,
         if (std::holds_alternative<int32_t>(item)) {
             enc.EncodeNumber(std::get<int32_t>(item));
         } else {
-            int code = std::get<Op>(item).code;
-            if (code >= CS_ESCAPED) {
-                enc.EncodeOperator(CS_ESCAPE);
-                enc.EncodeOperator(code - CS_ESCAPED);
-            } else {
-                enc.EncodeOperator(code);
-            }
+            enc.EncodeOperatorCode(std::get<Op>(item).code);
         }
     }
     auto p = std::make_unique<GlyphProgram>(name, enc.EncodedCount);

@@ -49,11 +49,11 @@ TEST(CharstringEncoder, NumbersReadBackUnchanged) {
         e.EncodeNumber(v);
     CharstringCursor c(e.Bytes(), e.EncodedCount);
     for (int32_t v : values) {
-        CharstringToken t = c.Next();
-        ASSERT_EQ(t.kind, CharstringToken::Number);
+        DecodedToken t = c.Next();
+        ASSERT_EQ(t.kind, DecodedToken::Number);
         EXPECT_EQ(t.number, v);
     }
-    EXPECT_EQ(c.Next().kind, CharstringToken::End);
+    EXPECT_EQ(c.Next().kind, DecodedToken::End);
 }
 
 TEST(CharstringEncoder, IgnoresOperatorCodesOutsideAByte) {
@@ -109,13 +109,13 @@ TEST(CharstringEncoder, FillsExactlyToTheLargestProgram) {
 TEST(CharstringCursor, ReadsOperatorsEscapesAndReportsCutOffTokens) {
     auto p = MakeRawProgram("", {0, 0, 0, 0, 139, 12, 6, 14});
     CharstringCursor c(*p);
-    EXPECT_EQ(c.Next().kind, CharstringToken::Number);
-    CharstringToken seac = c.Next();
-    EXPECT_EQ(seac.kind, CharstringToken::Operator);
+    EXPECT_EQ(c.Next().kind, DecodedToken::Number);
+    DecodedToken seac = c.Next();
+    EXPECT_EQ(seac.kind, DecodedToken::Operator);
     EXPECT_EQ(seac.op, CS_SEAC);
     EXPECT_EQ(seac.size, 2);
     EXPECT_EQ(c.Next().op, CS_ENDCHAR);
-    EXPECT_EQ(c.Next().kind, CharstringToken::End);
+    EXPECT_EQ(c.Next().kind, DecodedToken::End);
 
     for (auto bytes : {std::vector<int>{0, 0, 0, 0, 255, 0, 0}, std::vector<int>{0, 0, 0, 0, 247},
                        std::vector<int>{0, 0, 0, 0, 12}}) {
@@ -123,9 +123,30 @@ TEST(CharstringCursor, ReadsOperatorsEscapesAndReportsCutOffTokens) {
         for (int b : bytes)
             q.AppendProgramByte(static_cast<uint8_t>(b));
         CharstringCursor cq(q);
-        EXPECT_EQ(cq.Next().kind, CharstringToken::Truncated);
+        EXPECT_EQ(cq.Next().kind, DecodedToken::Truncated);
         EXPECT_TRUE(cq.AtEnd());
     }
+}
+
+TEST(CharstringOperators, EveryOperatorOfTheTableReadsBackAsWritten) {
+    CharstringEncoder e;
+    for (const CharstringOperator& o : CHARSTRING_OPERATORS)
+        e.EncodeOperatorCode(o.code);
+    CharstringCursor c(e.Bytes(), e.EncodedCount);
+    for (const CharstringOperator& o : CHARSTRING_OPERATORS) {
+        DecodedToken t = c.Next();
+        ASSERT_EQ(t.kind, DecodedToken::Operator) << o.name;
+        EXPECT_EQ(t.op, o.code) << o.name;
+        EXPECT_EQ(t.size, o.code >= CS_ESCAPED ? 2 : 1) << o.name;
+        EXPECT_EQ(FindCharstringOperator(o.code), &o);
+    }
+    EXPECT_EQ(c.Next().kind, DecodedToken::End);
+    e.ResetEncoder();
+    e.EncodeOperatorCode(CS_CODE_LIMIT);
+    e.EncodeOperatorCode(-1);
+    EXPECT_EQ(e.EncodedLength(), 0);
+    EXPECT_EQ(FindCharstringOperator(2), nullptr);
+    EXPECT_EQ(CharstringOperandCount(CS_ESCAPED + 40), 0);
 }
 
 TEST(CharstringCursor, NamesOperatorsAsTheFormatSpellsThem) {
@@ -146,12 +167,11 @@ TEST(CharstringCursor, KeepsFiveByteNumbersAsThirtyTwoBitValues) {
 // A minimal interpreter over a map of subroutines that records operators.
 class RecordingInterpreter : public CharstringInterpreter {
   public:
-    RecordingInterpreter() : CharstringInterpreter(Stack) {}
     std::map<int, std::unique_ptr<GlyphProgram>> Subrs;
     std::map<std::string, std::unique_ptr<GlyphProgram>> Glyphs;
     std::vector<int> Seen;
     std::vector<double> PoppedAtRlineto;
-    OperandStack Stack;
+    void LeaveOperand(double v) { Ops.PushOperand(v); }
 
   protected:
     const GlyphProgram* Subroutine(int n) override {
@@ -184,7 +204,7 @@ TEST(CharstringInterpreter, DivGivesARealAndDivisionByZeroLeavesTheDividend) {
 
 TEST(CharstringInterpreter, PopsFromAnEmptyStackGiveZero) {
     RecordingInterpreter in;
-    in.Stack.PushOperand(99); // left over from an earlier charstring
+    in.LeaveOperand(99); // left over from an earlier charstring
     auto g = MakeCharstring("g", {Op{CS_RLINETO}});
     ASSERT_EQ(in.Run(*g), 0);
     EXPECT_EQ(in.PoppedAtRlineto, (std::vector<double>{0, 0}));

@@ -27,6 +27,10 @@ TEST(DumpFiles, OperatorListingOfNumbersAndOperators) {
     EXPECT_EQ(Listing({30, 31, 12, 6, 12, 12, 12, 99, 14}),
               "vhcurveto hvcurveto seac div endchar\r\n");
     EXPECT_EQ(Listing({}), "");
+    // A number or escape cut off by the end reads as if zero bytes followed.
+    EXPECT_EQ(Listing({139, 247}), "0 108 ");
+    EXPECT_EQ(Listing({255, 0, 2}), "0 ");
+    EXPECT_EQ(Listing({12}), "dotsection ");
 }
 
 struct OpenFont {

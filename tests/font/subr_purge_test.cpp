@@ -174,4 +174,41 @@ TEST(CharstringTokenList, DecodingStopsAtReturnAndNumbersComeBackShortest) {
     EXPECT_EQ(list.EncodeTokens(q), std::vector<uint8_t>(big, big + sizeof big));
 }
 
+TEST(CharstringTokenList, RenumberingChangesOnlyTheNotedOperandsOfSubroutinesFromFour) {
+    // 57 callsubr, 2 callsubr, 45 1 3 callothersubr pop callsubr
+    const uint8_t bytes[] = {0,        0,       0,       0,  57 + 139, 10, 2 + 139, 10,
+                             45 + 139, 1 + 139, 3 + 139, 12, 16,       12, 17,      10};
+    GlyphProgram p("", sizeof bytes);
+    p.LoadProgramBytes(bytes, sizeof bytes);
+    CharstringTokenList list;
+    ASSERT_TRUE(list.LoadProgramTokens(p));
+    ASSERT_EQ(list.Tokens.size(), 10u);
+    std::vector<int> newNumbers(60, -1);
+    newNumbers[2] = 2;
+    newNumbers[57] = 12;
+    newNumbers[45] = 9;
+    EXPECT_FALSE(list.RenumberSubrCalls(newNumbers)) << "no operand noted yet";
+    list.CallOperands = {0, 2, 4};
+    EXPECT_TRUE(list.RenumberSubrCalls(newNumbers));
+    EXPECT_EQ(list.EncodeTokens(p),
+              (std::vector<uint8_t>{0, 0, 0, 0, 12 + 139, 10, 2 + 139, 10, 9 + 139, 1 + 139,
+                                    3 + 139, 12, 16, 12, 17, 10}));
+    EXPECT_FALSE(list.RenumberSubrCalls(newNumbers)) << "12 and 9 are not renumbered again";
+}
+
+TEST(CharstringTokenList, HoldsAtMostItsCapacity) {
+    CharstringTokenList list;
+    EXPECT_TRUE(list.HasCallsubr()) << "an empty list is never taken for one free of calls";
+    for (int i = 0; i < TOKEN_LIST_CAPACITY; ++i)
+        ASSERT_TRUE(i % 2 ? list.AppendOperatorToken(5, 0) : list.AppendNumberToken(i));
+    EXPECT_FALSE(list.AppendNumberToken(1));
+    EXPECT_FALSE(list.AppendOperatorToken(6, 1));
+    EXPECT_EQ(list.Tokens.size(), size_t(TOKEN_LIST_CAPACITY));
+    std::vector<uint8_t> many(LEN_IV, 0);
+    many.resize(LEN_IV + TOKEN_LIST_CAPACITY + 1, 139);
+    GlyphProgram p("", static_cast<int>(many.size()));
+    p.LoadProgramBytes(many.data(), static_cast<int>(many.size()));
+    EXPECT_FALSE(list.LoadProgramTokens(p)) << "a program longer than the list is refused";
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "outline/charstring_reader.h"
 
 #include "outline/curve_command.h"
+#include "outline/glyph_renderer.h"
 #include "outline/hint_commands.h"
 #include "outline/line_commands.h"
 #include "tests/outline/outline_test_support.h"
@@ -193,7 +194,7 @@ TEST_F(ReaderTest, EveryCaseEncodesBackToTheSameOutline) {
         {"subroutine calls, nested and repeated",
          {0, 500, Op{CS_HSBW}, 10, Op{CS_HMOVETO}, 4, Op{CS_CALLSUBR}, 5, Op{CS_CALLSUBR}, 5,
           Op{CS_CALLSUBR}, 4, Op{CS_CALLSUBR}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}}},
-        {"a seac composite", {20, 600, Op{CS_HSBW}, 30, 150, 200, 65, 193, Op{CS_ESCAPED + 6}}},
+        {"a seac composite", {20, 600, Op{CS_HSBW}, 30, 150, 200, 65, 193, Op{CS_SEAC}}},
         {"values beyond one byte",
          {-1200, 32000, Op{CS_HSBW}, 1131, -1131, Op{CS_RMOVETO}, 108, Op{CS_HLINETO}, -108,
           Op{CS_VLINETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}}},
@@ -262,7 +263,7 @@ TEST_F(ReaderTest, CanonicalGlyphsComeBackByteForByte) {
          Op{CS_ENDCHAR}},
         {30, 40, 600, 0, Op{CS_SBW}, 10, 10, Op{CS_RMOVETO}, 100, Op{CS_HLINETO}, Op{CS_CLOSEPATH},
          Op{CS_ENDCHAR}},
-        {20, 600, Op{CS_HSBW}, 30, 150, 200, 65, 193, Op{CS_ESCAPED + 6}},
+        {20, 600, Op{CS_HSBW}, 30, 150, 200, 65, 193, Op{CS_SEAC}},
         {0, 500, Op{CS_HSBW}, 10, Op{CS_HMOVETO}, 4, Op{CS_CALLSUBR}, 5, Op{CS_CALLSUBR},
          Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}},
         {0,
@@ -412,8 +413,7 @@ TEST_F(ReaderTest, OrdinaryCommandBetweenTwoRunsMakesTheSecondCallAgain) {
 }
 
 TEST_F(ReaderTest, SeacReadsBothComponentsWithTheCompositeMetrics) {
-    auto program =
-        MakeCharstring("", {20, 600, Op{CS_HSBW}, 99, 150, 200, 65, 193, Op{CS_ESCAPED + 6}});
+    auto program = MakeCharstring("", {20, 600, Op{CS_HSBW}, 99, 150, 200, 65, 193, Op{CS_SEAC}});
     RecordWithCommands r;
     ASSERT_EQ(ReadInto(r.Record, Font.get(), *program), 0);
     EXPECT_EQ(r.Record.IsCompositeFlag, 1);
@@ -435,16 +435,51 @@ TEST_F(ReaderTest, SeacReadsBothComponentsWithTheCompositeMetrics) {
     EXPECT_EQ(text, "|seac A+grave 150 200\t");
 }
 
-TEST_F(ReaderTest, MissingAccentKeepsTheSideBearingRead) {
+// A reader that renders a glyph and takes the metrics of another before
+// every rlineto, as a repaint inside a modal loop may while a glyph is read.
+class InterruptedReader : public CharstringReader {
+  public:
+    InterruptedReader(EditRecord& record, Type1Font& font)
+        : CharstringReader(record, &font), Fonts(font) {}
+
+  protected:
+    Step Operator(int op) override {
+        if (op == CS_RLINETO) {
+            EditRecord record;
+            OutlineBuffer buffer;
+            buffer.BufferGlyphName = "A";
+            GlyphRenderer renderer(record, Fonts);
+            EXPECT_EQ(renderer.RenderGlyph(record, buffer, 10, 0), 0);
+            int16_t width = 0, sidebearing = 0;
+            EXPECT_EQ(Fonts.GetGlyphMetrics("grave", width, sidebearing), 0);
+        }
+        return CharstringReader::Operator(op);
+    }
+    Type1Font& Fonts;
+};
+
+TEST_F(ReaderTest, OtherInterpretationsInTheMiddleOfAGlyphLeaveItsOperandsAlone) {
     auto program =
-        MakeCharstring("", {20, 600, Op{CS_HSBW}, 77, 150, 200, 65, 194, Op{CS_ESCAPED + 6}});
+        MakeCharstring("", {20, 600, Op{CS_HSBW}, 20, 0, Op{CS_RMOVETO}, 300, 700, Op{CS_RLINETO},
+                            4, Op{CS_CALLSUBR}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    RecordWithCommands plain, interrupted;
+    ASSERT_EQ(ReadInto(plain.Record, Font.get(), *program), 0);
+    InterruptedReader reader(interrupted.Record, *Font);
+    reader.ResetCharstringReader();
+    ASSERT_EQ(reader.ReadCharstring(interrupted.Record.CommandList, *program), 0);
+    EXPECT_EQ(Describe(interrupted.Record.CommandList), Describe(plain.Record.CommandList));
+    EXPECT_EQ(Describe(plain.Record.CommandList)[2], "line 40,0 340,700");
+}
+
+TEST_F(ReaderTest, MissingAccentKeepsTheSideBearingRead) {
+    auto program = MakeCharstring("", {20, 600, Op{CS_HSBW}, 77, 150, 200, 65, 194, Op{CS_SEAC}});
     RecordWithCommands r;
     ASSERT_EQ(ReadInto(r.Record, Font.get(), *program), 0);
     EXPECT_EQ(r.Record.SeacAsb, 77);
 }
 
 TEST_F(ReaderTest, ErrorsEndTheGlyphAndAreReported) {
-    AddGlyph("nested", {0, 500, Op{CS_HSBW}, 0, 0, 0, 65, 193, Op{CS_ESCAPED + 6}});
+    AddGlyph("nested", {0, 500, Op{CS_HSBW}, 0, 0, 0, 65, 193, Op{CS_SEAC}});
     // A subroutine calling itself.
     AddSubr({6, Op{CS_CALLSUBR}, Op{CS_RETURN}});
     struct {
@@ -459,7 +494,7 @@ TEST_F(ReaderTest, ErrorsEndTheGlyphAndAreReported) {
          {0, 500, Op{CS_HSBW}, 400, Op{CS_CALLSUBR}},
          CS_ERROR_BAD_SUBR},
         {"endless recursion", {0, 500, Op{CS_HSBW}, 6, Op{CS_CALLSUBR}}, CS_ERROR_SUBR_DEPTH},
-        {"seac in a seac component", {0, 500, Op{CS_HSBW}, 0, 0, 0, 0, 0, Op{CS_ESCAPED + 6}}, 0},
+        {"seac in a seac component", {0, 500, Op{CS_HSBW}, 0, 0, 0, 0, 0, Op{CS_SEAC}}, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -469,8 +504,7 @@ TEST_F(ReaderTest, ErrorsEndTheGlyphAndAreReported) {
     }
     // A composite whose base glyph is itself a composite.
     Font->StoreGlyph("A", *Font->FindGlyphProgram("nested"), false);
-    auto composite =
-        MakeCharstring("", {0, 500, Op{CS_HSBW}, 0, 0, 0, 65, 193, Op{CS_ESCAPED + 6}});
+    auto composite = MakeCharstring("", {0, 500, Op{CS_HSBW}, 0, 0, 0, 65, 193, Op{CS_SEAC}});
     RecordWithCommands r;
     EXPECT_EQ(ReadInto(r.Record, Font.get(), *composite), CS_ERROR_NESTED_SEAC);
     EXPECT_EQ(r.Record.ReadingComponent, 0);

@@ -296,7 +296,7 @@ class CompositeView : public GlyphView {
                                                        Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}}),
                              false),
             0);
-        auto p = MakeCharstring("", {0, 200, Op{CS_HSBW}, 0, 80, 170, 65, 193, Op{CS_ESCAPED + 6}});
+        auto p = MakeCharstring("", {0, 200, Op{CS_HSBW}, 0, 80, 170, 65, 193, Op{CS_SEAC}});
         ASSERT_EQ(ReadInto(Record, Font.get(), *p), 0);
         for (OutlineCommand* c : Record.CommandList)
             c->BuildDisplayItems(Record.DisplayList);

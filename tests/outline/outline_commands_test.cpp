@@ -496,8 +496,7 @@ class CompositeTest : public CommandTest {
                                                 Op{CS_HLINETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}}),
                       false),
                   0);
-        auto p =
-            MakeCharstring("", {0, 600, Op{CS_HSBW}, 30, 150, 200, 65, 193, Op{CS_ESCAPED + 6}});
+        auto p = MakeCharstring("", {0, 600, Op{CS_HSBW}, 30, 150, 200, 65, 193, Op{CS_SEAC}});
         ASSERT_EQ(ReadInto(R, Font.get(), *p), 0);
         ASSERT_EQ(L.size(), 2u);
         Seac = static_cast<SeacCommand*>(L[1]);
@@ -517,7 +516,7 @@ TEST_F(CompositeTest, MovingTheCompositeMovesOnlyTheAccent) {
     EXPECT_EQ(Seac->P0.y, 190);
     EXPECT_EQ(Seac->AccentCommands[1]->P1.x, accentX + 30);
     EXPECT_EQ(Describe(Seac->BaseCommands), base);
-    EXPECT_EQ(Encoded(), Bytes({0, 600, Op{CS_HSBW}, 30, 180, 190, 65, 193, Op{CS_ESCAPED + 6}}));
+    EXPECT_EQ(Encoded(), Bytes({0, 600, Op{CS_HSBW}, 30, 180, 190, 65, 193, Op{CS_SEAC}}));
 }
 
 TEST_F(CompositeTest, DeletingTheCompositeLeavesAnEndchar) {

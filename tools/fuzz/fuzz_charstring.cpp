@@ -1,6 +1,7 @@
 // One charstring (behind four lenIV bytes) as glyph and as subroutine 4 of
-// a small font, through the metrics interpreter, the token list and the
-// removal of unused subroutines.
+// a small font, through the metrics interpreter, the dump's listing, the
+// token list and the removal of unused subroutines.
+#include "font/dump_files.h"
 #include "font/font_dictionary.h"
 #include "font/subr_purge.h"
 #include "font/type1_font.h"
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t width = 0, sidebearing = 0;
     font->GetGlyphMetrics("g", width, sidebearing);
     font->RescanGlyph(0);
+    OperatorListing(p);
     int removed = 0;
     PurgeUnusedSubrs(*font, removed);
     return 0;
