@@ -173,7 +173,7 @@ void HintCommand::StemFeedback(int dx, int dy, bool horizontal) {
 // --- hstem ---
 
 HStemCommand::HStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner, kind) {
-    Name = CharstringOperatorName(CS_HSTEM);
+    Name = CharstringOperatorLiteral(CS_HSTEM);
     int dy = PopValue();
     int y = PopValue();
     P0 = {0, Clamp16(y + owner.SidebearingY)};
@@ -215,7 +215,7 @@ int HStemCommand::GetEndPoint(int16_t& x, int16_t& y) {
 void HStemCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_HSTEM), text);
+    AppendTextField(CharstringOperatorLiteral(CS_HSTEM), text);
     if (CommandSettings().AbsComCoords) {
         AppendPointField(P0.y, P1.y, text);
     } else {
@@ -277,7 +277,7 @@ int HStemCommand::CloneCommand(CommandCollection& target) {
 // --- vstem ---
 
 VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner, kind) {
-    Name = CharstringOperatorName(CS_VSTEM);
+    Name = CharstringOperatorLiteral(CS_VSTEM);
     int dx = PopValue();
     int x = PopValue();
     P0 = {Clamp16(x + owner.SidebearingX), 0};
@@ -285,7 +285,7 @@ VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner,
 }
 
 VStemCommand::VStemCommand(EditRecord& owner, int16_t kind, NoOperands) : HintCommand(owner, kind) {
-    Name = CharstringOperatorName(CS_VSTEM);
+    Name = CharstringOperatorLiteral(CS_VSTEM);
 }
 
 void VStemCommand::BuildVerticalItems(DisplayItemList& list, int16_t side) {
@@ -326,7 +326,7 @@ int VStemCommand::GetEndPoint(int16_t& x, int16_t& y) {
 void VStemCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_VSTEM), text);
+    AppendTextField(CharstringOperatorLiteral(CS_VSTEM), text);
     if (CommandSettings().AbsComCoords) {
         AppendPointField(P0.x, P1.x, text);
     } else {
@@ -389,7 +389,7 @@ int VStemCommand::CloneCommand(CommandCollection& target) {
 
 HsbwCommand::HsbwCommand(EditRecord& owner)
     : VStemCommand(owner, KIND_HSBW, VStemCommand::NoOperands{}) {
-    Name = CharstringOperatorName(CS_HSBW);
+    Name = CharstringOperatorLiteral(CS_HSBW);
     CharstringReadMode = 1;
     owner.AdvanceX = PopValue();
     owner.AdvanceY = 0;
@@ -420,7 +420,7 @@ void HsbwCommand::WriteCommandText(std::string& text) {
     Owner->AdvanceX = P1.x;
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_HSBW), text);
+    AppendTextField(CharstringOperatorLiteral(CS_HSBW), text);
     AppendNumberField(Owner->SidebearingX, text);
     AppendNumberField(Owner->AdvanceX, text);
 }
@@ -475,7 +475,7 @@ int HsbwCommand::CloneCommand(CommandCollection& target) {
 
 SbwCommand::SbwCommand(EditRecord& owner)
     : VStemCommand(owner, KIND_SBW, VStemCommand::NoOperands{}) {
-    Name = CharstringOperatorName(CS_SBW);
+    Name = CharstringOperatorLiteral(CS_SBW);
     CharstringReadMode = 1;
     owner.AdvanceY = PopValue();
     owner.AdvanceX = PopValue();
@@ -493,7 +493,7 @@ void SbwCommand::BuildDisplayItems(DisplayItemList& list) {
 void SbwCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_SBW), text);
+    AppendTextField(CharstringOperatorLiteral(CS_SBW), text);
 }
 
 int SbwCommand::EncodeCommand() {

@@ -10,15 +10,15 @@ MovetoCommand::MovetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(o
     int dx = 0, dy = 0;
     switch (kind) {
     case KIND_VMOVETO:
-        Name = CharstringOperatorName(CS_VMOVETO);
+        Name = CharstringOperatorLiteral(CS_VMOVETO);
         dy = RoundToInt16(Operands.PopOperand());
         break;
     case KIND_HMOVETO:
-        Name = CharstringOperatorName(CS_HMOVETO);
+        Name = CharstringOperatorLiteral(CS_HMOVETO);
         dx = RoundToInt16(Operands.PopOperand());
         break;
     default:
-        Name = CharstringOperatorName(CS_RMOVETO);
+        Name = CharstringOperatorLiteral(CS_RMOVETO);
         dy = RoundToInt16(Operands.PopOperand());
         dx = RoundToInt16(Operands.PopOperand());
         break;
