@@ -90,21 +90,33 @@ struct OperatorIndex {
 };
 inline constexpr OperatorIndex OPERATOR_INDEX;
 
+// The table's index of a code; -1 for a code it does not hold.
+constexpr int OperatorEntry(int code) {
+    return code < 0 || code >= CS_CODE_LIMIT ? -1 : OPERATOR_INDEX.entry[code];
+}
+
 } // namespace charstring_detail
 
 // The table's entry of a code; nullptr for a code it does not hold.
 constexpr const CharstringOperator* FindCharstringOperator(int code) {
-    if (code < 0 || code >= CS_CODE_LIMIT)
-        return nullptr;
-    int8_t i = charstring_detail::OPERATOR_INDEX.entry[code];
+    int i = charstring_detail::OperatorEntry(code);
     return i < 0 ? nullptr : &CHARSTRING_OPERATORS[i];
 }
 
 // The values the operator takes from the operand stack; 0 for a code the
 // table does not hold.
 constexpr int CharstringOperandCount(int code) {
-    const CharstringOperator* o = FindCharstringOperator(code);
-    return o ? o->operands : 0;
+    int i = charstring_detail::OperatorEntry(code);
+    return i < 0 ? 0 : CHARSTRING_OPERATORS[i].operands;
+}
+
+// The name of an operator the table holds, fixed when the program is built
+// (for the commands that spell their own operator).
+consteval const char* CharstringOperatorLiteral(int code) {
+    int i = charstring_detail::OperatorEntry(code);
+    if (i < 0)
+        throw "not an operator of the table";
+    return CHARSTRING_OPERATORS[i].name;
 }
 
 // The operator's name as the format spells it ("rlineto", "seac");

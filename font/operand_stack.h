@@ -36,6 +36,26 @@ class OperandStack {
         Deeper.pop_back();
         return v;
     }
+    // Moves the top `count` values onto `target` in their order, with zeros
+    // below them for values this stack lacks.
+    void MoveTopTo(OperandStack& target, int count) {
+        int moved = count < Count ? count : Count;
+        for (int i = moved; i < count; ++i)
+            target.PushOperand(0);
+        int from = Count - moved;
+        if (Count <= INLINE_OPERANDS && target.Count + moved <= INLINE_OPERANDS) {
+            for (int i = 0; i < moved; ++i)
+                target.Inline[target.Count + i] = InlineValue(from + i);
+            target.Count += moved;
+            Count = from;
+            return;
+        }
+        std::vector<double> values(static_cast<size_t>(moved));
+        for (int i = moved - 1; i >= 0; --i)
+            values[static_cast<size_t>(i)] = PopOperand();
+        for (double v : values)
+            target.PushOperand(v);
+    }
     bool OperandStackEmpty() const { return Count == 0; }
     int OperandCount() const { return Count; }
     void ClearOperands() {

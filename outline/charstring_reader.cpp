@@ -102,11 +102,7 @@ void CharstringReader::OperatorRead(int op) {
 }
 
 void CharstringReader::HandOver(int count) {
-    double values[FLEX_OPERANDS]; // the most any command takes
-    for (int i = count - 1; i >= 0; --i)
-        values[i] = Ops.PopOperand();
-    for (int i = 0; i < count; ++i)
-        Operands.PushOperand(values[i]);
+    Ops.MoveTopTo(Operands, count);
 }
 
 void CharstringReader::Append(OwnedCommand command) {

@@ -42,19 +42,19 @@ CurvetoCommand::CurvetoCommand(EditRecord& owner, int16_t kind)
     double dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0, dx3 = 0, dy3 = 0;
     auto pop = [] { return Operands.PopOperand(); };
     if (kind == KIND_VHCURVETO) {
-        Name = CharstringOperatorName(CS_VHCURVETO);
+        Name = CharstringOperatorLiteral(CS_VHCURVETO);
         dx3 = pop();
         dy2 = pop();
         dx2 = pop();
         dy1 = pop();
     } else if (kind == KIND_HVCURVETO) {
-        Name = CharstringOperatorName(CS_HVCURVETO);
+        Name = CharstringOperatorLiteral(CS_HVCURVETO);
         dy3 = pop();
         dy2 = pop();
         dx2 = pop();
         dx1 = pop();
     } else {
-        Name = CharstringOperatorName(CS_RRCURVETO);
+        Name = CharstringOperatorLiteral(CS_RRCURVETO);
         dy3 = pop();
         dx3 = pop();
         dy2 = pop();

@@ -15,7 +15,7 @@
 // --- endchar ---
 
 EndcharCommand::EndcharCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
-    Name = CharstringOperatorName(CS_ENDCHAR);
+    Name = CharstringOperatorLiteral(CS_ENDCHAR);
 }
 
 bool EndcharCommand::HitTestCommand(int, int, int16_t&, int16_t&, int) {
@@ -44,7 +44,7 @@ void EndcharCommand::MoveCommandBy(int, int) {
 void EndcharCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_ENDCHAR), text);
+    AppendTextField(CharstringOperatorLiteral(CS_ENDCHAR), text);
 }
 
 int EndcharCommand::EncodeCommand() {
@@ -69,7 +69,7 @@ SeacCommand::SeacCommand(EditRecord& owner, int16_t kind, CommandCollection base
                          const std::string& accentName)
     : OutlineCommand(owner, kind), BaseCommands(std::move(baseCommands)),
       AccentCommands(std::move(accentCommands)), BaseName(baseName), AccentName(accentName) {
-    Name = CharstringOperatorName(CS_SEAC);
+    Name = CharstringOperatorLiteral(CS_SEAC);
     P0 = {0, 0};
 }
 

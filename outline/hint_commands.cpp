@@ -265,13 +265,13 @@ void StemCommand::PushEdgeOperands() {
 // --- hstem ---
 
 HStemCommand::HStemCommand(EditRecord& owner, int16_t kind) : StemCommand(owner, kind, true) {
-    Name = CharstringOperatorName(CS_HSTEM);
+    Name = CharstringOperatorLiteral(CS_HSTEM);
 }
 
 void HStemCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_HSTEM), text);
+    AppendTextField(CharstringOperatorLiteral(CS_HSTEM), text);
     if (CommandSettings().AbsComCoords) {
         AppendPointField(P0.y, P1.y, text);
     } else {
@@ -298,18 +298,18 @@ int HStemCommand::CloneCommand(CommandCollection& target) {
 // --- vstem ---
 
 VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : StemCommand(owner, kind, false) {
-    Name = CharstringOperatorName(CS_VSTEM);
+    Name = CharstringOperatorLiteral(CS_VSTEM);
 }
 
 VStemCommand::VStemCommand(EditRecord& owner, int16_t kind, NoOperands)
     : StemCommand(owner, kind, false, NoOperands{}) {
-    Name = CharstringOperatorName(CS_VSTEM);
+    Name = CharstringOperatorLiteral(CS_VSTEM);
 }
 
 void VStemCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_VSTEM), text);
+    AppendTextField(CharstringOperatorLiteral(CS_VSTEM), text);
     if (CommandSettings().AbsComCoords) {
         AppendPointField(P0.x, P1.x, text);
     } else {
@@ -342,7 +342,7 @@ int VStemCommand::CloneCommand(CommandCollection& target) {
 
 HsbwCommand::HsbwCommand(EditRecord& owner)
     : VStemCommand(owner, KIND_HSBW, VStemCommand::NoOperands{}) {
-    Name = CharstringOperatorName(CS_HSBW);
+    Name = CharstringOperatorLiteral(CS_HSBW);
     CharstringReadMode = 1;
     owner.AdvanceX = PopValue();
     owner.AdvanceY = 0;
@@ -373,7 +373,7 @@ void HsbwCommand::WriteCommandText(std::string& text) {
     Owner->AdvanceX = P1.x;
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_HSBW), text);
+    AppendTextField(CharstringOperatorLiteral(CS_HSBW), text);
     AppendNumberField(Owner->SidebearingX, text);
     AppendNumberField(Owner->AdvanceX, text);
 }
@@ -427,7 +427,7 @@ int HsbwCommand::CloneCommand(CommandCollection& target) {
 
 SbwCommand::SbwCommand(EditRecord& owner)
     : VStemCommand(owner, KIND_SBW, VStemCommand::NoOperands{}) {
-    Name = CharstringOperatorName(CS_SBW);
+    Name = CharstringOperatorLiteral(CS_SBW);
     CharstringReadMode = 1;
     owner.AdvanceY = PopValue();
     owner.AdvanceX = PopValue();
@@ -446,7 +446,7 @@ void SbwCommand::BuildDisplayItems(DisplayItemList& list) {
 void SbwCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_SBW), text);
+    AppendTextField(CharstringOperatorLiteral(CS_SBW), text);
 }
 
 int SbwCommand::EncodeCommand() {

@@ -69,7 +69,8 @@ OutlineCommand* ClosepathOfSubpathOf(const OutlineCommand& c) {
     int i = c.IndexInList();
     if (i < 0)
         return nullptr;
-    return At(*c.Owner, FindNextCommandByName(*c.Owner, i, CharstringOperatorName(CS_CLOSEPATH)));
+    return At(*c.Owner,
+              FindNextCommandByName(*c.Owner, i, CharstringOperatorLiteral(CS_CLOSEPATH)));
 }
 
 OutlineCommand* PrevInSubpathOf(const OutlineCommand& c) {
@@ -97,13 +98,13 @@ LinetoCommand::LinetoCommand(EditRecord& owner, int16_t kind) : SegmentCommand(o
     if (kind == KIND_CLOSEPATH)
         return; // the closepath sets its own points
     if (kind == KIND_HLINETO) {
-        Name = CharstringOperatorName(CS_HLINETO);
+        Name = CharstringOperatorLiteral(CS_HLINETO);
         dx = Operands.PopOperand();
     } else if (kind == KIND_VLINETO) {
-        Name = CharstringOperatorName(CS_VLINETO);
+        Name = CharstringOperatorLiteral(CS_VLINETO);
         dy = Operands.PopOperand();
     } else {
-        Name = CharstringOperatorName(CS_RLINETO);
+        Name = CharstringOperatorLiteral(CS_RLINETO);
         dy = Operands.PopOperand();
         dx = Operands.PopOperand();
     }
@@ -451,7 +452,7 @@ bool LinetoCommand::IntersectWithSegment(OutlineBuffer& segment, OutlineBuffer&,
 // --- closepath ---
 
 ClosepathCommand::ClosepathCommand(EditRecord& owner, int16_t kind) : LinetoCommand(owner, kind) {
-    Name = CharstringOperatorName(CS_CLOSEPATH);
+    Name = CharstringOperatorLiteral(CS_CLOSEPATH);
     P0 = owner.CurrentPoint;
     P1 = owner.SubpathStart;
     SubpathOpen = 0;
@@ -491,7 +492,7 @@ int ClosepathCommand::GetStartPoint(int16_t& x, int16_t& y) {
 void ClosepathCommand::WriteCommandText(std::string& text) {
     if (InSubr())
         WriteSubrPrefix(text);
-    AppendTextField(CharstringOperatorName(CS_CLOSEPATH), text);
+    AppendTextField(CharstringOperatorLiteral(CS_CLOSEPATH), text);
 }
 
 int ClosepathCommand::EncodeCommand() {

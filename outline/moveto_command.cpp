@@ -10,15 +10,15 @@ MovetoCommand::MovetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(o
     double dx = 0, dy = 0;
     switch (kind) {
     case KIND_VMOVETO:
-        Name = CharstringOperatorName(CS_VMOVETO);
+        Name = CharstringOperatorLiteral(CS_VMOVETO);
         dy = Operands.PopOperand();
         break;
     case KIND_HMOVETO:
-        Name = CharstringOperatorName(CS_HMOVETO);
+        Name = CharstringOperatorLiteral(CS_HMOVETO);
         dx = Operands.PopOperand();
         break;
     default:
-        Name = CharstringOperatorName(CS_RMOVETO);
+        Name = CharstringOperatorLiteral(CS_RMOVETO);
         dy = Operands.PopOperand();
         dx = Operands.PopOperand();
         break;

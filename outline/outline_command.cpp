@@ -165,7 +165,8 @@ bool OutlineCommand::IsPrevSelected() {
     if (prev->IsSelected())
         return true;
     if (IsMovetoKind(prev->Kind)) {
-        int c = FindNextCommandByName(*Owner, IndexInList(), CharstringOperatorName(CS_CLOSEPATH));
+        int c =
+            FindNextCommandByName(*Owner, IndexInList(), CharstringOperatorLiteral(CS_CLOSEPATH));
         return c >= 0 && Owner->CommandList[c]->IsSelected();
     }
     return false;
@@ -303,7 +304,7 @@ void OutlineCommand::MarkSubrRunBackward(int n) {
             c->Marked = 1;
         } else if (IsMovetoKind(c->Kind)) {
             int k = FindNextCommandByName(*c->Owner, c->IndexInList(),
-                                          CharstringOperatorName(CS_CLOSEPATH));
+                                          CharstringOperatorLiteral(CS_CLOSEPATH));
             if (k >= 0)
                 c->Owner->CommandList[k]->Marked = 1;
         }

@@ -26,12 +26,12 @@ namespace {
 std::string Tokens(const GlyphProgram& program) {
     std::string out;
     CharstringCursor cursor(program);
-    for (CharstringToken t = cursor.Next();
-         t.kind == CharstringToken::Number || t.kind == CharstringToken::Operator;
+    for (DecodedToken t = cursor.Next();
+         t.kind == DecodedToken::Number || t.kind == DecodedToken::Operator;
          t = cursor.Next()) {
         if (!out.empty())
             out += ' ';
-        if (t.kind == CharstringToken::Number) {
+        if (t.kind == DecodedToken::Number) {
             out += std::to_string(t.number);
             continue;
         }
@@ -247,10 +247,10 @@ Outline OutlineOfCharstring(const GlyphProgram& program, int dx, int dy, int* co
     int32_t x = dx, y = dy;
     *contours = 0;
     CharstringCursor cursor(program);
-    for (CharstringToken t = cursor.Next();
-         t.kind == CharstringToken::Number || t.kind == CharstringToken::Operator;
+    for (DecodedToken t = cursor.Next();
+         t.kind == DecodedToken::Number || t.kind == DecodedToken::Operator;
          t = cursor.Next()) {
-        if (t.kind == CharstringToken::Number) {
+        if (t.kind == DecodedToken::Number) {
             args.push_back(t.number);
             continue;
         }
