@@ -248,6 +248,8 @@ struct EditRecord {
     std::vector<DisplayItem*> DrawingList; // items of the subroutine preview
     PointI16 CurrentPoint;                 // charstring current point
     PointI16 SubpathStart;                 // start of the open subpath
+    double ExactPointX = 0;                // CurrentPoint before rounding: a glyph
+    double ExactPointY = 0;                // that moves by fractions keeps them
     int16_t SidebearingX = 0;              // from hsbw or sbw
     int16_t SidebearingY = 0;
     int16_t AdvanceX = 0;

@@ -2,6 +2,7 @@
 #include "common/settings.h"
 
 #include "common/text_routines.h"
+#include "platform/dialogs.h"
 #include "platform/kernel.h"
 
 #include <algorithm>
@@ -508,11 +509,26 @@ SettingsStore::~SettingsStore() {
 
 int SettingsStore::LoadSettings() {
     SetDefaultSettings();
-    return ReadAllSettings();
+    int result = ReadAllSettings();
+    if (platform::ProfileUnreadable(IniName(IDS_INI_FILE).c_str()))
+        TellFileProblem(IDS_INI_UNREADABLE);
+    return result;
 }
 
 int SettingsStore::SaveSettings() {
-    return WriteAllSettings();
+    int result = WriteAllSettings();
+    if (result != 0)
+        TellFileProblem(IDS_INI_UNWRITABLE);
+    return result;
+}
+
+void SettingsStore::TellFileProblem(UINT textId) {
+    // One message a run is enough: every later read or write fails alike.
+    if (FileProblemTold)
+        return;
+    FileProblemTold = true;
+    std::string text = LoadText(textId);
+    BWCCMessageBox(0, text.c_str(), "Tessaril - Message", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int SettingsStore::SetDefaultSettings() {
@@ -587,12 +603,14 @@ int SettingsStore::ReadAllSettings() {
 
 int SettingsStore::WriteAllSettings() {
     IniFile ini;
+    // Every key changed goes into the file in one write.
+    platform::ProfileWriteBatch batch;
     if (!Owned->AutoUpdateIniFile) {
         ini.Write(SAVE_OPTIONS, KEY_AUTO_UPDATE, "false");
-        return ini.Failed ? -1 : 0;
+        return batch.Commit() && !ini.Failed ? 0 : -1;
     }
     for (const SettingKey& key : kKeys)
         if (key.Written)
             ini.Write(key, *Owned);
-    return ini.Failed ? -1 : 0;
+    return batch.Commit() && !ini.Failed ? 0 : -1;
 }

@@ -23,8 +23,9 @@ class SettingsStore {
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Defaults, then the file: 0, or -1 for a file that is not the program's.
+    // A file that exists but cannot be read is told to the user.
     virtual int LoadSettings();
-    // 0, or -1 when a write failed.
+    // 0, or -1 when a write failed (told to the user).
     virtual int SaveSettings();
     virtual int SetDefaultSettings();
     virtual int SetDefaultColors();
@@ -39,7 +40,10 @@ class SettingsStore {
     Settings& Record() { return *Owned; }
 
   private:
+    void TellFileProblem(UINT textId);
+
     std::unique_ptr<Settings> Owned;
+    bool FileProblemTold = false;
 };
 
 extern SettingsStore* AppSettingsStore;

@@ -1,7 +1,10 @@
-// The AFM metrics pass of a save: every glyph flattened once to find its
-// box, width, code and seac parts, the records then put in encoding order.
+// The AFM metrics pass of a save: every glyph measured once (its curves by
+// their extrema) to find its box, width, code and seac parts, the records
+// then put in encoding order.
 #include "document/char_document.h"
 
+#include "document/document_texts.h"
+#include "document/font_measures.h"
 #include "font/encoding_table.h"
 #include "font/glyph_names.h"
 #include "outline/glyph_renderer.h"
@@ -12,29 +15,17 @@
 
 namespace {
 
-// The box of the rendered points, in eighths; empty sides stay at their
-// start values.
-struct EighthsBox {
-    int32_t left = 20000, top = -20000, right = -20000, bottom = 20000;
-    void Add(const OutlineBuffer& b) {
-        int n = std::min(b.PointCount(), OUTLINE_MAX_POINTS);
-        for (int i = 0; i < n; ++i) {
-            const OutlinePoint& p = b.Points[static_cast<size_t>(i)];
-            left = std::min<int32_t>(left, p.x);
-            right = std::max<int32_t>(right, p.x);
-            top = std::max<int32_t>(top, p.y);
-            bottom = std::min<int32_t>(bottom, p.y);
-        }
-    }
-};
+int16_t Units(int32_t v) {
+    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
 
 // Eighths to font units with the box's sides kept outside the points
 // (truncating would pull every negative side one unit inwards).
 int16_t FloorEighths(int32_t v) {
-    return static_cast<int16_t>(v >= 0 ? v / 8 : -((-v + 7) / 8));
+    return Units(v >= 0 ? v / 8 : -((-v + 7) / 8));
 }
 int16_t CeilEighths(int32_t v) {
-    return static_cast<int16_t>(v >= 0 ? (v + 7) / 8 : -(-v / 8));
+    return Units(v >= 0 ? (v + 7) / 8 : -(-v / 8));
 }
 
 } // namespace
@@ -44,6 +35,7 @@ int CharDocument::CreateAfmFile(HWND window) {
     HCURSOR oldCursor = window ? SetCursor(LoadCursor(0, IDC_WAIT)) : 0;
     if (window)
         SetCapture(window);
+    ShowStatusText(DocumentText(IDS_CREATING_AFM).c_str());
     const EncodingTable standardCopy = MakeStandardEncodingCopy();
     Font->ClearGlyphMetrics();
     GlyphMetricsBlock& metrics = *Font->GlyphMetrics;
@@ -68,8 +60,8 @@ int CharDocument::CreateAfmFile(HWND window) {
         LastSeacAccentName.clear();
         LastSeacAccentX = 0;
         LastSeacAccentY = 0;
-        buffer.BufferGlyphName = name;
-        renderer.RenderGlyph(r, buffer, RENDER_DEFAULT_FLATNESS, 1);
+        RenderedBox box;
+        MeasureGlyphBox(r, renderer, buffer, name, box);
         GlyphMetricsRecord& m = metrics.Records[static_cast<size_t>(k)];
         if (!LastSeacBaseName.empty()) {
             m.IsComposite = 1;
@@ -78,13 +70,13 @@ int CharDocument::CreateAfmFile(HWND window) {
             m.AccentDx = LastSeacAccentX;
             m.AccentDy = LastSeacAccentY;
         }
-        EighthsBox box;
-        box.Add(buffer);
         m.GlyphName = name;
-        m.llx = box.left == 20000 ? 0 : FloorEighths(box.left);
-        m.lly = box.bottom == 20000 ? 0 : FloorEighths(box.bottom);
-        m.urx = box.right == -20000 ? 0 : CeilEighths(box.right);
-        m.ury = box.top == -20000 ? 0 : CeilEighths(box.top);
+        if (!box.Empty()) {
+            m.llx = FloorEighths(box.Left);
+            m.lly = FloorEighths(box.Bottom);
+            m.urx = CeilEighths(box.Right);
+            m.ury = CeilEighths(box.Top);
+        }
         m.AdvanceWidth = buffer.AdvanceWidth < 0 ? 0 : buffer.AdvanceWidth;
         const EncodingTable* codes = windowsLayout ? &standardCopy : fontEncoding;
         m.CharCode = codes ? static_cast<int16_t>(codes->CodeOfName(name)) : -1;
@@ -95,6 +87,7 @@ int CharDocument::CreateAfmFile(HWND window) {
     r.IsStandardMatrix = savedStandard;
     r.CharacterLoaded = 0;
     SortGlyphsByEncoding();
+    ShowStatusText("");
     if (window) {
         ReleaseCapture();
         SetCursor(oldCursor);

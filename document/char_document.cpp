@@ -5,6 +5,7 @@
 #include "common/private_messages.h"
 #include "common/settings.h"
 #include "font/font_files.h"
+#include "font/operand_stack.h"
 #include "font/subr_purge.h"
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
@@ -91,7 +92,9 @@ void CharDocument::DetachFromFont() {
 void CharDocument::ReleaseFont() {
     if (!Font)
         return;
-    History.reset(); // its snapshots belong to this font
+    // Their snapshots belong to this font.
+    History.reset();
+    PreviewHistory.reset();
     DetachFromFont();
     if (Font->ViewCount() <= 0)
         delete Font;
@@ -148,6 +151,18 @@ int CharDocument::OpenFontFile(const std::string& path) {
         ShowMessage({0, MESSAGE_CAPTION, message});
         return -1;
     }
+    TakeUpLoadedFont();
+    if (AppSettingsStore)
+        AppSettingsStore->AddRecentFile(path);
+    RescanAllGlyphs();
+    ShowStatusText("");
+    if (!message.empty())
+        ShowMessage({0, MESSAGE_CAPTION, message}); // opened, but damaged
+    return 0;
+}
+
+void CharDocument::TakeUpLoadedFont() {
+    EditRecord& r = *Record;
     Font->CentreFromBBox();
     Font->FontLoaded = 1;
     Font->FontModified = 0;
@@ -155,12 +170,8 @@ int CharDocument::OpenFontFile(const std::string& path) {
     r.RedoAvailable = 0;
     if (History)
         History->ClearHistory();
+    UpdateSelectionStatistics();
     r.FontNameText = r.FontNameString;
-    if (AppSettingsStore)
-        AppSettingsStore->AddRecentFile(path);
-    RescanAllGlyphs();
-    ShowStatusText("");
-    return 0;
 }
 
 void CharDocument::RescanAllGlyphs() {
@@ -208,11 +219,20 @@ int CharDocument::RemoveUnusedSubroutines() {
 
 void CharDocument::CloseCharacter() {
     EditRecord& r = *Record;
+    if (r.CharacterLoaded) {
+        r.CharacterLoaded = 0;
+        ForgetUndoSteps();
+        r.CharacterName.clear();
+        r.CharacterNameText.clear();
+        SelectedSubrStack.ResetBoundedStack();
+        if (r.OwnerWindow) {
+            SendMessage(r.OwnerWindow, UM_STATUSCOORDS, 0, 0);
+            SendMessage(r.OwnerWindow, UM_STATUSZOOM, 0, 0);
+            SendMessage(r.OwnerWindow, UM_STATUSTEXT, 0, reinterpret_cast<LPARAM>(""));
+        }
+    }
     FreeDisplayList(r.DisplayList);
     r.CommandList.FreeAll();
-    r.CharacterLoaded = 0;
-    r.CharacterModified = 0;
-    r.CharacterName.clear();
     if (Font)
         Font->SetOpenCharacter(this, 0, "");
 }
@@ -247,4 +267,28 @@ int CharDocument::ResumeCharacter() {
 void CharDocument::CloseCharacterIfNamed(const std::string& name) {
     if (Record->CharacterLoaded && Record->CharacterName == name)
         CloseCharacter();
+}
+
+void CharDocument::ForgetUndoSteps() {
+    EditRecord& r = *Record;
+    r.CharacterModified = 0;
+    r.UndoAvailable = 0;
+    r.RedoAvailable = 0;
+    if (History)
+        History->ClearHistory();
+}
+
+bool CharDocument::CanCloseDocument() {
+    if (ViewCount >= 2)
+        return true;
+    EditRecord& r = *Record;
+    const int answer = QuerySaveCharacter();
+    if (answer == QUERY_ANSWER_YES)
+        Font->FontModified = 1;
+    Font->PropagateFontInfo(this, r);
+    if (answer == QUERY_ANSWER_CANCEL)
+        return false;
+    const bool closes = Font->CanCloseFontView(r);
+    Font->PropagateFontInfo(this, r);
+    return closes;
 }

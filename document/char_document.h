@@ -4,16 +4,23 @@
 // The editing operations on the loaded character extend this class.
 #pragma once
 
+#include "document/char_statistics.h"
+#include "document/character_runs.h"
 #include "document/document_base.h"
+#include "document/font_measures.h"
 #include "document/undo_history.h"
 #include "font/font_files.h"
 #include "font/type1_font.h"
 #include "platform/dialogs.h"
+#include "platform/owl/message.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+// 2 while a delete, duplicate or paste of the chooser is under way, 1
+// otherwise; the character chooser reads it.
+extern int16_t ChooserMode;
 // The record of the font operation under way (open, new, spacing, guide
 // lines, bounding box).
 extern EditRecord* CurrentEditRecord;
@@ -30,6 +37,11 @@ struct DocumentMessage {
 };
 
 class ShapePath;
+
+// Refusals of StoreCharacter beyond the font's own StoreGlyph codes.
+constexpr int STORE_NO_HSBW = -3;      // no hsbw or sbw: interpreters reject the glyph
+constexpr int STORE_SEVERAL_HSBW = -4; // more than one hsbw or sbw
+constexpr int STORE_TOO_LONG = -5;     // the commands do not fit one charstring
 
 class CharDocument : public DocumentBase {
   public:
@@ -48,6 +60,54 @@ class CharDocument : public DocumentBase {
     // ParseFont, then every glyph's called subroutines. 0, or -1 after the
     // message was shown.
     virtual int OpenFontFile(const std::string& path);
+    // Sets the font up as a new font under `path`. 0.
+    virtual int CreateNewFont(const std::string& path);
+    // File > Save, File > Save As: the optional passes (bounding box, guide
+    // lines, AFM metrics, unused subroutines) in that order, then the files.
+    // The result word is 1 when written, 2 when cancelled or failed; a
+    // failed write keeps the font open and modified, and its messages say
+    // why. The result word is also returned.
+    virtual int SaveFontFile(owl::Message& result, HWND window);
+    virtual int SaveFontFileAs(owl::Message& result, HWND window);
+    // The File Info, File Parameter and File Header dialogs; the result word
+    // as their Part gives it.
+    virtual int ShowFileInfo(owl::Message& result, HWND window);
+    virtual int EditFileParameters(owl::Message& result, HWND window);
+    virtual void EditFileHeader(HWND window);
+    // The last view may close once the character and the font were offered
+    // for saving; true at once while other views remain.
+    virtual bool CanCloseDocument();
+
+    // --- font-wide computations (font_measures.cpp, afm_metrics.cpp) ---
+    // The box over every glyph into CalculatedFontBox, with the progress
+    // box; -1 when a save question was cancelled.
+    virtual int CalculateFontBBox(HWND window);
+    // The same without progress, into the record's FontBBox.
+    virtual int UpdateFontBBoxOnSave(HWND window);
+    // Guide heights from "d", "H", "x", "p" and the widths into
+    // CalculatedGuides; a missing one is reported and keeps its value.
+    virtual int CalculateGuidelines(HWND window);
+    // The same, silently, into the record's GuideHeights.
+    virtual int UpdateGuidelinesOnSave(HWND window);
+    // Reads the glyph into the command list and display list, runs the
+    // procedure and empties both again. 0.
+    virtual int LoadGlyphForMeasure(const std::string& name, const MeasureProcedure& procedure);
+    // Estimated size in bytes of the written font file.
+    virtual int32_t EstimateFontFileSize() const;
+
+    // --- runs over a character group or the whole font (character_runs.cpp) ---
+    // 0 when the run went through every glyph; -1 when it was refused (a save
+    // question cancelled) or broken off (Cancel, a glyph that could not be
+    // stored), in which case every glyph is as it was before the run.
+    virtual int RunOnAllCharacters(const CharacterRun& run, HWND parent);
+    virtual int RunOnCharacterGroup(const CharacterRun& run, HWND parent);
+    // The character group dialog sets the font's group and direction switch.
+    virtual void SelectCharacterGroup(HWND parent);
+    // Makes the progress sink of each run and font-wide computation: the
+    // BREAK box unless replaced (tests and the batch tool replace it).
+    std::function<std::unique_ptr<RunProgressSink>(HWND)> MakeRunProgress = MakeProgressBox;
+    int16_t RunCount = 0; // glyphs a run changed, for the runs that count
+
     // Every glyph scanned again for the subroutines it calls.
     virtual void RescanAllGlyphs();
     // Removes the subroutines from 4 on that no glyph calls, renumbering the
@@ -77,9 +137,37 @@ class CharDocument : public DocumentBase {
     int ResumeCharacter() override;
     void CloseCharacterIfNamed(const std::string& name) override;
 
-    // Loads a glyph into the record's command list; -1 when it cannot be
-    // read (the outline model's reader brings the body).
+    // Loads a glyph as the character (not when another document has it
+    // loaded, when the font lacks it or the name is empty: -1).
     virtual int LoadCharacter(const std::string& name);
+    // Not negative: free to load; negative: another document has it loaded,
+    // and the user was offered to switch there.
+    virtual int OpenCharacterByName(const std::string& name);
+    // Character > Next, Previous: the neighbour in font order after the save
+    // question (no wrap); with none loaded the first or the last glyph.
+    virtual void NextCharacter(owl::Message& result);
+    virtual void PreviousCharacter(owl::Message& result);
+    // Character > Save: stores a modified character; the font is marked
+    // modified and the undo steps go. StoreCharacter's code on a refusal
+    // (the character stays loaded and modified), else 0.
+    virtual int SaveCharacter(owl::Message& result);
+    // Character > Save As: stored under the dialog's name (asked before a
+    // glyph of that name is overwritten); the glyph of the old name stays.
+    virtual int SaveCharacterAs(owl::Message& result, HWND window);
+    // Character > Delete after the question; the answer in the result word.
+    virtual int DeleteCharacter(owl::Message& result);
+    // The chosen character (ChosenCharacterName) deleted after the question,
+    // closed first in every document that has it loaded.
+    virtual int DeleteChosenCharacter(owl::Message& result);
+    // The chosen character (ChosenCharacterName) copied under the name of the
+    // name dialog, which then becomes the chosen one; result word 1 or 2.
+    virtual int DuplicateCharacter(owl::Message& result, HWND window);
+    // Character > Insert New: 0 500 hsbw endchar under the dialog's name,
+    // stored at once and loaded.
+    virtual int InsertNewCharacter(owl::Message& result, HWND window);
+    // Character > Rename: the loaded glyph takes the dialog's name, or, onto
+    // an existing glyph, replaces it after a question.
+    virtual int RenameCharacter(owl::Message& result, HWND window);
     // Forgets the loaded character and tells the font.
     virtual void CloseCharacter();
     // Detaches from the font and frees the record's lists; ReleaseFont also
@@ -98,20 +186,62 @@ class CharDocument : public DocumentBase {
     virtual void InsertGuideCommands();
     virtual void RemoveBlueZoneCommands();
     virtual void RemoveHelplineCommands();
-    // The 11-byte block cleared and filled from the list's commands.
+    // The classification of the list's commands (guides and zones left
+    // out), and the same as the 11-byte block of the subroutine scratch.
+    virtual void ClassifyCommands(const CommandCollection& list, CommandSummary& summary);
     virtual void ClassifyCommands(const CommandCollection& list, uint8_t* block);
+    // The classification of what a glyph program draws.
+    virtual void ClassifyGlyphProgram(const GlyphProgram& program, CommandSummary& summary);
+
+    // --- command-list helpers and statistics (command_helpers.cpp) ---
+    virtual int SelectAllCommands();
+    virtual int DeselectAllCommands();
+    // Index of the first or last selected command; -1 when none.
+    virtual int FirstSelectedIndex() const;
+    virtual int LastSelectedIndex() const;
+    // Selects commands first..last of the list with their subroutine runs
+    // and repaints what changed. 0.
+    virtual int SyncSelectionMarks(CommandCollection& list, int first, int last);
+    // Every selected flex becomes its two curves; 0 when one did, else -1.
+    virtual int ConvertSelectedFlexToCurves();
+    // The counts and dimensions cleared (the name stays).
+    virtual void InitCharStatistics(CharStatisticsRecord& record);
+    // The statistics of the named glyph: the loaded character as edited, any
+    // other as stored; CalculatedFontBox holds its box afterwards.
+    virtual void CollectCharStatistics(CharStatisticsRecord& record);
+    // The dimensions of the loaded outline and its advance width.
+    virtual void MeasureOutlineExtent(CharStatisticsRecord& record);
+    // Character > Statistics for the named glyph.
+    virtual void ShowCharStatistics(const std::string& name, HWND parent);
     virtual void RebuildDisplayList();
     // UM_REDRAWVIEW, UM_REFRESH, UM_REFRESH to each view in list order.
     virtual void RedrawViews();
+    // UM_REDRAWALL, UM_REFRESH to each view; UM_INVALIDATEVIEW to each (0).
+    virtual void RepaintViews();
+    virtual int InvalidateViews();
+    // ExtentBox := the extent of the selected commands (empty for none).
+    virtual void RecomputeExtents();
+    // Every blue value, every guide height v becomes height - v.
+    virtual void MirrorBlueZones(int height);
+    virtual void MirrorGuideHeights(int height);
     virtual int CountClosepaths(int& count);
     // Reads the glyph of that name into the command list (guides and blue
     // zones inserted) and marks it loaded; the reader's result, or -1 and
     // nothing changed when the font has no such glyph.
     int ReadGlyphIntoCommandList(const std::string& name);
     // Lets every command encode itself and stores the bytes as the named
-    // glyph (rescanned), as storing a character does without its
-    // questions. 0, -1 when the charstring grew too long, or StoreGlyph's code.
+    // glyph (rescanned), without messages. 0; STORE_NO_HSBW or
+    // STORE_SEVERAL_HSBW (a glyph needs exactly one hsbw or sbw),
+    // STORE_TOO_LONG, or StoreGlyph's code; nothing is stored then.
     int StoreCommandsAsGlyph(const std::string& name);
+    // StoreCommandsAsGlyph with a message that says why a refused character
+    // was not stored; its code.
+    virtual int StoreCharacter(const std::string& name);
+    // Empties the command list and reads the program into it. The reader's
+    // result.
+    int ReadProgramIntoCommandList(const GlyphProgram& program);
+    // Counts of the selection into the record's SelectionStatistics.
+    virtual void UpdateSelectionStatistics();
     // Fills the font's GlyphMetrics records from every glyph, in encoding
     // order, for the AFM file. 0.
     virtual int CreateAfmFile(HWND window = 0);
@@ -123,6 +253,19 @@ class CharDocument : public DocumentBase {
     CommandCollection CompositeBaseList;
     CommandCollection CompositeAccentList;
     // --- end of the outline model's part ---
+
+    // --- undo (char_document_undo.cpp) ---
+    // Records the loaded character under the step's name before a change.
+    void RecordUndoStep(UINT id);
+    // The preview history: made with the state before the preview, put back,
+    // and dropped (0).
+    virtual void BeginPreviewUndo();
+    virtual void RestorePreviewUndo();
+    virtual int EndPreviewUndo();
+    // Edit > Undo, Edit > Redo: the character of the step before or after,
+    // its selection, the views redrawn; nothing when there is no step.
+    virtual void UndoEdit();
+    virtual void RedoEdit();
 
     // --- path operations on the loaded character, each recording its undo
     // step in History (char_document_paths.cpp); results as the operations
@@ -138,6 +281,9 @@ class CharDocument : public DocumentBase {
     Type1Font* Font = nullptr;
     // The document's undo steps (built when it attaches to its font).
     std::unique_ptr<UndoHistory> History;
+    // A second history while a tool or dialog previews its result; null
+    // otherwise.
+    std::unique_ptr<UndoHistory> PreviewHistory;
     int LastOpenCode = 0; // LoadFontFiles' code of the last open, -1 for a later refusal
     uint8_t PendingCharacter = 0;
     std::string PendingName;
@@ -147,7 +293,40 @@ class CharDocument : public DocumentBase {
     // Start values, SubrDialogValue, the attachment to the font.
     void AttachTo(Type1Font* font);
 
+    // The character counts as unchanged and has no undo steps.
+    void ForgetUndoSteps();
+    // The percent and the glyph name in the status line's text pane.
+    void ShowRunProgress(int percent, const std::string& name);
+    // The text pane and the help pane cleared.
+    void ClearStatusLine();
+    // Every document's character suspended for a font-wide pass; on a
+    // refusal they are resumed again and -1 is returned.
+    int SuspendForFontPass();
+    void ResumeAfterFontPass();
+
   private:
+    void StepCharacter(owl::Message& result, int step);
+    // The name dialog for the loaded character: 1 with a name, 0 when none is
+    // loaded or the name is empty, -1 when cancelled (views invalidated).
+    int AskLoadedCharacterName(HWND window, const char* title, std::string& name);
+    // The character under its new name registered, shared and shown.
+    void ShowUnderNewName();
+    void FinishSavedCharacter(const char* status);
+    // The name takes its WinAnsi code when the font encoding has it free.
+    void AssignWinAnsiCode(const std::string& name);
+    void RemoveCode(const std::string& name);
+    void SaveFlash();
+    void ShowFinalStatus(const char* text);
+    void RefreshKerning();
+    void ShowUndoneState(int stepped);
+    int RunOverGlyphs(const CharacterRun& run, HWND parent, bool groupOnly);
+    void MeasureGuideGlyphs();
+    void RunSavePasses(HWND window);
+    // Suspends, runs the passes, writes and resumes; 0 written, -1 not.
+    int WriteFontWithPasses(HWND window, const std::string& pfbPath, const std::string& pfmPath);
+    // A font just read or made: loaded, unmodified, no undo steps, its name
+    // as the record's text.
+    void TakeUpLoadedFont();
     // A load that failed: no font, no character, no undo steps.
     void ForgetFontState();
     bool attached_ = false;

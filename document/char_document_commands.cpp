@@ -6,6 +6,7 @@
 #include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
+#include "font/operand_stack.h"
 #include "outline/charstring_reader.h"
 #include "outline/display_list.h"
 #include "outline/endchar_commands.h"
@@ -48,9 +49,17 @@ int CharDocument::ReadGlyphIntoCommandList(const std::string& name) {
 
 int CharDocument::StoreCommandsAsGlyph(const std::string& name) {
     EditRecord& r = *Record;
+    const auto sidebearings =
+        std::count_if(r.CommandList.begin(), r.CommandList.end(), [](const OutlineCommand* c) {
+            return c->Kind == KIND_HSBW || (c->Kind == KIND_SBW && c->Name == "sbw");
+        });
+    if (sidebearings == 0)
+        return STORE_NO_HSBW;
+    if (sidebearings > 1)
+        return STORE_SEVERAL_HSBW;
     GlyphProgram program(name, 1000);
     if (EncodeCommandList(r.CommandList) != 0 || Encoder.StoreEncoded(program) != 0)
-        return -1;
+        return STORE_TOO_LONG;
     int result = Font->StoreGlyph(name, program, true);
     if (result == 0) {
         Font->FontModified = 1;
@@ -59,11 +68,108 @@ int CharDocument::StoreCommandsAsGlyph(const std::string& name) {
     return result;
 }
 
+int CharDocument::StoreCharacter(const std::string& name) {
+    const int code = StoreCommandsAsGlyph(name);
+    if (code == 0)
+        return 0;
+    std::string why;
+    int id = 0;
+    switch (code) {
+    case STORE_NO_HSBW:
+        id = IDS_NO_HSBW;
+        why = "contains no hsbw command";
+        break;
+    case STORE_SEVERAL_HSBW:
+        id = IDS_SEVERAL_HSBW;
+        why = "contains more than one hsbw command";
+        break;
+    case STORE_TOO_LONG:
+        why = "does not fit one charstring of " + std::to_string(MAX_PROGRAM_BYTES) + " bytes";
+        break;
+    case STORE_TABLE_FULL:
+        why = "does not fit: the font holds " + std::to_string(MAX_GLYPHS) + " characters";
+        break;
+    default:
+        why = "cannot be stored";
+        break;
+    }
+    ShowMessage(
+        {id, ERROR_CAPTION,
+         "Error:\r\n\nCharacter \"" + name + "\" " + why + ".\r\n\n- Character not stored."});
+    return code;
+}
+
+int CharDocument::ReadProgramIntoCommandList(const GlyphProgram& program) {
+    EditRecord& r = *Record;
+    FreeCharacter(r);
+    CharstringReader reader(r, Font);
+    reader.ResetCharstringReader();
+    return reader.ReadCharstring(r.CommandList, program);
+}
+
+void CharDocument::UpdateSelectionStatistics() {
+    EditRecord& r = *Record;
+    SelectionCounts& s = r.SelectionStatistics;
+    s = SelectionCounts{};
+    if (r.CharacterLoaded) {
+        bool previousSelected = false;
+        OutlineCommand* last = nullptr;
+        for (OutlineCommand* c : r.CommandList) {
+            if (!c->IsSelected()) {
+                previousSelected = false;
+                continue;
+            }
+            const int kind = c->Kind & 0xFF;
+            ++s.SelectedCommands;
+            if ((kind >= KIND_RLINETO && kind <= KIND_CLOSEPATH) || kind == KIND_VHCURVETO ||
+                kind == KIND_HVCURVETO || kind == KIND_HFLEX || kind == KIND_VFLEX)
+                ++s.SelectedPathCommands;
+            else if (kind == KIND_HSTEM || kind == KIND_VSTEM)
+                ++s.SelectedStems;
+            else if (kind == KIND_HTEMP || kind == KIND_VTEMP ||
+                     (kind >= KIND_DESCENDER && kind <= KIND_ASCENDER))
+                ++s.SelectedGuides;
+            else if (kind == KIND_OTHERBLUE || kind == KIND_BLUEVALUE)
+                ++s.SelectedBlueZones;
+            s.SinglePathKind = static_cast<int16_t>(kind);
+            last = c;
+            if (!previousSelected) {
+                ++s.SelectedRuns;
+                previousSelected = true;
+            }
+        }
+        if (s.SelectedCommands != 1)
+            s.SinglePathKind = -1;
+        const bool segment =
+            last && ((last->Kind >= KIND_RLINETO && last->Kind <= KIND_RRCURVETO) ||
+                     last->Kind == KIND_VHCURVETO || last->Kind == KIND_HVCURVETO);
+        if (s.SelectedCommands == 1 && segment) {
+            int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            last->GetStartPoint(x0, y0);
+            last->GetEndPoint(x1, y1);
+            s.SingleIsVertical = x0 == x1;
+            s.SingleIsHorizontal = y0 == y1;
+        }
+    }
+    s.SelectedSubrEntries = static_cast<int16_t>(SelectedSubrStack.StackCount());
+}
+
 int CharDocument::LoadCharacter(const std::string& name) {
-    if (ReadGlyphIntoCommandList(name) == -1)
+    if (!Font || !Font->FontLoaded || name.empty() || Font->IndexOfGlyph(name) < 0 ||
+        OpenCharacterByName(name) < 0)
         return -1;
-    Font->SetOpenCharacter(this, 1, name);
+    HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
+    if (ReadGlyphIntoCommandList(name) == -1) {
+        SetCursor(old);
+        return -1;
+    }
+    EditRecord& r = *Record;
     RebuildDisplayList();
+    UpdateSelectionStatistics();
+    r.CharacterNameText = name;
+    ReleaseCapture();
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    Font->SetOpenCharacter(this, 1, name);
     return 0;
 }
 
@@ -79,7 +185,7 @@ int CharDocument::QuerySaveCharacter() {
             return QUERY_ANSWER_CANCEL;
         if (answer == IDYES) {
             // A character that cannot be stored is not thrown away unasked.
-            if (StoreCommandsAsGlyph(r.CharacterName) != 0)
+            if (StoreCharacter(r.CharacterName) != 0)
                 return QUERY_ANSWER_CANCEL;
             answer = QUERY_ANSWER_YES;
         } else {
@@ -133,31 +239,26 @@ void CharDocument::ReloadComposite() {
     RedrawViews();
 }
 
-void CharDocument::ClassifyCommands(const CommandCollection& list, uint8_t* block) {
-    if (!block)
-        return;
-    std::fill(block, block + SUBR_SCRATCH_BYTES, 0);
+void CharDocument::ClassifyCommands(const CommandCollection& list, CommandSummary& summary) {
+    summary = CommandSummary{};
     int movetos = 0, closepaths = 0;
     bool other = false, stems = false, leading = false, trailing = false;
     bool seenMoveto = false, inPath = false;
     for (const OutlineCommand* c : list) {
         int kind = c->Kind & 0xFF;
-        bool stem = kind == KIND_HSTEM || kind == KIND_VSTEM;
-        bool moveto = IsMovetoKind(kind);
-        bool closepath = kind == KIND_CLOSEPATH;
         // Guide lines and blue zones are no part of the outline.
         if (kind >= KIND_HTEMP)
             continue;
-        if (stem)
+        if (kind == KIND_HSTEM || kind == KIND_VSTEM) {
             stems = true;
-        if (moveto) {
+        } else if (IsMovetoKind(kind)) {
             ++movetos;
             seenMoveto = true;
             inPath = true;
-        } else if (closepath) {
+        } else if (kind == KIND_CLOSEPATH) {
             ++closepaths;
             inPath = false;
-        } else if (!stem) {
+        } else {
             other = true;
             if (!seenMoveto)
                 leading = true;
@@ -165,23 +266,38 @@ void CharDocument::ClassifyCommands(const CommandCollection& list, uint8_t* bloc
                 trailing = true;
         }
     }
-    int complete = std::min(movetos, closepaths);
-    bool unclosed = closepaths < movetos;
-    bool surplus = closepaths > movetos;
-    leading = leading && complete > 0;
-    trailing = trailing && complete > 0;
-    bool anyFault = unclosed || surplus || leading || trailing;
-    block[0] = static_cast<uint8_t>(complete & 0xFF);
-    block[1] = static_cast<uint8_t>((complete >> 8) & 0xFF);
-    block[2] = other;
-    block[3] = unclosed;
-    block[4] = surplus;
-    block[5] = stems;
-    block[6] = leading;
-    block[7] = trailing;
-    block[8] = complete == 0 && other && !anyFault;
-    block[9] = complete > 0 && other && !anyFault;
-    block[10] = stems && !other && !anyFault;
+    const int complete = std::min(movetos, closepaths);
+    summary.CompletePaths = static_cast<int16_t>(complete);
+    summary.HasOtherCommands = other;
+    summary.UnclosedPaths = closepaths < movetos;
+    summary.SurplusClosepaths = closepaths > movetos;
+    summary.HasStems = stems;
+    summary.LeadingCommands = leading && complete > 0;
+    summary.TrailingCommands = trailing && complete > 0;
+    const bool anyFault = summary.UnclosedPaths || summary.SurplusClosepaths ||
+                          summary.LeadingCommands || summary.TrailingCommands;
+    summary.OpenOnly = complete == 0 && other && !anyFault;
+    summary.PathsOnly = complete > 0 && other && !anyFault;
+    summary.StemsOnly = stems && !other && !anyFault;
+}
+
+void CharDocument::ClassifyCommands(const CommandCollection& list, uint8_t* block) {
+    if (!block)
+        return;
+    CommandSummary s;
+    ClassifyCommands(list, s);
+    const uint8_t bytes[SUBR_SCRATCH_BYTES] = {static_cast<uint8_t>(s.CompletePaths & 0xFF),
+                                               static_cast<uint8_t>((s.CompletePaths >> 8) & 0xFF),
+                                               s.HasOtherCommands,
+                                               s.UnclosedPaths,
+                                               s.SurplusClosepaths,
+                                               s.HasStems,
+                                               s.LeadingCommands,
+                                               s.TrailingCommands,
+                                               s.OpenOnly,
+                                               s.PathsOnly,
+                                               s.StemsOnly};
+    std::copy(std::begin(bytes), std::end(bytes), block);
 }
 
 int CharDocument::CountClosepaths(int& count) {

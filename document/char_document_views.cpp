@@ -114,3 +114,40 @@ void CharDocument::RebuildViews() {
     RebuildDisplayList();
     BroadcastToViews(UM_CHARACTERCHANGED);
 }
+
+void CharDocument::RecomputeExtents() {
+    ResetExtents();
+    for (OutlineCommand* c : Record->CommandList)
+        if (c->IsSelected())
+            c->AddToExtent();
+}
+
+void CharDocument::RepaintViews() {
+    std::array<HWND, MAX_DOCUMENT_VIEWS> views = Views;
+    for (int i = 0; i < ViewCount; ++i) {
+        HWND v = views[static_cast<size_t>(i)];
+        SendMessage(v, UM_REDRAWALL, 0, 0);
+        SendMessage(v, UM_REFRESH, 0, 0);
+    }
+}
+
+int CharDocument::InvalidateViews() {
+    BroadcastToViews(UM_INVALIDATEVIEW);
+    return 0;
+}
+
+void CharDocument::MirrorBlueZones(int height) {
+    if (!Font || !Font->CurrentDictionary)
+        return;
+    FontDictionary& d = *Font->CurrentDictionary;
+    for (BluePairs* pairs : {&d.BlueValues, &d.OtherBlues})
+        for (int n = 0; n < PairCount(*pairs); ++n)
+            for (int16_t& v : pairs->Pairs[n])
+                v = static_cast<int16_t>(height - v);
+}
+
+void CharDocument::MirrorGuideHeights(int height) {
+    GuideHeightSet& g = Record->GuideHeights;
+    for (int16_t* v : {&g.Ascender, &g.CapHeight, &g.XHeight, &g.Baseline, &g.Descender})
+        *v = static_cast<int16_t>(height - *v);
+}

@@ -1,13 +1,16 @@
 // The dialogs that document operations open. The document sits below the
 // editor, so it names them through this interface; the editor provides them
 // (InstallEditorDialogs at start-up; tests install them too). Without a
-// provider every dialog answers IDCANCEL, so an operation never acts on values
-// nobody confirmed.
+// provider, and for every dialog a provider does not offer, the answer is
+// IDCANCEL, so an operation never acts on values nobody confirmed.
 #pragma once
 
 #include "platform/wintypes.h"
 
+#include <string>
+
 struct EditRecord;
+struct CharStatisticsRecord;
 class Type1Font;
 
 class DocumentDialogs {
@@ -15,12 +18,37 @@ class DocumentDialogs {
     virtual ~DocumentDialogs() = default;
     // The Rectangle (ellipse false) or Ellipse dialog over `parent`: IDOK with
     // the values stored in ToolDialogValues, IDCANCEL with nothing stored.
-    virtual int RunShapeDialog(HWND parent, EditRecord& record, Type1Font* font, bool ellipse) = 0;
+    virtual int RunShapeDialog(HWND parent, EditRecord& record, Type1Font* font, bool ellipse);
+    // Font Save As (FILESAVEAS) on the folder mask ("folder/*.pfb"): IDOK with
+    // the chosen PFB path in `path`; it also stores the save options.
+    virtual int RunFileSaveAsDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                    const std::string& mask, std::string& path);
+    // File Info (FILEINFO) on the record and the font; its result.
+    virtual int RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // File Parameter (FILEPARAMETERS): IDOK after it stored its values.
+    virtual int RunFileParametersDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // File Header (FILEHEADER) on the PFB's folder and file name.
+    virtual int RunFileHeaderDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                    const std::string& folder, const std::string& fileName);
+    // The character name dialog (CHARSAVEAS) with its title and initial
+    // text: IDOK with the name in the record's EnteredName.
+    virtual int RunCharNameDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                  const std::string& title, const std::string& initial);
+    // The new-character dialog (CHARNEW): IDOK with the name in EnteredName.
+    virtual int RunCharNewDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // The character group dialog (CHARGROUP): it stores the chosen names in
+    // the font's CharacterGroup and its direction switch.
+    virtual int RunCharGroupDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // Character Statistics (CHARSTATISTIC) showing one glyph's statistics.
+    virtual int RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                        const CharStatisticsRecord& statistics);
 };
 
 // Not owned; null removes the provider.
 void SetDocumentDialogs(DocumentDialogs* dialogs);
 DocumentDialogs* GetDocumentDialogs();
+// The installed provider, or one that answers IDCANCEL to every dialog.
+DocumentDialogs& Dialogs();
 
 // The Rectangle or Ellipse dialog through the provider; IDCANCEL without one.
 int RunShapeDialog(HWND parent, EditRecord& record, Type1Font* font, bool ellipse);

@@ -3,24 +3,46 @@
 
 #include "common/settings_record.h"
 #include "common/text_routines.h"
+#include "font/font_dictionary.h"
+#include "font/type1_font.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
+// The step names by id from UNDO_NONE on.
+constexpr const char* STEP_NAMES[] = {"Not possible",
+                                      "Move",
+                                      "Expand Subroutine",
+                                      "Create Subroutine",
+                                      "Delete Subroutine",
+                                      "Insert Subroutine",
+                                      "Insert",
+                                      "Insert path",
+                                      "Reverse path direction",
+                                      "Correct path direction",
+                                      "Transform",
+                                      "Positioning",
+                                      "Insert",
+                                      "Delete",
+                                      "Change",
+                                      "Hinting",
+                                      "Spacing",
+                                      "Small Caps",
+                                      "Decompose Composite",
+                                      "Draw Path",
+                                      "Outline",
+                                      "Overlaps...",
+                                      "Knife",
+                                      "Set Startpoint",
+                                      "Tracing",
+                                      "Import",
+                                      "Match Spacing"};
+
 const char* FallbackStepName(UINT id) {
-    switch (id) {
-    case UNDO_NONE:
-        return "Not possible";
-    case UNDO_DRAWPATH:
-        return "Draw Path";
-    case UNDO_OVERLAPS:
-        return "Overlaps...";
-    case UNDO_KNIFE:
-        return "Knife";
-    default:
-        return "";
-    }
+    const UINT n = id - UNDO_NONE;
+    return id >= UNDO_NONE && n < std::size(STEP_NAMES) ? STEP_NAMES[n] : "";
 }
 
 } // namespace
@@ -65,6 +87,67 @@ void UndoSnapshot::RestoreViewState(EditRecord& r) const {
     r.CharacterModified = Modified;
 }
 
+namespace {
+
+void CopyPairs(const BluePairs& from, int16_t (&to)[15]) {
+    to[0] = std::clamp<int16_t>(from.Count, 0, 7);
+    for (int i = 0; i < 7; ++i) {
+        to[1 + 2 * i] = from.Pairs[i][0];
+        to[2 + 2 * i] = from.Pairs[i][1];
+    }
+}
+
+bool SetPairs(const int16_t (&from)[15], BluePairs& to) {
+    int16_t now[15];
+    CopyPairs(to, now);
+    if (std::equal(std::begin(now), std::end(now), std::begin(from)))
+        return false;
+    to.Count = from[0];
+    for (int i = 0; i < 7; ++i) {
+        to.Pairs[i][0] = from[1 + 2 * i];
+        to.Pairs[i][1] = from[2 + 2 * i];
+    }
+    return true;
+}
+
+bool SameGuides(const TempGuideList& a, const TempGuideList& b) {
+    return a.Count == b.Count &&
+           std::equal(std::begin(a.Positions), std::end(a.Positions), std::begin(b.Positions));
+}
+
+bool SameHeights(const GuideHeightSet& a, const GuideHeightSet& b) {
+    return a.Ascender == b.Ascender && a.CapHeight == b.CapHeight && a.XHeight == b.XHeight &&
+           a.Baseline == b.Baseline && a.Descender == b.Descender;
+}
+
+} // namespace
+
+void UndoSnapshot::CaptureFontLevel(const EditRecord& r, const Type1Font* font) {
+    Guides = r.GuideHeights;
+    HGuides = r.HTempGuides;
+    VGuides = r.VTempGuides;
+    if (font && font->CurrentDictionary) {
+        CopyPairs(font->CurrentDictionary->BlueValues, BlueValues);
+        CopyPairs(font->CurrentDictionary->OtherBlues, OtherBlues);
+    }
+}
+
+bool UndoSnapshot::RestoreFontLevel(EditRecord& r, Type1Font* font) const {
+    bool changed = !SameHeights(r.GuideHeights, Guides) || !SameGuides(r.HTempGuides, HGuides) ||
+                   !SameGuides(r.VTempGuides, VGuides);
+    const int16_t widths[2] = {r.GuideHeights.MaxWidth, r.GuideHeights.AvgWidth};
+    r.GuideHeights = Guides;
+    r.GuideHeights.MaxWidth = widths[0]; // the widths are no part of a step
+    r.GuideHeights.AvgWidth = widths[1];
+    r.HTempGuides = HGuides;
+    r.VTempGuides = VGuides;
+    if (font && font->CurrentDictionary) {
+        changed = SetPairs(BlueValues, font->CurrentDictionary->BlueValues) || changed;
+        changed = SetPairs(OtherBlues, font->CurrentDictionary->OtherBlues) || changed;
+    }
+    return changed;
+}
+
 UndoHistory::UndoHistory(EditRecord& record, Type1Font* font) : Record(record), Font(font) {}
 
 UndoHistory::~UndoHistory() = default;
@@ -98,21 +181,52 @@ int UndoHistory::PushSnapshot(const std::string& name) {
         DropRedoTail();
         Snapshots[Index]->StepName = CutToChars(name, UNDO_NAME_LIMIT);
     } else {
-        auto s = std::make_unique<UndoSnapshot>(name);
-        s->CaptureCommands(Record.CommandList);
-        s->CaptureViewState(Record);
-        Snapshots.push_back(std::move(s));
+        Snapshots.push_back(TakeSnapshot(name));
     }
     TrimHistory();
     Index = static_cast<int16_t>(Snapshots.size() - 1);
     return -1;
 }
 
+std::unique_ptr<UndoSnapshot> UndoHistory::TakeSnapshot(const std::string& name) const {
+    auto s = std::make_unique<UndoSnapshot>(name);
+    s->CaptureCommands(Record.CommandList);
+    s->CaptureViewState(Record);
+    s->CaptureFontLevel(Record, Font);
+    return s;
+}
+
+int UndoHistory::CommitSnapshot(std::unique_ptr<UndoSnapshot> snapshot) {
+    if (!Record.CharacterLoaded || !snapshot)
+        return -1;
+    if (Index < static_cast<int>(Snapshots.size()) - 1) {
+        // After undos the current snapshot holds the state the step began in.
+        DropRedoTail();
+        Snapshots[Index]->StepName = snapshot->StepName;
+    } else {
+        Snapshots.push_back(std::move(snapshot));
+    }
+    TrimHistory();
+    Index = static_cast<int16_t>(Snapshots.size() - 1);
+    return 0;
+}
+
+void UndoHistory::RestoreSnapshot(int i) {
+    const UndoSnapshot& s = *Snapshots[static_cast<size_t>(i)];
+    s.RestoreCommands(Record.CommandList);
+    s.RestoreViewState(Record);
+    if (s.RestoreFontLevel(Record, Font) && Font) {
+        // The font keeps what the restored character shows.
+        Font->FontModified = 1;
+        Font->PropagateFontInfo(nullptr, Record);
+        Font->RefreshGuidesInViews();
+    }
+}
+
 int UndoHistory::RestoreCurrentSnapshot() {
     if (!Record.CharacterLoaded || Snapshots.empty() || !CanUndo())
         return -1;
-    Snapshots[Index]->RestoreCommands(Record.CommandList);
-    Snapshots[Index]->RestoreViewState(Record);
+    RestoreSnapshot(Index);
     return 0;
 }
 
@@ -124,8 +238,7 @@ int UndoHistory::StepBack() {
         PushSnapshot(Snapshots[Index]->StepName);
     if (Index < 1)
         return -1;
-    Snapshots[Index - 1]->RestoreCommands(Record.CommandList);
-    Snapshots[Index - 1]->RestoreViewState(Record);
+    RestoreSnapshot(Index - 1);
     --Index;
     TrimHistory();
     return 0;
@@ -136,8 +249,14 @@ int UndoHistory::StepForward() {
         Index >= static_cast<int>(Snapshots.size()) - 1 || !CanRedo())
         return -1;
     ++Index;
-    Snapshots[Index]->RestoreCommands(Record.CommandList);
-    Snapshots[Index]->RestoreViewState(Record);
+    RestoreSnapshot(Index);
+    // The state undo pushed last is current again: the history ends, as
+    // before the undo, with the snapshot before the last step.
+    if (Index == static_cast<int>(Snapshots.size()) - 1) {
+        Snapshots.pop_back();
+        --Index;
+    }
+    TrimHistory();
     return 0;
 }
 
@@ -169,6 +288,18 @@ void UndoHistory::DropRedoTail() {
 
 void RecordUndoStep(UndoHistory& history, UINT id) {
     history.PushSnapshot(UndoStepText(id));
+    RefreshUndoState(history);
+}
+
+PendingUndoStep::PendingUndoStep(UndoHistory& history, UINT id)
+    : History(history), Snapshot(history.TakeSnapshot(UndoStepText(id))) {}
+
+void PendingUndoStep::Commit() {
+    History.CommitSnapshot(std::move(Snapshot));
+    RefreshUndoState(History);
+}
+
+void RefreshUndoState(UndoHistory& history) {
     EditRecord& r = history.Record;
     r.UndoAvailable = history.CanUndo();
     r.RedoAvailable = history.CanRedo();

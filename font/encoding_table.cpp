@@ -137,6 +137,8 @@ EncodingTable MakeStandardEncodingTable() {
     return t;
 }
 
+EncodingTable EncodingWorkCopy;
+
 EncodingTable MakeStandardEncodingCopy() {
     return MakeStandardEncodingTable();
 }

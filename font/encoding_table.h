@@ -45,3 +45,5 @@ extern const EncodingTable CodePage850Table;
 extern const EncodingTable CharLabelTable;
 extern const EncodingTable GermanKeyTable;
 extern const EncodingTable GermanShiftKeyTable;
+// The copy of the font encoding that the encoding dialog edits.
+extern EncodingTable EncodingWorkCopy;

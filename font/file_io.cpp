@@ -30,17 +30,51 @@ std::string ResolveTarget(const std::string& path) {
     return current;
 }
 
-// A name beside the target that nothing uses yet.
+// A name beside the target that nothing uses yet, of bounded length: a dot,
+// the start of the target's name (so that a leftover shows what it belonged
+// to) and a number. Appending to the whole name would pass the file system's
+// limit for a target name near it.
 std::string TemporaryName(const std::string& target) {
     static unsigned counter = 0;
+    std::string name = FileNameOf(target);
+    std::string stem = name.substr(0, Utf8CutLength(name, 32));
     for (int tries = 0; tries < 1000; ++tries) {
-        std::string name =
-            target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        if (!PathExists(name)) {
-            return name;
+        char number[16];
+        unsigned n = (static_cast<unsigned>(getpid()) << 12) ^ ++counter;
+        std::snprintf(number, sizeof number, "~%08x", n);
+        std::string path = FolderOf(target) + "." + stem + number;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) {
+            return path;
         }
     }
     return {};
+}
+
+// A copy of a file under another name, with its permissions; false (and
+// nothing left) when any step fails.
+bool CopyFileTo(const std::string& from, const std::string& to) {
+    struct stat st;
+    std::vector<uint8_t> bytes;
+    if (stat(from.c_str(), &st) != 0 ||
+        ReadFileBytes(from, static_cast<size_t>(st.st_size), bytes) != FILE_OK) {
+        return false;
+    }
+    File f;
+    bool ok = f.Create(to);
+    ok = ok && f.Write(bytes.data(), bytes.size());
+    ok = f.Close() && ok;
+    ok = ok && chmod(to.c_str(), st.st_mode & 07777) == 0;
+    if (!ok) {
+        std::remove(to.c_str());
+    }
+    return ok;
+}
+
+// Keeps the old target under a second name until the save is through: a hard
+// link where the file system has them, otherwise a copy.
+bool KeepBackup(const std::string& target, const std::string& backup) {
+    return !backup.empty() && (LinkFile(target, backup) || CopyFileTo(target, backup));
 }
 
 } // namespace
@@ -145,6 +179,9 @@ int SafeFileSet::Stage(const std::string& path, const std::vector<uint8_t>& byte
     }
     struct stat old;
     bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        return FILE_WRITE_ERROR; // a folder or a device is never replaced
+    }
     if (exists && IsReadOnly(target)) {
         return FILE_READ_ONLY;
     }
@@ -169,39 +206,48 @@ int SafeFileSet::Stage(const std::string& path, const std::vector<uint8_t>& byte
 }
 
 int SafeFileSet::Commit() {
-    // The old files keep a second name until every rename succeeded, so that
-    // they can be put back.
-    std::vector<std::string> backups(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (FileExists(entries_[i].target)) {
-            std::string b = entries_[i].temp + ".old";
-            if (link(entries_[i].target.c_str(), b.c_str()) == 0) {
-                backups[i] = b;
+    failedFile_ = -1;
+    size_t count = entries_.size();
+    // Every old file keeps a second name until all renames went through.
+    std::vector<std::string> backups(count);
+    size_t kept = 0;
+    for (; kept < count; ++kept) {
+        const std::string& target = entries_[kept].target;
+        if (FileExists(target)) {
+            backups[kept] = TemporaryName(target);
+            if (!KeepBackup(target, backups[kept])) {
+                backups[kept].clear();
+                break;
             }
         }
     }
     size_t done = 0;
-    for (; done < entries_.size(); ++done) {
-        if (!RenameFile(entries_[done].temp, entries_[done].target)) {
-            break;
+    if (kept == count) {
+        while (done < count && RenameFile(entries_[done].temp, entries_[done].target)) {
+            ++done;
         }
     }
-    bool failed = done < entries_.size();
+    bool failed = kept < count || done < count;
     if (failed) {
-        // Recovery goes straight to the system, past any injected failure.
+        failedFile_ = static_cast<int>(kept < count ? kept : done);
+        // Recovery goes straight to the system, past any injected failure:
+        // replaced targets get their old file back, new ones are removed. An
+        // old file that cannot be put back stays under its second name.
         for (size_t i = 0; i < done; ++i) {
-            if (!backups[i].empty()) {
-                std::rename(backups[i].c_str(), entries_[i].target.c_str());
+            const std::string& target = entries_[i].target;
+            if (backups[i].empty()) {
+                std::remove(target.c_str());
+            } else if (std::rename(backups[i].c_str(), target.c_str()) == 0) {
                 backups[i].clear();
             }
         }
-        for (size_t i = done; i < entries_.size(); ++i) {
+        for (size_t i = done; i < count; ++i) {
             std::remove(entries_[i].temp.c_str());
         }
     }
-    for (const std::string& b : backups) {
-        if (!b.empty()) {
-            std::remove(b.c_str());
+    for (size_t i = 0; i < count; ++i) {
+        if (!backups[i].empty() && (!failed || i >= done)) {
+            std::remove(backups[i].c_str());
         }
     }
     entries_.clear();

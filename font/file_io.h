@@ -36,9 +36,11 @@ bool FileHoldsBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // One save of one or more files. Stage writes each file to a temporary file
 // beside its target (the file a symbolic link points to, so the link stays);
-// Commit renames them all over their targets, putting the old files back when
-// a rename fails; what was staged but not committed is removed by Discard and
-// the destructor. Targets keep their permissions.
+// Commit keeps a second copy of every old target, renames the temporary
+// files over the targets, and when any step fails puts every target back as
+// it was: old files restored, new ones removed. What was staged but not
+// committed is removed by Discard and the destructor. Targets keep their
+// permissions. Temporary names are short, whatever the target's length.
 class SafeFileSet {
   public:
     SafeFileSet() = default;
@@ -47,11 +49,14 @@ class SafeFileSet {
     SafeFileSet& operator=(const SafeFileSet&) = delete;
 
     // FILE_OK, FILE_READ_ONLY (the target exists and is read-only),
-    // FILE_NO_FOLDER or FILE_WRITE_ERROR.
+    // FILE_NO_FOLDER or FILE_WRITE_ERROR (also for a target that is a folder).
     int Stage(const std::string& path, const std::vector<uint8_t>& bytes);
     // FILE_OK or FILE_WRITE_ERROR (then every target is as it was).
     int Commit();
     void Discard();
+    // After a failed Commit: the number of the staged file (from 0, in the
+    // order of staging) whose step failed; -1 otherwise.
+    int FailedFile() const { return failedFile_; }
 
   private:
     struct Entry {
@@ -59,6 +64,7 @@ class SafeFileSet {
         std::string temp;
     };
     std::vector<Entry> entries_;
+    int failedFile_ = -1;
 };
 
 // Stages and commits one file on its own.

@@ -221,6 +221,8 @@ int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
             font.GlyphTable[i] = std::move(p);
         }
         font.RebuildGlyphIndex();
+        font.DeclaredGlyphCount = static_cast<int16_t>(
+            program.DeclaredGlyphs > program.GlyphsRead ? program.DeclaredGlyphs : 0);
         FontDictionary& d = *font.CurrentDictionary;
         int parsed = ParseDictionary(*font.PfbData, d);
         if (browser && parsed == DICT_OK) {
@@ -282,6 +284,7 @@ int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
         return -1;
     }
     font.FontLoaded = 1;
+    message = DamagedFontText(program);
     return 0;
 }
 
@@ -387,6 +390,33 @@ std::vector<uint8_t> BuildPfmFile(Type1Font& font) {
     return bytes;
 }
 
+namespace {
+
+// Both files in one save: a failure at either leaves both targets as they
+// were, and the message names the file whose step failed.
+int SavePfbAndPfm(const std::string& pfbPath, const std::vector<uint8_t>& pfb,
+                  const std::string& pfmTarget, const std::vector<uint8_t>& pfm,
+                  std::string& message) {
+    SafeFileSet set;
+    bool pfmFailed = false;
+    bool staged = set.Stage(pfbPath, pfb) == FILE_OK;
+    if (staged) {
+        pfmFailed = set.Stage(pfmTarget, pfm) != FILE_OK;
+        staged = !pfmFailed;
+    }
+    if (staged && set.Commit() != FILE_OK) {
+        pfmFailed = set.FailedFile() == 1;
+        staged = false;
+    }
+    if (!staged) {
+        message = pfmFailed ? SAVE_PFM_ERROR_TEXT : SAVE_PFB_ERROR_TEXT;
+        return pfmFailed ? SAVE_PFM_FAILED : SAVE_PFB_FAILED;
+    }
+    return SAVE_OK;
+}
+
+} // namespace
+
 int WritePfbAndPfm(Type1Font& font, const std::string& pfbPath, const std::string& pfmPath,
                    std::string& message) {
     std::vector<uint8_t> pfb;
@@ -394,18 +424,8 @@ int WritePfbAndPfm(Type1Font& font, const std::string& pfbPath, const std::strin
         return -1;
     }
     std::vector<uint8_t> pfm = BuildPfmFile(font);
-    SafeFileSet set;
-    if (set.Stage(pfbPath, pfb) != FILE_OK) {
-        message = SAVE_PFB_ERROR_TEXT;
-        return -1;
-    }
     std::string pfmTarget = PfmTargetPath(pfmPath);
-    if (set.Stage(pfmTarget, pfm) != FILE_OK) {
-        message = SAVE_PFM_ERROR_TEXT;
-        return -1;
-    }
-    if (set.Commit() != FILE_OK) {
-        message = SAVE_PFB_ERROR_TEXT;
+    if (SavePfbAndPfm(pfbPath, pfb, pfmTarget, pfm, message) != SAVE_OK) {
         return -1;
     }
     font.ActiveRecord->PfmPath = pfmTarget;
@@ -588,6 +608,15 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
         messages.push_back(SAVE_PFM_ERROR_TEXT);
         return SAVE_PFM_FAILED;
     }
+    if (font.GlyphCount < font.DeclaredGlyphCount) {
+        // A damaged file: saving over it loses the glyphs that were not read.
+        std::string question =
+            NumberedText(IDS_SAVE_FEWER_GLYPHS, {font.GlyphCount, font.DeclaredGlyphCount});
+        if (BWCCMessageBox(r.OwnerWindow, question.c_str(), MESSAGE_CAPTION,
+                           MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) {
+            return SAVE_PFB_FAILED;
+        }
+    }
     std::vector<uint8_t> pfb;
     std::vector<uint8_t> plain;
     std::string message;
@@ -599,18 +628,10 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
     ComputeMaxAvgWidth(font);
     std::vector<uint8_t> pfm = BuildPfmFile(font);
     std::string pfmTarget = PfmTargetPath(pfmPath);
-    SafeFileSet set;
-    if (set.Stage(pfbPath, pfb) != FILE_OK) {
-        messages.push_back(SAVE_PFB_ERROR_TEXT);
-        return SAVE_PFB_FAILED;
-    }
-    if (set.Stage(pfmTarget, pfm) != FILE_OK) {
-        messages.push_back(SAVE_PFM_ERROR_TEXT);
-        return SAVE_PFM_FAILED;
-    }
-    if (set.Commit() != FILE_OK) {
-        messages.push_back(SAVE_PFB_ERROR_TEXT);
-        return SAVE_PFB_FAILED;
+    int saved = SavePfbAndPfm(pfbPath, pfb, pfmTarget, pfm, message);
+    if (saved != SAVE_OK) {
+        messages.push_back(message);
+        return saved;
     }
     r.Untitled = 0;
     r.PfbPath = pfbPath;
@@ -640,6 +661,7 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
         }
     }
     font.FontModified = 0;
+    font.DeclaredGlyphCount = 0; // the file now holds what the font has
     r.UndoAvailable = 0;
     r.RedoAvailable = 0;
     // Every document of the font now names the files written (none excluded).

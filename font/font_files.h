@@ -20,7 +20,9 @@ std::string LoadErrorText(int code);
 // True when the loaded font's dictionary defines /Blend.
 bool IsMultipleMaster(const Type1Font& font);
 // Reads subroutines, glyphs and the dictionary out of PfbData, then frees
-// it. 0, or -1 with the load message in `message`.
+// it. 0, or -1 with the load message in `message`. A damaged file that
+// yields fewer glyphs or subroutines than it declares still opens (0), with
+// the text that says so in `message`.
 int ParseFont(Type1Font& font, std::string& message);
 // The font browser's reading: the PFB alone, no PFM looked for; the parse
 // keeps only FontMatrix and Encoding of the dictionary.
@@ -84,14 +86,15 @@ constexpr const char* SAVE_AFM_WARNING_TEXT = "Warning: Cannot save to AFM file.
 constexpr const char* SAVE_VERIFY_WARNING_TEXT =
     "Warning: File saved, but not readable without errors.";
 
-// The save sequence. When the folder of the PFB or of the PFM does not
-// exist, the user is asked (a message box owned by the record's OwnerWindow)
-// whether to write that file into the current folder instead; Cancel fails
-// the save. Then PFB and PFM (written together, the old files replaced
-// only when both are written), the AFM when MakeAFMFile is on, then the
-// written font is read back and its glyph and subroutine counts compared.
-// `messages` receives every error and warning to show, in order. The kern
-// pairs stay as they are. After a save every attached document's record
-// gets the font-level data of the active one.
+// The save sequence. When the font has fewer glyphs than its damaged file
+// declared, the user is asked first (No: SAVE_PFB_FAILED, nothing written
+// and no message). When the
+// folder of the PFB or of the PFM does not exist, the user is asked (a
+// message box owned by the record's OwnerWindow) whether to write that file
+// into the current folder instead; Cancel fails the save. Then PFB and PFM (written together, the
+// old files replaced only when both are written), the AFM when MakeAFMFile is on, then the written
+// font is read back and its glyph and subroutine counts compared. `messages` receives every error
+// and warning to show, in order. The kern pairs stay as they are. After a save every attached
+// document's record gets the font-level data of the active one.
 int WriteFontFiles(Type1Font& font, const std::string& pfbPath, const std::string& pfmPath,
                    std::vector<std::string>& messages);

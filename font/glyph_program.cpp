@@ -241,6 +241,9 @@ int GlyphProgram::LoadProgramBytes(const uint8_t* block, int length) {
 std::unique_ptr<GlyphProgram> GlyphProgram::CloneProgram() const {
     auto copy = std::make_unique<GlyphProgram>(ProgramName, ProgramLength);
     copy->ModifiedFlag = ModifiedFlag;
+    copy->SourceFontName = SourceFontName;
+    copy->AnchorX = AnchorX;
+    copy->AnchorY = AnchorY;
     copy->ClearProgram();
     if (Buffer)
         copy->AppendProgramBytes(Buffer.get(), ProgramLength);

@@ -101,6 +101,8 @@ class GlyphProgram {
 
     std::string ProgramName;    // glyph name; empty for subroutines and scratch programs
     std::string SourceFontName; // font a clipboard character came from
+    int16_t AnchorX = 0;        // a clipboard character's anchor point (font units)
+    int16_t AnchorY = 0;
     uint8_t ModifiedFlag = 0;   // stored since loading
     uint16_t ProgramLength = 0; // bytes held, lenIV bytes included
     // The chooser's thumbnail bits, all clear until first drawn; made when

@@ -89,6 +89,11 @@ int Type1Font::LoadCharstring(const std::string& name, GlyphProgram& program) co
 int Type1Font::LoadSnapshotCharstring(const std::string& name, GlyphProgram& program) const {
     if (name.empty())
         return -1;
+    // A run reads the glyphs in font order, so the glyph mostly stands at
+    // the index it has now.
+    int now = IndexOfGlyph(name);
+    if (now >= 0 && now < SnapshotGlyphCount && SameName(GlyphSnapshotTable[now].get(), name))
+        return GlyphSnapshotTable[now]->CopyProgramTo(program);
     for (int i = 0; i < GlyphCount; ++i)
         if (SameName(GlyphSnapshotTable[i].get(), name))
             return GlyphSnapshotTable[i]->CopyProgramTo(program);
@@ -274,8 +279,12 @@ int Type1Font::SnapshotGlyphs() {
     for (auto& s : GlyphSnapshotTable)
         s.reset();
     for (int i = 0; i < GlyphCount; ++i)
-        if (GlyphTable[i])
+        if (GlyphTable[i]) {
             GlyphSnapshotTable[i] = GlyphTable[i]->CloneProgram();
+            // A restored glyph must still name the subroutines it calls, or
+            // the next purge would remove them.
+            GlyphSnapshotTable[i]->CalledSubrs = GlyphTable[i]->CalledSubrs;
+        }
     SnapshotGlyphCount = GlyphCount;
     return 0;
 }

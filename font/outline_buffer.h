@@ -3,6 +3,7 @@
 // previews, printing, kerning, spacing and the metrics passes.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,4 +42,17 @@ struct OutlineBuffer {
   private:
     int UsedPoints = 0;
     int ClosedPoints = 0;
+};
+
+// A box in the renderer's output units, kept in 32 bits so that glyphs
+// reaching beyond the 16-bit range of the buffer's eighths are measured whole.
+struct RenderedBox {
+    int32_t Left = INT32_MAX, Top = INT32_MIN, Right = INT32_MIN, Bottom = INT32_MAX;
+    bool Empty() const { return Right < Left; }
+    void Add(int32_t x, int32_t y) {
+        Left = x < Left ? x : Left;
+        Right = x > Right ? x : Right;
+        Top = y > Top ? y : Top;
+        Bottom = y < Bottom ? y : Bottom;
+    }
 };

@@ -1,6 +1,7 @@
 #include "font/pfb_parser.h"
 
 #include "font/glyph_program.h"
+#include "platform/resource.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -174,6 +175,40 @@ class NameTable {
 
 } // namespace
 
+std::string NumberedText(UINT id, std::initializer_list<long> numbers) {
+    char buffer[512] = "";
+    LoadString(0, id, buffer, sizeof buffer);
+    std::string text = buffer;
+    int n = 1;
+    for (long number : numbers) {
+        std::string mark = "%" + std::to_string(n++);
+        std::string digits = std::to_string(number);
+        for (size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + digits.size())) {
+            text.replace(at, mark.size(), digits);
+        }
+    }
+    return text;
+}
+
+std::string DamagedFontText(const ParsedFontProgram& program) {
+    long glyphs = program.GlyphsRead;
+    long subrs = static_cast<long>(program.Subrs.size());
+    bool glyphsShort = glyphs < program.DeclaredGlyphs;
+    bool subrsShort = program.SubrsRead < subrs;
+    if (glyphsShort && subrsShort) {
+        return NumberedText(IDS_DAMAGED_BOTH,
+                            {glyphs, program.DeclaredGlyphs, program.SubrsRead, subrs});
+    }
+    if (glyphsShort) {
+        return NumberedText(IDS_DAMAGED_GLYPHS, {glyphs, program.DeclaredGlyphs});
+    }
+    if (subrsShort) {
+        return NumberedText(IDS_DAMAGED_SUBRS, {program.SubrsRead, subrs});
+    }
+    return {};
+}
+
 std::string ParseErrorText(const std::string& line) {
     return "Error opening file:\r\n\n" + line;
 }
@@ -242,15 +277,18 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
                 message = "- Subroutine contains too many commands.";
                 return PARSE_REFUSED;
             }
+            ++out.SubrsRead;
             s.Defined = true;
             SkipEndToken(t, q);
             p = q;
         }
     }
 
-    // Glyphs: "/name length RD data ND" up to the dictionary's end.
+    // Glyphs: "/name length RD data ND" up to the dictionary's end. A font
+    // has no glyphs without the dictionary: its key was lost in a damaged file.
     if (charStrings == npos) {
-        return PARSE_OK;
+        message = "- Character not found.";
+        return PARSE_REFUSED;
     }
     size_t p = charStrings + 12;
     long declared = 0;
@@ -261,6 +299,7 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
         message = "- File contains too many characters.";
         return PARSE_REFUSED;
     }
+    out.DeclaredGlyphs = static_cast<int>(declared);
     size_t begin = t.find("begin", p);
     if (begin == npos) {
         return PARSE_OK;
@@ -298,6 +337,7 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
             message = "- Character too long.";
             return PARSE_REFUSED;
         }
+        ++out.GlyphsRead;
         uint32_t& slot = seen.Slot(name, out.Glyphs);
         if (slot != 0) {
             // PostScript's def keeps the last definition of a name.

@@ -5,11 +5,13 @@
 // whatever lenIV the file used.
 #pragma once
 
+#include "common/private_messages.h"
 #include "font/glyph_program.h"
 #include "font/pfb_buffer.h"
 #include "font/type1_font.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ struct ParsedFontProgram {
     int LenIV = 4;
     std::vector<ParsedProgram> Subrs;  // the declared count, by number
     std::vector<ParsedProgram> Glyphs; // in file order, one per name
+    // Entries read (a number or a name given twice counts twice), and the
+    // count the CharStrings dictionary declares.
+    int SubrsRead = 0;
+    int GlyphsRead = 0;
+    int DeclaredGlyphs = 0;
 };
 
 // Results of ParseFontProgram; Message gets the line of the load message
@@ -34,6 +41,14 @@ constexpr int PARSE_REFUSED = -1;
 
 // The whole load message for a line ("Error opening file:\r\n\n" + line).
 std::string ParseErrorText(const std::string& line);
+
+// "The font file is damaged: ..." with how many of how many glyphs and
+// subroutines were read, when the file yields fewer than it declares; ""
+// for a whole font. The text comes from the program's string table.
+std::string DamagedFontText(const ParsedFontProgram& program);
+
+// A string-table text with %1, %2, ... replaced by the numbers in turn.
+std::string NumberedText(UINT id, std::initializer_list<long> numbers);
 
 // With countOnly the programs are checked and counted but not decrypted or
 // kept (a written file's verification).

@@ -102,6 +102,16 @@ class Type1Font {
     int DumpPfb(std::string& path) const;
     int DumpPfm(std::string& path) const;
     int InitNewFont(const std::string& path, int noNameCounter);
+    // May the font close? True when unmodified; otherwise the user is asked
+    // whether to save it (Yes writes the files, No forgets the changes).
+    // False after Cancel, and after a failed write, whose messages are shown:
+    // the font then stays open with its changes.
+    bool QuerySaveFont(EditRecord& record);
+    // True while another document keeps the font open; else QuerySaveFont.
+    bool CanCloseFontView(EditRecord& record);
+    // The dictionary's StdHW or StdVW in font units; 50 when it has none.
+    int16_t GetStdHW() const;
+    int16_t GetStdVW() const;
     // BBoxCentreX/Y of the active record: the centre of its FontBBox in
     // 1/8 units (held within 16 bits).
     int CentreFromBBox();
@@ -222,6 +232,9 @@ class Type1Font {
     std::array<std::unique_ptr<GlyphProgram>, MAX_SUBRS + 1> SubrSnapshotTable;
     int16_t GlyphCount = 0;
     int16_t SubrCount = 0;
+    // The glyphs a damaged file declared when fewer could be read, else 0: a
+    // save with fewer glyphs asks first. A save clears it.
+    int16_t DeclaredGlyphCount = 0;
     int32_t ClearTextLength = 0; // clear-text segment length from the PFB header
     int32_t NameIterator = 0;    // glyph index or PFB position of a name iteration
     FileFindRecord PfbFindRecord;

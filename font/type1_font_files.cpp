@@ -4,7 +4,9 @@
 #include "font/afm_file.h"
 #include "font/browser_font.h"
 #include "font/dump_files.h"
+#include "font/font_dictionary.h"
 #include "font/font_files.h"
+#include "platform/dialogs.h"
 
 #include <algorithm>
 
@@ -62,4 +64,39 @@ int BrowserFont::LoadFontFiles(const std::string& path) {
 
 int BrowserFont::ParseFont(std::string& message) {
     return ParseBrowserFont(*this, message);
+}
+
+bool Type1Font::QuerySaveFont(EditRecord& record) {
+    if (!FontModified)
+        return true;
+    const std::string text =
+        "Do you want to save changes to file \"" + record.DocumentTitle + "\" ?";
+    int answer = BWCCMessageBox(record.OwnerWindow, text.c_str(), MESSAGE_CAPTION,
+                                MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDNO) {
+        FontModified = 0;
+        return true;
+    }
+    std::vector<std::string> messages;
+    int written = WriteFontFiles(*this, record.PfbPath, record.PfmPath, messages);
+    for (const std::string& m : messages) {
+        const char* caption = m.rfind("Error", 0) == 0 ? ERROR_CAPTION : MESSAGE_CAPTION;
+        BWCCMessageBox(record.OwnerWindow, m.c_str(), caption, MB_OK | MB_ICONEXCLAMATION);
+    }
+    // Closing after a failed write would lose the changes.
+    return written == SAVE_OK;
+}
+
+bool Type1Font::CanCloseFontView(EditRecord& record) {
+    return ViewCount() >= 2 || QuerySaveFont(record);
+}
+
+int16_t Type1Font::GetStdHW() const {
+    return CurrentDictionary && CurrentDictionary->StdHWPresent ? CurrentDictionary->StdHW : 50;
+}
+
+int16_t Type1Font::GetStdVW() const {
+    return CurrentDictionary && CurrentDictionary->StdVWPresent ? CurrentDictionary->StdVW : 50;
 }

@@ -27,7 +27,7 @@ void CharstringReader::ResetCharstringReader() {
     SubrCallStack.ResetBoundedStack();
     Record.ReadingComponent = 0;
     Record.SubpathStart = {0, 0};
-    Record.CurrentPoint = {0, 0};
+    ExactPoint{}.MakeCurrent(Record);
     Record.IsCompositeFlag = 0;
     CharstringReadMode = 1;
 }
@@ -54,7 +54,7 @@ int CharstringReader::RereadCommandList() {
     SubrCallStack.ResetBoundedStack();
     GlyphDCScope drawing(r, r.OwnerWindow);
     r.SubpathStart = {0, 0};
-    r.CurrentPoint = {0, 0};
+    ExactPoint{}.MakeCurrent(r);
     CharstringReadMode = 1;
     return ReadCharstring(r.CommandList, scratch);
 }

@@ -39,8 +39,8 @@ bool Same(PointI16 a, PointI16 b) {
 CurvetoCommand::CurvetoCommand(EditRecord& owner, int16_t kind)
     : CurvedSegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
-    int dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0, dx3 = 0, dy3 = 0;
-    auto pop = [] { return static_cast<int>(RoundToInt16(Operands.PopOperand())); };
+    double dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0, dx3 = 0, dy3 = 0;
+    auto pop = [] { return Operands.PopOperand(); };
     if (kind == KIND_VHCURVETO) {
         Name = "vhcurveto";
         dx3 = pop();
@@ -62,10 +62,11 @@ CurvetoCommand::CurvetoCommand(EditRecord& owner, int16_t kind)
         dy1 = pop();
         dx1 = pop();
     }
-    P1 = Add(P0, dx1, dy1);
-    P2 = Add(P1, dx2, dy2);
-    P3 = Add(P2, dx3, dy3);
-    owner.CurrentPoint = P3;
+    ExactPoint at = ExactPoint::Current(owner);
+    P1 = at.Step(dx1, dy1);
+    P2 = at.Step(dx2, dy2);
+    P3 = at.Step(dx3, dy3);
+    at.MakeCurrent(owner);
 }
 
 int CurvetoCommand::ChooseOperator() const {

@@ -28,33 +28,27 @@ bool Same(PointI16 a, PointI16 b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// The coordinate along the flex and the one across it.
-int16_t& Along(PointI16& p, bool horizontal) {
-    return horizontal ? p.x : p.y;
-}
-int16_t& Across(PointI16& p, bool horizontal) {
-    return horizontal ? p.y : p.x;
-}
-
 } // namespace
 
 FlexCommand::FlexCommand(EditRecord& owner, int16_t kind) : CurvedSegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
-    auto pop = [] { return static_cast<int>(RoundToInt16(Operands.PopOperand())); };
+    auto pop = [] { return Operands.PopOperand(); };
     pop(); // the absolute end and the height of the closing call are not kept
     pop();
     pop();
-    int d[14];
+    double d[14];
     for (int i = 13; i >= 0; --i)
         d[i] = pop();
     PointI16& s = P0;
-    PointI16 r = Add(s, d[0], d[1]);
-    P1 = Add(r, d[2], d[3]);
-    P2 = Add(P1, d[4], d[5]);
-    P3 = Add(P2, d[6], d[7]);
-    C3 = Add(P3, d[8], d[9]);
-    C4 = Add(C3, d[10], d[11]);
-    E = Add(C4, d[12], d[13]);
+    ExactPoint at = ExactPoint::Current(owner);
+    PointI16 r = at.Step(d[0], d[1]);
+    P1 = at.Step(d[2], d[3]);
+    P2 = at.Step(d[4], d[5]);
+    P3 = at.Step(d[6], d[7]);
+    C3 = at.Step(d[8], d[9]);
+    C4 = at.Step(d[10], d[11]);
+    E = at.Step(d[12], d[13]);
+    at.MakeCurrent(owner);
     bool horizontal;
     if (s.y == r.y) {
         horizontal = true;
@@ -79,7 +73,7 @@ FlexCommand::FlexCommand(EditRecord& owner, int16_t kind) : CurvedSegmentCommand
     Kind = horizontal ? KIND_HFLEX : KIND_VFLEX;
     Name = horizontal ? "hflexto" : "vflexto";
     ReferencePoint = horizontal ? PointI16{P3.x, s.y} : PointI16{s.x, P3.y};
-    owner.CurrentPoint = E;
+    owner.CurrentPoint = E; // when forced onto the start's line, the exact point yields to it
 }
 
 void FlexCommand::EncodeSequence(PointI16 s, PointI16 r, const PointI16 (&path)[6], PointI16 end) {

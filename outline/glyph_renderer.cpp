@@ -340,6 +340,8 @@ inline bool GlyphRenderer::AddConverted(int32_t x, int32_t y) {
         Overflow();
         return false;
     }
+    if (Box)
+        Box->Add(x, y);
     ++ContourPoints;
     HaveLast = true;
     LastX = x;
@@ -362,13 +364,63 @@ void GlyphRenderer::FlattenCurve(double dx1, double dy1, double dx2, double dy2,
     const int32_t q[8] = {ToSubdivision(x0), ToSubdivision(y0), ToSubdivision(x1),
                           ToSubdivision(y1), ToSubdivision(x2), ToSubdivision(y2),
                           ToSubdivision(x3), ToSubdivision(y3)};
-    Subdivide(q, 0);
+    if (ExtremaOnly) {
+        const double xs[4] = {x0, x1, x2, x3}, ys[4] = {y0, y1, y2, y3};
+        AddCurveExtrema(xs, ys);
+    } else {
+        Subdivide(q, 0);
+    }
     CurrentX = x3;
     CurrentY = y3;
     int32_t ex = Eighths ? ToEighths(x3) : ToUnits(x3);
     int32_t ey = Eighths ? ToEighths(y3) : ToUnits(y3);
     if (!HaveLast || LastX != ex || LastY != ey)
         AddConverted(ex, ey);
+}
+
+namespace {
+
+// Parameters in (0, 1) where the cubic's coordinate has a turning point:
+// the roots of its derivative, (a - 2b + c) t^2 + 2 (b - a) t + a = 0.
+int TurningPoints(const double p[4], double* t) {
+    const double a = p[1] - p[0], b = p[2] - p[1], c = p[3] - p[2];
+    const double qa = a - 2 * b + c, qb = 2 * (b - a);
+    int n = 0;
+    auto keep = [&](double v) {
+        if (v > 0 && v < 1)
+            t[n++] = v;
+    };
+    if (std::abs(qa) < 1e-12) {
+        if (std::abs(qb) > 1e-12)
+            keep(-a / qb);
+        return n;
+    }
+    const double d = qb * qb - 4 * qa * a;
+    if (d < 0)
+        return 0;
+    const double r = std::sqrt(d);
+    keep((-qb + r) / (2 * qa));
+    keep((-qb - r) / (2 * qa));
+    return n;
+}
+
+double CubicAt(const double p[4], double t) {
+    const double u = 1 - t;
+    return u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
+}
+
+} // namespace
+
+void GlyphRenderer::AddCurveExtrema(const double x[4], const double y[4]) {
+    double t[4];
+    const int nx = TurningPoints(x, t);
+    const int n = nx + TurningPoints(y, t + nx);
+    // At most four parameters: ordered by insertion, so the points follow the curve.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && t[j] < t[j - 1]; --j)
+            std::swap(t[j], t[j - 1]);
+    for (int i = 0; i < n; ++i)
+        AddOutlinePoint(CubicAt(x, t[i]), CubicAt(y, t[i]));
 }
 
 namespace {

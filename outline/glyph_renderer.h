@@ -52,6 +52,14 @@ class GlyphRenderer : public CharstringInterpreter {
     virtual int RenderCommandList(EditRecord& record, OutlineBuffer& buffer, int flatness,
                                   uint8_t eighths);
 
+    // When set, every point the renderer makes (the first OUTLINE_MAX_POINTS)
+    // widens this box, before the font matrix; not owned.
+    RenderedBox* Box = nullptr;
+    // Measuring only: each curve gives its end point and the points where x
+    // or y turns instead of its flattening, so the box is the curve's own
+    // and far fewer points are made.
+    bool ExtremaOnly = false;
+
   protected:
     const GlyphProgram* Subroutine(int number) override;
     bool EnterSubroutine(int number) override;
@@ -76,6 +84,7 @@ class GlyphRenderer : public CharstringInterpreter {
     // Starts the open contour's points before its first segment.
     bool StartSegment();
     void Subdivide(const int32_t q[8], int level);
+    void AddCurveExtrema(const double x[4], const double y[4]);
     void Overflow();
 
     EditRecord* Record;

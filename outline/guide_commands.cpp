@@ -87,6 +87,31 @@ void ToggleByOneHandle(OutlineCommand& c, const RECT& rc) {
     }
 }
 
+// The one feedback line of a dragged guide, across the view.
+void GuideFeedback(OutlineCommand& c, int dx, int dy, bool horizontal) {
+    if (!c.IsSelected())
+        return;
+    int16_t cx = Clamp16(dx), cy = Clamp16(dy);
+    ConstrainToAxis(cx, cy);
+    if (horizontal)
+        Feedback.AddFeedbackLine(-1000, c.P0.y + cy, 2000, c.P0.y + cy, 1);
+    else
+        Feedback.AddFeedbackLine(c.P0.x + cx, -1000, c.P0.x + cx, 2000, 1);
+}
+
+// Moves a selected guide's one point with the drag.
+void TransformGuidePoint(OutlineCommand& c) {
+    c.Owner->DragPending = 0;
+    if (c.DragPart == 0 || c.DragPart == 1)
+        Transformer.TransformPointBasicConstrained(c.P0.x, c.P0.y);
+    c.DragPart = 0;
+}
+
+void StoreTempGuide(TempGuideList& g, int16_t index, int16_t position) {
+    if (index >= 0 && index < TEMP_GUIDE_LIMIT)
+        g.Positions[index] = position;
+}
+
 // Drops entry `index` of a list of `count` values.
 template <typename Entry> void RemoveEntry(Entry* entries, int16_t& count, int index, int cap) {
     if (index < 0 || index >= count || count > cap)
@@ -94,6 +119,14 @@ template <typename Entry> void RemoveEntry(Entry* entries, int16_t& count, int i
     for (int k = index; k + 1 < count; ++k)
         entries[k] = entries[k + 1];
     --count;
+}
+
+bool DeleteTempGuide(OutlineCommand& c, TempGuideList& g) {
+    if (!c.IsSelected())
+        return false;
+    RemoveEntry(g.Positions, g.Count, c.EntryIndex, TEMP_GUIDE_LIMIT);
+    c.RetireFromList();
+    return true;
 }
 
 } // namespace
@@ -142,11 +175,7 @@ void HorizontalGuide::DrawCommand(HDC dc) {
 }
 
 void HorizontalGuide::AddDragFeedback(int dx, int dy) {
-    if (!IsSelected())
-        return;
-    int16_t cx = Clamp16(dx), cy = Clamp16(dy);
-    ConstrainToAxis(cx, cy);
-    Feedback.AddFeedbackLine(-1000, P0.y + cy, 2000, P0.y + cy, 1);
+    GuideFeedback(*this, dx, dy, true);
 }
 
 int HorizontalGuide::GetStartPoint(int16_t& x, int16_t& y) {
@@ -210,10 +239,7 @@ void HorizontalGuide::WriteBack() {
 bool HorizontalGuide::TransformSelectedPoints() {
     if (!IsSelected())
         return false;
-    Owner->DragPending = 0;
-    if (DragPart == 0 || DragPart == 1)
-        Transformer.TransformPointBasicConstrained(P0.x, P0.y);
-    DragPart = 0;
+    TransformGuidePoint(*this);
     WriteBack();
     return false;
 }
@@ -281,9 +307,7 @@ void HTempGuide::BuildDisplayItems(DisplayItemList& list) {
 }
 
 void HTempGuide::WriteBack() {
-    TempGuideList& g = Owner->HTempGuides;
-    if (EntryIndex >= 0 && EntryIndex < TEMP_GUIDE_LIMIT)
-        g.Positions[EntryIndex] = P0.y;
+    StoreTempGuide(Owner->HTempGuides, EntryIndex, P0.y);
 }
 
 std::unique_ptr<HorizontalGuide> HTempGuide::NewLike() {
@@ -291,12 +315,7 @@ std::unique_ptr<HorizontalGuide> HTempGuide::NewLike() {
 }
 
 bool HTempGuide::DeleteIfSelected() {
-    if (!IsSelected())
-        return false;
-    TempGuideList& g = Owner->HTempGuides;
-    RemoveEntry(g.Positions, g.Count, EntryIndex, TEMP_GUIDE_LIMIT);
-    RetireFromList();
-    return true;
+    return DeleteTempGuide(*this, Owner->HTempGuides);
 }
 
 VTempGuide::VTempGuide(EditRecord& owner, int index)
@@ -321,11 +340,7 @@ void VTempGuide::DrawCommand(HDC dc) {
 }
 
 void VTempGuide::AddDragFeedback(int dx, int dy) {
-    if (!IsSelected())
-        return;
-    int16_t cx = Clamp16(dx), cy = Clamp16(dy);
-    ConstrainToAxis(cx, cy);
-    Feedback.AddFeedbackLine(P0.x + cx, -1000, P0.x + cx, 2000, 1);
+    GuideFeedback(*this, dx, dy, false);
 }
 
 void VTempGuide::WriteCommandText(std::string& text) {
@@ -352,14 +367,9 @@ void VTempGuide::ToggleSelectionInRect(const RECT& rect) {
 bool VTempGuide::TransformSelectedPoints() {
     if (!IsSelected())
         return false;
-    Owner->DragPending = 0;
-    if (DragPart == 0 || DragPart == 1)
-        Transformer.TransformPointBasicConstrained(P0.x, P0.y);
-    DragPart = 0;
+    TransformGuidePoint(*this);
     P1.x = P0.x;
-    TempGuideList& g = Owner->VTempGuides;
-    if (EntryIndex >= 0 && EntryIndex < TEMP_GUIDE_LIMIT)
-        g.Positions[EntryIndex] = P0.x;
+    StoreTempGuide(Owner->VTempGuides, EntryIndex, P0.x);
     return false;
 }
 
@@ -370,12 +380,7 @@ bool VTempGuide::HitTestEndPoint(int x, int y) {
 }
 
 bool VTempGuide::DeleteIfSelected() {
-    if (!IsSelected())
-        return false;
-    TempGuideList& g = Owner->VTempGuides;
-    RemoveEntry(g.Positions, g.Count, EntryIndex, TEMP_GUIDE_LIMIT);
-    RetireFromList();
-    return true;
+    return DeleteTempGuide(*this, Owner->VTempGuides);
 }
 
 int VTempGuide::CloneCommand(CommandCollection& target) {

@@ -167,46 +167,105 @@ void HintCommand::StemFeedback(int dx, int dy, bool horizontal) {
     }
 }
 
-// --- hstem ---
+// --- stems ---
 
-HStemCommand::HStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner, kind) {
-    Name = "hstem";
-    int dy = PopValue();
-    int y = PopValue();
-    P0 = {0, Clamp16(y + owner.SidebearingY)};
-    P1 = {0, Clamp16(y + dy + owner.SidebearingY)};
+StemCommand::StemCommand(EditRecord& owner, int16_t kind, bool horizontal)
+    : HintCommand(owner, kind), Horizontal(horizontal) {
+    int width = PopValue();
+    int at = PopValue();
+    PointI16 sideBearing{owner.SidebearingX, owner.SidebearingY};
+    P0 = P1 = {0, 0};
+    Across(P0, horizontal) = Clamp16(at + Across(sideBearing, horizontal));
+    Across(P1, horizontal) = Clamp16(at + width + Across(sideBearing, horizontal));
 }
 
-void HStemCommand::BuildDisplayItems(DisplayItemList& list) {
+StemCommand::StemCommand(EditRecord& owner, int16_t kind, bool horizontal, NoOperands)
+    : HintCommand(owner, kind), Horizontal(horizontal) {}
+
+void StemCommand::BuildEdgeItems(DisplayItemList& list, int16_t side) {
+    AddEdge(*this, list, Horizontal, Across(P0, Horizontal), side, StemDottedPen);
+    AddEdge(*this, list, Horizontal, Across(P1, Horizontal), side, StemDottedPen);
+}
+
+void StemCommand::BuildDisplayItems(DisplayItemList& list) {
     DisplayFirst = static_cast<int16_t>(list.size());
-    if (CommandSettings().Stems) {
-        AddEdge(*this, list, true, P0.y, HANDLE_SIDE_LOW, StemDottedPen);
-        AddEdge(*this, list, true, P1.y, HANDLE_SIDE_LOW, StemDottedPen);
-    }
+    if (CommandSettings().Stems)
+        BuildEdgeItems(list, Horizontal ? HANDLE_SIDE_LOW : HANDLE_SIDE_HIGH);
     DisplayEnd = static_cast<int16_t>(list.size());
 }
 
-void HStemCommand::DrawCommand(HDC dc) {
+void StemCommand::DrawCommand(HDC dc) {
     if (!CommandSettings().Stems)
         return;
-    P0.x = P1.x = static_cast<int16_t>(Owner->VisibleLeft / 8);
+    // The points follow the view's left edge (horizontal) or top edge.
+    int16_t edge = static_cast<int16_t>((Horizontal ? Owner->VisibleLeft : Owner->VisibleTop) / 8);
+    Along(P0, Horizontal) = Along(P1, Horizontal) = edge;
     DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
 }
 
-void HStemCommand::AddDragFeedback(int dx, int dy) {
-    StemFeedback(dx, dy, true);
+void StemCommand::AddDragFeedback(int dx, int dy) {
+    StemFeedback(dx, dy, Horizontal);
 }
 
-int HStemCommand::GetStartPoint(int16_t& x, int16_t& y) {
-    x = 0;
-    y = P0.y;
+int StemCommand::GetStartPoint(int16_t& x, int16_t& y) {
+    PointI16 p{0, 0};
+    Across(p, Horizontal) = Across(P0, Horizontal);
+    x = p.x;
+    y = p.y;
     return 0;
 }
 
-int HStemCommand::GetEndPoint(int16_t& x, int16_t& y) {
-    x = 0;
-    y = P1.y;
+int StemCommand::GetEndPoint(int16_t& x, int16_t& y) {
+    PointI16 p{0, 0};
+    Across(p, Horizontal) = Across(P1, Horizontal);
+    x = p.x;
+    y = p.y;
     return 0;
+}
+
+bool StemCommand::HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int) {
+    Hit = 0;
+    if (CommandSettings().Stems)
+        TwoHandleHitTest(x, y, hitX, hitY, true);
+    return false;
+}
+
+void StemCommand::ToggleSelectionInRect(const RECT& rect) {
+    if (CommandSettings().Stems)
+        ToggleByHandles(rect, 2, true);
+}
+
+bool StemCommand::TransformSelectedPoints() {
+    if (IsSelected())
+        StemTransform();
+    return false;
+}
+
+void StemCommand::MoveCommandBy(int dx, int dy) {
+    int by = Horizontal ? dy : dx; // a stem moves across its orientation only
+    Across(P0, Horizontal) = Clamp16(Across(P0, Horizontal) + by);
+    Across(P1, Horizontal) = Clamp16(Across(P1, Horizontal) + by);
+}
+
+bool StemCommand::DeleteIfSelected() {
+    if (!IsSelected())
+        return false;
+    RetireFromList();
+    return true;
+}
+
+void StemCommand::PushEdgeOperands() {
+    // The constructor pops a pair: give it this stem's own, leaving the stack as it was.
+    PointI16 sideBearing{Owner->SidebearingX, Owner->SidebearingY};
+    int at = Across(P0, Horizontal), width = Across(P1, Horizontal) - at;
+    Operands.PushOperand(at - Across(sideBearing, Horizontal));
+    Operands.PushOperand(width);
+}
+
+// --- hstem ---
+
+HStemCommand::HStemCommand(EditRecord& owner, int16_t kind) : StemCommand(owner, kind, true) {
+    Name = "hstem";
 }
 
 void HStemCommand::WriteCommandText(std::string& text) {
@@ -230,91 +289,21 @@ int HStemCommand::EncodeCommand() {
     return 0;
 }
 
-bool HStemCommand::HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int) {
-    Hit = 0;
-    if (CommandSettings().Stems)
-        TwoHandleHitTest(x, y, hitX, hitY, true);
-    return false;
-}
-
-void HStemCommand::ToggleSelectionInRect(const RECT& rect) {
-    if (CommandSettings().Stems)
-        ToggleByHandles(rect, 2, true);
-}
-
-bool HStemCommand::TransformSelectedPoints() {
-    if (IsSelected())
-        StemTransform();
-    return false;
-}
-
-void HStemCommand::MoveCommandBy(int, int dy) {
-    P0.y = Clamp16(P0.y + dy);
-    P1.y = Clamp16(P1.y + dy);
-}
-
-bool HStemCommand::DeleteIfSelected() {
-    if (!IsSelected())
-        return false;
-    RetireFromList();
-    return true;
-}
-
 int HStemCommand::CloneCommand(CommandCollection& target) {
-    // The constructor pops a pair: give it this stem's own, leaving the stack as it was.
-    Operands.PushOperand(P0.y - Owner->SidebearingY);
-    Operands.PushOperand(P1.y - P0.y);
+    PushEdgeOperands();
     auto* c = target.Insert(std::make_unique<HStemCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
 
 // --- vstem ---
 
-VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : HintCommand(owner, kind) {
-    Name = "vstem";
-    int dx = PopValue();
-    int x = PopValue();
-    P0 = {Clamp16(x + owner.SidebearingX), 0};
-    P1 = {Clamp16(x + dx + owner.SidebearingX), 0};
-}
-
-VStemCommand::VStemCommand(EditRecord& owner, int16_t kind, NoOperands) : HintCommand(owner, kind) {
+VStemCommand::VStemCommand(EditRecord& owner, int16_t kind) : StemCommand(owner, kind, false) {
     Name = "vstem";
 }
 
-void VStemCommand::BuildVerticalItems(DisplayItemList& list, int16_t side) {
-    AddEdge(*this, list, false, P0.x, side, StemDottedPen);
-    AddEdge(*this, list, false, P1.x, side, StemDottedPen);
-}
-
-void VStemCommand::BuildDisplayItems(DisplayItemList& list) {
-    DisplayFirst = static_cast<int16_t>(list.size());
-    if (CommandSettings().Stems)
-        BuildVerticalItems(list, HANDLE_SIDE_HIGH);
-    DisplayEnd = static_cast<int16_t>(list.size());
-}
-
-void VStemCommand::DrawCommand(HDC dc) {
-    if (!CommandSettings().Stems)
-        return;
-    P0.y = P1.y = static_cast<int16_t>(Owner->VisibleTop / 8);
-    DrawDisplayItems(*Owner, dc, DisplayFirst, DisplayEnd);
-}
-
-void VStemCommand::AddDragFeedback(int dx, int dy) {
-    StemFeedback(dx, dy, false);
-}
-
-int VStemCommand::GetStartPoint(int16_t& x, int16_t& y) {
-    x = P0.x;
-    y = 0;
-    return 0;
-}
-
-int VStemCommand::GetEndPoint(int16_t& x, int16_t& y) {
-    x = P1.x;
-    y = 0;
-    return 0;
+VStemCommand::VStemCommand(EditRecord& owner, int16_t kind, NoOperands)
+    : StemCommand(owner, kind, false, NoOperands{}) {
+    Name = "vstem";
 }
 
 void VStemCommand::WriteCommandText(std::string& text) {
@@ -338,40 +327,13 @@ int VStemCommand::EncodeCommand() {
     return 0;
 }
 
-bool VStemCommand::HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int) {
-    Hit = 0;
-    if (CommandSettings().Stems)
-        TwoHandleHitTest(x, y, hitX, hitY, true);
-    return false;
-}
-
-void VStemCommand::ToggleSelectionInRect(const RECT& rect) {
-    if (CommandSettings().Stems)
-        ToggleByHandles(rect, 2, true);
-}
-
-bool VStemCommand::TransformSelectedPoints() {
-    if (IsSelected())
-        StemTransform();
-    return false;
-}
-
-void VStemCommand::MoveCommandBy(int dx, int) {
-    P0.x = Clamp16(P0.x + dx);
-    P1.x = Clamp16(P1.x + dx);
+void VStemCommand::MoveCommandBy(int dx, int dy) {
+    StemCommand::MoveCommandBy(dx, dy);
     DragPart = 0;
 }
 
-bool VStemCommand::DeleteIfSelected() {
-    if (!IsSelected())
-        return false;
-    RetireFromList();
-    return true;
-}
-
 int VStemCommand::CloneCommand(CommandCollection& target) {
-    Operands.PushOperand(P0.x - Owner->SidebearingX);
-    Operands.PushOperand(P1.x - P0.x);
+    PushEdgeOperands();
     auto* c = target.Insert(std::make_unique<VStemCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }
@@ -388,13 +350,13 @@ HsbwCommand::HsbwCommand(EditRecord& owner)
     owner.SidebearingY = 0;
     P0 = {owner.SidebearingX, 0};
     P1 = {owner.AdvanceX, 0};
-    owner.CurrentPoint = {owner.SidebearingX, 0};
+    ExactPoint{static_cast<double>(owner.SidebearingX), 0}.MakeCurrent(owner);
     SubpathOpen = 0;
 }
 
 void HsbwCommand::BuildDisplayItems(DisplayItemList& list) {
     DisplayFirst = static_cast<int16_t>(list.size());
-    BuildVerticalItems(list, HANDLE_SIDE_LOW);
+    BuildEdgeItems(list, HANDLE_SIDE_LOW);
     DisplayEnd = static_cast<int16_t>(list.size());
 }
 
@@ -473,7 +435,8 @@ SbwCommand::SbwCommand(EditRecord& owner)
     owner.SidebearingX = PopValue();
     P0 = {owner.SidebearingX, 0};
     P1 = {owner.AdvanceX, 0};
-    owner.CurrentPoint = {owner.SidebearingX, owner.SidebearingY};
+    ExactPoint{static_cast<double>(owner.SidebearingX), static_cast<double>(owner.SidebearingY)}
+        .MakeCurrent(owner);
 }
 
 void SbwCommand::BuildDisplayItems(DisplayItemList& list) {

@@ -31,47 +31,53 @@ class HintCommand : public OutlineCommand {
     void StemFeedback(int dx, int dy, bool horizontal);
 };
 
-class HStemCommand : public HintCommand {
+// The body hstem and vstem share: two edges across the glyph space, placed
+// across the stem's orientation (y for a horizontal stem, x for a vertical
+// one) and held absolute.
+class StemCommand : public HintCommand {
   public:
-    HStemCommand(EditRecord& owner, int16_t kind = KIND_HSTEM);
+    // Pops the width, then the position relative to the side-bearing point.
+    StemCommand(EditRecord& owner, int16_t kind, bool horizontal);
+    // Without operands: points untouched (hsbw, guides).
+    struct NoOperands {};
+    StemCommand(EditRecord& owner, int16_t kind, bool horizontal, NoOperands);
     void BuildDisplayItems(DisplayItemList& list) override;
     void DrawCommand(HDC dc) override;
     void AddDragFeedback(int dx, int dy) override;
     int GetStartPoint(int16_t& x, int16_t& y) override;
     int GetEndPoint(int16_t& x, int16_t& y) override;
-    void WriteCommandText(std::string& text) override;
-    int EncodeCommand() override;
     bool HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int flag) override;
     void ToggleSelectionInRect(const RECT& rect) override;
     bool TransformSelectedPoints() override;
     void MoveCommandBy(int dx, int dy) override;
     bool DeleteIfSelected() override;
+
+    const bool Horizontal;
+
+  protected:
+    // The two edge lines with their handles on the given side.
+    void BuildEdgeItems(DisplayItemList& list, int16_t side);
+    // Pushes what the constructor pops, for a clone.
+    void PushEdgeOperands();
+};
+
+class HStemCommand : public StemCommand {
+  public:
+    HStemCommand(EditRecord& owner, int16_t kind = KIND_HSTEM);
+    void WriteCommandText(std::string& text) override;
+    int EncodeCommand() override;
     int CloneCommand(CommandCollection& target) override;
 };
 
-class VStemCommand : public HintCommand {
+class VStemCommand : public StemCommand {
   public:
     VStemCommand(EditRecord& owner, int16_t kind = KIND_VSTEM);
     // Without operands: name "vstem", points untouched (hsbw, guides).
-    struct NoOperands {};
     VStemCommand(EditRecord& owner, int16_t kind, NoOperands);
-    void BuildDisplayItems(DisplayItemList& list) override;
-    void DrawCommand(HDC dc) override;
-    void AddDragFeedback(int dx, int dy) override;
-    int GetStartPoint(int16_t& x, int16_t& y) override;
-    int GetEndPoint(int16_t& x, int16_t& y) override;
     void WriteCommandText(std::string& text) override;
     int EncodeCommand() override;
-    bool HitTestCommand(int x, int y, int16_t& hitX, int16_t& hitY, int flag) override;
-    void ToggleSelectionInRect(const RECT& rect) override;
-    bool TransformSelectedPoints() override;
     void MoveCommandBy(int dx, int dy) override;
-    bool DeleteIfSelected() override;
     int CloneCommand(CommandCollection& target) override;
-
-  protected:
-    // The two vertical edge lines with handles at the top or bottom edge.
-    void BuildVerticalItems(DisplayItemList& list, int16_t side);
 };
 
 class HsbwCommand : public VStemCommand {

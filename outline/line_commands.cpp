@@ -93,22 +93,23 @@ OutlineCommand* NextInSubpathOf(const OutlineCommand& c) {
 
 LinetoCommand::LinetoCommand(EditRecord& owner, int16_t kind) : SegmentCommand(owner, kind) {
     P0 = owner.CurrentPoint;
-    int dx = 0, dy = 0;
+    double dx = 0, dy = 0;
     if (kind == KIND_CLOSEPATH)
         return; // the closepath sets its own points
     if (kind == KIND_HLINETO) {
         Name = "hlineto";
-        dx = RoundToInt16(Operands.PopOperand());
+        dx = Operands.PopOperand();
     } else if (kind == KIND_VLINETO) {
         Name = "vlineto";
-        dy = RoundToInt16(Operands.PopOperand());
+        dy = Operands.PopOperand();
     } else {
         Name = "rlineto";
-        dy = RoundToInt16(Operands.PopOperand());
-        dx = RoundToInt16(Operands.PopOperand());
+        dy = Operands.PopOperand();
+        dx = Operands.PopOperand();
     }
-    P1 = {Clamp16(P0.x + dx), Clamp16(P0.y + dy)};
-    owner.CurrentPoint = P1;
+    ExactPoint at = ExactPoint::Current(owner);
+    P1 = at.Step(dx, dy);
+    at.MakeCurrent(owner);
 }
 
 void LinetoCommand::BuildDisplayItems(DisplayItemList& list) {
@@ -373,14 +374,7 @@ bool LinetoCommand::DeleteIfSelected() {
 
 int LinetoCommand::CloneCommand(CommandCollection& target) {
     // The constructor pops its deltas: give it this line's own.
-    if (Kind == KIND_HLINETO) {
-        Operands.PushOperand(P1.x - P0.x);
-    } else if (Kind == KIND_VLINETO) {
-        Operands.PushOperand(P1.y - P0.y);
-    } else {
-        Operands.PushOperand(P1.x - P0.x);
-        Operands.PushOperand(P1.y - P0.y);
-    }
+    PushDeltaOperands(Kind, KIND_HLINETO, KIND_VLINETO, P1.x - P0.x, P1.y - P0.y);
     auto* c = target.Insert(std::make_unique<LinetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }

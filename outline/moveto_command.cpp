@@ -7,31 +7,31 @@
 
 MovetoCommand::MovetoCommand(EditRecord& owner, int16_t kind) : OutlineCommand(owner, kind) {
     P0 = owner.CurrentPoint;
-    int dx = 0, dy = 0;
+    double dx = 0, dy = 0;
     switch (kind) {
     case KIND_VMOVETO:
         Name = "vmoveto";
-        dy = RoundToInt16(Operands.PopOperand());
+        dy = Operands.PopOperand();
         break;
     case KIND_HMOVETO:
         Name = "hmoveto";
-        dx = RoundToInt16(Operands.PopOperand());
+        dx = Operands.PopOperand();
         break;
     default:
         Name = "rmoveto";
-        dy = RoundToInt16(Operands.PopOperand());
-        dx = RoundToInt16(Operands.PopOperand());
+        dy = Operands.PopOperand();
+        dx = Operands.PopOperand();
         break;
     }
+    ExactPoint at = ExactPoint::Current(owner);
     if (owner.ReadingComponent && owner.AccentMovePending) {
         // The accent's first move is relative to the composite's side-bearing point.
-        P1 = {Clamp16(owner.SidebearingX + dx), Clamp16(owner.SidebearingY + dy)};
+        at = {static_cast<double>(owner.SidebearingX), static_cast<double>(owner.SidebearingY)};
         owner.AccentMovePending = 0;
-    } else {
-        P1 = {Clamp16(P0.x + dx), Clamp16(P0.y + dy)};
     }
+    P1 = at.Step(dx, dy);
+    at.MakeCurrent(owner);
     owner.SubpathStart = P1;
-    owner.CurrentPoint = P1;
     SubpathOpen = 1;
 }
 
@@ -147,15 +147,7 @@ bool MovetoCommand::DeleteIfSelected() {
 
 int MovetoCommand::CloneCommand(CommandCollection& target) {
     // The constructor pops its delta: give it this move's own.
-    int dx = P1.x - P0.x, dy = P1.y - P0.y;
-    if (Kind == KIND_VMOVETO) {
-        Operands.PushOperand(dy);
-    } else if (Kind == KIND_HMOVETO) {
-        Operands.PushOperand(dx);
-    } else {
-        Operands.PushOperand(dx);
-        Operands.PushOperand(dy);
-    }
+    PushDeltaOperands(Kind, KIND_HMOVETO, KIND_VMOVETO, P1.x - P0.x, P1.y - P0.y);
     auto* c = target.Insert(std::make_unique<MovetoCommand>(*Owner, Kind));
     return CopyCommandTo(*c);
 }

@@ -582,3 +582,29 @@ int FindPrevCommandByName(const EditRecord& record, int start, const std::string
             return i;
     return -1;
 }
+
+ExactPoint ExactPoint::Current(const EditRecord& r) {
+    if (RoundToInt16(r.ExactPointX) == r.CurrentPoint.x &&
+        RoundToInt16(r.ExactPointY) == r.CurrentPoint.y)
+        return {r.ExactPointX, r.ExactPointY};
+    return {static_cast<double>(r.CurrentPoint.x), static_cast<double>(r.CurrentPoint.y)};
+}
+
+PointI16 ExactPoint::Step(double dx, double dy) {
+    x += dx;
+    y += dy;
+    return {RoundToInt16(x), RoundToInt16(y)};
+}
+
+void ExactPoint::MakeCurrent(EditRecord& r) const {
+    r.ExactPointX = x;
+    r.ExactPointY = y;
+    r.CurrentPoint = {RoundToInt16(x), RoundToInt16(y)};
+}
+
+void PushDeltaOperands(int kind, int horizontalKind, int verticalKind, int dx, int dy) {
+    if (kind != verticalKind)
+        Operands.PushOperand(dx);
+    if (kind != horizontalKind)
+        Operands.PushOperand(dy);
+}

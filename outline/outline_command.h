@@ -58,6 +58,19 @@ bool IsSegmentKind(int kind); // 5..9, 30, 31, 41, 42
 bool IsCurveKind(int kind);   // 8, 30, 31
 bool IsFlexKind(int kind);    // 41, 42
 
+// The coordinate along a horizontal (x) or vertical (y) line, and the one
+// across it: what tells a horizontal command's body from a vertical one's.
+inline int16_t& Along(PointI16& p, bool horizontal) {
+    return horizontal ? p.x : p.y;
+}
+inline int16_t& Across(PointI16& p, bool horizontal) {
+    return horizontal ? p.y : p.x;
+}
+
+// Pushes a delta the way a lineto or moveto of `kind` pops it: the one
+// coordinate of the horizontal and vertical forms, both for the others.
+void PushDeltaOperands(int kind, int horizontalKind, int verticalKind, int dx, int dy);
+
 // A moveto opened a subpath no closepath has closed yet.
 extern uint8_t SubpathOpen;
 // A stem, guide, zone or curve was deselected (the window redraws).
@@ -236,6 +249,19 @@ const Settings& CommandSettings();
 // `self` is deselected and the new command selected. The owner's
 // CurrentPoint must hold the node.
 bool InsertNodeBefore(OutlineCommand& self, int what, int index, OutlineCommand* following);
+
+// The reader's exact current point: kept with CurrentPoint so that a glyph
+// that moves by fractions (a b div) is read at its rounded absolute
+// positions and never drifts. Where other code moved CurrentPoint since,
+// CurrentPoint itself counts.
+struct ExactPoint {
+    double x = 0, y = 0;
+    static ExactPoint Current(const EditRecord& record);
+    // Moves by (dx, dy) and gives the rounded position.
+    PointI16 Step(double dx, double dy);
+    // The record's current point becomes this one (and its rounding).
+    void MakeCurrent(EditRecord& record) const;
+};
 
 // Runs DeleteIfSelected and frees what it took out of the list; true when
 // something was done.

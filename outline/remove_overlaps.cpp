@@ -7,6 +7,7 @@
 // change the filled area is refused and the outline left as it was.
 #include "outline/remove_overlaps.h"
 
+#include "common/private_messages.h"
 #include "common/text_routines.h"
 #include "common/window_routines.h"
 #include "font/operand_stack.h"
@@ -15,7 +16,6 @@
 #include "outline/line_commands.h"
 #include "outline/moveto_command.h"
 #include "outline/outline_command.h"
-#include "common/private_messages.h"
 
 #include <algorithm>
 #include <array>
@@ -441,131 +441,62 @@ int OverlapRemover::Run(bool& changed, std::string& message) {
     return RebuildFilledArea(Owner, CutWindow, nullptr, changed, message);
 }
 
-int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife, bool& changed,
-                      std::string& message) {
-    changed = false;
-    auto refuse = [&message](const std::string& why) {
-        message = LoadText(IDS_FUNCTION_FAILED);
-        if (message.empty())
-            message = "Function could not be accomplished.";
-        (void)why; // names the stage that gave up, for a debugger
-        return CUT_REFUSED;
-    };
-    auto escape = [CutWindow] { return CutWindow && EscapePressed(CutWindow, PM_REMOVE); };
+namespace {
 
-    std::vector<RawContour> contours = ExtractContours(Owner.CommandList);
-    if (contours.empty())
-        return -1;
-    std::vector<RawSeg> segs;
-    for (const RawContour& c : contours)
-        for (const RawSeg& s : c)
-            segs.push_back(s);
-    const size_t outlineSegs = segs.size();
-    if (knife) {
-        RawSeg k;
-        k.x[0] = knife->x1, k.y[0] = knife->y1, k.x[1] = knife->x2, k.y[1] = knife->y2;
-        if (k.x[0] == k.x[1] && k.y[0] == k.y[1])
-            return -1;
-        segs.push_back(k);
-    }
+using PointKey = std::pair<long long, long long>;
 
-    // 1. Where segments cross, touch or run along each other.
-    const double cutTolerance = 0.05;
-    std::vector<std::vector<FlatPiece>> flat(segs.size());
-    std::vector<std::array<double, 4>> box(segs.size());
-    for (size_t i = 0; i < segs.size(); ++i) {
-        flat[i] = PiecesOf(segs[i], cutTolerance);
-        int n = segs[i].curve ? 4 : 2;
-        box[i] = {segs[i].x[0], segs[i].y[0], segs[i].x[0], segs[i].y[0]};
-        for (int k = 1; k < n; ++k) {
-            box[i][0] = std::min(box[i][0], segs[i].x[k]);
-            box[i][1] = std::min(box[i][1], segs[i].y[k]);
-            box[i][2] = std::max(box[i][2], segs[i].x[k]);
-            box[i][3] = std::max(box[i][3], segs[i].y[k]);
-        }
+// Pieces that rounding made a point are left out of the rebuilt path.
+bool IsPointPiece(const Piece& p) {
+    if (!p.curve)
+        return p.pts[0] == p.pts[2] && p.pts[1] == p.pts[3];
+    for (int i = 2; i < 8; i += 2)
+        if (p.pts[i] != p.pts[0] || p.pts[i + 1] != p.pts[1])
+            return false;
+    return true;
+}
+
+std::array<double, 4> SegmentBox(const RawSeg& s) {
+    int n = s.curve ? 4 : 2;
+    std::array<double, 4> box = {s.x[0], s.y[0], s.x[0], s.y[0]};
+    for (int k = 1; k < n; ++k) {
+        box[0] = std::min(box[0], s.x[k]);
+        box[1] = std::min(box[1], s.y[k]);
+        box[2] = std::max(box[2], s.x[k]);
+        box[3] = std::max(box[3], s.y[k]);
     }
-    std::vector<std::vector<Split>> splits(segs.size());
-    for (size_t i = 0; i < segs.size(); ++i) {
-        if (escape())
-            return CUT_STOPPED;
-        for (size_t j = i + 1; j < segs.size(); ++j) {
-            if (box[i][0] > box[j][2] + 1e-6 || box[j][0] > box[i][2] + 1e-6 ||
-                box[i][1] > box[j][3] + 1e-6 || box[j][1] > box[i][3] + 1e-6)
+    return box;
+}
+
+bool BoxesApart(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+    return a[0] > b[2] + 1e-6 || b[0] > a[2] + 1e-6 || a[1] > b[3] + 1e-6 || b[1] > a[3] + 1e-6;
+}
+
+// Step aside less than the distance to the nearest other edge, which may be
+// tiny where two curves run almost together.
+double ClassifyOffset(const std::vector<FlatContour>& cutWorld, double mx, double my) {
+    double offset = CLASSIFY_OFFSET;
+    for (const FlatContour& f : cutWorld)
+        for (size_t e = 0, n = f.x.size(); e < n; ++e) {
+            size_t e2 = e + 1 == n ? 0 : e + 1;
+            double reach = 4 * offset;
+            if ((f.x[e] > mx + reach && f.x[e2] > mx + reach) ||
+                (f.x[e] < mx - reach && f.x[e2] < mx - reach) ||
+                (f.y[e] > my + reach && f.y[e2] > my + reach) ||
+                (f.y[e] < my - reach && f.y[e2] < my - reach))
                 continue;
-            for (const FlatPiece& a : flat[i])
-                for (const FlatPiece& b : flat[j])
-                    IntersectPieces(a, b, splits[i], splits[j]);
+            double ex = f.x[e2] - f.x[e], ey = f.y[e2] - f.y[e];
+            double l2 = ex * ex + ey * ey;
+            double u =
+                l2 > 0 ? std::clamp(((mx - f.x[e]) * ex + (my - f.y[e]) * ey) / l2, 0.0, 1.0) : 0.0;
+            double dist = std::hypot(f.x[e] + u * ex - mx, f.y[e] + u * ey - my);
+            if (dist > 1e-10 && dist < 4 * offset)
+                offset = std::max(dist / 4, 1e-10);
         }
-        // A curve may cross itself.
-        if (segs[i].curve)
-            for (size_t a = 0; a < flat[i].size(); ++a)
-                for (size_t b = a + 2; b < flat[i].size(); ++b)
-                    IntersectPieces(flat[i][a], flat[i][b], splits[i], splits[i]);
-    }
+    return offset;
+}
 
-    // 2. The pieces between the splits, in font units; a crossing point is
-    // rounded once, so the pieces of both segments meet there exactly.
-    std::vector<Piece> pieces;
-    for (size_t i = 0; i < segs.size(); ++i) {
-        const RawSeg& s = segs[i];
-        std::vector<Split>& sp = splits[i];
-        sp.push_back({0, s.x[0], s.y[0]});
-        sp.push_back({1, SegEndX(s), SegEndY(s)});
-        std::sort(sp.begin(), sp.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
-        std::vector<Split> cuts;
-        for (const Split& c : sp) {
-            if (!InRange16(c.x) || !InRange16(c.y))
-                return refuse("range");
-            if (!cuts.empty() && ExactKey(c.x, c.y) == ExactKey(cuts.back().x, cuts.back().y)) {
-                if (c.t >= 1) // the end keeps its own point
-                    cuts.back() = c;
-                continue;
-            }
-            cuts.push_back(c);
-        }
-        for (size_t k = 1; k < cuts.size(); ++k) {
-            Piece p;
-            p.curve = s.curve;
-            p.seg = static_cast<int>(i);
-            p.ta = cuts[k - 1].t;
-            p.tb = cuts[k].t;
-            p.startKey = ExactKey(cuts[k - 1].x, cuts[k - 1].y);
-            p.endKey = ExactKey(cuts[k].x, cuts[k].y);
-            int ax = Round(cuts[k - 1].x), ay = Round(cuts[k - 1].y);
-            int bx = Round(cuts[k].x), by = Round(cuts[k].y);
-            if (s.curve) {
-                double cx[4], cy[4];
-                SubCurve(s, p.ta, p.tb, cx, cy);
-                p.pts = {ax, ay, Round(cx[1]), Round(cy[1]), Round(cx[2]), Round(cy[2]), bx, by};
-            } else {
-                p.pts = {ax, ay, bx, by, 0, 0, 0, 0};
-            }
-            pieces.push_back(p);
-        }
-        if (pieces.size() > MAX_PIECES)
-            return refuse("pieces");
-    }
-
-    // 3. Keep the pieces that bound the filled area, turned one way.
-    // The sides of a piece are read in the same flattened outline in which
-    // the crossings were found, so that both agree even where two curves
-    // run closer together than the flattening tolerance.
-    std::vector<FlatContour> cutWorld;
-    {
-        size_t n = 0;
-        for (const RawContour& c : contours) {
-            FlatContour f;
-            for (size_t k = 0; k < c.size(); ++k, ++n)
-                for (const FlatPiece& fp : flat[n]) {
-                    f.x.push_back(fp.ax);
-                    f.y.push_back(fp.ay);
-                }
-            if (f.x.size() >= 2)
-                cutWorld.push_back(std::move(f));
-        }
-    }
-    WindingSampler winding(cutWorld);
-    std::vector<FlatContour> original = FlattenContours(contours, 0.05);
+// The contour side the glyph's outer (largest) contour keeps its area on.
+bool AreaOnLeft(const std::vector<FlatContour>& original) {
     double largest = 0;
     bool areaOnLeft = true;
     for (const FlatContour& f : original) {
@@ -573,15 +504,248 @@ int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife,
         if (std::fabs(a) > largest)
             largest = std::fabs(a), areaOnLeft = a > 0;
     }
-    std::vector<Piece> kept;
-    int knifeJoins = 0;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        if (k % 256 == 255 && escape())
+    return areaOnLeft;
+}
+
+// Pieces that run along each other the same way bound the area once.
+void DropRepeatedPieces(std::vector<Piece>& kept) {
+    std::vector<Piece> unique;
+    std::set<std::tuple<bool, PointKey, PointKey, std::array<int, 8>>> seen;
+    for (const Piece& p : kept)
+        if (seen.emplace(p.curve, p.startKey, p.endKey, p.pts).second)
+            unique.push_back(p);
+    kept.swap(unique);
+}
+
+// Every contour on the left of the knife's direction is selected.
+void SelectLeftOfKnife(CommandCollection& list, const KnifeLine& knife) {
+    size_t first = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        OutlineCommand* c = list[i];
+        if (IsMoveto(c))
+            first = i;
+        if (!dynamic_cast<ClosepathCommand*>(c))
+            continue;
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (size_t k = first + 1; k <= i; ++k, ++n) {
+            int16_t ex = 0, ey = 0;
+            list[k]->GetEndPoint(ex, ey);
+            sx += ex, sy += ey;
+        }
+        if (n == 0)
+            continue;
+        sx /= n, sy /= n;
+        double side = Cross(knife.x2 - knife.x1, knife.y2 - knife.y1, sx - knife.x1, sy - knife.y1);
+        if (side > 0)
+            for (size_t k = first; k <= i; ++k)
+                list[k]->SelectCommand();
+    }
+}
+
+// One rebuild of a record's filled area, stage by stage; each stage that
+// can give up says so, and Run turns that into the engine's result.
+class FilledAreaRebuild {
+  public:
+    FilledAreaRebuild(EditRecord& owner, HWND cutWindow, const KnifeLine* knife)
+        : Owner(owner), CutWindow(cutWindow), Knife(knife) {}
+
+    int Run(bool& changed, std::string& message) {
+        changed = false;
+        if (!CollectSegments())
+            return -1;
+        if (!FindCrossings())
             return CUT_STOPPED;
-        Piece& p = pieces[k];
+        if (!CutPieces())
+            return Refuse(message, "range or pieces");
+        if (!KeepBoundingPieces())
+            return CUT_STOPPED;
+        if (Knife && KnifeJoins == 0)
+            return -1; // the knife cut nothing
+        DropRepeatedPieces(Kept);
+        if (!LinkLoops())
+            return Refuse(message, "link");
+        CommandCollection rebuilt;
+        BuildCommandList(rebuilt);
+        if (rebuilt.size() > MAX_REBUILT_COMMANDS)
+            return Refuse(message, "size");
+        // The result must fill what the input filled, once.
+        std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.05);
+        if (!SameFilledArea(Original, result, 64, 1.0))
+            return Refuse(message, "area");
+        if (Escape())
+            return CUT_STOPPED;
+        std::vector<PathSignatureEntry> before = PathSignature(Owner);
+        Owner.CommandList.swap(rebuilt);
+        if (PathSignature(Owner) == before) {
+            Owner.CommandList.swap(rebuilt);
+            return 0;
+        }
+        rebuilt.FreeAll();
+        changed = true;
+        if (Knife)
+            SelectLeftOfKnife(Owner.CommandList, *Knife);
+        return 0;
+    }
+
+  private:
+    static int Refuse(std::string& message, const char* why) {
+        message = LoadText(IDS_FUNCTION_FAILED);
+        if (message.empty())
+            message = "Function could not be accomplished.";
+        (void)why; // names the stage that gave up, for a debugger
+        return CUT_REFUSED;
+    }
+
+    bool Escape() const { return CutWindow && EscapePressed(CutWindow, PM_REMOVE); }
+
+    // The outline's segments, then the knife's; false when there is nothing
+    // to cut or the knife is a point.
+    bool CollectSegments() {
+        Contours = ExtractContours(Owner.CommandList);
+        if (Contours.empty())
+            return false;
+        for (const RawContour& c : Contours)
+            for (const RawSeg& s : c)
+                Segs.push_back(s);
+        OutlineSegs = Segs.size();
+        if (Knife) {
+            RawSeg k;
+            k.x[0] = Knife->x1, k.y[0] = Knife->y1, k.x[1] = Knife->x2, k.y[1] = Knife->y2;
+            if (k.x[0] == k.x[1] && k.y[0] == k.y[1])
+                return false;
+            Segs.push_back(k);
+        }
+        return true;
+    }
+
+    // Where segments cross, touch or run along each other; false on Escape.
+    bool FindCrossings() {
+        const double cutTolerance = 0.05;
+        Flat.resize(Segs.size());
+        std::vector<std::array<double, 4>> box(Segs.size());
+        for (size_t i = 0; i < Segs.size(); ++i) {
+            Flat[i] = PiecesOf(Segs[i], cutTolerance);
+            box[i] = SegmentBox(Segs[i]);
+        }
+        Splits.resize(Segs.size());
+        for (size_t i = 0; i < Segs.size(); ++i) {
+            if (Escape())
+                return false;
+            for (size_t j = i + 1; j < Segs.size(); ++j) {
+                if (BoxesApart(box[i], box[j]))
+                    continue;
+                for (const FlatPiece& a : Flat[i])
+                    for (const FlatPiece& b : Flat[j])
+                        IntersectPieces(a, b, Splits[i], Splits[j]);
+            }
+            // A curve may cross itself.
+            if (Segs[i].curve)
+                for (size_t a = 0; a < Flat[i].size(); ++a)
+                    for (size_t b = a + 2; b < Flat[i].size(); ++b)
+                        IntersectPieces(Flat[i][a], Flat[i][b], Splits[i], Splits[i]);
+        }
+        return true;
+    }
+
+    // The pieces between the splits, in font units; a crossing point is
+    // rounded once, so the pieces of both segments meet there exactly.
+    // False when a point falls outside the font's range or there are too
+    // many pieces.
+    bool CutPieces() {
+        for (size_t i = 0; i < Segs.size(); ++i) {
+            std::vector<Split> cuts;
+            if (!SortedCuts(i, cuts))
+                return false;
+            for (size_t k = 1; k < cuts.size(); ++k)
+                Pieces.push_back(PieceBetween(i, cuts[k - 1], cuts[k]));
+            if (Pieces.size() > MAX_PIECES)
+                return false;
+        }
+        return true;
+    }
+
+    // The splits of segment i with its ends, in order, one per exact point.
+    bool SortedCuts(size_t i, std::vector<Split>& cuts) {
+        const RawSeg& s = Segs[i];
+        std::vector<Split>& sp = Splits[i];
+        sp.push_back({0, s.x[0], s.y[0]});
+        sp.push_back({1, SegEndX(s), SegEndY(s)});
+        std::sort(sp.begin(), sp.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
+        for (const Split& c : sp) {
+            if (!InRange16(c.x) || !InRange16(c.y))
+                return false;
+            if (!cuts.empty() && ExactKey(c.x, c.y) == ExactKey(cuts.back().x, cuts.back().y)) {
+                if (c.t >= 1) // the end keeps its own point
+                    cuts.back() = c;
+                continue;
+            }
+            cuts.push_back(c);
+        }
+        return true;
+    }
+
+    Piece PieceBetween(size_t i, const Split& from, const Split& to) const {
+        const RawSeg& s = Segs[i];
+        Piece p;
+        p.curve = s.curve;
+        p.seg = static_cast<int>(i);
+        p.ta = from.t;
+        p.tb = to.t;
+        p.startKey = ExactKey(from.x, from.y);
+        p.endKey = ExactKey(to.x, to.y);
+        int ax = Round(from.x), ay = Round(from.y);
+        int bx = Round(to.x), by = Round(to.y);
+        if (s.curve) {
+            double cx[4], cy[4];
+            SubCurve(s, p.ta, p.tb, cx, cy);
+            p.pts = {ax, ay, Round(cx[1]), Round(cy[1]), Round(cx[2]), Round(cy[2]), bx, by};
+        } else {
+            p.pts = {ax, ay, bx, by, 0, 0, 0, 0};
+        }
+        return p;
+    }
+
+    // The outline's contours in the flattened form in which the crossings
+    // were found.
+    std::vector<FlatContour> CutWorld() const {
+        std::vector<FlatContour> cutWorld;
+        size_t n = 0;
+        for (const RawContour& c : Contours) {
+            FlatContour f;
+            for (size_t k = 0; k < c.size(); ++k, ++n)
+                for (const FlatPiece& fp : Flat[n]) {
+                    f.x.push_back(fp.ax);
+                    f.y.push_back(fp.ay);
+                }
+            if (f.x.size() >= 2)
+                cutWorld.push_back(std::move(f));
+        }
+        return cutWorld;
+    }
+
+    // Keeps the pieces that bound the filled area, turned one way. The sides
+    // of a piece are read in the same flattened outline in which the
+    // crossings were found, so that both agree even where two curves run
+    // closer together than the flattening tolerance. False on Escape.
+    bool KeepBoundingPieces() {
+        std::vector<FlatContour> cutWorld = CutWorld();
+        WindingSampler winding(cutWorld);
+        Original = FlattenContours(Contours, 0.05);
+        AreaLeft = AreaOnLeft(Original);
+        for (size_t k = 0; k < Pieces.size(); ++k) {
+            if (k % 256 == 255 && Escape())
+                return false;
+            ClassifyPiece(Pieces[k], cutWorld, winding);
+        }
+        return true;
+    }
+
+    void ClassifyPiece(Piece& p, const std::vector<FlatContour>& cutWorld,
+                       const WindingSampler& winding) {
         double tm = (p.ta + p.tb) / 2, mx = 0, my = 0, dx = 0, dy = 0;
-        for (const FlatPiece& fp : flat[p.seg])
-            if (tm <= fp.tb || &fp == &flat[p.seg].back()) {
+        for (const FlatPiece& fp : Flat[p.seg])
+            if (tm <= fp.tb || &fp == &Flat[p.seg].back()) {
                 double u = (tm - fp.ta) / (fp.tb - fp.ta);
                 mx = fp.ax + u * (fp.bx - fp.ax), my = fp.ay + u * (fp.by - fp.ay);
                 dx = fp.bx - fp.ax, dy = fp.by - fp.ay;
@@ -589,219 +753,176 @@ int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife,
             }
         double len = std::hypot(dx, dy);
         if (len < 1e-12)
-            continue;
-        // Step aside less than the distance to the nearest other edge, which
-        // may be tiny where two curves run almost together.
-        double offset = CLASSIFY_OFFSET;
-        for (const FlatContour& f : cutWorld)
-            for (size_t e = 0, n = f.x.size(); e < n; ++e) {
-                size_t e2 = e + 1 == n ? 0 : e + 1;
-                double reach = 4 * offset;
-                if ((f.x[e] > mx + reach && f.x[e2] > mx + reach) ||
-                    (f.x[e] < mx - reach && f.x[e2] < mx - reach) ||
-                    (f.y[e] > my + reach && f.y[e2] > my + reach) ||
-                    (f.y[e] < my - reach && f.y[e2] < my - reach))
-                    continue;
-                double ex = f.x[e2] - f.x[e], ey = f.y[e2] - f.y[e];
-                double l2 = ex * ex + ey * ey;
-                double u =
-                    l2 > 0 ? std::clamp(((mx - f.x[e]) * ex + (my - f.y[e]) * ey) / l2, 0.0, 1.0)
-                           : 0.0;
-                double dist = std::hypot(f.x[e] + u * ex - mx, f.y[e] + u * ey - my);
-                if (dist > 1e-10 && dist < 4 * offset)
-                    offset = std::max(dist / 4, 1e-10);
-            }
+            return;
+        double offset = ClassifyOffset(cutWorld, mx, my);
         double nx = -dy / len * offset, ny = dx / len * offset;
         bool left = winding.WindingAt(mx + nx, my + ny) != 0;
         bool right = winding.WindingAt(mx - nx, my - ny) != 0;
-        if (p.seg >= static_cast<int>(outlineSegs)) {
+        if (p.seg >= static_cast<int>(OutlineSegs)) {
             // A stretch of the knife inside the area joins the pieces on
             // both of its sides.
             if (left && right) {
-                kept.push_back(p);
-                kept.back().Reverse();
-                kept.push_back(p);
-                ++knifeJoins;
+                Kept.push_back(p);
+                Kept.back().Reverse();
+                Kept.push_back(p);
+                ++KnifeJoins;
             }
-            continue;
+            return;
         }
         if (left == right)
-            continue;
-        if (left != areaOnLeft)
+            return;
+        if (left != AreaLeft)
             p.Reverse();
-        kept.push_back(p);
-    }
-    if (knife && knifeJoins == 0)
-        return -1; // the knife cut nothing
-    // Pieces that run along each other the same way bound the area once.
-    {
-        std::vector<Piece> unique;
-        std::set<std::tuple<bool, std::pair<long long, long long>, std::pair<long long, long long>,
-                            std::array<int, 8>>>
-            seen;
-        for (const Piece& p : kept)
-            if (seen.emplace(p.curve, p.startKey, p.endKey, p.pts).second)
-                unique.push_back(p);
-        kept.swap(unique);
+        Kept.push_back(p);
     }
 
-    // 4. Link the pieces into closed contours.
-    std::map<std::pair<long long, long long>, std::vector<int>> outgoing;
-    for (size_t k = 0; k < kept.size(); ++k)
-        outgoing[kept[k].startKey].push_back(static_cast<int>(k));
-    std::vector<bool> used(kept.size(), false);
-    std::vector<std::vector<int>> loops;
-    for (size_t first = 0; first < kept.size(); ++first) {
-        if (used[first])
-            continue;
-        std::vector<int> loop;
-        int k = static_cast<int>(first);
-        std::pair<long long, long long> start = kept[k].startKey;
-        for (;;) {
-            used[k] = true;
-            loop.push_back(k);
-            std::pair<long long, long long> end = kept[k].endKey;
-            if (end == start)
-                break;
-            // Where several pieces leave a point, the one turning most
-            // towards the area keeps loops that only touch apart.
-            int next = -1;
-            double bestTurn = 0;
-            const Piece& in = kept[k];
-            double ix = in.EndX() - (in.curve ? in.pts[4] : in.pts[0]);
-            double iy = in.EndY() - (in.curve ? in.pts[5] : in.pts[1]);
-            if (ix == 0 && iy == 0)
-                ix = in.EndX() - in.pts[0], iy = in.EndY() - in.pts[1];
-            for (int c : outgoing[end]) {
-                if (used[c])
-                    continue;
-                const Piece& out = kept[c];
-                double ox = (out.curve ? out.pts[2] : out.pts[2]) - out.pts[0];
-                double oy = (out.curve ? out.pts[3] : out.pts[3]) - out.pts[1];
-                if (ox == 0 && oy == 0)
-                    ox = out.EndX() - out.pts[0], oy = out.EndY() - out.pts[1];
-                double turn = std::atan2(Cross(ix, iy, ox, oy), ix * ox + iy * oy);
-                if (!areaOnLeft)
-                    turn = -turn;
-                if (next < 0 || turn > bestTurn)
-                    next = c, bestTurn = turn;
+    // Links the kept pieces into closed contours; false when one cannot be
+    // closed.
+    bool LinkLoops() {
+        for (size_t k = 0; k < Kept.size(); ++k)
+            Outgoing[Kept[k].startKey].push_back(static_cast<int>(k));
+        Used.assign(Kept.size(), false);
+        for (size_t first = 0; first < Kept.size(); ++first) {
+            if (Used[first])
+                continue;
+            std::vector<int> loop;
+            int k = static_cast<int>(first);
+            PointKey start = Kept[k].startKey;
+            for (;;) {
+                Used[k] = true;
+                loop.push_back(k);
+                if (Kept[k].endKey == start)
+                    break;
+                k = NextPiece(Kept[k]);
+                if (k < 0)
+                    return false;
             }
-            if (next < 0)
-                return refuse("link");
-            k = next;
+            Loops.push_back(std::move(loop));
         }
-        loops.push_back(std::move(loop));
+        return true;
     }
 
-    // 5. The new command list: what stands before the path, then the
-    // contours, guide lines and blue zones, endchar.
-    CommandCollection rebuilt;
-    PointI16 savedCurrent = Owner.CurrentPoint, savedStart = Owner.SubpathStart;
-    uint8_t savedOpen = SubpathOpen;
-    bool pathSeen = false;
-    for (OutlineCommand* c : Owner.CommandList) {
-        if (IsMoveto(c)) {
-            pathSeen = true;
-            continue;
+    // Where several pieces leave the end of `in`, the one turning most
+    // towards the area keeps loops that only touch apart; -1 when none is
+    // left.
+    int NextPiece(const Piece& in) {
+        int next = -1;
+        double bestTurn = 0;
+        double ix = in.EndX() - (in.curve ? in.pts[4] : in.pts[0]);
+        double iy = in.EndY() - (in.curve ? in.pts[5] : in.pts[1]);
+        if (ix == 0 && iy == 0)
+            ix = in.EndX() - in.pts[0], iy = in.EndY() - in.pts[1];
+        for (int c : Outgoing[in.endKey]) {
+            if (Used[c])
+                continue;
+            const Piece& out = Kept[c];
+            double ox = out.pts[2] - out.pts[0];
+            double oy = out.pts[3] - out.pts[1];
+            if (ox == 0 && oy == 0)
+                ox = out.EndX() - out.pts[0], oy = out.EndY() - out.pts[1];
+            double turn = std::atan2(Cross(ix, iy, ox, oy), ix * ox + iy * oy);
+            if (!AreaLeft)
+                turn = -turn;
+            if (next < 0 || turn > bestTurn)
+                next = c, bestTurn = turn;
         }
-        if (c->Kind == KIND_ENDCHAR)
-            continue;
-        // Hints between subpaths have no place in the rebuilt path; guides
-        // and zones are not part of it and stay.
-        if (!pathSeen || c->Kind >= KIND_HTEMP)
-            c->CloneCommand(rebuilt);
+        return next;
     }
-    // Pieces that rounding made a point are left out.
-    auto isPoint = [](const Piece& p) {
-        if (!p.curve)
-            return p.pts[0] == p.pts[2] && p.pts[1] == p.pts[3];
-        for (int i = 2; i < 8; i += 2)
-            if (p.pts[i] != p.pts[0] || p.pts[i + 1] != p.pts[1])
-                return false;
-        return true;
-    };
-    for (const std::vector<int>& loop : loops) {
-        if (std::all_of(loop.begin(), loop.end(), [&](int k) { return isPoint(kept[k]); }))
-            continue;
-        const Piece& f = kept[loop.front()];
+
+    // The new command list: what stands before the path, then the contours,
+    // guide lines and blue zones, endchar. The record's current point and
+    // subpath state are left as they were.
+    void BuildCommandList(CommandCollection& rebuilt) {
+        PointI16 savedCurrent = Owner.CurrentPoint, savedStart = Owner.SubpathStart;
+        uint8_t savedOpen = SubpathOpen;
+        CopyCommandsOutsidePath(rebuilt);
+        for (const std::vector<int>& loop : Loops)
+            if (!std::all_of(loop.begin(), loop.end(),
+                             [&](int k) { return IsPointPiece(Kept[k]); }))
+                AppendLoop(loop, rebuilt);
+        Operands.ClearOperands();
+        rebuilt.Insert(std::make_unique<EndcharCommand>(Owner));
+        for (OutlineCommand* c : rebuilt)
+            c->SourceIndex = -1;
+        Owner.CurrentPoint = savedCurrent;
+        Owner.SubpathStart = savedStart;
+        SubpathOpen = savedOpen;
+    }
+
+    void CopyCommandsOutsidePath(CommandCollection& rebuilt) const {
+        bool pathSeen = false;
+        for (OutlineCommand* c : Owner.CommandList) {
+            if (IsMoveto(c)) {
+                pathSeen = true;
+                continue;
+            }
+            if (c->Kind == KIND_ENDCHAR)
+                continue;
+            // Hints between subpaths have no place in the rebuilt path;
+            // guides and zones are not part of it and stay.
+            if (!pathSeen || c->Kind >= KIND_HTEMP)
+                c->CloneCommand(rebuilt);
+        }
+    }
+
+    void AppendLoop(const std::vector<int>& loop, CommandCollection& rebuilt) {
+        const Piece& f = Kept[loop.front()];
         Operands.ClearOperands();
         SetCurrent(Owner, f.StartX(), f.StartY());
         Owner.SubpathStart = Owner.CurrentPoint;
         rebuilt.Insert(std::make_unique<MovetoCommand>(Owner, KIND_RMOVETO));
         for (size_t n = 0; n < loop.size(); ++n) {
-            const Piece& p = kept[loop[n]];
+            const Piece& p = Kept[loop[n]];
             Operands.ClearOperands();
             SetCurrent(Owner, p.StartX(), p.StartY());
             bool last = n + 1 == loop.size();
-            if (!last && isPoint(p))
+            if (!last && IsPointPiece(p))
                 continue;
-            if (p.curve) {
-                auto* c = rebuilt.Insert(std::make_unique<CurvetoCommand>(Owner, KIND_RRCURVETO));
-                c->P0 = Owner.CurrentPoint;
-                c->P1 = {static_cast<int16_t>(p.pts[2]), static_cast<int16_t>(p.pts[3])};
-                c->P2 = {static_cast<int16_t>(p.pts[4]), static_cast<int16_t>(p.pts[5])};
-                c->P3 = {static_cast<int16_t>(p.pts[6]), static_cast<int16_t>(p.pts[7])};
-                if (last) {
-                    SetCurrent(Owner, p.EndX(), p.EndY());
-                    rebuilt.Insert(std::make_unique<ClosepathCommand>(Owner));
-                }
-            } else if (last) {
-                rebuilt.Insert(std::make_unique<ClosepathCommand>(Owner));
-            } else {
-                auto* l = rebuilt.Insert(std::make_unique<LinetoCommand>(Owner, KIND_RLINETO));
-                l->P1 = {static_cast<int16_t>(p.EndX()), static_cast<int16_t>(p.EndY())};
-            }
+            AppendPiece(p, last, rebuilt);
         }
     }
-    Operands.ClearOperands();
-    rebuilt.Insert(std::make_unique<EndcharCommand>(Owner));
-    for (OutlineCommand* c : rebuilt)
-        c->SourceIndex = -1;
-    Owner.CurrentPoint = savedCurrent;
-    Owner.SubpathStart = savedStart;
-    SubpathOpen = savedOpen;
 
-    if (rebuilt.size() > MAX_REBUILT_COMMANDS)
-        return refuse("size");
-    // 6. The result must fill what the input filled, once.
-    std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.05);
-    if (!SameFilledArea(original, result, 64, 1.0))
-        return refuse("area");
-    if (escape())
-        return CUT_STOPPED;
-    std::vector<PathSignatureEntry> before = PathSignature(Owner);
-    Owner.CommandList.swap(rebuilt);
-    if (PathSignature(Owner) == before) {
-        Owner.CommandList.swap(rebuilt);
-        return 0;
-    }
-    rebuilt.FreeAll();
-    changed = true;
-    if (knife) {
-        // Every contour on the left of the knife's direction is selected.
-        size_t first = 0;
-        for (size_t i = 0; i < Owner.CommandList.size(); ++i) {
-            OutlineCommand* c = Owner.CommandList[i];
-            if (IsMoveto(c))
-                first = i;
-            if (!dynamic_cast<ClosepathCommand*>(c))
-                continue;
-            double sx = 0, sy = 0;
-            int n = 0;
-            for (size_t k = first + 1; k <= i; ++k, ++n) {
-                int16_t ex = 0, ey = 0;
-                Owner.CommandList[k]->GetEndPoint(ex, ey);
-                sx += ex, sy += ey;
+    // One piece from the current point; the last one closes the contour.
+    void AppendPiece(const Piece& p, bool last, CommandCollection& rebuilt) {
+        if (p.curve) {
+            auto* c = rebuilt.Insert(std::make_unique<CurvetoCommand>(Owner, KIND_RRCURVETO));
+            c->P0 = Owner.CurrentPoint;
+            c->P1 = {static_cast<int16_t>(p.pts[2]), static_cast<int16_t>(p.pts[3])};
+            c->P2 = {static_cast<int16_t>(p.pts[4]), static_cast<int16_t>(p.pts[5])};
+            c->P3 = {static_cast<int16_t>(p.pts[6]), static_cast<int16_t>(p.pts[7])};
+            if (last) {
+                SetCurrent(Owner, p.EndX(), p.EndY());
+                rebuilt.Insert(std::make_unique<ClosepathCommand>(Owner));
             }
-            if (n == 0)
-                continue;
-            sx /= n, sy /= n;
-            double side =
-                Cross(knife->x2 - knife->x1, knife->y2 - knife->y1, sx - knife->x1, sy - knife->y1);
-            if (side > 0)
-                for (size_t k = first; k <= i; ++k)
-                    Owner.CommandList[k]->SelectCommand();
+        } else if (last) {
+            rebuilt.Insert(std::make_unique<ClosepathCommand>(Owner));
+        } else {
+            auto* l = rebuilt.Insert(std::make_unique<LinetoCommand>(Owner, KIND_RLINETO));
+            l->P1 = {static_cast<int16_t>(p.EndX()), static_cast<int16_t>(p.EndY())};
         }
     }
-    return 0;
+
+    EditRecord& Owner;
+    HWND CutWindow;
+    const KnifeLine* Knife;
+    std::vector<RawContour> Contours;
+    std::vector<RawSeg> Segs;                 // the outline's, then the knife
+    size_t OutlineSegs = 0;                   // how many of Segs are the outline's
+    std::vector<std::vector<FlatPiece>> Flat; // each segment flattened
+    std::vector<std::vector<Split>> Splits;   // where each segment is cut
+    std::vector<Piece> Pieces;                // every piece between two cuts
+    std::vector<FlatContour> Original;        // the input, flattened
+    bool AreaLeft = true;
+    std::vector<Piece> Kept; // the pieces that bound the area
+    int KnifeJoins = 0;
+    std::map<PointKey, std::vector<int>> Outgoing;
+    std::vector<bool> Used;
+    std::vector<std::vector<int>> Loops;
+};
+
+} // namespace
+
+int RebuildFilledArea(EditRecord& Owner, HWND CutWindow, const KnifeLine* knife, bool& changed,
+                      std::string& message) {
+    return FilledAreaRebuild(Owner, CutWindow, knife).Run(changed, message);
 }

@@ -44,9 +44,13 @@ int MulDiv(int a, int b, int c);
 // case. A private profile name without a '/' lives in the Windows directory;
 // the file itself is found there without regard to case (TESSARIL.INI finds
 // tessaril.ini). Values are trimmed of blanks and of one pair of enclosing
-// quotes. Lines starting with ';' and lines without '=' are kept but are not
-// keys. Writes go to a temporary file that replaces the old one, so a failed
-// write leaves the file as it was.
+// quotes. Lines end at CR LF, LF or CR; a write keeps the file's first line
+// break. Lines starting with ';' and lines without '=' are kept but are not
+// keys. Each file is parsed once and read again only when it changed on disk
+// (inode, size or time stamp). Every write that changes the file writes it
+// once, to a temporary file that replaces the old one, so a failed write
+// leaves the file as it was; a write that would make the file larger than
+// 16 MiB (more than a profile may have) fails.
 
 // Value of [section] key in WIN.INI; a null key lists the section's key names
 // and a null section the section names (each NUL-terminated, a second NUL at the
@@ -72,6 +76,31 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 // break (or a name holding '=' or ']') are refused with FALSE.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+
+namespace platform {
+// True when the private profile exists but cannot be read as one (unreadable,
+// or larger than the 16 MiB a profile may have): its keys read as their
+// defaults and every write to it fails, so that nothing is written over it.
+bool ProfileUnreadable(const char* file);
+
+// While one lives, private-profile writes change the kept copy of the file
+// only (each is still checked and refused as it would be), and every file
+// they changed is written once when the last batch ends, or at a flush
+// (WritePrivateProfileString with all nulls). A file that cannot be written
+// then is read again from disk. For saving many keys at once.
+class ProfileWriteBatch {
+  public:
+    ProfileWriteBatch();
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+    // Ends the batch: false when a file it changed could not be written.
+    bool Commit();
+
+  private:
+    bool active_ = true;
+};
+} // namespace platform
 
 // ---------------------------------------------------------------------------
 // Directories and versions
@@ -288,6 +317,9 @@ int64_t FileSize(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Renames a file, replacing `to` when it exists; false on failure (also through the hook).
 bool RenameFile(const std::string& from, const std::string& to);
+// Gives a file a second name (a hard link); false where the file system has
+// none, as on vfat or exFAT (also through the hook, checked against `newName`).
+bool LinkFile(const std::string& existing, const std::string& newName);
 // Creates a folder and the folders above it; false on failure.
 bool MakeDirectories(const std::string& path);
 
@@ -385,7 +417,7 @@ bool WriteFileReplacing(const std::string& path, std::string_view content);
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes = 64u << 20);
 
 // Operations the failure hook can make fail.
-enum class FileOp { Open, Create, Write, Close, Rename, Delete };
+enum class FileOp { Open, Create, Write, Close, Rename, Delete, Link };
 // Test hook: when the predicate answers true for an operation on a path, the
 // operation fails as on a read-only or full file system. Null removes it.
 void SetFileFailureHook(std::function<bool(FileOp, const std::string& path)> predicate);

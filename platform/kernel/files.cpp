@@ -18,11 +18,13 @@ namespace {
 
 std::mutex hookMutex;
 std::function<bool(FileOp, const std::string&)> failureHook;
-int failNext[6] = {};
+int failNext[7] = {};
 
 constexpr size_t BufferSize = 64 * 1024;
 
 int ErrnoFor(FileOp op) {
+    if (op == FileOp::Link)
+        return EPERM; // what a file system without hard links answers
     return op == FileOp::Write || op == FileOp::Close ? ENOSPC : EROFS;
 }
 
@@ -190,6 +192,12 @@ bool RenameFile(const std::string& from, const std::string& to) {
     if (kernel::InjectedFailure(FileOp::Rename, to))
         return false;
     return !from.empty() && !to.empty() && rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool LinkFile(const std::string& existing, const std::string& newName) {
+    if (kernel::InjectedFailure(FileOp::Link, newName))
+        return false;
+    return !existing.empty() && !newName.empty() && link(existing.c_str(), newName.c_str()) == 0;
 }
 
 bool MakeDirectories(const std::string& path) {

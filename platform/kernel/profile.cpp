@@ -1,12 +1,18 @@
 // Profile (INI) files with the Windows rules: sections and keys matched
 // without regard to case, values trimmed and unquoted, defaults for what is
 // missing, lists of names for null sections and keys, and writes that keep
-// the file's other lines, comments and order.
+// the file's other lines, comments and order. Each file is parsed once and
+// kept, with its sections and keys indexed; it is read again only when it
+// changed on disk, and each change writes it once.
 #include "platform/kernel/internal.h"
 
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <mutex>
+#include <sys/stat.h>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -32,6 +38,16 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
+// A name as the index holds it: its letters folded, so that names equal
+// without regard to case are one key.
+std::u32string Folded(std::string_view name) {
+    std::u32string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size();)
+        out.push_back(kernel::FoldCase(kernel::DecodeUtf8(name, i)));
+    return out;
+}
+
 // One line of the file with what it says.
 struct Line {
     enum Kind { Other, Section, Key } kind = Other;
@@ -40,11 +56,22 @@ struct Line {
     std::string value; // key value, trimmed (quotes kept)
 };
 
-struct Profile {
+// A section: its header line and the lines up to the next header. The lines
+// before the first header form a section without one.
+struct Section {
+    bool hasHeader = false;
+    Line header;
     std::vector<Line> lines;
-    bool crlf = false;
+    std::unordered_map<std::u32string, size_t> keys; // the first line of each key
+};
+
+struct Profile {
+    std::vector<Section> sections;                                  // the first has no header
+    std::unordered_map<std::u32string, std::vector<size_t>> byName; // sections in file order
+    std::string eol = "\n";                                         // the file's first line break
     bool bom = false;
     bool existed = false;
+    size_t bytes = 0; // the size of the file this profile writes
 };
 
 Line ParseLine(std::string text) {
@@ -72,15 +99,38 @@ Line ParseLine(std::string text) {
     return line;
 }
 
-// Reads the profile; false when it exists but cannot be read (then nothing
-// may be written over it).
-bool LoadProfile(const std::string& path, Profile& p) {
+void IndexKeys(Section& s) {
+    s.keys.clear();
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        if (s.lines[i].kind == Line::Key)
+            s.keys.try_emplace(Folded(s.lines[i].name), i);
+}
+
+void IndexSections(Profile& p) {
+    p.byName.clear();
+    for (size_t i = 0; i < p.sections.size(); ++i)
+        if (p.sections[i].hasHeader)
+            p.byName[Folded(p.sections[i].header.name)].push_back(i);
+}
+
+size_t LineBytes(const Profile& p, const Line& line) {
+    return line.text.size() + p.eol.size();
+}
+
+size_t CountBytes(const Profile& p) {
+    size_t n = p.bom ? 3 : 0;
+    for (const Section& s : p.sections) {
+        if (s.hasHeader)
+            n += LineBytes(p, s.header);
+        for (const Line& l : s.lines)
+            n += LineBytes(p, l);
+    }
+    return n;
+}
+
+// The profile of a file's text: lines end at CR LF, LF or a lone CR.
+void ParseProfile(std::string content, Profile& p) {
     p = Profile{};
-    if (!PathExists(path))
-        return true;
-    std::string content;
-    if (!ReadWholeFile(path, content, MaxProfileBytes))
-        return false;
     p.existed = true;
     // A file from an older system in Windows-1252 is read as such; the next
     // write stores it as UTF-8.
@@ -91,60 +141,188 @@ bool LoadProfile(const std::string& path, Profile& p) {
         p.bom = true;
         pos = 3;
     }
+    p.sections.emplace_back();
     bool first = true;
     while (pos < content.size()) {
-        size_t nl = content.find('\n', pos);
-        size_t end = nl == std::string::npos ? content.size() : nl;
-        std::string text = content.substr(pos, end - pos);
-        if (!text.empty() && text.back() == '\r') {
-            text.pop_back();
+        size_t end = content.find_first_of("\r\n", pos);
+        size_t next = content.size();
+        if (end == std::string::npos) {
+            end = content.size();
+        } else {
+            size_t breakLength = content.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+            next = end + breakLength;
             if (first)
-                p.crlf = true;
+                p.eol = content.substr(end, breakLength);
+            first = false;
         }
-        first = false;
-        p.lines.push_back(ParseLine(std::move(text)));
-        if (nl == std::string::npos)
-            break;
-        pos = nl + 1;
+        Line line = ParseLine(content.substr(pos, end - pos));
+        if (line.kind == Line::Section) {
+            Section s;
+            s.hasHeader = true;
+            s.header = std::move(line);
+            p.sections.push_back(std::move(s));
+        } else {
+            p.sections.back().lines.push_back(std::move(line));
+        }
+        pos = next;
     }
-    return true;
+    for (Section& s : p.sections)
+        IndexKeys(s);
+    IndexSections(p);
+    p.bytes = CountBytes(p);
 }
 
-bool SaveProfile(const std::string& path, const Profile& p) {
+std::string ProfileText(const Profile& p) {
     std::string out;
+    out.reserve(p.bytes);
     if (p.bom)
         out += "\xEF\xBB\xBF";
-    const char* eol = p.crlf ? "\r\n" : "\n";
-    for (const auto& line : p.lines) {
-        out += line.text;
-        out += eol;
+    for (const Section& s : p.sections) {
+        if (s.hasHeader) {
+            out += s.header.text;
+            out += p.eol;
+        }
+        for (const Line& l : s.lines) {
+            out += l.text;
+            out += p.eol;
+        }
     }
+    return out;
+}
+
+// What identifies a file's state on disk.
+struct Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const Stamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+Stamp StampOf(const std::string& path) {
+    Stamp s;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified = st.st_mtim;
+    return s;
+}
+
+// A file changed within this time of being read may change again with the
+// same size and time stamp (stamps are coarse); it is not trusted until then.
+constexpr time_t SettleSeconds = 2;
+
+bool Settled(const Stamp& s) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return s.modified.tv_sec + SettleSeconds < now.tv_sec;
+}
+
+struct CachedProfile {
+    Stamp stamp;
+    bool trusted = false; // the stamp is enough to know the file is unchanged
+    bool readable = true; // false: the file exists but is no profile that can be read
+    bool pending = false; // changed in a batch of writes and not written yet
+    Profile profile;
+};
+
+int batchDepth = 0; // open ProfileWriteBatch objects
+
+std::map<std::string, CachedProfile>& Cache() {
+    static std::map<std::string, CachedProfile> cache;
+    return cache;
+}
+
+// The parsed file, read again when it changed on disk.
+CachedProfile& Load(const std::string& path) {
+    CachedProfile& c = Cache()[path];
+    if (c.pending)
+        return c; // what the batch changed holds until it is written
+    Stamp now = StampOf(path);
+    if (c.trusted && c.stamp == now)
+        return c;
+    c = CachedProfile{};
+    c.stamp = now;
+    if (!now.exists) {
+        c.trusted = true;
+        return c;
+    }
+    std::string content;
+    c.readable = ReadWholeFile(path, content, MaxProfileBytes);
+    if (c.readable)
+        ParseProfile(std::move(content), c.profile);
+    else
+        c.profile = Profile{};
+    c.trusted = Settled(now);
+    return c;
+}
+
+bool WriteProfile(const std::string& path, CachedProfile& c) {
+    const Profile& p = c.profile;
     std::string folder = FolderOf(path);
     if (!folder.empty() && !IsDirectory(folder) &&
         FullPath(folder) == FullPath(kernel::WindowsDirectory() + "/") && !MakeDirectories(folder))
         return false;
-    return WriteFileReplacing(path, out);
+    if (!WriteFileReplacing(path, ProfileText(p)))
+        return false;
+    // The file on disk is what was just written.
+    c.stamp = StampOf(path);
+    c.trusted = c.stamp.exists;
+    c.profile.existed = true;
+    return true;
 }
 
-// The line ranges [first, last) of every section with this name.
-std::vector<std::pair<size_t, size_t>> SectionRanges(const Profile& p, std::string_view section) {
-    std::vector<std::pair<size_t, size_t>> ranges;
-    for (size_t i = 0; i < p.lines.size(); ++i) {
-        if (p.lines[i].kind != Line::Section || !EqualNoCase(p.lines[i].name, section))
+// Writes the profile now, or when the batch of writes ends.
+bool SaveProfile(const std::string& path, CachedProfile& c) {
+    if (c.profile.bytes > MaxProfileBytes)
+        return false; // the reader would refuse it from then on
+    if (batchDepth == 0)
+        return WriteProfile(path, c);
+    c.pending = true;
+    c.profile.existed = true;
+    return true;
+}
+
+// Writes every profile a batch changed; one that cannot be written is read
+// again from its file when next used.
+bool WritePending() {
+    bool ok = true;
+    for (auto& [path, c] : Cache()) {
+        if (!c.pending)
             continue;
-        size_t end = i + 1;
-        while (end < p.lines.size() && p.lines[end].kind != Line::Section)
-            ++end;
-        ranges.push_back({i, end});
+        c.pending = false;
+        if (!WriteProfile(path, c)) {
+            c = CachedProfile{};
+            ok = false;
+        }
     }
-    return ranges;
+    return ok;
+}
+
+const std::vector<size_t>* SectionsNamed(const Profile& p, std::string_view section) {
+    auto it = p.byName.find(Folded(section));
+    return it == p.byName.end() ? nullptr : &it->second;
 }
 
 const Line* FindKey(const Profile& p, std::string_view section, std::string_view key) {
-    for (auto [first, last] : SectionRanges(p, section))
-        for (size_t i = first + 1; i < last; ++i)
-            if (p.lines[i].kind == Line::Key && EqualNoCase(p.lines[i].name, key))
-                return &p.lines[i];
+    const std::vector<size_t>* found = SectionsNamed(p, section);
+    if (!found)
+        return nullptr;
+    std::u32string k = Folded(key);
+    for (size_t index : *found) {
+        const Section& s = p.sections[index];
+        auto it = s.keys.find(k);
+        if (it != s.keys.end())
+            return &s.lines[it->second];
+    }
     return nullptr;
 }
 
@@ -210,10 +388,7 @@ bool LineSafe(const char* text) {
 
 // Looks a value up; nullopt when the file, section or key is missing.
 std::optional<std::string> LookUp(const char* section, const char* key, const char* file) {
-    Profile p;
-    if (!LoadProfile(ProfilePath(file), p))
-        return std::nullopt;
-    const Line* line = FindKey(p, section, key);
+    const Line* line = FindKey(Load(ProfilePath(file)).profile, section, key);
     if (!line)
         return std::nullopt;
     return Unquote(line->value);
@@ -227,25 +402,23 @@ int ReadString(const char* section, const char* key, const char* defaultText, ch
     if (!file || !*file)
         return kernel::CopyCut(deflt, buffer, size);
     std::lock_guard<std::mutex> lock(profileMutex);
-    Profile p;
-    if (!LoadProfile(ProfilePath(file), p))
-        p = Profile{};
+    const Profile& p = Load(ProfilePath(file)).profile;
     if (!section) {
         std::vector<std::string> names;
-        for (const auto& l : p.lines)
-            if (l.kind == Line::Section)
-                AddUnique(names, l.name);
+        for (const Section& s : p.sections)
+            if (s.hasHeader)
+                AddUnique(names, s.header.name);
         return CopyList(names, buffer, size);
     }
     if (!key) {
-        auto ranges = SectionRanges(p, section);
-        if (ranges.empty())
+        const std::vector<size_t>* found = SectionsNamed(p, section);
+        if (!found)
             return kernel::CopyCut(deflt, buffer, size);
         std::vector<std::string> names;
-        for (auto [first, last] : ranges)
-            for (size_t i = first + 1; i < last; ++i)
-                if (p.lines[i].kind == Line::Key)
-                    AddUnique(names, p.lines[i].name);
+        for (size_t index : *found)
+            for (const Line& l : p.sections[index].lines)
+                if (l.kind == Line::Key)
+                    AddUnique(names, l.name);
         return CopyList(names, buffer, size);
     }
     const Line* line = FindKey(p, section, key);
@@ -254,7 +427,140 @@ int ReadString(const char* section, const char* key, const char* defaultText, ch
     return kernel::CopyCut(Unquote(line->value), buffer, size);
 }
 
+// A deletion of the section (null key) or of the key in every section of
+// that name. The profile is kept as it was when the file cannot be written.
+BOOL Delete(const std::string& path, CachedProfile& c, const std::string& sectionName,
+            const char* key) {
+    Profile& p = c.profile;
+    const std::vector<size_t>* found = SectionsNamed(p, sectionName);
+    if (!found)
+        return TRUE;
+    Profile before = p;
+    bool changed = false;
+    if (!key) {
+        for (auto it = found->rbegin(); it != found->rend(); ++it)
+            p.sections.erase(p.sections.begin() + static_cast<long>(*it));
+        changed = true;
+        IndexSections(p);
+    } else {
+        std::u32string k = Folded(key);
+        for (size_t index : *found) {
+            Section& s = p.sections[index];
+            size_t was = s.lines.size();
+            std::erase_if(
+                s.lines, [&](const Line& l) { return l.kind == Line::Key && Folded(l.name) == k; });
+            if (s.lines.size() != was) {
+                changed = true;
+                IndexKeys(s);
+            }
+        }
+    }
+    if (!changed)
+        return TRUE;
+    p.bytes = CountBytes(p);
+    if (SaveProfile(path, c))
+        return TRUE;
+    p = std::move(before);
+    return FALSE;
+}
+
+// Sets [section] key=value, as a new key after the section's last line that
+// is not blank, or in a new section at the end.
+BOOL Set(const std::string& path, CachedProfile& c, const std::string& sectionName,
+         const std::string& keyName, const char* value) {
+    Profile& p = c.profile;
+    const std::vector<size_t>* found = SectionsNamed(p, sectionName);
+    std::u32string k = Folded(keyName);
+    if (found) {
+        for (size_t index : *found) {
+            Section& s = p.sections[index];
+            auto it = s.keys.find(k);
+            if (it == s.keys.end())
+                continue;
+            Line& l = s.lines[it->second];
+            std::string text = l.name + "=" + value;
+            if (text == l.text && p.existed)
+                return TRUE;
+            Line old = std::move(l);
+            l = ParseLine(std::move(text));
+            p.bytes = p.bytes - old.text.size() + l.text.size();
+            if (SaveProfile(path, c))
+                return TRUE;
+            p.bytes = p.bytes - l.text.size() + old.text.size();
+            l = std::move(old);
+            return FALSE;
+        }
+        Section& s = p.sections[found->front()];
+        size_t at = s.lines.size();
+        while (at > 0 && Trim(s.lines[at - 1].text).empty())
+            --at;
+        // Only blank lines follow: no key's place moves.
+        s.lines.insert(s.lines.begin() + static_cast<long>(at), ParseLine(keyName + "=" + value));
+        s.keys.emplace(k, at);
+        size_t added = LineBytes(p, s.lines[at]);
+        p.bytes += added;
+        if (SaveProfile(path, c))
+            return TRUE;
+        p.bytes -= added;
+        s.lines.erase(s.lines.begin() + static_cast<long>(at));
+        s.keys.erase(k);
+        return FALSE;
+    }
+    size_t before = p.bytes;
+    if (p.sections.empty())
+        p.sections.emplace_back();
+    Section& last = p.sections.back();
+    const Line* lastLine =
+        !last.lines.empty() ? &last.lines.back() : (last.hasHeader ? &last.header : nullptr);
+    bool spacer = lastLine && !Trim(lastLine->text).empty();
+    if (spacer) {
+        last.lines.push_back(ParseLine(""));
+        p.bytes += LineBytes(p, last.lines.back());
+    }
+    Section s;
+    s.hasHeader = true;
+    s.header = ParseLine("[" + sectionName + "]");
+    s.lines.push_back(ParseLine(keyName + "=" + value));
+    s.keys.emplace(k, 0);
+    p.bytes += LineBytes(p, s.header) + LineBytes(p, s.lines[0]);
+    p.sections.push_back(std::move(s));
+    p.byName[Folded(sectionName)].push_back(p.sections.size() - 1);
+    if (SaveProfile(path, c))
+        return TRUE;
+    p.sections.pop_back();
+    p.byName.erase(Folded(sectionName));
+    if (spacer)
+        p.sections.back().lines.pop_back();
+    p.bytes = before;
+    return FALSE;
+}
+
 } // namespace
+
+ProfileWriteBatch::ProfileWriteBatch() {
+    std::lock_guard<std::mutex> lock(profileMutex);
+    ++batchDepth;
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+    Commit();
+}
+
+bool ProfileWriteBatch::Commit() {
+    std::lock_guard<std::mutex> lock(profileMutex);
+    if (!active_)
+        return true;
+    active_ = false;
+    return --batchDepth > 0 || WritePending();
+}
+
+bool ProfileUnreadable(const char* file) {
+    if (!file || !*file)
+        return false;
+    std::lock_guard<std::mutex> lock(profileMutex);
+    return !Load(ProfilePath(file)).readable;
+}
+
 } // namespace platform
 
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultText,
@@ -295,8 +601,12 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     using namespace platform;
     if (!file || !*file)
         return FALSE;
-    if (!section)
-        return key == nullptr && value == nullptr ? TRUE : FALSE; // a flush: nothing is cached
+    if (!section) {
+        if (key || value)
+            return FALSE;
+        std::lock_guard<std::mutex> lock(profileMutex);
+        return WritePending() ? TRUE : FALSE; // a flush: what a batch changed is written now
+    }
     std::string sectionName(Trim(section));
     if (sectionName.empty() || !LineSafe(section) || std::strchr(section, ']'))
         return FALSE;
@@ -309,55 +619,12 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 
     std::lock_guard<std::mutex> lock(profileMutex);
     std::string path = ProfilePath(file);
-    Profile p;
-    if (!LoadProfile(path, p))
-        return FALSE;
-    auto ranges = SectionRanges(p, sectionName);
-
-    if (!key) { // delete the section
-        if (ranges.empty())
-            return TRUE;
-        for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
-            p.lines.erase(p.lines.begin() + it->first, p.lines.begin() + it->second);
-        return SaveProfile(path, p) ? TRUE : FALSE;
-    }
-    if (!value) { // delete the key
-        bool changed = false;
-        for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
-            for (size_t i = it->second; i-- > it->first + 1;)
-                if (p.lines[i].kind == Line::Key && EqualNoCase(p.lines[i].name, keyName)) {
-                    p.lines.erase(p.lines.begin() + i);
-                    changed = true;
-                }
-        if (!changed)
-            return TRUE;
-        return SaveProfile(path, p) ? TRUE : FALSE;
-    }
-    for (auto [first, last] : ranges)
-        for (size_t i = first + 1; i < last; ++i) {
-            Line& l = p.lines[i];
-            if (l.kind == Line::Key && EqualNoCase(l.name, keyName)) {
-                std::string text = l.name + "=" + value;
-                if (text == l.text && p.existed)
-                    return TRUE;
-                l = ParseLine(text);
-                return SaveProfile(path, p) ? TRUE : FALSE;
-            }
-        }
-    Line newLine = ParseLine(keyName + "=" + value);
-    if (!ranges.empty()) {
-        // After the section's last line that is not blank.
-        size_t at = ranges[0].second;
-        while (at > ranges[0].first + 1 && Trim(p.lines[at - 1].text).empty())
-            --at;
-        p.lines.insert(p.lines.begin() + at, newLine);
-    } else {
-        if (!p.lines.empty() && !Trim(p.lines.back().text).empty())
-            p.lines.push_back(ParseLine(""));
-        p.lines.push_back(ParseLine("[" + sectionName + "]"));
-        p.lines.push_back(newLine);
-    }
-    return SaveProfile(path, p) ? TRUE : FALSE;
+    CachedProfile& c = Load(path);
+    if (!c.readable)
+        return FALSE; // what cannot be read is never written over
+    if (!key || !value)
+        return Delete(path, c, sectionName, key ? keyName.c_str() : nullptr);
+    return Set(path, c, sectionName, keyName, value);
 }
 
 int GetProfileString(const char* section, const char* key, const char* defaultText, char* buffer,

@@ -4,6 +4,8 @@
 // configuration folder.
 #include "common/settings.h"
 
+#include "platform/backend/headless.h"
+#include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "tests/support/test_env.h"
 
@@ -332,11 +334,30 @@ TEST_F(SettingsTest, WithoutAutoUpdateOnlyThatKeyIsWritten) {
 }
 
 TEST_F(SettingsTest, AFailedWriteIsReportedAndTheRestIsStillTried) {
+    platform::UseHeadlessBackend(640, 480);
+    platform::test::ClearMessageBoxRecords();
     store.LoadSettings();
     fs::remove_all(IniFolder());
     std::ofstream(IniFolder()) << "a file where the folder should be";
+    platform::test::AnswerMessageBox("TESSARIL.INI cannot be written", IDOK);
     EXPECT_EQ(store.SaveSettings(), -1);
+    EXPECT_EQ(store.SaveSettings(), -1); // told once
+    EXPECT_EQ(platform::test::MessageBoxRecords().size(), 1u);
     fs::remove(IniFolder());
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsToldOnceAndTheDefaultsStay) {
+    platform::UseHeadlessBackend(640, 480);
+    platform::test::ClearMessageBoxRecords();
+    // Larger than a settings file may be: never read, never written over.
+    std::string huge = Ours("WndPosX=77\n") + std::string(17u << 20, ';');
+    WriteIni(huge);
+    platform::test::AnswerMessageBox("TESSARIL.INI cannot be read", IDOK);
+    EXPECT_EQ(store.LoadSettings(), -1);
+    EXPECT_EQ(s.WndPosX, 5);
+    EXPECT_EQ(store.SaveSettings(), -1);
+    EXPECT_EQ(platform::test::MessageBoxRecords().size(), 1u);
+    EXPECT_EQ(fs::file_size(IniPath()), huge.size());
 }
 
 TEST_F(SettingsTest, WindowPlacementIsHeldWithinItsLimits) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tessaril_test {
 
@@ -20,8 +21,9 @@ struct Op {
 
 using CsItem = std::variant<int32_t, Op>;
 
+// Items as a list built up by the test.
 inline std::unique_ptr<GlyphProgram> MakeCharstring(const std::string& name,
-                                                    std::initializer_list<CsItem> items) {
+                                                    const std::vector<CsItem>& items) {
     CharstringEncoder enc;
     for (const CsItem& item : items) {
         if (std::holds_alternative<int32_t>(item)) {
@@ -39,6 +41,11 @@ inline std::unique_ptr<GlyphProgram> MakeCharstring(const std::string& name,
     auto p = std::make_unique<GlyphProgram>(name, enc.EncodedCount);
     enc.StoreEncoded(*p);
     return p;
+}
+
+inline std::unique_ptr<GlyphProgram> MakeCharstring(const std::string& name,
+                                                    std::initializer_list<CsItem> items) {
+    return MakeCharstring(name, std::vector<CsItem>(items));
 }
 
 inline std::unique_ptr<GlyphProgram> MakeRawProgram(const std::string& name,

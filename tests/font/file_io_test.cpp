@@ -62,6 +62,85 @@ TEST(SafeFileSet, FailingStepsLeaveTheOldFilesAsTheyWere) {
     }
 }
 
+// Stages "a.pfb" and "b.pfm" in the folder and commits them, the hook
+// failing `op` on b.pfm (and every hard link when `noLinks`) from the start,
+// or from the commit on.
+int SaveWithFailure(const fs::path& dir, platform::FileOp op, bool noLinks, bool fromCommit,
+                    int& failedFile) {
+    HookGuard guard;
+    auto hook = [=](platform::FileOp o, const std::string& path) {
+        return (noLinks && o == platform::FileOp::Link) ||
+               (o == op && path.find("b.pfm") != std::string::npos);
+    };
+    if (!fromCommit) {
+        platform::SetFileFailureHook(hook);
+    }
+    SafeFileSet set;
+    int r = set.Stage((dir / "a.pfb").string(), Text("new a"));
+    if (r == FILE_OK) {
+        r = set.Stage((dir / "b.pfm").string(), Text("new b"));
+    }
+    platform::SetFileFailureHook(hook);
+    r = r == FILE_OK ? set.Commit() : FILE_WRITE_ERROR;
+    failedFile = set.FailedFile();
+    return r;
+}
+
+TEST(SafeFileSet, AFailedCommitOfNewFilesLeavesNothingBehind) {
+    for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write,
+                                platform::FileOp::Close, platform::FileOp::Rename}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        ScratchFolder dir("safeio");
+        int failedFile = -1;
+        EXPECT_EQ(SaveWithFailure(dir.path(), op, false, false, failedFile), FILE_WRITE_ERROR);
+        EXPECT_EQ(EntryCount(dir.path()), 0u);
+        if (op == platform::FileOp::Rename) {
+            EXPECT_EQ(failedFile, 1); // the second file's rename
+        }
+    }
+}
+
+TEST(SafeFileSet, WithoutHardLinksAFailedCommitKeepsTheOldFilesByteForByte) {
+    // The copy of the old b.pfm cannot be made, or the new one cannot be
+    // renamed over it once a.pfb was replaced.
+    for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write,
+                                platform::FileOp::Close, platform::FileOp::Rename}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        ScratchFolder dir("safeio");
+        ASSERT_EQ(SaveFileSafely((dir.path() / "a.pfb").string(), Text("old a")), FILE_OK);
+        ASSERT_EQ(SaveFileSafely((dir.path() / "b.pfm").string(), Text("old b")), FILE_OK);
+        int failedFile = -1;
+        EXPECT_EQ(SaveWithFailure(dir.path(), op, true, true, failedFile), FILE_WRITE_ERROR);
+        EXPECT_EQ(failedFile, 1);
+        EXPECT_EQ(Contents(dir.path() / "a.pfb"), "old a");
+        EXPECT_EQ(Contents(dir.path() / "b.pfm"), "old b");
+        EXPECT_EQ(EntryCount(dir.path()), 2u);
+    }
+    // And a commit that goes through replaces both, keeping permissions.
+    ScratchFolder dir("safeio");
+    ASSERT_EQ(SaveFileSafely((dir.path() / "a.pfb").string(), Text("old a")), FILE_OK);
+    chmod((dir.path() / "a.pfb").c_str(), 0640);
+    int failedFile = 0;
+    EXPECT_EQ(SaveWithFailure(dir.path(), platform::FileOp::Delete, true, false, failedFile),
+              FILE_OK);
+    EXPECT_EQ(failedFile, -1);
+    EXPECT_EQ(Contents(dir.path() / "a.pfb"), "new a");
+    EXPECT_EQ(Contents(dir.path() / "b.pfm"), "new b");
+    struct stat st;
+    ASSERT_EQ(stat((dir.path() / "a.pfb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+TEST(SafeFileSet, NamesAsLongAsTheFileSystemAllowsAreSaved) {
+    ScratchFolder dir("safeio");
+    fs::path p = dir.path() / (std::string(251, 'n') + ".pfb"); // 255, the most there is
+    ASSERT_EQ(SaveFileSafely(p.string(), Text("first")), FILE_OK);
+    ASSERT_EQ(SaveFileSafely(p.string(), Text("second")), FILE_OK);
+    EXPECT_EQ(Contents(p), "second");
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
 TEST(SafeFileSet, CommitReplacesEveryFileAndKeepsPermissions) {
     ScratchFolder dir("safeio");
     fs::path a = dir.path() / "a.pfb";
@@ -100,6 +179,9 @@ TEST(SafeFileSet, ReadOnlyTargetsAndMissingFoldersAreRefused) {
     EXPECT_EQ(SaveFileSafely(p.string(), Text("lost")), FILE_READ_ONLY);
     EXPECT_EQ(Contents(p), "keep");
     EXPECT_EQ(SaveFileSafely((dir.path() / "none" / "x.pfb").string(), Text("x")), FILE_NO_FOLDER);
+    fs::create_directory(dir.path() / "folder.pfm");
+    EXPECT_EQ(SaveFileSafely((dir.path() / "folder.pfm").string(), Text("x")), FILE_WRITE_ERROR);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder.pfm"));
 }
 
 TEST(FileIo, ReadsRefuseMissingAndTooLargeFiles) {

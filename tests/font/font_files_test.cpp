@@ -5,6 +5,8 @@
 #include "font/font_files.h"
 #include "font/pfb_parser.h"
 #include "font/pfm_file.h"
+#include "platform/backend/headless.h"
+#include "platform/dialogs.h"
 #include "tests/support/test_env.h"
 
 #include <ft2build.h>
@@ -262,23 +264,130 @@ TEST(FontFiles, FailedSaveLeavesThePreviousFilesIntactAndSaysSo) {
     for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write,
                                 platform::FileOp::Close, platform::FileOp::Rename}) {
         for (const char* failing : {"seac.pfb", "seac.pfm"}) {
-            SCOPED_TRACE(std::string(failing) + " " + std::to_string(int(op)));
-            platform::SetFileFailureHook([&](platform::FileOp o, const std::string& path) {
-                return o == op && path.find(failing) != std::string::npos;
-            });
-            std::string message;
-            EXPECT_EQ(WritePfbAndPfm(*f.font, pfb.string(), pfm.string(), message), -1);
-            EXPECT_FALSE(message.empty());
-            platform::ClearFileFailures();
-            EXPECT_EQ(ReadAll(pfb), oldPfb);
-            EXPECT_EQ(ReadAll(pfm), oldPfm);
-            size_t entries = std::distance(fs::directory_iterator(dir.path()), {});
-            EXPECT_EQ(entries, 2u);
+            // Also where the file system has no hard links (vfat, exFAT).
+            for (bool noLinks : {false, true}) {
+                SCOPED_TRACE(std::string(failing) + " " + std::to_string(int(op)) +
+                             (noLinks ? " without links" : ""));
+                platform::SetFileFailureHook([&](platform::FileOp o, const std::string& path) {
+                    return (noLinks && o == platform::FileOp::Link) ||
+                           (o == op && path.find(failing) != std::string::npos);
+                });
+                std::string message;
+                EXPECT_EQ(WritePfbAndPfm(*f.font, pfb.string(), pfm.string(), message), -1);
+                // The message names the file that could not be saved.
+                EXPECT_EQ(message, std::string(failing) == "seac.pfb" ? SAVE_PFB_ERROR_TEXT
+                                                                      : SAVE_PFM_ERROR_TEXT);
+                platform::ClearFileFailures();
+                EXPECT_EQ(ReadAll(pfb), oldPfb);
+                EXPECT_EQ(ReadAll(pfm), oldPfm);
+                size_t entries = std::distance(fs::directory_iterator(dir.path()), {});
+                EXPECT_EQ(entries, 2u);
+            }
         }
     }
     std::string message;
     EXPECT_EQ(WritePfbAndPfm(*f.font, pfb.string(), pfm.string(), message), 0) << message;
     EXPECT_NE(ReadAll(pfm), oldPfm);
+}
+
+// The small seac fixture with a PFM beside it, copied into the folder.
+fs::path CopySeacFont(const ScratchFolder& dir) {
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "seac.pfm");
+    return dir.Copy(FixturePath("type1/seac.pfb"));
+}
+
+TEST(FontFiles, AFailedSaveToNewFilesLeavesNoneOfThem) {
+    ScratchFolder src("savenew-src");
+    OpenFont f;
+    ASSERT_EQ(f.Open(CopySeacFont(src)), 0);
+    ScratchFolder dir("savenew");
+    std::string out = (dir.path() / "OUT.pfb").string();
+    std::vector<std::string> messages;
+    // OUT.pfm is a folder: nothing can be written there.
+    fs::create_directory(dir.path() / "OUT.pfm");
+    EXPECT_EQ(WriteFontFiles(*f.font, out, out, messages), SAVE_PFM_FAILED);
+    EXPECT_EQ(messages, std::vector<std::string>{SAVE_PFM_ERROR_TEXT});
+    EXPECT_FALSE(fs::exists(out));
+    fs::remove(dir.path() / "OUT.pfm");
+    // The PFM's rename fails after the PFB's went through.
+    platform::SetFileFailureHook([](platform::FileOp op, const std::string& path) {
+        return op == platform::FileOp::Rename && path.find("OUT.pfm") != std::string::npos;
+    });
+    messages.clear();
+    EXPECT_EQ(WriteFontFiles(*f.font, out, out, messages), SAVE_PFM_FAILED);
+    platform::ClearFileFailures();
+    EXPECT_EQ(messages, std::vector<std::string>{SAVE_PFM_ERROR_TEXT});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 0);
+}
+
+TEST(FontFiles, ATargetNameOf251CharactersSaves) {
+    ScratchFolder dir("savelong");
+    OpenFont f;
+    ASSERT_EQ(f.Open(CopySeacFont(dir)), 0);
+    std::string name = std::string(247, 'L') + ".pfb";
+    std::string out = (dir.path() / name).string();
+    std::vector<std::string> messages;
+    ASSERT_EQ(WriteFontFiles(*f.font, out, out, messages), SAVE_OK);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    OpenFont back;
+    EXPECT_EQ(back.Open(out), 0);
+    EXPECT_EQ(back.font->GlyphCount, f.font->GlyphCount);
+}
+
+// A copy of NimbusSans-Regular with one bit of its encrypted part flipped
+// where the 400th glyph's entry begins: from there on the file decrypts to
+// noise, as in a copy damaged on a disk.
+fs::path DamagedUrwFont(const ScratchFolder& dir) {
+    fs::path pfb = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    std::vector<uint8_t> file = ReadAll(pfb);
+    std::vector<uint8_t> text;
+    int32_t clearLength = 0;
+    EXPECT_EQ(ReadPfbSegments(file, text, clearLength), 0);
+    std::string plain(text.begin(), text.end());
+    size_t at = plain.find("/CharStrings");
+    for (int n = 0; n < 400 && at != std::string::npos; ++n) {
+        at = plain.find(" RD ", at + 1);
+    }
+    at = plain.rfind('/', at);
+    // The text lies in the file behind one segment header, its encrypted
+    // part behind a second one.
+    file.at(at + 12) ^= 0x01;
+    EXPECT_EQ(SaveFileSafely(pfb.string(), file), FILE_OK);
+    return pfb;
+}
+
+TEST(FontFiles, ADamagedFontSaysWhatWasReadAndASaveWithFewerGlyphsAsksFirst) {
+    platform::UseHeadlessBackend(640, 480);
+    ScratchFolder dir("damaged");
+    fs::path pfb = DamagedUrwFont(dir);
+    fs::path pfm = dir.path() / "NimbusSans-Regular.pfm";
+    const std::vector<uint8_t> oldPfb = ReadAll(pfb);
+    const std::vector<uint8_t> oldPfm = ReadAll(pfm);
+    OpenFont f;
+    std::string message;
+    ASSERT_EQ(f.Open(pfb, &message), 0) << message;
+    EXPECT_EQ(message, "The font file is damaged: 399 of 855 characters were read.");
+    EXPECT_EQ(f.font->GlyphCount, 399);
+
+    // No: nothing is written and no error follows.
+    platform::test::AnswerMessageBox("only 399 of the 855 characters", IDNO);
+    std::vector<std::string> messages;
+    EXPECT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_PFB_FAILED);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(ReadAll(pfb), oldPfb);
+    EXPECT_EQ(ReadAll(pfm), oldPfm);
+
+    // Yes: the font is saved as it is, and the saved file is whole.
+    platform::test::AnswerMessageBox("Save the font with 399 characters?", IDYES);
+    ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    // A second save asks nothing (an unanswered box would end the test).
+    ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+    OpenFont back;
+    ASSERT_EQ(back.Open(pfb, &message), 0);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(back.font->GlyphCount, 399);
 }
 
 TEST(FontFiles, NewFontHasItsDefaultsAndSavesAsAFontOthersRead) {

@@ -378,4 +378,40 @@ TEST(PfbFile, DictionaryLinesFollowWhatIsPresent) {
     EXPECT_NE(text.find("80 0 dtransform"), std::string::npos); // Erode without StdVW
 }
 
+TEST(PfbParser, ProgramsMissingFromWhatTheFileDeclaresAreCountedAndNamed) {
+    struct Case {
+        const char* program;
+        int result;
+        const char* text; // the damage text, or the refusal line
+    } cases[] = {
+        {"/Subrs 2 array\rdup 0 1 RD x NP\rdup 1 1 RD x NP\rND\r"
+         "/CharStrings 2 dict dup begin\r/a 1 RD x ND\r/b 1 RD x ND\rend",
+         PARSE_OK, ""},
+        {"/Subrs 3 array\rdup 0 1 RD x NP\rdup 2 1 RD x NP\rND\r"
+         "/CharStrings 2 dict dup begin\r/a 1 RD x ND\r/b 1 RD x ND\rend",
+         PARSE_OK, "The font file is damaged: 2 of 3 subroutines were read."},
+        {"/CharStrings 3 dict dup begin\r/a 1 RD x ND\r/b 1 RD x ND\r\x93\x11 noise", PARSE_OK,
+         "The font file is damaged: 2 of 3 characters were read."},
+        // A name given twice is one glyph, yet both entries were there.
+        {"/CharStrings 3 dict dup begin\r/a 1 RD x ND\r/a 1 RD y ND\r/b 1 RD x ND\rend", PARSE_OK,
+         ""},
+        {"/Subrs 4 array\rdup 0 1 RD x NP\rND\r/CharStrings 855 dict dup begin\r/a 1 RD x ND\rend",
+         PARSE_OK,
+         "The font file is damaged: 1 of 855 characters and 1 of 4 subroutines were read."},
+        {"/Subrs 1 array\rdup 0 1 RD x NP\rND\r/CharStringz 1 dict dup begin\r/a 1 RD x ND\rend",
+         PARSE_REFUSED, "- Character not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::string clear = "%!PS-AdobeFont-1.0: X 1\rcurrentfile eexec\r";
+        std::string all = clear + "rand" + c.program;
+        PfbBuffer text(std::vector<uint8_t>(all.begin(), all.end()));
+        ParsedFontProgram program;
+        std::string message;
+        ASSERT_EQ(ParseFontProgram(text, static_cast<int32_t>(clear.size()), program, message),
+                  c.result);
+        EXPECT_EQ(c.result == PARSE_OK ? DamagedFontText(program) : message, c.text);
+    }
+}
+
 } // namespace

@@ -189,6 +189,86 @@ TEST_F(ProfileTest, CrLfFilesStayCrLf) {
     EXPECT_STREQ(buf, "1");
 }
 
+TEST_F(ProfileTest, LinesEndAtCrLfOrCrAndKeepTheirEnding) {
+    for (const char* eol : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(eol));
+        std::string e = eol;
+        std::string text = "[A]" + e + "x=1" + e + "y=2" + e;
+        WriteText(Ini("ends.ini"), text);
+        char buf[8];
+        GetPrivateProfileString("A", "y", "", buf, sizeof buf, "ends.ini");
+        EXPECT_STREQ(buf, "2");
+        // Writing the same keys again changes nothing after the first time.
+        for (int exit = 0; exit < 2; ++exit) {
+            ASSERT_TRUE(WritePrivateProfileString("A", "x", "1", "ends.ini"));
+            ASSERT_TRUE(WritePrivateProfileString("A", "z", "3", "ends.ini"));
+            EXPECT_EQ(ReadText(Ini("ends.ini")), text + "z=3" + e);
+        }
+    }
+}
+
+TEST_F(ProfileTest, ChangesMadeOnDiskAreRead) {
+    auto value = [](const char* key) {
+        char buf[16] = "";
+        GetPrivateProfileString("A", key, "none", buf, sizeof buf, "disk.ini");
+        return std::string(buf);
+    };
+    WriteText(Ini("disk.ini"), "[A]\nx=1\n");
+    EXPECT_EQ(value("x"), "1");
+    WriteText(Ini("disk.ini"), "[A]\nx=2\n"); // the same size, in place
+    EXPECT_EQ(value("x"), "2");
+    ASSERT_TRUE(WritePrivateProfileString("A", "y", "3", "disk.ini"));
+    WriteText(Ini("other.ini"), "[A]\nx=4\n");
+    std::filesystem::rename(Ini("other.ini"), Ini("disk.ini"));
+    EXPECT_EQ(value("x"), "4");
+    EXPECT_EQ(value("y"), "none");
+    ASSERT_TRUE(WritePrivateProfileString("A", "y", "5", "disk.ini"));
+    EXPECT_EQ(ReadText(Ini("disk.ini")), "[A]\nx=4\ny=5\n");
+    std::filesystem::remove(Ini("disk.ini"));
+    EXPECT_EQ(value("x"), "none");
+}
+
+TEST_F(ProfileTest, ABatchOfWritesWritesTheFileOnceAtItsEnd) {
+    WriteText(Ini("batch.ini"), "[A]\nx=1\n");
+    {
+        platform::ProfileWriteBatch batch;
+        ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", "batch.ini"));
+        ASSERT_TRUE(WritePrivateProfileString("B", "y", "3", "batch.ini"));
+        EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "batch.ini"), 2);
+        EXPECT_EQ(ReadText(Ini("batch.ini")), "[A]\nx=1\n");
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(ReadText(Ini("batch.ini")), "[A]\nx=2\n\n[B]\ny=3\n");
+    // When the file cannot be written, what the batch changed is gone.
+    platform::ProfileWriteBatch batch;
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", "4", "batch.ini"));
+    platform::FailNext(platform::FileOp::Rename);
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "batch.ini"), 2);
+    EXPECT_EQ(ReadText(Ini("batch.ini")), "[A]\nx=2\n\n[B]\ny=3\n");
+}
+
+TEST_F(ProfileTest, NoWriteMakesAFileLargerThanAProfileMayBe) {
+    // Windows-1252 text that grows by half as UTF-8, past 16 MiB.
+    std::string old = "[A]\nx=1\n";
+    for (int i = 0; i < 120; ++i)
+        old += "k" + std::to_string(i) + "=" + std::string(100000, '\xE4') + "\n";
+    WriteText(Ini("big.ini"), old);
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "big.ini"), 1);
+    EXPECT_FALSE(platform::ProfileUnreadable("big.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", "big.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("B", "y", "2", "big.ini"));
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "big.ini"), 1);
+    EXPECT_TRUE(ReadText(Ini("big.ini")) == old);
+    // A file above the limit is not read, and never written over.
+    std::string huge = "[A]\nx=1\n" + std::string((16u << 20) - 7, ';'); // one byte over
+    WriteText(Ini("huge.ini"), huge);
+    EXPECT_EQ(GetPrivateProfileInt("A", "x", 0, "huge.ini"), 0);
+    EXPECT_TRUE(platform::ProfileUnreadable("huge.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", "huge.ini"));
+    EXPECT_EQ(std::filesystem::file_size(Ini("huge.ini")), huge.size());
+}
+
 TEST_F(ProfileTest, OldWindows1252FilesReadAsUtf8) {
     WriteText(Ini("old.ini"), "[Kerning]\nTestString1=M\xFCller \xBB"
                               "AV\xAB\n");

@@ -1,0 +1,110 @@
+// Speed of the tracer on a 2000-pixel rendering of NimbusRoman "&", beside
+// potrace (the command, as a user runs it) on the same bitmap. Both report
+// the contours they find.
+#include "common/edit_record.h"
+#include "common/settings_record.h"
+#include "exchange/background_layer.h"
+#include "exchange/trace_engine.h"
+#include "outline/shape_path.h"
+#include "platform/backend/headless.h"
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kFont = "/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb";
+const char* const kPbm = "/tmp/tessaril-trace-bench.pbm";
+
+// The glyph's monochrome rendering as PBM rows (1 black), top line first.
+struct Glyph {
+    int width = 0, height = 0, rowBytes = 0;
+    std::vector<uint8_t> rows;
+};
+
+Glyph Render(char c, int ppem) {
+    Glyph g;
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    FT_Init_FreeType(&lib);
+    if (FT_New_Face(lib, kFont, 0, &face) == 0) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
+        FT_Load_Char(face, FT_ULong(c), FT_LOAD_NO_HINTING | FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+        const FT_Bitmap& b = face->glyph->bitmap;
+        g.width = int(b.width);
+        g.height = int(b.rows);
+        g.rowBytes = (g.width + 7) / 8;
+        for (int y = 0; y < g.height; ++y)
+            g.rows.insert(g.rows.end(), b.buffer + y * b.pitch,
+                          b.buffer + y * b.pitch + g.rowBytes);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return g;
+}
+
+void LoadLayer(BackgroundLayer& layer, const Glyph& g) {
+    layer.CreateBackgroundBitmap("", g.width, g.height);
+    const int rowBytes = (g.width + 15) / 16 * 2;
+    std::vector<uint8_t> bits(size_t(rowBytes) * g.height, 0xFF);
+    // The layer keeps the lowest line first and black as 0.
+    for (int r = 0; r < g.height; ++r)
+        for (int i = 0; i < g.rowBytes; ++i)
+            bits[size_t(r) * rowBytes + i] =
+                uint8_t(~g.rows[size_t(g.height - 1 - r) * g.rowBytes + i]);
+    layer.AppendRowsDown(g.height, bits.data(), rowBytes * 8, int(bits.size()), true);
+}
+
+void BM_TraceAmpersand2000(benchmark::State& state) {
+    platform::UseHeadlessBackend(640, 480);
+    Glyph g = Render('&', 2000);
+    EditRecord record;
+    BackgroundLayer layer(record, nullptr);
+    LoadLayer(layer, g);
+    int contours = 0;
+    for (auto _ : state) {
+        TraceEngine engine(layer, TraceOptionsBlock{});
+        contours = 0;
+        engine.TraceAll([&](ShapePath&) { ++contours; });
+    }
+    state.counters["contours"] = contours;
+}
+BENCHMARK(BM_TraceAmpersand2000)->Unit(benchmark::kMillisecond);
+
+void BM_PotraceAmpersand2000(benchmark::State& state) {
+    Glyph g = Render('&', 2000);
+    {
+        std::ofstream out(kPbm, std::ios::binary);
+        out << "P4\n" << g.width << " " << g.height << "\n";
+        out.write(reinterpret_cast<const char*>(g.rows.data()), std::streamsize(g.rows.size()));
+    }
+    std::string svg;
+    for (auto _ : state) {
+        FILE* f = popen((std::string("potrace -b svg -o - ") + kPbm).c_str(), "r");
+        if (!f) {
+            state.SkipWithError("potrace is not installed");
+            return;
+        }
+        svg.clear();
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            svg.append(buf, n);
+        pclose(f);
+    }
+    int contours = 0;
+    for (size_t at = svg.find(" d=\""); at != std::string::npos; at = svg.find(" d=\"", at + 1))
+        for (size_t i = at + 4; i < svg.size() && svg[i] != '"'; ++i)
+            contours += (svg[i] == 'M' || svg[i] == 'm') ? 1 : 0;
+    state.counters["contours"] = contours;
+    std::remove(kPbm);
+}
+BENCHMARK(BM_PotraceAmpersand2000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,224 @@
+// The auto-kerning engine on real fonts: its amounts against the fonts' own
+// kern pairs, the bounded solver, the modes, and the run over a table that
+// names glyphs through the font's own encoding and can be cancelled.
+#include "kerning/auto_kerner.h"
+
+#include "font/encoding_table.h"
+#include "kerning/auto_kern_mode.h"
+#include "kerning/builtin_kern_pairs.h"
+#include "kerning/kern_amounts.h"
+#include "tests/kerning/kern_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+using namespace kern_test;
+
+namespace {
+
+std::vector<std::tuple<int, int, int, int>> Snapshot(const KernPairList& list) {
+    std::vector<std::tuple<int, int, int, int>> s;
+    for (int i = 1; i <= list.PairCount(); ++i) {
+        const KernPair& p = list.PairAt(i);
+        s.emplace_back(p.FirstCode, p.SecondCode, p.KernValue, p.PairSelected);
+    }
+    return s;
+}
+
+class StopAfter : public KernRunObserver {
+  public:
+    explicit StopAfter(int pairs) : left_(pairs) {}
+    void PairDone(int percent, const std::string&, const std::string&) override { last = percent; }
+    bool Aborted() override { return --left_ <= 0; }
+    int last = 0;
+
+  private:
+    int left_;
+};
+
+struct AutoKernFont : ::testing::Test {
+    void Open(const std::string& name) {
+        f = OpenUrwFont(dir, name);
+        AutoKernMode = AUTOKERN_AUTO;
+    }
+    void TearDown() override { AutoKernMode = AUTOKERN_AUTO; }
+    Type1Font& font() { return *f->font; }
+
+    tessaril_test::ScratchFolder dir{"autokern"};
+    std::unique_ptr<OpenFont> f;
+};
+
+} // namespace
+
+TEST_F(AutoKernFont, NormalSetAgreesInSignWithTheFontsOwnStrongPairs) {
+    for (const char* name : {"NimbusSans-Regular", "NimbusRoman-Regular"}) {
+        SCOPED_TRACE(name);
+        Open(name);
+        std::map<std::pair<std::string, std::string>, int> afm;
+        for (const AfmPair& p : UrwAfmPairs(name))
+            afm[{p.first, p.second}] = p.value;
+        font().KernPairs->Clear();
+        AddBuiltinKernSet(font(), BuiltinKernSet::Normal);
+        AutoKerner kerner(font());
+        KernReferences refs;
+        KernRunObserver quiet;
+        ASSERT_EQ(AutoKernTable(font(), kerner, refs, quiet), 0);
+        int strong = 0, agree = 0;
+        const KernPairList& pairs = *font().KernPairs;
+        for (int i = 1; i <= pairs.PairCount(); ++i) {
+            const KernPair& p = pairs.PairAt(i);
+            auto it = afm.find({font().FontEncoding->NameOfCode(p.FirstCode),
+                                font().FontEncoding->NameOfCode(p.SecondCode)});
+            if (it == afm.end() || std::abs(it->second) < 40)
+                continue;
+            ++strong;
+            agree += (p.KernValue < 0) == (it->second < 0) && p.KernValue != 0;
+        }
+        ASSERT_GE(strong, 40);
+        EXPECT_GE(agree * 100, strong * 90) << agree << " of " << strong;
+        RecordProperty(std::string(name) + "_sign_agreement", agree * 100 / strong);
+    }
+}
+
+TEST_F(AutoKernFont, SolverEndsAtTheNearestValueForAnUnreachableTarget) {
+    Open("NimbusSans-Regular");
+    AutoKerner kerner(font());
+    ASSERT_EQ(kerner.LoadPair("A", "V"), 0);
+    kerner.BuildLeftProfile();
+    kerner.BuildRightProfile();
+    kerner.ComputeGaps();
+    ASSERT_GT(kerner.ValidGapCount(), 15);
+    // No shift brings the measure down to 1: the gaps turn negative first.
+    int k = kerner.SolveKern(1);
+    EXPECT_GE(k, -KERN_SOLVE_LIMIT);
+    EXPECT_LE(k, KERN_SOLVE_LIMIT);
+    kerner.ShiftGaps(k);
+    double atK = kerner.GapMeasure();
+    for (int other : {k - 40, k + 40}) {
+        kerner.ShiftGaps(other);
+        EXPECT_GE(kerner.GapMeasure(), atK - 1) << other;
+    }
+    // Targets beyond 1000 are not searched for.
+    EXPECT_EQ(kerner.SolveKern(1001), 0);
+    EXPECT_EQ(kerner.SolveKern(-1001), 0);
+    // A reachable target is met where the search crosses it.
+    int reference = kerner.UpperCaseReference();
+    ASSERT_EQ(kerner.LoadPair("A", "V"), 0);
+    kerner.BuildLeftProfile();
+    kerner.BuildRightProfile();
+    kerner.ComputeGaps();
+    int kv = kerner.SolveKern(reference);
+    EXPECT_LT(kv, -20);
+    kerner.ShiftGaps(kv);
+    EXPECT_NEAR(kerner.GapMeasure(), reference, 6);
+}
+
+TEST_F(AutoKernFont, ModesGiveTheirAmounts) {
+    Open("NimbusSans-Regular");
+    AutoKerner kerner(font());
+    KernReferences refs;
+    ComputeCaseReference(kerner, KernCaseClass::Upper, refs);
+    int16_t a = 0;
+    font().AutoKernIntensity = 125;
+    font().AutoKernMaximum = 500;
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "A", "V", 0, a), 0);
+    int full = a;
+    EXPECT_LT(full, -20);
+    font().AutoKernIntensity = 100;
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "A", "V", 0, a), 0);
+    EXPECT_NEAR(a, full * 4 / 5, 1);
+    font().AutoKernMaximum = 0;
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "A", "V", 0, a), 0);
+    EXPECT_EQ(a, 0);
+    font().AutoKernMaximum = 200;
+    font().AutoKernMinimum = 500;
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "A", "V", 0, a), 0);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(ComputePairAmount(kerner, font(), refs, "A", "nosuchglyph", 0, a), -1);
+
+    AutoKernMode = AUTOKERN_PROPORTIONAL;
+    font().RelativeKernChange = 50;
+    font().AbsoluteKernChange = -10;
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "A", "V", -60, a), 0);
+    EXPECT_EQ(a, -40);
+    font().RelativeKernChange = 500;
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "A", "V", 2000, a), 0);
+    EXPECT_EQ(a, 500);
+    AutoKernMode = AUTOKERN_SET_DIRECTLY;
+    font().FixedKernAmount = -35;
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "A", "V", 0, a), 0);
+    EXPECT_EQ(a, -35);
+}
+
+TEST_F(AutoKernFont, StoredAmountsStayInTheRangeTheListKeeps) {
+    Open("NimbusSans-Regular");
+    font().KernPairs->Clear();
+    font().FontModified = 0;
+    EXPECT_EQ(StoreKernPair(font(), "A", "V", 40000), 0);
+    int16_t v = 0;
+    font().KernPairs->GetPairValue('A', 'V', v);
+    EXPECT_EQ(v, 2000);
+    EXPECT_EQ(StoreKernPair(font(), "A", "V", -3000), 0);
+    font().KernPairs->GetPairValue('A', 'V', v);
+    EXPECT_EQ(v, -1000);
+    EXPECT_EQ(font().FontModified, 1);
+    EXPECT_FALSE(font().KernPairs->HasInvalidPairs(*font().FontEncoding));
+
+    // A full list refuses a new pair and the font stays unmodified.
+    for (int i = 0; font().KernPairs->PairCount() < MAX_KERN_PAIRS; ++i)
+        font().KernPairs->SetPair(static_cast<uint8_t>(i / 256), static_cast<uint8_t>(i), 0);
+    font().FontModified = 0;
+    EXPECT_EQ(StoreKernPair(font(), "T", "o", -50), -1);
+    EXPECT_EQ(font().FontModified, 0);
+    EXPECT_EQ(StoreKernPair(font(), "A", "V", -50), 0);
+}
+
+TEST_F(AutoKernFont, TableRunKernsTheGlyphsTheFontsEncodingNames) {
+    Open("NimbusSans-Regular");
+    // A and V at codes whose Windows ANSI names are other letters.
+    font().FontEncoding->SetName(200, "A");
+    font().FontEncoding->SetName(201, "V");
+    KernPairList& pairs = *font().KernPairs;
+    pairs.Clear();
+    pairs.SetPair(200, 201, 0);
+    pairs.SetPair('T', 'o', 0);
+    pairs.SetPair('H', 'H', 33);
+    pairs.PairAt(3).PairSelected = 0;
+    AutoKerner kerner(font());
+    KernReferences refs;
+    StopAfter never(1000);
+    ASSERT_EQ(AutoKernTable(font(), kerner, refs, never), 0);
+    EXPECT_EQ(never.last, 100);
+    ASSERT_EQ(pairs.PairCount(), 3);
+    int16_t expected = 0;
+    ComputeCaseReference(kerner, KernCaseClass::Upper, refs);
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "A", "V", 0, expected), 0);
+    EXPECT_LT(expected, 0);
+    EXPECT_EQ(pairs.PairAt(1).KernValue, expected);
+    EXPECT_LT(pairs.PairAt(2).KernValue, 0);
+    EXPECT_EQ(pairs.PairAt(3).KernValue, 33); // not selected
+    EXPECT_EQ(font().FontModified, 1);
+}
+
+TEST_F(AutoKernFont, CancelledTableRunLeavesTheListAsItWas) {
+    Open("NimbusRoman-Regular");
+    font().KernPairs->Clear();
+    AddBuiltinKernSet(font(), BuiltinKernSet::Tight);
+    KernPairList& pairs = *font().KernPairs;
+    for (int i = 1; i <= pairs.PairCount(); ++i) {
+        pairs.PairAt(i).KernValue = static_cast<int16_t>(i - 50);
+        pairs.PairAt(i).PairSelected = i % 3 != 0;
+    }
+    font().FontModified = 0;
+    auto before = Snapshot(pairs);
+    AutoKerner kerner(font());
+    KernReferences refs;
+    StopAfter stop(20);
+    EXPECT_EQ(AutoKernTable(font(), kerner, refs, stop), -1);
+    EXPECT_LT(stop.last, 100);
+    EXPECT_EQ(Snapshot(pairs), before);
+    EXPECT_EQ(font().FontModified, 0);
+}

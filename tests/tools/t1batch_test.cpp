@@ -1,0 +1,78 @@
+// The batch harness: its arguments, and the run "store" over a real font,
+// which writes what re-encoding every glyph writes.
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using tessaril_test::FixturePath;
+using tessaril_test::ScratchFolder;
+using tessaril_test::UrwFontDir;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+};
+
+Outcome RunIn(const ScratchFolder& dir, const std::string& tool, const std::string& args) {
+    const fs::path text = dir.path() / "output.txt";
+    const std::string cmd = "cd '" + dir.path().string() + "' && '" +
+                            (fs::current_path() / tool).string() + "' " + args + " >'" +
+                            text.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    Outcome o;
+    if (WIFEXITED(status))
+        o.exitCode = WEXITSTATUS(status);
+    std::ifstream f(text);
+    o.out.assign(std::istreambuf_iterator<char>(f), {});
+    return o;
+}
+
+// The file's bytes with the times of day (of its creation) blanked.
+std::string Undated(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(f), {});
+    auto digit = [&](size_t i) { return bytes[i] >= '0' && bytes[i] <= '9'; };
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
+        if (digit(i) && digit(i + 1) && bytes[i + 2] == ':' && digit(i + 3) && digit(i + 4) &&
+            bytes[i + 5] == ':' && digit(i + 6) && digit(i + 7))
+            bytes.replace(i, 8, "hh:mm:ss");
+    return bytes;
+}
+
+TEST(T1Batch, ArgumentsAndTheListOfRuns) {
+    ScratchFolder dir("t1batchargs");
+    Outcome help = RunIn(dir, "t1batch", "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("store"), std::string::npos);
+    EXPECT_EQ(RunIn(dir, "t1batch", "in.pfb out.pfb").exitCode, 2) << "no run named";
+    Outcome unknown = RunIn(dir, "t1batch", "in.pfb out.pfb store shine");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.out.find("no run named shine"), std::string::npos);
+    EXPECT_EQ(RunIn(dir, "t1batch", "--bogus in.pfb out.pfb store").exitCode, 2);
+    EXPECT_EQ(RunIn(dir, "t1batch", "missing.pfb out.pfb store").exitCode, 1);
+}
+
+TEST(T1Batch, StoreRunWritesWhatReencodingEveryGlyphWrites) {
+    ScratchFolder dir("t1batchstore");
+    const fs::path pfb = dir.Copy(UrwFontDir() / "URWGothic-Book.pfb");
+    dir.Copy(FixturePath("urw-pfm/URWGothic-Book.pfm"));
+    Outcome batch = RunIn(dir, "t1batch", "URWGothic-Book.pfb batch.pfb store store");
+    ASSERT_EQ(batch.exitCode, 0) << batch.out;
+    EXPECT_EQ(batch.out, "");
+    Outcome reencode = RunIn(dir, "t1reencode", "URWGothic-Book.pfb reencoded.pfb");
+    ASSERT_EQ(reencode.exitCode, 0) << reencode.out;
+    for (const char* ext : {".pfb", ".pfm", ".afm"})
+        EXPECT_EQ(Undated(dir.path() / (std::string("batch") + ext)),
+                  Undated(dir.path() / (std::string("reencoded") + ext)))
+            << ext;
+}
+
+} // namespace

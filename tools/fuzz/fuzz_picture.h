@@ -1,0 +1,39 @@
+// What the picture reader targets share: the input written to a file (the
+// readers take paths), a layer on the headless screen, boxes answered.
+#pragma once
+
+#include "common/edit_record.h"
+#include "exchange/bitmap_readers.h"
+#include "platform/backend/headless.h"
+#include "platform/dialogs.h"
+#include "platform/user/modal.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+// Font lookups for the message boxes keep fontconfig's caches to the end.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libSDL2\n";
+}
+
+inline int FuzzPictureReader(const uint8_t* data, size_t size, const char* extension,
+                             int (*reader)(ReaderHost, const std::string&)) {
+    static bool ready = [] {
+        platform::UseHeadlessBackend(640, 480);
+        return true;
+    }();
+    (void)ready;
+    std::string path = "/tmp/tessaril-fuzz-" + std::to_string(getpid()) + extension;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    platform::test::AnswerMessageBox("", IDOK);
+    EditRecord record;
+    BackgroundLayer layer(record, nullptr);
+    reader(ReaderHost{layer}, path);
+    platform::ClearModalResponders();
+    std::remove(path.c_str());
+    return 0;
+}
