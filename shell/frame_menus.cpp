@@ -3,6 +3,7 @@
 // about, memory warning).
 #include "common/colour_scheme.h"
 #include "common/edit_record.h"
+#include "common/gdi_handles.h"
 #include "common/private_messages.h"
 #include "common/settings_record.h"
 #include "common/text_routines.h"
@@ -15,7 +16,6 @@
 #include "shell/app_globals.h"
 #include "shell/child_windows.h"
 #include "shell/frame_window.h"
-#include "common/gdi_handles.h"
 #include "shell/menu_state.h"
 #include "shell/preferences_dialog.h"
 #include "shell/status_line.h"

@@ -33,6 +33,7 @@ bool LoadOnce() {
     ok = Resolve(lib, api.GetDisplayDPI, "SDL_GetDisplayDPI") && ok;
     ok = Resolve(lib, api.GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds") && ok;
     ok = Resolve(lib, api.GetTicks, "SDL_GetTicks") && ok;
+    ok = Resolve(lib, api.GetWindowBordersSize, "SDL_GetWindowBordersSize") && ok;
     ok = Resolve(lib, api.GetWindowDisplayIndex, "SDL_GetWindowDisplayIndex") && ok;
     ok = Resolve(lib, api.GetWindowFlags, "SDL_GetWindowFlags") && ok;
     ok = Resolve(lib, api.GetWindowPosition, "SDL_GetWindowPosition") && ok;

@@ -19,6 +19,7 @@ struct SdlApi {
     decltype(&SDL_GetDisplayDPI) GetDisplayDPI = nullptr;
     decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
     decltype(&SDL_GetTicks) GetTicks = nullptr;
+    decltype(&SDL_GetWindowBordersSize) GetWindowBordersSize = nullptr;
     decltype(&SDL_GetWindowDisplayIndex) GetWindowDisplayIndex = nullptr;
     decltype(&SDL_GetWindowFlags) GetWindowFlags = nullptr;
     decltype(&SDL_GetWindowPosition) GetWindowPosition = nullptr;

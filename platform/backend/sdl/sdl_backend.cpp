@@ -199,15 +199,21 @@ class SdlBackend : public Backend {
         SDL_Event ev;
         while (Sdl().PollEvent(&ev))
             Handle(ev);
+        CorrectFirstPlacement();
     }
 
     bool Wait(int timeoutMs) override {
         SDL_Event ev;
-        if (!Sdl().WaitEventTimeout(&ev, timeoutMs < 0 ? 250 : timeoutMs))
+        // While the first placement waits for the frame's size, the loop looks again soon.
+        int wait = timeoutMs < 0 ? 250 : timeoutMs;
+        if (!Sdl().WaitEventTimeout(&ev, placing_ ? std::min(wait, 20) : wait)) {
+            CorrectFirstPlacement();
             return false;
+        }
         Handle(ev);
         while (Sdl().PollEvent(&ev))
             Handle(ev);
+        CorrectFirstPlacement();
         return true;
     }
 
@@ -287,6 +293,8 @@ class SdlBackend : public Backend {
         Sdl().SetWindowTitle(window_, title.c_str());
     }
 
+    // The host placement is the window's outer rectangle, frame and caption included, as a
+    // window's rectangle is; SDL places and reports the client area inside it.
     void PlaceHost(const RECT& normal) override {
         SDL_Rect bounds{0, 0, 0, 0};
         int display = std::max(0, Sdl().GetWindowDisplayIndex(window_));
@@ -295,15 +303,17 @@ class SdlBackend : public Backend {
             r = ClampToDesktop(normal,
                                RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h});
         host_.normal = r;
-        Sdl().SetWindowSize(window_, r.right - r.left, r.bottom - r.top);
-        Sdl().SetWindowPosition(window_, r.left, r.top);
+        wanted_ = r;
+        ApplyPlace(r);
+        placing_ = true;
+        placedAt_ = Sdl().GetTicks();
     }
 
     void ShowHost(int cmd) override {
         if (!shown_) {
             shown_ = true;
             Sdl().ShowWindow(window_);
-            placing_ = true;
+            placedAt_ = Sdl().GetTicks(); // the frame's size comes after the showing
         }
         Uint32 flags = Sdl().GetWindowFlags(window_);
         bool max = (flags & SDL_WINDOW_MAXIMIZED) != 0, min = (flags & SDL_WINDOW_MINIMIZED) != 0;
@@ -349,13 +359,34 @@ class SdlBackend : public Backend {
         Uint32 flags = Sdl().GetWindowFlags(window_);
         host_.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
         host_.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
-        if (host_.maximized || host_.minimized)
-            return;
+        if (host_.maximized || host_.minimized || placing_)
+            return; // a placing not yet finished keeps the place asked for
+        RECT outer = OuterRect();
+        if (outer.right > outer.left && outer.bottom > outer.top)
+            host_.normal = outer;
+    }
+
+    // The frame the window manager draws around the client area (0 while it is unknown).
+    RECT FrameBorders() {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (Sdl().GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+            return RECT{0, 0, 0, 0};
+        return RECT{left, top, right, bottom};
+    }
+
+    RECT OuterRect() {
         int x = 0, y = 0, w = 0, h = 0;
         Sdl().GetWindowPosition(window_, &x, &y);
         Sdl().GetWindowSize(window_, &w, &h);
-        if (w > 0 && h > 0)
-            host_.normal = RECT{x, y, x + w, y + h};
+        RECT f = FrameBorders();
+        return RECT{x - f.left, y - f.top, x + w + f.right, y + h + f.bottom};
+    }
+
+    void ApplyPlace(const RECT& outer) {
+        RECT f = FrameBorders();
+        Sdl().SetWindowSize(window_, std::max<int>(1, outer.right - outer.left - f.left - f.right),
+                            std::max<int>(1, outer.bottom - outer.top - f.top - f.bottom));
+        Sdl().SetWindowPosition(window_, outer.left + f.left, outer.top + f.top);
     }
 
     // A state the host window took by itself reaches the screen window as the system
@@ -368,18 +399,21 @@ class SdlBackend : public Backend {
             HostSystemCommand(command);
     }
 
-    // Asked before the window was shown, the window manager may place its frame, rather
-    // than the client area, at the position: once shown, the host knows the frame's size,
-    // and asking again puts the client area there, so that a remembered place does not creep.
+    // A window is placed without knowing its frame, whose size the window manager tells only
+    // once the window shows: as soon as it is known, the window is placed again with it, so
+    // that a remembered place neither creeps nor hides the caption above the desktop.
     void CorrectFirstPlacement() {
-        if (!placing_)
+        if (!placing_ || !shown_)
             return;
+        RECT f = FrameBorders();
+        bool known = f.left || f.top || f.right || f.bottom;
+        if (!known && Sdl().GetTicks() - placedAt_ < 2000)
+            return; // not known yet; a window manager that draws no frame never tells
         placing_ = false;
-        int x = 0, y = 0;
-        Sdl().GetWindowPosition(window_, &x, &y);
-        int dx = x - host_.normal.left, dy = y - host_.normal.top;
-        if ((dx || dy) && std::abs(dx) < 64 && std::abs(dy) < 64)
-            Sdl().SetWindowPosition(window_, host_.normal.left, host_.normal.top);
+        RECT now = OuterRect();
+        if (now.left != wanted_.left || now.top != wanted_.top || now.right != wanted_.right ||
+            now.bottom != wanted_.bottom)
+            ApplyPlace(wanted_);
     }
 
     POINT ScreenPoint(int x, int y) const {
@@ -436,6 +470,7 @@ class SdlBackend : public Backend {
             switch (ev.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 Resize(ev.window.data1, ev.window.data2);
+                CorrectFirstPlacement();
                 NotePlacement();
                 ScreenResized();
                 PresentIfDirty(true);
@@ -562,9 +597,11 @@ class SdlBackend : public Backend {
     SDL_Window* window_ = nullptr;
     int scale_ = 1;
     bool shown_ = false;
-    bool placing_ = false; // shown at a place asked for, not yet seen there
+    bool placing_ = false; // placed without knowing its frame's size yet
     Uint8 asked_ = 0;      // the state change the program asked the host for last
     HostPlacement host_;
+    RECT wanted_{};       // the place asked for last
+    Uint32 placedAt_ = 0; // when it was placed or shown last
     std::vector<uint32_t> pixels_;
     std::vector<uint32_t> scaled_;
     Surface surface_;
