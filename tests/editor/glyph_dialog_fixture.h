@@ -9,6 +9,8 @@
 #include "common/dialog_base.h"
 #include "common/edit_record.h"
 #include "common/private_messages.h"
+#include "common/program_handles.h"
+#include "common/text_routines.h"
 #include "document/char_document.h"
 #include "document/document_dialogs.h"
 #include "editor/char_chooser_metrics.h"
