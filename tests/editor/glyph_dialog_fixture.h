@@ -19,6 +19,7 @@
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
+#include "platform/menus.h"
 #include "platform/user/modal.h"
 #include "tests/support/test_env.h"
 #include "tests/support/urw_fonts.h"
@@ -121,10 +122,14 @@ class GlyphDialogTest : public testing::Test {
     }
     EditRecord& Record() { return *document->Record; }
     Type1Font& Font() { return *document->Font; }
-    // `act` works in the dialog of that template as the user would.
+    // `act` works in the dialog of that template as the user would, once
+    // what the last step set going (a command a menu posted) is done.
     void When(const char* templateName, std::function<void(HWND)> act) {
         platform::AddModalResponder(platform::ModalKind::Dialog, templateName,
-                                    [act](HWND dlg, const std::string&) { act(dlg); });
+                                    [act](HWND dlg, const std::string&) {
+                                        hl::RunUntilIdle();
+                                        act(dlg);
+                                    });
     }
 
     tessaril_test::ScratchFolder dir{"glyphdialogs"};
@@ -145,12 +150,18 @@ inline void Key(UINT vk) {
     hl::PressKey(vk);
     hl::RunUntilIdle();
 }
-// A key with Alt held (menu mnemonics).
-inline void AltKey(UINT vk) {
-    hl::KeyDown(VK_MENU);
-    hl::PressKey(vk);
-    hl::KeyUp(VK_MENU);
-    hl::RunUntilIdle();
+// A click on the menu bar's item at `barPosition`, then on the item of
+// that command in the menu that opens (or in a submenu below it). The
+// click is queued: the dialog's loop runs the menu after the step returns.
+inline void ChooseFromMenu(HWND dlg, int barPosition, UINT command) {
+    platform::AddModalResponder(platform::ModalKind::PopupMenu, "*",
+                                [command](HWND, const std::string&) {
+                                    EXPECT_TRUE(platform::ChooseMenuItem(command)) << command;
+                                });
+    RECT r;
+    ASSERT_TRUE(platform::MenuBarItemRect(dlg, barPosition, &r));
+    hl::MoveClock(600); // no double click with the click before
+    hl::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 // The text of an edit or a drop-down combo's edit field replaced by typing:
 // a click into it, Shift+Home from its end, then the keys.
