@@ -46,15 +46,6 @@ void DoubleClick(POINT p) {
     hl::Click(p.x, p.y);
     hl::Click(p.x, p.y);
 }
-HWND PreviewOf(HWND dlg) {
-    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        char cls[64] = "";
-        GetClassName(c, cls, sizeof cls);
-        if (std::string(cls) == "SV_PreviewWindow")
-            return c;
-    }
-    return 0;
-}
 POINT Middle(HWND hwnd) {
     RECT r;
     GetWindowRect(hwnd, &r);

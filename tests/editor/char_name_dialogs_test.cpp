@@ -137,15 +137,6 @@ class LoadDialog : public GlyphDialogTest {
         HWND list = GetDlgItem(dlg, IDC_CHARLOAD_LIST);
         return ListItemText(list, static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0)), false);
     }
-    static HWND PreviewOf(HWND dlg) {
-        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            char cls[64] = "";
-            GetClassName(c, cls, sizeof cls);
-            if (std::string(cls) == "SV_PreviewWindow")
-                return c;
-        }
-        return 0;
-    }
 };
 
 TEST_F(LoadDialog, StartsOnTheLoadedCharacterOrAAndPicksByDoubleClick) {

@@ -188,6 +188,16 @@ inline std::string ItemText(HWND dlg, int id) {
     GetDlgItemText(dlg, id, buffer, sizeof buffer);
     return buffer;
 }
+// The glyph preview among a dialog's children.
+inline HWND PreviewOf(HWND dlg) {
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        GetClassName(c, cls, sizeof cls);
+        if (std::string(cls) == "SV_PreviewWindow")
+            return c;
+    }
+    return 0;
+}
 // Client pixels of a window that differ from its top-left pixel's colour.
 inline int InkPixels(HWND window) {
     RECT rc;
