@@ -25,9 +25,10 @@ namespace {
 
 constexpr int GROUP_NAME_CHARS = 20; // names of the character group are cut to this
 
-void PlaceChooserPreview(GlyphPreview* preview) {
-    preview->PlacePreview(268, 20, 76, 93);
-}
+// Left edge of the preview in the chooser; the group dialog's right column
+// is wider, for its check box's text.
+constexpr int CHOOSER_PREVIEW_X = 268;
+constexpr int GROUP_PREVIEW_X = 276;
 
 } // namespace
 
@@ -93,15 +94,15 @@ std::string CharChooserDialog::GridText(int index) const {
     return ListItemText(Grid(), index, false);
 }
 
-void CharChooserDialog::CreatePreview() {
+void CharChooserDialog::CreatePreview(int x) {
     ChooserPreview = new GlyphPreview(Record, Font, this, "");
     ChooserPreview->Create();
-    PlaceChooserPreview(ChooserPreview);
+    ChooserPreview->PlacePreview(x, 20, 76, 93);
 }
 
 void CharChooserDialog::SetupWindow() {
     DialogBase::SetupWindow();
-    CreatePreview();
+    CreatePreview(CHOOSER_PREVIEW_X);
     UpdatePasteCharacterItem();
     // The cells are drawn once the dialog shows.
     PostMessage(Handle(), UM_STARTUP, 0, 0);
@@ -430,7 +431,7 @@ OWL_DEFINE_RESPONSE_TABLE(CharGroupDialog, CharChooserDialog,
 
 void CharGroupDialog::SetupWindow() {
     DialogBase::SetupWindow();
-    CreatePreview();
+    CreatePreview(GROUP_PREVIEW_X);
     CheckDlgButton(Handle(), IDC_GROUP_DIRECTIONS, BST_UNCHECKED);
     if (FunctionName.empty())
         EnableWindow(GetDlgItem(Handle(), IDC_GROUP_DIRECTIONS), FALSE);
