@@ -120,6 +120,22 @@ TEST_F(Chooser, OpensOnAAndAClickedCellBecomesThePick) {
     EXPECT_EQ(ChooserMode, 2) << "nothing changed the glyph set";
 }
 
+TEST_F(Chooser, AnUnstoredCharacterOpensWithoutAPick) {
+    Open();
+    // A character being made that the font does not hold yet.
+    Record().CharacterLoaded = 1;
+    Record().CharacterName = "notyetstored";
+    EXPECT_EQ(Choose({[&](HWND dlg) {
+                  EXPECT_EQ(Current(dlg), -1);
+                  EXPECT_EQ(InkPixels(PreviewOf(dlg)), 0);
+                  Press(dlg, IDOK);
+              }}),
+              IDOK);
+    EXPECT_EQ(Record().ChosenCharacterName, "") << "OK without a pick chooses nothing";
+    Record().CharacterLoaded = 0;
+    Record().CharacterName.clear();
+}
+
 TEST_F(Chooser, CellsAreCachedOnlyWhenDrawnUnselected) {
     Open();
     const int a = IndexOf("A"), b = IndexOf("B");
