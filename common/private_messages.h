@@ -425,3 +425,26 @@ constexpr UINT IDS_BMP_TOO_LARGE = 21103;
 constexpr UINT IDS_IMPORT_NO_EXTENT = 21104;
 constexpr UINT IDS_IMPORT_NO_MILLIMETRES = 21105;
 constexpr UINT IDS_IMPORT_NO_TARGET_HEIGHT = 21106;
+
+// Printing: the printer checks and the job's results, the sample-text
+// legend, the print dialog's field checks and the printer choice.
+constexpr UINT IDS_PRINTER_NOT_LISTENING = 21552;
+constexpr UINT IDS_PRINTER_NOT_SET = 21553;
+constexpr UINT IDS_PRINTER_NOT_CONNECTED = 21554;
+constexpr UINT IDS_PRINT_HEIGHT_ERROR = 21555;
+constexpr UINT IDS_PRINT_NO_DRIVER = 21556;
+constexpr UINT IDS_PRINT_CHAR_STREAM = 21557;
+constexpr UINT IDS_PRINT_ABORTED = 21558;
+constexpr UINT IDS_PRINT_ERROR = 21559;
+constexpr UINT IDS_PRINT_SAMPLE_LABEL = 20454;
+constexpr UINT IDS_PRINT_FONT_LABEL = 20455;
+constexpr UINT IDS_PRINT_FILE_LABEL = 20456;
+constexpr UINT IDS_PRINT_DATE_LABEL = 20457;
+constexpr UINT IDS_PRINT_NO_PRINTER = 20458;
+constexpr UINT IDS_PRINT_BAD_SIZE1000 = 20459;
+constexpr UINT IDS_PRINT_BAD_SIZECAP = 20460;
+constexpr UINT IDS_PRINT_BAD_GREY = 20461;
+// "Error while printing" with the reason the printer or the file gave.
+constexpr UINT IDS_PRINT_ERROR_REASON = 21550;
+// WIN.INI could not take the chosen printer.
+constexpr UINT IDS_PRINT_SETUP_UNWRITABLE = 21551;
