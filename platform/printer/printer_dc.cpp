@@ -31,6 +31,7 @@ struct PageOp {
     enum Kind { Path, Shape, Text } kind = Path;
     std::vector<std::vector<POINT>> figures; // Path
     bool closed = false;
+    bool border = false;  // the outline of a filled polygon
     RECT box{};           // Shape
     bool ellipse = false; // Shape
     bool fill = false;
@@ -201,8 +202,9 @@ void RenderPage(Device& d) {
         case PageOp::Path:
             for (const std::vector<POINT>& fig : op.figures) {
                 // Lines run through pixel centres; filled areas have their
-                // corners where the raster puts them.
-                double off = op.fill ? 0.0 : 0.5;
+                // corners where the raster puts them, and a polygon's border
+                // straddles the filled area's edge.
+                double off = op.fill || op.border ? 0.0 : 0.5;
                 c.cairo_new_sub_path(cr);
                 for (size_t i = 0; i < fig.size(); ++i) {
                     (i ? c.cairo_line_to : c.cairo_move_to)(cr, fig[i].x + off, fig[i].y + off);
@@ -335,6 +337,7 @@ void PrinterPolygons(DC& dc, const std::vector<POINT>& points, const int* counts
         outline.figures.push_back(std::move(fig));
     }
     fill.closed = outline.closed = true;
+    outline.border = true;
     // The fill and the border are two ops: the border's lines run through
     // pixel centres like the screen's, the fill's edges do not.
     if (printer::TakeBrush(dc, 0, fill)) {
