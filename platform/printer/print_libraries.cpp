@@ -2,6 +2,7 @@
 #include "platform/printer/print_libraries.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -59,6 +60,12 @@ const CairoApi* Cairo() {
         LOOK(api, lib, cairo_font_extents);
         LOOK(api, lib, cairo_text_extents);
         LOOK(api, lib, cairo_show_text);
+        LOOK(api, lib, cairo_debug_reset_static_data);
+        // cairo keeps its fonts (and fontconfig's patterns) until it is told
+        // to let them go; at exit they go, so that no leak check sees them.
+        if (ok) {
+            std::atexit([] { api.cairo_debug_reset_static_data(); });
+        }
     });
     return ok ? &api : nullptr;
 }

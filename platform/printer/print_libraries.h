@@ -46,6 +46,7 @@ struct CairoApi {
     PRINT_API(cairo_font_extents);
     PRINT_API(cairo_text_extents);
     PRINT_API(cairo_show_text);
+    PRINT_API(cairo_debug_reset_static_data);
 };
 
 struct CupsApi {

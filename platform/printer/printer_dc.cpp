@@ -402,14 +402,16 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
     if (!driver || !device || !port || !printer::SameText(driver, kPrinterDriver)) {
         return 0;
     }
+    // The PDF device is always there; the others must be listed for our driver.
+    bool toFile = printer::SameText(port, kPdfPort);
     char listed[256] = "";
     GetProfileString("devices", device, "", listed, sizeof listed);
     std::string value = listed;
     std::string expected = std::string(kPrinterDriver) + ",";
-    if (!printer::SameText(value.substr(0, expected.size()), expected)) {
+    bool pdfDevice = toFile && printer::SameText(device, kPdfDevice);
+    if (!pdfDevice && !printer::SameText(value.substr(0, expected.size()), expected)) {
         return 0;
     }
-    bool toFile = printer::SameText(port, kPdfPort);
     if (!toFile && !printer::SameText(port, kCupsPort)) {
         return 0;
     }
