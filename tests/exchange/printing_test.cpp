@@ -5,6 +5,7 @@
 #include "common/private_messages.h"
 #include "common/settings_record.h"
 #include "exchange/char_printing.h"
+#include "exchange/print_commands.h"
 #include "exchange/print_dialogs.h"
 #include "exchange/sample_text_printing.h"
 #include "font/kern_pair_list.h"
@@ -528,6 +529,42 @@ TEST_F(PrintDialogs, OurDriversSetupChangesThePaperThePreviewAndTheNextDC) {
     });
     EXPECT_EQ(GetDeviceCaps(character->PrinterDC, HORZSIZE), 297);
     EXPECT_TRUE(platform::ReadPrinterSettings("PDF File").landscape);
+}
+
+TEST_F(PrintDialogs, ThePrintCommandAsksForThePdfFileAndPrintsWhatTheDialogChose) {
+    AppSettings = &settings;
+    std::string pdf = PdfPath("command.pdf");
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PRINT_DIALOG",
+                                [&](HWND dlg, const std::string&) { Press(dlg, IDOK); });
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "PRINT_TO_FILE", [&](HWND dlg, const std::string&) {
+            SetDlgItemText(dlg, ID_FILE_NAME, pdf.substr(0, pdf.size() - 4).c_str());
+            Press(dlg, IDOK);
+        });
+    EXPECT_EQ(PrintCharacter(Record(), *font->font, "g", owner.get()), 0);
+    EXPECT_NE(pdf_pages::Text(pdf).find("Zeichen:"), std::string::npos); // ".pdf" was added
+
+    // Choosing no file aborts quietly; a printer WIN.INI names badly is named in a message.
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PRINT_DIALOG",
+                                [&](HWND dlg, const std::string&) { Press(dlg, IDOK); });
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PRINT_TO_FILE",
+                                [&](HWND dlg, const std::string&) { Press(dlg, IDCANCEL); });
+    platform::test::AnswerMessageBox("Printing aborted.", IDOK);
+    EXPECT_EQ(PrintCharacter(Record(), *font->font, "g", owner.get()), PRINT_ABORTED);
+    struct Case {
+        const char* device;
+        const char* message;
+    } cases[] = {
+        {",,,", "Printer not properly set."},
+        {"PDF File,TSPRINT, ", "Printer not connected."},
+        {"Laser,LASER4,LPT1:", "Cannot open printer driver."},
+    };
+    for (const Case& c : cases) {
+        WriteProfileString("windows", "device", c.device);
+        platform::test::AnswerMessageBox(c.message, IDOK);
+        EXPECT_EQ(PrintCharacter(Record(), *font->font, "g", owner.get()), -1) << c.device;
+    }
+    AppSettings = nullptr;
 }
 
 } // namespace
