@@ -513,6 +513,35 @@ TEST_F(PrintDialogs, ThePrinterChoiceListsThePrintersAndMakesTheChosenOneTheDefa
     EXPECT_STREQ(device, "Draft,TSPRINT,FILE:");
 }
 
+TEST_F(PrintDialogs, WithoutAMatchingOrAnyPrinterTheChoiceSelectsNothingAndOkWritesNothing) {
+    auto run = [&](const std::function<void(HWND)>& act) {
+        platform::AddModalResponder(platform::ModalKind::Dialog, "SELECT_PRINTER",
+                                    [&](HWND dlg, const std::string&) { act(dlg); });
+        PrinterSetupDialog setup(owner.get(), "SELECT_PRINTER",
+                                 DialogPositions[PRINTER_SETUP_POSITION]);
+        return setup.Execute();
+    };
+    WriteProfileString("windows", "device", "Elsewhere,LASER4,LPT1:");
+    EXPECT_EQ(run([&](HWND dlg) {
+                  EXPECT_EQ(SendDlgItemMessage(dlg, IDC_PRINTER_LIST, CB_GETCURSEL, 0, 0), CB_ERR);
+                  Press(dlg, IDOK);
+                  EXPECT_TRUE(IsWindow(dlg)); // nothing chosen: OK stays
+                  Press(dlg, IDCANCEL);
+              }),
+              IDCANCEL);
+    char device[81] = "";
+    GetProfileString("windows", "device", "", device, sizeof device);
+    EXPECT_STREQ(device, "Elsewhere,LASER4,LPT1:");
+
+    WriteProfileString("devices", nullptr, nullptr);
+    platform::test::AnswerMessageBox("No printer installed.", IDOK);
+    EXPECT_EQ(run([&](HWND dlg) {
+                  EXPECT_EQ(SendDlgItemMessage(dlg, IDC_PRINTER_LIST, CB_GETCOUNT, 0, 0), 0);
+                  Press(dlg, IDCANCEL);
+              }),
+              IDCANCEL);
+}
+
 TEST_F(PrintDialogs, OurDriversSetupChangesThePaperThePreviewAndTheNextDC) {
     platform::AddModalResponder(platform::ModalKind::Dialog, "PRINTER_DEVICEMODE",
                                 [&](HWND dlg, const std::string&) {
