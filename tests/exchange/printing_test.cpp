@@ -297,6 +297,42 @@ TEST_F(Printing, TheSampleTextPrintsItsAdvanceMarksWhereTheKernedWidthsPutThem) 
         EXPECT_NEAR(found[i] - found[0], expected[i] * perUnit, 2) << i;
 }
 
+TEST_F(Printing, KerningComesFromThePairsOrTheKerningWindowsPairAndCanBeSwitchedOff) {
+    SampleTextPrinter engine(Record(), *font->font, "AVAV", settings, owner.get());
+    settings.PrintOptions.Kerning = 1;
+    EXPECT_EQ(engine.KernAfter(1), -71); // A V from the kern pairs
+    EXPECT_EQ(engine.KernAfter(4), 0);   // nothing after the last glyph
+    // The pair the kerning window shows prints with its amount, stored or not.
+    EditRecord& primary = font->font->PrimaryRecord ? *font->font->PrimaryRecord : Record();
+    OutlineBuffer left, right;
+    left.BufferGlyphName = "V";
+    right.BufferGlyphName = "A";
+    primary.KernLeftGlyph = &left;
+    primary.KernRightGlyph = &right;
+    font->font->CurrentKernAmount = -40;
+    EXPECT_EQ(engine.KernAfter(2), -40);
+    primary.MatrixPermille[0] = 500;
+    EXPECT_EQ(engine.KernAfter(2), -20);
+    settings.PrintOptions.Kerning = 0;
+    EXPECT_EQ(engine.KernAfter(1), 0);
+    EXPECT_EQ(engine.KernAfter(2), 0);
+    primary.KernLeftGlyph = nullptr;
+    primary.KernRightGlyph = nullptr;
+    primary.MatrixPermille[0] = 1000;
+}
+
+TEST_F(Printing, ANarrowLineIsCentredAndAWideOneStartsNearTheLeftEdge) {
+    HDC dc = CreateCompatibleDC(0);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, 1300, 1300);
+    SetViewportExt(dc, 650, -650); // 2000 units across 1000 pixels
+    SampleTextPrinter narrow(Record(), *font->font, "AV", settings, owner.get());
+    EXPECT_EQ(narrow.StartOffset(dc, 1000), (667 + 667) / 2);
+    SampleTextPrinter wide(Record(), *font->font, "AVAVAV", settings, owner.get());
+    EXPECT_EQ(wide.StartOffset(dc, 1000), 2000 / 2 - 2000 / 20);
+    DeleteDC(dc);
+}
+
 TEST(PrinterValues, DeviceValuesSplitIntoTheirThreeParts) {
     struct Case {
         const char* value;
