@@ -345,9 +345,9 @@ constexpr UINT IDS_MEMORY_PROBLEMS = 20325;
 constexpr UINT IDS_NOT_ENOUGH_MEMORY = 20326;
 constexpr UINT IDS_LIBRARY_FAILED = 20327;
 constexpr UINT IDS_SCREEN_FONT_FAILED = 20328;
-constexpr UINT IDS_CANNOT_OPEN_FILE = 20380;     // the text before the path
-constexpr UINT IDS_CANNOT_OPEN_FILE_WHY = 20381; // and after it, before the reason
-constexpr UINT IDS_NO_CHARACTER_WINDOW = 20382;
+constexpr UINT IDS_CANNOT_OPEN_FILE = 21120;     // the text before the path
+constexpr UINT IDS_CANNOT_OPEN_FILE_WHY = 21121; // and after it, before the reason
+constexpr UINT IDS_NO_CHARACTER_WINDOW = 21122;
 constexpr UINT IDS_PFB_NOT_FOUND = 20334;
 constexpr UINT IDS_PFB_TOO_LARGE = 20335;
 constexpr UINT IDS_PFM_NOT_FOUND = 20336;
@@ -359,10 +359,10 @@ constexpr UINT IDS_SUBRS_REMOVED = 20348;
 constexpr UINT IDS_SUBR_REMOVED = 20350;
 constexpr UINT IDS_NO_UNUSED_SUBR = 20351;
 constexpr UINT IDS_SAVE_CHARACTER = 20366;
-constexpr UINT IDS_DAMAGED_GLYPHS = 20390;    // a font read short: %1 of %2 glyphs
-constexpr UINT IDS_DAMAGED_SUBRS = 20391;     // %1 of %2 subroutines
-constexpr UINT IDS_DAMAGED_BOTH = 20392;      // both
-constexpr UINT IDS_SAVE_FEWER_GLYPHS = 20393; // the question before saving it
+constexpr UINT IDS_DAMAGED_GLYPHS = 21123;    // a font read short: %1 of %2 glyphs
+constexpr UINT IDS_DAMAGED_SUBRS = 21124;     // %1 of %2 subroutines
+constexpr UINT IDS_DAMAGED_BOTH = 21125;      // both
+constexpr UINT IDS_SAVE_FEWER_GLYPHS = 21126; // the question before saving it
 // The document's font, character and measuring texts.
 constexpr UINT IDS_CREATING_FONT = 20343;
 constexpr UINT IDS_SAVE_FONT_QUESTION = 20344;
@@ -443,3 +443,25 @@ constexpr UINT IDS_GROUP_FOR_FUNCTION_END = 20453;
 constexpr UINT IDS_NAME_STARTS_WITH_DIGIT = 20517;
 constexpr UINT IDS_NAME_IS_NUMBER = 20518;
 constexpr UINT IDS_NAME_BAD_CHARACTER = 20519;
+// Printing: the printer checks and the job's results, the sample-text
+// legend, the print dialog's field checks and the printer choice.
+constexpr UINT IDS_PRINTER_NOT_LISTENING = 20380;
+constexpr UINT IDS_PRINTER_NOT_SET = 20381;
+constexpr UINT IDS_PRINTER_NOT_CONNECTED = 20382;
+constexpr UINT IDS_PRINT_HEIGHT_ERROR = 20383;
+constexpr UINT IDS_PRINT_NO_DRIVER = 20384;
+constexpr UINT IDS_PRINT_CHAR_STREAM = 20385;
+constexpr UINT IDS_PRINT_ABORTED = 20386;
+constexpr UINT IDS_PRINT_ERROR = 20387;
+constexpr UINT IDS_PRINT_SAMPLE_LABEL = 20454;
+constexpr UINT IDS_PRINT_FONT_LABEL = 20455;
+constexpr UINT IDS_PRINT_FILE_LABEL = 20456;
+constexpr UINT IDS_PRINT_DATE_LABEL = 20457;
+constexpr UINT IDS_PRINT_NO_PRINTER = 20458;
+constexpr UINT IDS_PRINT_BAD_SIZE1000 = 20459;
+constexpr UINT IDS_PRINT_BAD_SIZECAP = 20460;
+constexpr UINT IDS_PRINT_BAD_GREY = 20461;
+// "Error while printing" with the reason the printer or the file gave.
+constexpr UINT IDS_PRINT_ERROR_REASON = 21550;
+// WIN.INI could not take the chosen printer.
+constexpr UINT IDS_PRINT_SETUP_UNWRITABLE = 21551;

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+// cairo's fonts keep fontconfig patterns that neither library frees at exit;
+// the leak check of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     tessaril_test::ScratchFolder config("config");

@@ -1,5 +1,6 @@
-// The batch harness: its arguments, and the run "store" over a real font,
-// which writes what re-encoding every glyph writes.
+// The batch harness: its arguments, the run "store" over a real font,
+// which writes what re-encoding every glyph writes, and the print runs.
+#include "tests/support/pdf_pages.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,27 @@ TEST(T1Batch, StoreRunWritesWhatReencodingEveryGlyphWrites) {
         EXPECT_EQ(Undated(dir.path() / (std::string("batch") + ext)),
                   Undated(dir.path() / (std::string("reencoded") + ext)))
             << ext;
+}
+
+TEST(T1Batch, PrintRunsWriteTheGlyphAndTheSampleTextAsPdf) {
+    if (!pdf_pages::ToolsPresent())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    ScratchFolder dir("t1batchprint");
+    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    Outcome batch = RunIn(dir, "t1batch",
+                          "NimbusSans-Regular.pfb out.pfb print=g,g.pdf printsample=AVATAR,s.pdf");
+    ASSERT_EQ(batch.exitCode, 0) << batch.out;
+    std::string glyph = pdf_pages::Text((dir.path() / "g.pdf").string());
+    EXPECT_NE(glyph.find("Zeichen:"), std::string::npos) << glyph;
+    std::string sample = pdf_pages::Text((dir.path() / "s.pdf").string());
+    EXPECT_NE(sample.find("Sample text:"), std::string::npos) << sample;
+    EXPECT_NE(sample.find("AVATAR"), std::string::npos);
+    EXPECT_EQ(
+        RunIn(dir, "t1batch", "NimbusSans-Regular.pfb out.pfb print=nosuchglyph,x.pdf").exitCode,
+        1);
+    EXPECT_FALSE(fs::exists(dir.path() / "x.pdf"));
+    EXPECT_EQ(RunIn(dir, "t1batch", "NimbusSans-Regular.pfb out.pfb print").exitCode, 2);
 }
 
 } // namespace
