@@ -477,3 +477,33 @@ TEST_F(EditView, TinyViewDrawsAndScrollsSafely) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditView, GuideLinesReachAcrossALargeFontBox) {
+    auto widest = [&] {
+        int lo = 0, hi = 0;
+        for (DisplayItem* d : record->DisplayList)
+            if (auto* l = dynamic_cast<LineItem*>(d); l && l->Y1 == l->Y2 && l->X1 != l->X2) {
+                lo = std::min<int>({lo, l->X1, l->X2});
+                hi = std::max<int>({hi, l->X1, l->X2});
+            }
+        return std::pair{lo, hi};
+    };
+    auto [lo, hi] = widest();
+    const BoxI16& b = record->FontBBox; // a 1000-unit font: about -1000..2000
+    EXPECT_EQ(lo, -1000 * 8);
+    EXPECT_EQ(hi, std::max(2000, 2 * std::max<int>(b.top, b.right)) * 8);
+    record->FontBBox = BoxI16{-700, 1800, 1600, -600}; // a font of larger units
+    view->RebuildCanvasItems();
+    std::tie(lo, hi) = widest();
+    EXPECT_EQ(lo, -1400 * 8); // twice the box's reach
+    EXPECT_EQ(hi, 3600 * 8);
+    record->FontBBox = BoxI16{-9000, 9000, 9000, -9000}; // beyond 16-bit eighths
+    view->RebuildCanvasItems();
+    std::tie(lo, hi) = widest();
+    EXPECT_EQ(lo, -4095 * 8);
+    EXPECT_EQ(hi, 4095 * 8);
+}
+
+} // namespace
