@@ -507,3 +507,47 @@ TEST_F(EditView, GuideLinesReachAcrossALargeFontBox) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditView, EveryToolEntryCapturesTheMouseSetsItsCursorAndSaysSo) {
+    const UINT begins[EDIT_TOOL_COUNT] = {0,
+                                          0,
+                                          0,
+                                          UM_FLIPBEGIN,
+                                          UM_LINESBEGIN,
+                                          UM_FREEHANDBEGIN,
+                                          0,
+                                          UM_KNIFEBEGIN,
+                                          UM_RECTBEGIN,
+                                          UM_ELLIPSEBEGIN,
+                                          0,
+                                          0,
+                                          0,
+                                          0};
+    for (int tool = 0; tool < EDIT_TOOL_COUNT; ++tool) {
+        SCOPED_TRACE(ToolEntry(tool).Cursor);
+        view->EditTool.ClearAll();
+        view->SetFillDisplay();
+        host->Seen.clear();
+        view->EnterTool(tool, 7, 9);
+        EXPECT_TRUE(view->EditTool.Armed(tool));
+        EXPECT_EQ(GetCapture(), view->Handle());
+        HCURSOR cursor = view->CursorOf(ToolEntry(tool).Cursor);
+        EXPECT_TRUE(cursor);
+        EXPECT_EQ(GetCursor(), cursor);
+        // All but the magnifier show the outline to draw on.
+        EXPECT_EQ(view->FillDisplay, tool == TOOL_MAGNIFIER ? 1 : 0);
+        std::vector<UINT> sent;
+        for (const SeenMessage& m : host->Seen)
+            if (m.msg != UM_REFRESH && m.msg != UM_REPAINTRULERS)
+                sent.push_back(m.msg);
+        EXPECT_EQ(sent, begins[tool] ? std::vector<UINT>{begins[tool]} : std::vector<UINT>{});
+        if (begins[tool]) {
+            EXPECT_EQ(host->Seen[0].wp, 7u);
+        }
+        view->EndTools({tool});
+    }
+}
+
+} // namespace
