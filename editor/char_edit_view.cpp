@@ -354,6 +354,7 @@ int CharEditView::ZoomToFit(int x1, int y1, int x2, int y2) {
 void CharEditView::EnterTool(int tool, WPARAM wParam, LPARAM lParam) {
     const EditToolEntry& entry = ToolEntry(tool);
     if (tool == TOOL_MAGNIFIER) {
+        SyncViewState();
         if (Record->ZoomFactor >= MAX_ZOOM)
             return;
         InvalidateCache();

@@ -315,6 +315,15 @@ TEST_F(EditView, MagnifierClickZoomsByTwoOnThePointAndShiftZoomsOut) {
     Run();
     EXPECT_NEAR(view->Zoom, z0, 1e-9);
 
+    // Ctrl with the right button is the magnifier too.
+    hl::KeyDown(VK_CONTROL);
+    hl::Click(p.x, p.y, 1);
+    hl::KeyUp(VK_CONTROL);
+    Run();
+    EXPECT_NEAR(view->Zoom, 2 * z0, 1e-9);
+    EXPECT_FALSE(view->EditTool.AnyArmed());
+    view->Zoom = z0;
+
     // Released outside the view: nothing changes, but the tool ends.
     view->EnterMagnifierTool();
     POINT outside = Screen(VIEW_W + 50, MID_Y);
