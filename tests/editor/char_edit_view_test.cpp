@@ -560,3 +560,63 @@ TEST_F(EditView, EveryToolEntryCapturesTheMouseSetsItsCursorAndSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+// Every partial way of drawing gives the picture a full redraw gives.
+TEST_F(EditView, PartialRedrawsMatchTheFullPicture) {
+    auto picture = [&] {
+        std::vector<uint32_t> px;
+        RECT rc;
+        GetClientRect(view->Handle(), &rc);
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = 0; x < rc.right; ++x)
+                px.push_back(Pixel(x, y));
+        return px;
+    };
+    auto scribble = [&](RECT r) {
+        HDC dc = GetDC(view->Handle());
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &r, red);
+        DeleteObject(red);
+        ReleaseDC(view->Handle(), dc);
+    };
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled);
+        view->FillDisplay = filled;
+        view->RedrawCanvas();
+        std::vector<uint32_t> full = picture();
+        // A paint of part of the view.
+        RECT part{100, 80, 260, 300};
+        scribble(part);
+        InvalidateRect(view->Handle(), &part, FALSE);
+        UpdateWindow(view->Handle());
+        EXPECT_EQ(picture(), full);
+        // The extent of the glyph, as after a node was moved.
+        view->SyncViewState();
+        RECT whole{0, 0, VIEW_W, VIEW_H};
+        scribble(whole);
+        record->ExtentBox = BoxI16{-800, 6000, 6000, -800};
+        view->RedrawCanvasExtent();
+        if (filled) {
+            EXPECT_EQ(picture(), full);
+        } else {
+            // Inside the extent the picture is whole again.
+            POINT a = DeviceOf(-800, 6000), b = DeviceOf(6000, -800);
+            std::vector<uint32_t> now = picture();
+            RECT rc;
+            GetClientRect(view->Handle(), &rc);
+            int wrong = 0;
+            ASSERT_GT(a.x, 0);
+            ASSERT_GT(a.y, 0);
+            ASSERT_LT(b.x, rc.right);
+            ASSERT_LT(b.y, rc.bottom);
+            for (int y = a.y + 1; y < b.y; ++y)
+                for (int x = a.x + 1; x < b.x; ++x)
+                    wrong += now[y * rc.right + x] != full[y * rc.right + x];
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+} // namespace
