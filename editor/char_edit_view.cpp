@@ -173,6 +173,12 @@ CharEditView::~CharEditView() {
     if (PanSnapshot)
         DeleteObject(PanSnapshot);
     PanSnapshot = 0;
+    // The cache is the view's, also when it was marked stale.
+    if (Layer && Layer->CachedBitmap) {
+        DeleteObject(Layer->CachedBitmap);
+        Layer->CachedBitmap = 0;
+        Layer->CacheValid = 0;
+    }
     if (Handle() && GetCapture() == Handle())
         ReleaseCapture();
 }

@@ -133,8 +133,30 @@ TEST_F(EditView, TemplateAndBackgroundBitmapAreDrawnBehindTheGlyph) {
     ASSERT_GT(side, 50);
     EXPECT_EQ(Pixel(a.x + side / 4, a.y + side / 4), ink);
     EXPECT_NE(Pixel(b.x + 10, b.y - side / 2), ink); // right of the picture
+    // The stretched picture is kept for the next redraws until the geometry changes.
+    EXPECT_TRUE(layer.CacheValid);
+    HBITMAP cache = layer.CachedBitmap;
+    view->RedrawCanvas();
+    EXPECT_EQ(layer.CachedBitmap, cache);
+    view->ZoomIn();
+    EXPECT_FALSE(layer.CacheValid);
+    view->ZoomOut();
+    // A view closed with a stale cache frees it too.
+    {
+        int bitmaps = platform::LiveGdiObjectCount(OBJ_BITMAP);
+        auto* other = new CharEditView(*record, doc->GetFont(), host);
+        other->Attr.W = 200;
+        other->Attr.H = 200;
+        ASSERT_TRUE(other->Create());
+        other->Layer->CopyBackgroundFrom(layer);
+        other->RedrawCanvas();
+        other->ZoomIn();
+        delete other;
+        EXPECT_EQ(platform::LiveGdiObjectCount(OBJ_BITMAP), bitmaps);
+    }
     layer.InvertBitmap = 1;
     view->RedrawCanvas();
+    EXPECT_TRUE(layer.CacheValid);
     EXPECT_EQ(Pixel(a.x + side / 4, a.y + side / 4), RgbOf(SchemeColours.BkGrdCharBmpArea));
 }
 
@@ -617,6 +639,31 @@ TEST_F(EditView, PartialRedrawsMatchTheFullPicture) {
             EXPECT_EQ(wrong, 0);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditView, ScrollBarArrowsMoveTheOriginAndTheThumbsFollow) {
+    RECT client;
+    GetClientRect(view->Handle(), &client);
+    // The right arrow of the horizontal bar, just below the client area.
+    int bar = GetSystemMetrics(SM_CYHSCROLL);
+    POINT arrow = Screen(client.right - bar / 2, client.bottom + bar / 2);
+    POINT o = view->Origin;
+    hl::Click(arrow.x, arrow.y);
+    Run();
+    PointI16 left = view->DeviceToFont(0, 0), right = view->DeviceToFont(client.right, 0);
+    int visible8 = (right.x - left.x) * 8;
+    EXPECT_NEAR(view->Origin.x - o.x, visible8 / 25, 16);
+    EXPECT_EQ(view->Origin.y, o.y);
+    OriginLimits l = view->Limits();
+    EXPECT_EQ(GetScrollPos(view->Handle(), SB_HORZ),
+              static_cast<int>(int64_t{view->Origin.x - l.MinX} * 100 / (l.MaxX - l.MinX)));
+    std::vector<UINT> seen = host->Protocol();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), UM_REFRESH), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), UM_REPAINTRULERS), seen.end());
 }
 
 } // namespace
