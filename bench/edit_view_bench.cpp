@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,26 @@ void EncodeHeavyGlyph(GlyphProgram& program) {
     Encoder.StoreEncoded(program);
 }
 
+// The font's committed PFM in the source tree: TESSARIL_SOURCE_DIR, or the
+// first folder above the program or the working folder that holds it.
+fs::path CommittedPfm() {
+    const fs::path rel = fs::path("tests") / "fixtures" / "urw-pfm" / "NimbusSans-Regular.pfm";
+    std::vector<fs::path> starts;
+    if (const char* src = std::getenv("TESSARIL_SOURCE_DIR"))
+        starts.push_back(src);
+    std::error_code ec;
+    starts.push_back(fs::read_symlink("/proc/self/exe", ec).parent_path());
+    starts.push_back(fs::current_path(ec));
+    for (fs::path p : starts)
+        for (; !p.empty(); p = p.parent_path()) {
+            if (fs::exists(p / rel, ec))
+                return p / rel;
+            if (p == p.parent_path())
+                break;
+        }
+    return {};
+}
+
 // The font, the document with the heavy glyph loaded, and its view.
 struct Bench {
     fs::path dir;
@@ -98,8 +119,9 @@ struct Bench {
         fs::copy_file(urw_fonts::PFB_DIR / "NimbusSans-Regular.pfb", pfb,
                       fs::copy_options::overwrite_existing);
         // The committed PFM of the font goes beside it.
-        fs::path pfm = fs::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" /
-                       "urw-pfm" / "NimbusSans-Regular.pfm";
+        fs::path pfm = CommittedPfm();
+        if (pfm.empty())
+            return;
         fs::copy_file(pfm, dir / "NimbusSans-Regular.pfm", fs::copy_options::overwrite_existing);
         doc = CharDocument::InitWithFontFile();
         if (doc->OpenFontFile(pfb.string()) != 0)
