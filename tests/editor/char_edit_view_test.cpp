@@ -200,6 +200,11 @@ TEST_F(EditView, MouseInputSendsTheToolsMessagesToTheWindow) {
     const S rdown{S::Down, 1}, rup{S::Up, 1};
     const std::vector<ProtocolCase> cases = {
         {"select", nullptr, {down, move, up}, {UM_VIEWPRESS, UM_VIEWRELEASE}, false},
+        {"a fast second click is a second press",
+         nullptr,
+         {down, up, down, up},
+         {UM_VIEWPRESS, UM_VIEWRELEASE, UM_VIEWPRESS, UM_VIEWRELEASE},
+         false},
         {"knife",
          [](CharEditView& v) { v.EnterKnifeTool(); },
          {down, move, up},
