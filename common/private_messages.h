@@ -465,3 +465,6 @@ constexpr UINT IDS_PRINT_BAD_GREY = 20461;
 constexpr UINT IDS_PRINT_ERROR_REASON = 21550;
 // WIN.INI could not take the chosen printer.
 constexpr UINT IDS_PRINT_SETUP_UNWRITABLE = 21551;
+// The edit view's texts.
+constexpr UINT IDS_TOO_MANY_POINTS = 21250;   // the filled glyph needs more than 8000 points
+constexpr UINT IDS_TOO_MANY_CONTOURS = 21251; // or more than 256 contours
