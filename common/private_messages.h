@@ -425,3 +425,21 @@ constexpr UINT IDS_BMP_TOO_LARGE = 21103;
 constexpr UINT IDS_IMPORT_NO_EXTENT = 21104;
 constexpr UINT IDS_IMPORT_NO_MILLIMETRES = 21105;
 constexpr UINT IDS_IMPORT_NO_TARGET_HEIGHT = 21106;
+
+// The glyph tools' texts of their own (transform, expand, outline, small
+// caps, composites, subroutines, clipboard).
+constexpr UINT IDS_TOOL_RESULT_TOO_LARGE = 21450;
+constexpr UINT IDS_SMALL_CAPS_NEED_CAPITAL = 21451;
+constexpr UINT IDS_NO_COMPOSITE = 21452;
+constexpr UINT IDS_COMPOSITE_DECOMPOSED = 21453;
+constexpr UINT IDS_THERE_WERE = 21454;
+constexpr UINT IDS_COMPOSITES_DECOMPOSED = 21455;
+constexpr UINT IDS_NO_COMPOSITE_ADJUSTED = 21456;
+constexpr UINT IDS_COMPOSITE_ADJUSTED = 21457;
+constexpr UINT IDS_COMPOSITES_ADJUSTED = 21458;
+constexpr UINT IDS_NO_INSERTABLE_SUBR = 21459;
+constexpr UINT IDS_SUBR_IN_USE = 21460;      // the subroutine and its callers follow
+constexpr UINT IDS_OUTLINE_NOT_ONE_RUN = 21461;
+constexpr UINT IDS_PASTE_REPLACES_MODIFIED = 21463;
+constexpr UINT IDS_CHARACTER_EXISTS_OVERWRITE = 21464;
+constexpr UINT IDS_COMPOSITE_EXISTS = 21465;
