@@ -322,7 +322,7 @@ int MakeSmallCaps(CharDocument& doc, HWND parent) {
             result = -1;
         }
     } else if (result == ID_WHOLE_FILE) {
-        doc.EndPreviewUndo();
+        EndToolPreview(doc);
         CurrentExpandExtents = nullptr;
         RunSmallCapsOverFont(doc, parent);
         return result;
@@ -330,7 +330,7 @@ int MakeSmallCaps(CharDocument& doc, HWND parent) {
         doc.RebuildDisplayList();
         doc.RedrawViews();
     }
-    doc.EndPreviewUndo();
+    EndToolPreview(doc);
     CurrentExpandExtents = nullptr;
     return result;
 }

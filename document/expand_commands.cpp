@@ -152,7 +152,7 @@ int RunExpandTool(CharDocument& doc, HWND parent, const ExpandToolKind& kind) {
             r.CharacterModified = 1;
         }
     } else if (result == ID_WHOLE_FILE) {
-        doc.EndPreviewUndo();
+        EndToolPreview(doc);
         CurrentExpandExtents = nullptr;
         doc.RunOnCharacterGroup({kind.RunStep, true, kind.ProgressText}, parent);
         return result;
@@ -160,7 +160,7 @@ int RunExpandTool(CharDocument& doc, HWND parent, const ExpandToolKind& kind) {
         doc.RebuildDisplayList();
         doc.RedrawViews();
     }
-    doc.EndPreviewUndo();
+    EndToolPreview(doc);
     CurrentExpandExtents = nullptr;
     return result;
 }

@@ -74,3 +74,9 @@ void BreakOffWhenTooLarge(CharDocument& doc) {
     ShowResultTooLarge(doc);
     RunAborted = 1;
 }
+
+void EndToolPreview(CharDocument& doc) {
+    doc.EndPreviewUndo();
+    if (doc.History)
+        RefreshUndoState(*doc.History);
+}

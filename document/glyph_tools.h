@@ -65,3 +65,6 @@ void ShowResultTooLarge(CharDocument& doc);
 // In a run: a glyph whose result does not fit breaks the run off (every
 // glyph is restored) after the message.
 void BreakOffWhenTooLarge(CharDocument& doc);
+// Drops the document's preview history; the record's undo state is the
+// document history's again.
+void EndToolPreview(CharDocument& doc);

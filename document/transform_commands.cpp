@@ -109,13 +109,13 @@ int TransformCharacter(CharDocument& doc, HWND parent) {
             result = -1;
         }
     } else if (result == ID_WHOLE_FILE) {
-        doc.EndPreviewUndo();
+        EndToolPreview(doc);
         doc.RunOnCharacterGroup({TransformGroupStep, true, PROGRESS_TRANSFORM}, parent);
         return result;
     } else {
         doc.RebuildDisplayList();
         doc.RedrawViews();
     }
-    doc.EndPreviewUndo();
+    EndToolPreview(doc);
     return result;
 }
