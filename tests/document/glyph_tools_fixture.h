@@ -60,11 +60,14 @@ class GlyphToolTest : public DocumentTest {
   protected:
     void SetUp() override {
         DocumentTest::SetUp();
+        // The outline pen of the colour scheme marks what the extents measure.
+        ApplyColorSet(0, 0);
         ResetToolDialogValues();
         SetGlyphToolDialogs(&dialogs);
     }
     void TearDown() override {
         SetGlyphToolDialogs(nullptr);
+        FreeColorScheme();
         DocumentTest::TearDown();
     }
     void OpenFont(const char* stem) {
