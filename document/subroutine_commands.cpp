@@ -24,13 +24,13 @@ namespace {
 
 constexpr int FIRST_FREE_SUBR = 4;
 
-// The commands read from `program` into `list` under a record of their own,
-// so that the loaded character's reading state stays as it is.
-void ReadApart(EditRecord& scratch, Type1Font* font, CommandCollection& list,
-               const GlyphProgram& program) {
+// The commands of `program` read into the command list of a record of
+// their own (commands find their neighbours there), so that the loaded
+// character's reading state stays as it is.
+void ReadApart(EditRecord& scratch, Type1Font* font, const GlyphProgram& program) {
     CharstringReader reader(scratch, font);
     reader.ResetCharstringReader();
-    reader.ReadCharstring(list, program);
+    reader.ReadCharstring(scratch.CommandList, program);
 }
 
 // Summary of what a subroutine draws, kept for the record that shows it.
@@ -45,14 +45,13 @@ void PutBackGuides(CharDocument& doc) {
 
 int FlattenGlyphProgram(Type1Font* font, GlyphProgram& program) {
     EditRecord scratch;
-    CommandCollection list;
     {
         SubpathStateKeeper keep(scratch);
-        ReadApart(scratch, font, list, program);
+        ReadApart(scratch, font, program);
     }
-    for (OutlineCommand* c : list)
+    for (OutlineCommand* c : scratch.CommandList)
         c->RemoveFromSubrs();
-    if (EncodeCommandList(list) != 0)
+    if (EncodeCommandList(scratch.CommandList) != 0)
         return -1;
     return Encoder.StoreEncoded(program) == 0 ? 0 : -1;
 }
@@ -297,17 +296,17 @@ void DrawSubroutinePreview(CharDocument& doc, int n, HWND preview) {
     if (!font || n < 0 || n >= font->SubrCount || font->LoadSubr(n, program) != 0)
         return;
     EditRecord scratch;
-    CommandCollection list;
     HDC dc = preview ? GetDC(preview) : 0;
     const HDC saved = r.CurrentDC;
     if (dc)
         SetPreviewMapping(r, preview, dc);
+    scratch.CurrentDC = r.CurrentDC;
     {
         SubpathStateKeeper keep(r);
-        ReadApart(scratch, font, list, program);
+        ReadApart(scratch, font, program);
     }
-    doc.ClassifyCommands(list, PreviewSummary);
-    for (OutlineCommand* c : list)
+    doc.ClassifyCommands(scratch.CommandList, PreviewSummary);
+    for (OutlineCommand* c : scratch.CommandList)
         c->BuildDisplayItems(r.DrawingList);
     r.CurrentDC = saved;
     if (dc)

@@ -41,7 +41,14 @@ class ScriptedToolDialogs : public GlyphToolDialogs {
         number = InsertNumber;
         return Run("SUBRINSERT");
     }
+    int RunSubrSaveDialog(HWND, EditRecord&, Type1Font*, GlyphProgram& program,
+                          const CommandSummary&, int16_t&, int16_t&) override {
+        if (OnSave)
+            OnSave(program);
+        return Run("SUBRSAVE");
+    }
     int16_t InsertNumber = 4;
+    std::function<void(GlyphProgram&)> OnSave;
 };
 
 // A stand-in progress that asks to stop after `stopAfter` glyphs (never: 0).
