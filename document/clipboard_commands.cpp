@@ -107,6 +107,11 @@ int InsertClipboardCommands(CharDocument& doc) {
             int16_t x = 0, y = 0;
             first->GetEndPoint(x, y);
             const int dx = program.AnchorX - x, dy = program.AnchorY - y;
+            // The moveto the path follows moves with it, or its closepath
+            // would close towards where the path was not.
+            if (OutlineCommand* before = first->PrevCommand();
+                before && IsMovetoKind(before->Kind & 0xFF))
+                before->MoveCommandBy(dx, dy);
             for (OutlineCommand* c : r.CommandList)
                 if (c->IsSelected() && IsPathSegment(*c))
                     c->MoveCommandBy(dx, dy);

@@ -308,6 +308,9 @@ void DrawSubroutinePreview(CharDocument& doc, int n, HWND preview) {
     doc.ClassifyCommands(scratch.CommandList, PreviewSummary);
     for (OutlineCommand* c : scratch.CommandList)
         c->BuildDisplayItems(r.DrawingList);
+    // The items outlive the scratch record: they draw for the document's.
+    for (DisplayItem* item : r.DrawingList)
+        item->Owner = &r;
     r.CurrentDC = saved;
     if (dc)
         ReleaseDC(preview, dc);
