@@ -287,13 +287,19 @@ int OutlineGlyph(CharDocument& doc, ExpandExtents& extents) {
 
     if (v.OutlineOption) {
         // The inner copy runs against the outer one, so that it is a hole.
+        // Each path of the copy by its moveto; a reversal may change how
+        // many commands a path has, so the next one is looked for afresh.
         int at = insertAt;
-        for (const PathRange& p : paths) {
-            const int length = p.Last - p.First + 1;
+        for (size_t done = 0; done < paths.size(); ++done) {
+            while (at < static_cast<int>(r.CommandList.size()) &&
+                   !IsMovetoKind(r.CommandList[static_cast<size_t>(at)]->Kind & 0xFF))
+                ++at;
+            if (at + 1 >= static_cast<int>(r.CommandList.size()))
+                break;
             DeselectAllCommands(r);
             r.CommandList[static_cast<size_t>(at + 1)]->SelectCommand();
             ReversePath(r);
-            at += length;
+            ++at;
         }
     }
     DeselectAllCommands(r);

@@ -5,9 +5,13 @@
 // one), then saves as t1roundtrip does. Every message box is answered with
 // its default button and printed as "caption: text". Exit 0 on success, 1
 // when a run or the save failed, 2 on bad arguments. --help lists the runs.
+#include "document/composite_commands.h"
+#include "document/expand_commands.h"
+#include "font/tool_dialog_values.h"
 #include "tools/harness/harness.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,25 +34,84 @@ void GroupOfEveryGlyph(Type1Font& font) {
         font.CharacterGroup.push_back(name);
 }
 
-int StoreRun(HarnessDocument& doc) {
+int StoreRun(HarnessDocument& doc, const std::vector<int>&) {
     GroupOfEveryGlyph(*doc.GetFont());
     return doc.RunOnCharacterGroup(CharacterRun{}, 0);
+}
+
+// The whole-font composite and small-caps tools, as their menu commands.
+int DecomposeRun(HarnessDocument& doc, const std::vector<int>&) {
+    return DecomposeAllComposites(doc, 0);
+}
+
+int AdjustRun(HarnessDocument& doc, const std::vector<int>&) {
+    return MatchAllCompositeSpacing(doc, 0);
+}
+
+int SmallCapsRun(HarnessDocument& doc, const std::vector<int>&) {
+    return RunSmallCapsOverFont(doc, 0);
+}
+
+// Every glyph expanded by H and V units, without rescaling.
+int ExpandRun(HarnessDocument& doc, const std::vector<int>& amounts) {
+    ToolDialogState& v = ToolDialogValues;
+    v.ExpandHorizontal = static_cast<int16_t>(amounts[0]);
+    v.ExpandVertical = static_cast<int16_t>(amounts[1]);
+    v.ExpandOptions[0] = v.ExpandOptions[1] = v.ExpandOptions[2] = 0;
+    GroupOfEveryGlyph(*doc.GetFont());
+    return doc.RunOnCharacterGroup({ExpandRunStep, true, 0}, 0);
+}
+
+// Every glyph made an outline of thickness T across and up.
+int OutlineRun(HarnessDocument& doc, const std::vector<int>& thickness) {
+    ToolDialogValues.OutlineStrokeWidths[0] = static_cast<int16_t>(thickness[0]);
+    ToolDialogValues.OutlineStrokeWidths[1] = static_cast<int16_t>(thickness[0]);
+    GroupOfEveryGlyph(*doc.GetFont());
+    return doc.RunOnCharacterGroup({OutlineRunStep, true, 0}, 0);
 }
 
 struct BatchRun {
     const char* Name;
     const char* Help;
-    int (*Perform)(HarnessDocument& doc);
+    int (*Perform)(HarnessDocument& doc, const std::vector<int>& values);
+    size_t ValueCount = 0; // numbers after "=", separated by commas
+    int Minimum = 0, Maximum = 0;
 };
 
 constexpr BatchRun Runs[] = {
     {"store", "read every glyph into outline commands and store it back", StoreRun},
+    {"decompose", "decompose every composite (seac) character", DecomposeRun},
+    {"adjust", "give every composite the width and side bearing of its base", AdjustRun},
+    {"smallcaps", "make the small cap of every capital under its lowercase names", SmallCapsRun},
+    {"expand=H,V", "expand every glyph by H and V units (-100..100)", ExpandRun, 2, -100, 100},
+    {"outline=T", "make every glyph an outline of thickness T (-100..100)", OutlineRun, 1, -100,
+     100},
 };
 
-const BatchRun* FindRun(const std::string& name) {
-    for (const BatchRun& run : Runs)
-        if (name == run.Name)
-            return &run;
+// The run a word names, with its numbers; null for an unknown word or
+// numbers that are missing, extra or out of range.
+const BatchRun* FindRun(const std::string& word, std::vector<int>& values) {
+    const size_t eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    for (const BatchRun& run : Runs) {
+        const std::string runName = run.Name;
+        if (runName.substr(0, runName.find('=')) != name)
+            continue;
+        values.clear();
+        if (eq != std::string::npos) {
+            std::string rest = word.substr(eq + 1) + ",";
+            for (size_t at = 0, comma; (comma = rest.find(',', at)) != std::string::npos;
+                 at = comma + 1) {
+                const std::string number = rest.substr(at, comma - at);
+                char* end = nullptr;
+                const long v = std::strtol(number.c_str(), &end, 10);
+                if (number.empty() || *end != '\0' || v < run.Minimum || v > run.Maximum)
+                    return nullptr;
+                values.push_back(static_cast<int>(v));
+            }
+        }
+        return values.size() == run.ValueCount ? &run : nullptr;
+    }
     return nullptr;
 }
 
@@ -83,15 +146,16 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return 2;
     }
-    std::vector<const BatchRun*> runs;
+    std::vector<std::pair<const BatchRun*, std::vector<int>>> runs;
     for (size_t i = 2; i < words.size(); ++i) {
-        const BatchRun* run = FindRun(words[i]);
+        std::vector<int> values;
+        const BatchRun* run = FindRun(words[i], values);
         if (!run) {
             std::fprintf(stderr, "t1batch: no run named %s\n", words[i].c_str());
             PrintUsage(stderr);
             return 2;
         }
-        runs.push_back(run);
+        runs.emplace_back(run, values);
     }
     options.In = words[0];
     options.Out = words[1];
@@ -103,8 +167,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
     }
-    for (const BatchRun* run : runs)
-        if (run->Perform(*doc) != 0) {
+    for (const auto& [run, values] : runs)
+        if (run->Perform(*doc, values) != 0) {
             std::fprintf(stderr, "run %s failed\n", run->Name);
             return 1;
         }
