@@ -2,6 +2,7 @@
 #include "editor/editor_dialogs.h"
 
 #include "editor/shape_dialogs.h"
+#include "editor/tool_dialog_provider.h"
 #include "platform/dialogs.h"
 
 #include <memory>
@@ -32,4 +33,5 @@ int EditorDialogs::RunShapeDialog(HWND parent, EditRecord& record, Type1Font* fo
 void InstallEditorDialogs() {
     static EditorDialogs dialogs;
     SetDocumentDialogs(&dialogs);
+    InstallToolDialogs();
 }

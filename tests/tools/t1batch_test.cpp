@@ -100,8 +100,8 @@ TEST(T1Batch, ToolRunsTakeTheirNumbersAndWriteAReadableFont) {
     dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
     dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
     for (const char* bad : {"expand=200,0", "expand=20", "expand=a,b", "outline=", "outline=5,5"})
-        EXPECT_EQ(RunIn(dir, "t1batch", std::string("NimbusSans-Regular.pfb o.pfb ") + bad).exitCode,
-                  2)
+        EXPECT_EQ(
+            RunIn(dir, "t1batch", std::string("NimbusSans-Regular.pfb o.pfb ") + bad).exitCode, 2)
             << bad;
     Outcome outline = RunIn(dir, "t1batch", "NimbusSans-Regular.pfb outlined.pfb outline=20");
     ASSERT_EQ(outline.exitCode, 0) << outline.out;
