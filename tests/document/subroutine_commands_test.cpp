@@ -143,3 +143,35 @@ TEST_F(SubroutineTest, ANumberOutsideTheTableIsNeverInserted) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SubroutineTest, RemovingUnusedOnesKeepsEveryOutlineAndEveryCallWithinTheTable) {
+    // Two subroutines nobody calls behind the font's own, then a used one.
+    Load("H");
+    SelectFirstPath();
+    MakeSubroutineOfSelection();
+    MakeSubroutineOfSelection();
+    doc->CloseCharacter();
+    Load("L");
+    SelectFirstPath();
+    const int used = MakeSubroutineOfSelection();
+    ASSERT_EQ(doc->StoreCharacter("L"), 0);
+    doc->CloseCharacter();
+    FreeTypeFace before(Save());
+    const int count = font->SubrCount;
+
+    platform::test::AnswerMessageBox("unused subroutines found and removed", IDOK, 1);
+    ASSERT_EQ(doc->RemoveUnusedSubroutines(), 0);
+    EXPECT_LE(font->SubrCount, count - 2);
+    EXPECT_LT(font->SubrCount, used + 1) << "the used one moved down";
+    FreeTypeFace after(Save());
+    for (int i = 0; i < font->GlyphCount; ++i) {
+        const GlyphProgram& g = *font->GlyphAt(i);
+        EXPECT_EQ(after.Points(g.ProgramName), before.Points(g.ProgramName)) << g.ProgramName;
+        for (int n : g.CalledSubrs)
+            EXPECT_LT(n, font->SubrCount) << g.ProgramName;
+    }
+}
+
+} // namespace
