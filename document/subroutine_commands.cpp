@@ -36,6 +36,12 @@ void ReadApart(EditRecord& scratch, Type1Font* font, const GlyphProgram& program
 // Summary of what a subroutine draws, kept for the record that shows it.
 CommandSummary PreviewSummary;
 
+// The preview's items and summary go with the dialog that showed them.
+void ForgetPreview(EditRecord& r) {
+    FreeDisplayList(r.DrawingList);
+    r.SubrSummary = nullptr;
+}
+
 void PutBackGuides(CharDocument& doc) {
     doc.InsertBlueZoneCommands();
     doc.InsertGuideCommands();
@@ -188,6 +194,7 @@ int SaveSubroutineDialog(CharDocument& doc, HWND parent) {
     ToolDialogs().RunSubrSaveDialog(parent, r, doc.GetFont(), program, summary, SubrDialogValue,
                                     created);
     r.SubrDialogNumber = SubrDialogValue;
+    ForgetPreview(r);
     return 0;
 }
 
@@ -264,6 +271,7 @@ int InsertSubroutine(CharDocument& doc, HWND parent) {
     SubrDialogValue = r.SubrDialogNumber;
     const int answer = ToolDialogs().RunSubrInsertDialog(parent, r, font, SubrDialogValue);
     r.SubrDialogNumber = SubrDialogValue;
+    ForgetPreview(r);
     const int n = SubrDialogValue;
     // Nothing outside the table is ever inserted, whatever the dialog said.
     if (answer != IDOK || n < FIRST_FREE_SUBR || n >= font->SubrCount) {

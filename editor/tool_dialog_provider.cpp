@@ -1,6 +1,7 @@
 #include "editor/tool_dialog_provider.h"
 
 #include "editor/expand_dialogs.h"
+#include "editor/subroutine_dialogs.h"
 #include "editor/transform_dialog.h"
 #include "platform/dialogs.h"
 
@@ -38,6 +39,21 @@ int EditorToolDialogs::RunOutlineDialog(HWND parent, EditRecord& record, Type1Fo
 int EditorToolDialogs::RunSmallCapsDialog(HWND parent, EditRecord& record, Type1Font* font) {
     SmallCapsDialog dialog(&record, font, ParentObject(parent),
                            DialogPositions[SMALL_CAPS_DIALOG_POSITION]);
+    return Answer(dialog.Execute());
+}
+
+int EditorToolDialogs::RunSubrInsertDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                           int16_t& number) {
+    SubrInsertDialog dialog(&record, font, &number, ParentObject(parent),
+                            DialogPositions[SUBR_INSERT_DIALOG_POSITION]);
+    return Answer(dialog.Execute());
+}
+
+int EditorToolDialogs::RunSubrSaveDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                         GlyphProgram& program, const CommandSummary& summary,
+                                         int16_t& number, int16_t& newNumber) {
+    SubrSaveDialog dialog(&record, font, &program, &newNumber, &summary, &number,
+                          ParentObject(parent), DialogPositions[SUBR_SAVE_DIALOG_POSITION]);
     return Answer(dialog.Execute());
 }
 

@@ -10,6 +10,11 @@ class EditorToolDialogs : public GlyphToolDialogs {
     int RunExpandDialog(HWND parent, EditRecord& record, Type1Font* font) override;
     int RunOutlineDialog(HWND parent, EditRecord& record, Type1Font* font) override;
     int RunSmallCapsDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunSubrInsertDialog(HWND parent, EditRecord& record, Type1Font* font,
+                            int16_t& number) override;
+    int RunSubrSaveDialog(HWND parent, EditRecord& record, Type1Font* font, GlyphProgram& program,
+                          const CommandSummary& summary, int16_t& number,
+                          int16_t& newNumber) override;
 };
 
 // Makes the editor the provider of the glyph tools' dialogs (at start-up).
