@@ -3,6 +3,7 @@
 #include "common/private_messages.h"
 #include "common/window_routines.h"
 #include "document/char_document.h"
+#include "document/composite_commands.h"
 #include "document/document_texts.h"
 #include "document/expand_nodes.h"
 #include "document/glyph_tool_dialogs.h"
@@ -193,6 +194,8 @@ void RunStepWith(CharDocument& doc, int (*work)(CharDocument&, ExpandExtents&)) 
     EditRecord& r = *doc.GetEditRecord();
     ExpandExtents extents;
     extents.Before.GlyphName = extents.After.GlyphName = r.CharacterName;
+    // A composite member is stored decomposed: its parts are what expands.
+    DecomposeSeacCommand(r);
     doc.MeasureOutlineExtent(extents.Before);
     SelectOutlineOnly(r);
     work(doc, extents);

@@ -3,6 +3,7 @@
 #include "common/private_messages.h"
 #include "common/window_routines.h"
 #include "document/char_document.h"
+#include "document/composite_commands.h"
 #include "document/glyph_tool_dialogs.h"
 #include "document/glyph_tools.h"
 #include "document/path_editing.h"
@@ -24,6 +25,7 @@ void TransformSelected(EditRecord& record) {
 
 void TransformGroupStep(CharDocument& doc, HWND) {
     EditRecord& r = *doc.GetEditRecord();
+    DecomposeSeacCommand(r);
     SelectOutlineOnly(r);
     TransformGlyph(r);
     BreakOffWhenTooLarge(doc);

@@ -137,6 +137,19 @@ TEST_F(CompositeTest, AdjustSpacingOfOneCompositeMarksItModified) {
     EXPECT_EQ(record->UndoStepName, "Match Spacing");
 }
 
+TEST_F(CompositeTest, AGroupExpandStoresACompositeMemberDecomposedAndExpanded) {
+    ASSERT_EQ(CreateComposite(*doc, "acute", "A", "A.acute"), 1);
+    doc->CloseCharacter();
+    FreeTypeFace composed(Save());
+    const std::string before = composed.Points("A.acute");
+    ToolDialogValues.ExpandHorizontal = ToolDialogValues.ExpandVertical = 10;
+    GroupOf({"A.acute"});
+    ASSERT_EQ(doc->RunOnCharacterGroup({ExpandRunStep, true, 0}, 0), 0);
+    EXPECT_FALSE(ProgramHasOperator(*font->GlyphAt(font->IndexOfGlyph("A.acute")), 6, true));
+    FreeTypeFace expanded(Save());
+    EXPECT_NE(expanded.Points("A.acute"), before);
+}
+
 class SmallCapsTest : public CompositeTest {};
 
 TEST_F(SmallCapsTest, TheWholeFontRunGivesEachLowercaseTheSmallCapOfItsCapital) {
