@@ -3,31 +3,13 @@
 // "store"), with the glyph snapshot that lets a cancelled run restore the
 // font; and the AFM metrics pass that measures every glyph's box.
 #include "bench/opened_font.h"
-#include "document/char_document.h"
-#include "document/character_runs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-class Silent : public RunProgressSink {
-  public:
-    void SetProgress(int) override {}
-    bool CancelRequested() override { return false; }
-};
-
-// NimbusSans-Regular with a progress sink that never cancels.
-struct QuietFont : OpenedFont {
-    QuietFont() {
-        if (doc)
-            doc->MakeRunProgress = [](HWND) { return std::make_unique<Silent>(); };
-    }
-};
-
 void BM_WholeFontStoreRun(benchmark::State& state) {
-    QuietFont f;
+    OpenedFont f;
     if (!f.doc) {
         state.SkipWithError("NimbusSans-Regular with its PFM is needed");
         return;
@@ -45,7 +27,7 @@ void BM_WholeFontStoreRun(benchmark::State& state) {
 BENCHMARK(BM_WholeFontStoreRun)->Unit(benchmark::kMillisecond);
 
 void BM_AfmMetricsPass(benchmark::State& state) {
-    QuietFont f;
+    OpenedFont f;
     if (!f.doc) {
         state.SkipWithError("NimbusSans-Regular with its PFM is needed");
         return;

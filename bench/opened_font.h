@@ -1,14 +1,22 @@
 // A URW font for the benchmarks: NimbusSans-Regular copied with its
-// committed PFM into a scratch folder and opened as the editor opens it.
+// committed PFM into a scratch folder and opened as the editor opens it, its
+// runs shown nowhere and never cancelled.
 #pragma once
 
 #include "document/char_document.h"
+#include "document/character_runs.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+class SilentRunProgress : public RunProgressSink {
+  public:
+    void SetProgress(int) override {}
+    bool CancelRequested() override { return false; }
+};
 
 struct OpenedFont {
     std::filesystem::path scratch =
@@ -27,6 +35,8 @@ struct OpenedFont {
         doc = CharDocument::InitWithFontFile();
         if (doc->OpenFontFile((scratch / "NimbusSans-Regular.pfb").string()) != 0)
             doc.reset();
+        else
+            doc->MakeRunProgress = [](HWND) { return std::make_unique<SilentRunProgress>(); };
     }
     ~OpenedFont() {
         doc.reset();

@@ -4,6 +4,7 @@
 #include "editor/char_chooser.h"
 #include "editor/char_name_dialogs.h"
 #include "editor/shape_dialogs.h"
+#include "editor/tool_dialog_provider.h"
 #include "platform/dialogs.h"
 
 #include <memory>
@@ -73,4 +74,5 @@ int EditorDialogs::RunSeacBuildDialog(HWND parent, EditRecord& record, Type1Font
 void InstallEditorDialogs() {
     static EditorDialogs dialogs;
     SetDocumentDialogs(&dialogs);
+    InstallToolDialogs();
 }

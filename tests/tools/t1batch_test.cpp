@@ -3,6 +3,9 @@
 #include "tests/support/pdf_pages.h"
 #include "tests/support/test_env.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -95,6 +98,41 @@ TEST(T1Batch, PrintRunsWriteTheGlyphAndTheSampleTextAsPdf) {
         1);
     EXPECT_FALSE(fs::exists(dir.path() / "x.pdf"));
     EXPECT_EQ(RunIn(dir, "t1batch", "NimbusSans-Regular.pfb out.pfb print").exitCode, 2);
+}
+
+// Contours of a glyph as FreeType reads the written font; -1 when it cannot.
+int ContourCount(const fs::path& pfb, const char* glyph) {
+    FT_Library lib;
+    FT_Face face;
+    int count = -1;
+    if (FT_Init_FreeType(&lib) != 0)
+        return -1;
+    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
+        if (FT_Load_Glyph(face, FT_Get_Name_Index(face, const_cast<char*>(glyph)),
+                          FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+            count = face->glyph->outline.n_contours;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return count;
+}
+
+TEST(T1Batch, ToolRunsTakeTheirNumbersAndWriteAReadableFont) {
+    ScratchFolder dir("t1batchtools");
+    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    for (const char* bad : {"expand=200,0", "expand=20", "expand=a,b", "outline=", "outline=5,5"})
+        EXPECT_EQ(
+            RunIn(dir, "t1batch", std::string("NimbusSans-Regular.pfb o.pfb ") + bad).exitCode, 2)
+            << bad;
+    Outcome outline = RunIn(dir, "t1batch", "NimbusSans-Regular.pfb outlined.pfb outline=20");
+    ASSERT_EQ(outline.exitCode, 0) << outline.out;
+    EXPECT_EQ(ContourCount(dir.path() / "outlined.pfb", "O"), 4);
+    Outcome rest = RunIn(dir, "t1batch",
+                         "NimbusSans-Regular.pfb rest.pfb expand=20,20 smallcaps decompose adjust");
+    ASSERT_EQ(rest.exitCode, 0) << rest.out;
+    EXPECT_NE(rest.out.find("Composite character not found."), std::string::npos);
+    EXPECT_EQ(ContourCount(dir.path() / "rest.pfb", "O"), 2);
 }
 
 } // namespace

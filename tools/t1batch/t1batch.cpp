@@ -8,19 +8,30 @@
 // its default button and printed as "caption: text". Exit 0 on success, 1
 // when a run or the save failed, 2 on bad arguments. --help lists the runs.
 #include "common/settings_record.h"
+#include "document/composite_commands.h"
+#include "document/expand_commands.h"
 #include "exchange/char_printing.h"
 #include "exchange/sample_text_printing.h"
+#include "font/tool_dialog_values.h"
 #include "font/type1_font.h"
 #include "platform/printer.h"
 #include "tools/harness/harness.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// What follows "=" in a run's word: the text as typed, and for runs that take
+// numbers the numbers it holds.
+struct RunArgument {
+    std::string Text;
+    std::vector<int> Numbers;
+};
 
 // Shows nothing and is never cancelled: the batch has no screen.
 class SilentProgress : public RunProgressSink {
@@ -37,9 +48,42 @@ void GroupOfEveryGlyph(Type1Font& font) {
         font.CharacterGroup.push_back(name);
 }
 
-int StoreRun(HarnessDocument& doc) {
+int StoreRun(HarnessDocument& doc, const RunArgument&) {
     GroupOfEveryGlyph(*doc.GetFont());
     return doc.RunOnCharacterGroup(CharacterRun{}, 0);
+}
+
+// The whole-font composite and small-caps tools, as their menu commands.
+int DecomposeRun(HarnessDocument& doc, const RunArgument&) {
+    return DecomposeAllComposites(doc, 0);
+}
+
+int AdjustRun(HarnessDocument& doc, const RunArgument&) {
+    return MatchAllCompositeSpacing(doc, 0);
+}
+
+int SmallCapsRun(HarnessDocument& doc, const RunArgument&) {
+    return RunSmallCapsOverFont(doc, 0);
+}
+
+// Every glyph expanded by H and V units, without rescaling.
+int ExpandRun(HarnessDocument& doc, const RunArgument& argument) {
+    const std::vector<int>& amounts = argument.Numbers;
+    ToolDialogState& v = ToolDialogValues;
+    v.ExpandHorizontal = static_cast<int16_t>(amounts[0]);
+    v.ExpandVertical = static_cast<int16_t>(amounts[1]);
+    v.ExpandOptions[0] = v.ExpandOptions[1] = v.ExpandOptions[2] = 0;
+    GroupOfEveryGlyph(*doc.GetFont());
+    return doc.RunOnCharacterGroup({ExpandRunStep, true, 0}, 0);
+}
+
+// Every glyph made an outline of thickness T across and up.
+int OutlineRun(HarnessDocument& doc, const RunArgument& argument) {
+    const std::vector<int>& thickness = argument.Numbers;
+    ToolDialogValues.OutlineStrokeWidths[0] = static_cast<int16_t>(thickness[0]);
+    ToolDialogValues.OutlineStrokeWidths[1] = static_cast<int16_t>(thickness[0]);
+    GroupOfEveryGlyph(*doc.GetFont());
+    return doc.RunOnCharacterGroup({OutlineRunStep, true, 0}, 0);
 }
 
 // Prints through the engine on the PDF device into `path`; 0 when written.
@@ -72,9 +116,9 @@ bool SplitArgument(const std::string& argument, std::string& what, std::string& 
     return true;
 }
 
-int PrintGlyphRun(HarnessDocument& doc, const std::string& argument) {
+int PrintGlyphRun(HarnessDocument& doc, const RunArgument& argument) {
     std::string glyph, file;
-    if (!SplitArgument(argument, glyph, file) || doc.LoadCharacter(glyph) < 0) {
+    if (!SplitArgument(argument.Text, glyph, file) || doc.LoadCharacter(glyph) < 0) {
         std::fprintf(stderr, "no glyph %s to print\n", glyph.c_str());
         return 1;
     }
@@ -83,9 +127,9 @@ int PrintGlyphRun(HarnessDocument& doc, const std::string& argument) {
     return PrintToPdf(engine, file);
 }
 
-int PrintSampleRun(HarnessDocument& doc, const std::string& argument) {
+int PrintSampleRun(HarnessDocument& doc, const RunArgument& argument) {
     std::string text, file;
-    if (!SplitArgument(argument, text, file))
+    if (!SplitArgument(argument.Text, text, file))
         return 1;
     doc.GetFont()->SampleText = text;
     AppSettings->PrintOptions.PrintSubject = 1;
@@ -96,31 +140,63 @@ int PrintSampleRun(HarnessDocument& doc, const std::string& argument) {
 struct BatchRun {
     const char* Name;
     const char* Help;
-    int (*Perform)(HarnessDocument& doc);
-    // Runs written NAME=ARGUMENT take it here instead.
-    int (*PerformWith)(HarnessDocument& doc, const std::string& argument) = nullptr;
+    // A name written NAME=... takes an argument: ValueCount numbers separated
+    // by commas, or a text when ValueCount is 0.
+    int (*Perform)(HarnessDocument& doc, const RunArgument& argument);
+    size_t ValueCount = 0;
+    int Minimum = 0, Maximum = 0;
 };
 
 constexpr BatchRun Runs[] = {
     {"store", "read every glyph into outline commands and store it back", StoreRun},
-    {"print", "=GLYPH,FILE.pdf: print the glyph to a PDF file", nullptr, PrintGlyphRun},
-    {"printsample", "=TEXT,FILE.pdf: print the sample text to a PDF file", nullptr, PrintSampleRun},
+    {"decompose", "decompose every composite (seac) character", DecomposeRun},
+    {"adjust", "give every composite the width and side bearing of its base", AdjustRun},
+    {"smallcaps", "make the small cap of every capital under its lowercase names", SmallCapsRun},
+    {"expand=H,V", "expand every glyph by H and V units (-100..100)", ExpandRun, 2, -100, 100},
+    {"outline=T", "make every glyph an outline of thickness T (-100..100)", OutlineRun, 1, -100,
+     100},
+    {"print=GLYPH,FILE.pdf", "print the glyph to a PDF file", PrintGlyphRun},
+    {"printsample=TEXT,FILE.pdf", "print the sample text to a PDF file", PrintSampleRun},
 };
 
-const BatchRun* FindRun(const std::string& word, std::string& argument) {
-    size_t equals = word.find('=');
-    std::string name = word.substr(0, equals);
-    argument = equals == std::string::npos ? std::string() : word.substr(equals + 1);
-    for (const BatchRun& run : Runs)
-        if (name == run.Name && (equals == std::string::npos) == (run.PerformWith == nullptr))
+// The run a word names, with its argument; null for an unknown word, an
+// argument missing or given where none is taken, or numbers that are
+// missing, extra or out of range.
+const BatchRun* FindRun(const std::string& word, RunArgument& argument) {
+    const size_t eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    for (const BatchRun& run : Runs) {
+        const std::string runName = run.Name;
+        const size_t runEq = runName.find('=');
+        if (runName.substr(0, runEq) != name)
+            continue;
+        if ((eq == std::string::npos) != (runEq == std::string::npos))
+            return nullptr;
+        argument = RunArgument{};
+        if (eq == std::string::npos)
             return &run;
+        argument.Text = word.substr(eq + 1);
+        if (run.ValueCount == 0)
+            return argument.Text.empty() ? nullptr : &run;
+        std::string rest = argument.Text + ",";
+        for (size_t at = 0, comma; (comma = rest.find(',', at)) != std::string::npos;
+             at = comma + 1) {
+            const std::string number = rest.substr(at, comma - at);
+            char* end = nullptr;
+            const long v = std::strtol(number.c_str(), &end, 10);
+            if (number.empty() || *end != '\0' || v < run.Minimum || v > run.Maximum)
+                return nullptr;
+            argument.Numbers.push_back(static_cast<int>(v));
+        }
+        return argument.Numbers.size() == run.ValueCount ? &run : nullptr;
+    }
     return nullptr;
 }
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: t1batch [--no-purge] [--no-afm] IN.pfb OUT.pfb RUN...\nruns:\n");
     for (const BatchRun& run : Runs)
-        std::fprintf(out, "  %-10s %s\n", run.Name, run.Help);
+        std::fprintf(out, "  %-26s %s\n", run.Name, run.Help);
 }
 
 } // namespace
@@ -154,16 +230,16 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return 2;
     }
-    std::vector<std::pair<const BatchRun*, std::string>> runs;
+    std::vector<std::pair<const BatchRun*, RunArgument>> runs;
     for (size_t i = 2; i < words.size(); ++i) {
-        std::string argument;
-        const BatchRun* run = FindRun(words[i], argument);
+        RunArgument values;
+        const BatchRun* run = FindRun(words[i], values);
         if (!run) {
             std::fprintf(stderr, "t1batch: no run named %s\n", words[i].c_str());
             PrintUsage(stderr);
             return 2;
         }
-        runs.emplace_back(run, argument);
+        runs.emplace_back(run, values);
     }
     options.In = words[0];
     options.Out = words[1];
@@ -175,8 +251,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
     }
-    for (const auto& [run, argument] : runs)
-        if ((run->PerformWith ? run->PerformWith(*doc, argument) : run->Perform(*doc)) != 0) {
+    for (const auto& [run, values] : runs)
+        if (run->Perform(*doc, values) != 0) {
             std::fprintf(stderr, "run %s failed\n", run->Name);
             return 1;
         }
