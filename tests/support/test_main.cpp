@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
-// cairo's fonts keep fontconfig patterns that neither library frees at exit;
-// the leak check of sanitizer builds is told so.
+// The sanitizers' settings live here rather than in the test environment, so
+// that every test process gets them however it is started. Third-party
+// libraries keep caches they never free at exit (cairo's fontconfig patterns
+// among them): the leak check leaves those out.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libcairo.so\n";
+    return "leak:libfontconfig.so\nleak:libSDL2\nleak:libdbus\nleak:libX11\n"
+           "leak:libcairo.so\nleak:libcups.so\n";
+}
+extern "C" const char* __ubsan_default_options() {
+    return "print_stacktrace=1:halt_on_error=1";
 }
 
 int main(int argc, char** argv) {
