@@ -318,17 +318,6 @@ double SignedArea(const FlatPath& p) {
     return a / 2;
 }
 
-// Where the polygon's edges cross the row at height y.
-void RowCrossings(const FlatPath& p, double y, std::vector<double>& xs) {
-    for (size_t i = 0, n = p.x.size(); i < n; ++i) {
-        size_t j = i + 1 == n ? 0 : i + 1;
-        double y0 = p.y[i], y1 = p.y[j];
-        if ((y0 <= y) == (y1 <= y))
-            continue;
-        xs.push_back(p.x[i] + (y - y0) * (p.x[j] - p.x[i]) / (y1 - y0));
-    }
-}
-
 int Winding(const FlatPath& p, double x, double y) {
     int w = 0;
     for (size_t i = 0, n = p.x.size(); i < n; ++i) {
@@ -342,32 +331,31 @@ int Winding(const FlatPath& p, double x, double y) {
     return w;
 }
 
-// A point inside polygon j that lies inside exactly the other polygons that
-// hold j's edge: just right of j's leftmost crossing of a row through its
-// middle, before the next edge of any polygon. False for a polygon with no
-// height.
-bool PointJustInside(const std::vector<FlatPath>& all, size_t j, double& tx, double& ty) {
-    const FlatPath& p = all[j];
-    auto [lo, hi] = std::minmax_element(p.y.begin(), p.y.end());
-    if (*hi - *lo < 1e-6)
-        return false;
-    // Off the whole-unit grid, so that the row rarely meets a node.
-    ty = *lo + (*hi - *lo) * 0.5 + std::min(0.1234, (*hi - *lo) * 0.01);
-    std::vector<double> own;
-    RowCrossings(p, ty, own);
-    if (own.empty())
-        return false;
-    double x1 = *std::min_element(own.begin(), own.end());
-    double next = std::numeric_limits<double>::infinity();
-    for (const FlatPath& q : all) {
-        std::vector<double> xs;
-        RowCrossings(q, ty, xs);
-        for (double x : xs)
-            if (x > x1 + 1e-9)
-                next = std::min(next, x);
+bool OnBoundary(const FlatPath& p, double x, double y) {
+    for (size_t i = 0, n = p.x.size(); i < n; ++i) {
+        size_t j = i + 1 == n ? 0 : i + 1;
+        double ex = p.x[j] - p.x[i], ey = p.y[j] - p.y[i];
+        double l2 = ex * ex + ey * ey;
+        double u = l2 > 0 ? std::clamp(((x - p.x[i]) * ex + (y - p.y[i]) * ey) / l2, 0.0, 1.0) : 0;
+        if (std::hypot(p.x[i] + u * ex - x, p.y[i] + u * ey - y) < 0.01)
+            return true;
     }
-    tx = std::isinf(next) ? x1 + 0.5 : (x1 + next) / 2;
-    return true;
+    return false;
+}
+
+// Whether `outer` holds `inner`: most of the inner path's nodes that do not
+// lie on the outer one's edges lie inside it. Paths that share edges (a
+// mark drawn inside a square along its side) are judged by the rest.
+bool Holds(const FlatPath& outer, const FlatPath& inner) {
+    constexpr size_t SAMPLES = 16;
+    size_t n = inner.x.size(), step = std::max<size_t>(1, n / SAMPLES);
+    int in = 0, out = 0;
+    for (size_t i = 0; i < n; i += step) {
+        if (OnBoundary(outer, inner.x[i], inner.y[i]))
+            continue;
+        (Winding(outer, inner.x[i], inner.y[i]) != 0 ? in : out)++;
+    }
+    return in > out;
 }
 
 } // namespace
@@ -431,11 +419,10 @@ int FixPathDirections(EditRecord& record, HWND window, int* reversed) {
     std::vector<int> flagged;
     for (size_t j = 0; j < polygons.size(); ++j) {
         double area = SignedArea(polygons[j]);
-        double tx, ty;
-        if (area != 0 && PointJustInside(polygons, j, tx, ty)) {
+        if (area != 0) {
             int depth = 0;
             for (size_t k = 0; k < polygons.size(); ++k)
-                if (k != j && Winding(polygons[k], tx, ty) != 0)
+                if (k != j && Holds(polygons[k], polygons[j]))
                     ++depth;
             // Outer paths counter-clockwise (positive area, y up), the
             // ones inside them clockwise, and so on inward.

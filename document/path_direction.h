@@ -48,7 +48,7 @@ void RemoveLastSubpath(EditRecord& record);
 // clockwise (alternating with the depth of nesting), as Type 1 fonts
 // expect. Each closed path is flattened on its own, so contours and paths
 // can never be matched up wrongly; nesting is read from winding numbers at
-// a point just inside each path. Paths without area are left as they are.
+// the paths' nodes. Paths without area are left as they are.
 // 0 (`reversed` tells how many paths were turned), -99 stopped by Escape
 // waiting for `window` (0: not polled), -1 no character loaded.
 int FixPathDirections(EditRecord& record, HWND window, int* reversed = nullptr);

@@ -274,6 +274,10 @@ TEST(FixPathDirections, OuterPathsRunCounterClockwiseAndEachNestingLevelAlternat
          Squares({{200, 200, 100, false}, {0, 0, 500, false}, {100, 100, 300, true}}),
          {1, 1, -1},
          3},
+        {"a mark inside along its square's side",
+         Squares({{0, 0, 100, true}, {0, 10, 50, true}}),
+         {1, -1},
+         1},
         // Far beyond the points that fixed rays would aim at, side by side.
         {"two islands far out",
          Squares({{2500, -1500, 300, false}, {3000, 2200, 300, false}}),

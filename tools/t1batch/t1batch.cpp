@@ -5,6 +5,8 @@
 // one), then saves as t1roundtrip does. Every message box is answered with
 // its default button and printed as "caption: text". Exit 0 on success, 1
 // when a run or the save failed, 2 on bad arguments. --help lists the runs.
+#include "document/path_direction.h"
+#include "document/path_editing.h"
 #include "tools/harness/harness.h"
 
 #include <cstdio>
@@ -35,6 +37,37 @@ int StoreRun(HarnessDocument& doc) {
     return doc.RunOnCharacterGroup(CharacterRun{}, 0);
 }
 
+// A run whose step works on the record of the glyph loaded for it.
+int StepRun(HarnessDocument& doc, void (*step)(CharDocument& doc)) {
+    GroupOfEveryGlyph(*doc.GetFont());
+    CharacterRun run;
+    run.Step = [step](CharDocument& d, HWND) { step(d); };
+    return doc.RunOnCharacterGroup(run, 0);
+}
+
+int ReverseRun(HarnessDocument& doc) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        SelectAllCommands(r);
+        ReverseSelectedPaths(r, 0);
+        DeselectAllCommands(r);
+    });
+}
+
+int DirectionsRun(HarnessDocument& doc) {
+    return StepRun(doc, [](CharDocument& d) { FixPathDirections(*d.GetEditRecord(), 0); });
+}
+
+int OverlapsRun(HarnessDocument& doc) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        UndoHistory history(r, d.GetFont());
+        std::string why;
+        if (RemoveOverlaps(r, d.GetFont(), history, 0, &why) != 0 && !why.empty())
+            std::printf("refused %s: %s\n", r.CharacterName.c_str(), why.c_str());
+    });
+}
+
 struct BatchRun {
     const char* Name;
     const char* Help;
@@ -43,6 +76,9 @@ struct BatchRun {
 
 constexpr BatchRun Runs[] = {
     {"store", "read every glyph into outline commands and store it back", StoreRun},
+    {"reverse", "reverse the direction of every path of every glyph", ReverseRun},
+    {"directions", "correct the path directions of every glyph", DirectionsRun},
+    {"overlaps", "remove the overlaps of every glyph", OverlapsRun},
 };
 
 const BatchRun* FindRun(const std::string& name) {
