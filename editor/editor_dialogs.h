@@ -7,6 +7,9 @@
 class EditorDialogs : public DocumentDialogs {
   public:
     int RunShapeDialog(HWND parent, EditRecord& record, Type1Font* font, bool ellipse) override;
+    int RunCommandPositionDialog(HWND parent, EditRecord& record, Type1Font* font, int index,
+                                 bool flex) override;
+    int RunCommandInsertDialog(HWND parent, EditRecord& record, Type1Font* font) override;
 };
 
 // Makes the editor the provider of the document's dialogs (at start-up).
