@@ -303,8 +303,8 @@ void FlexPositionDialog::SetupWindow() {
     for (int e = 101; e <= 114; ++e)
         EnableField(e, true);
     // The end and the points beside the joint stay on their lines.
-    for (int e : Horizontal() ? std::initializer_list<int>{104, 112, 114}
-                              : std::initializer_list<int>{103, 111, 113})
+    static const int heldY[] = {104, 112, 114}, heldX[] = {103, 111, 113};
+    for (int e : Horizontal() ? heldY : heldX)
         EnableField(e, false);
 }
 

@@ -620,8 +620,7 @@ class FilledAreaRebuild {
         message = LoadText(IDS_FUNCTION_FAILED);
         if (message.empty())
             message = "Function could not be accomplished.";
-        if (getenv("OVL_DEBUG"))
-            fprintf(stderr, "STAGE %s\n", why);
+        (void)why; // names the stage that gave up, for a debugger
         return CUT_REFUSED;
     }
 

@@ -97,7 +97,9 @@ class OverlapStress : public testing::TestWithParam<std::string> {};
 
 TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
     const std::string stem = GetParam();
-    for (auto [dx, dy] : {std::pair{37, 23}, std::pair{1, 0}}) {
+    // A copy laid exactly on the glyph and one a unit off diagonally are the
+    // hardest: nothing may be refused there.
+    for (auto [dx, dy] : {std::pair{37, 23}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 0}}) {
         SCOPED_TRACE(stem + " moved by " + std::to_string(dx) + "," + std::to_string(dy));
         ScratchFolder dir("overlapstress");
         fs::path in = dir.Copy(UrwFontDir() / (stem + ".pfb"));
@@ -117,6 +119,10 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
             if (line.rfind("refused ", 0) == 0)
                 refused.insert(line.substr(8, line.find(':') - 8));
         std::printf("%s (%d, %d): %zu glyphs refused\n", stem.c_str(), dx, dy, refused.size());
+        bool hardest = (dx == 0 && dy == 0) || (dx == 1 && dy == 1);
+        if (hardest) {
+            EXPECT_TRUE(refused.empty()) << *refused.begin();
+        }
 
         FT_Library lib;
         ASSERT_EQ(FT_Init_FreeType(&lib), 0);
@@ -131,6 +137,9 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
             ASSERT_TRUE(GlyphOutline(before, name, 0, 0, expected));
             GlyphOutline(before, name, dx, dy, expected);
             ASSERT_TRUE(GlyphOutline(after, name, 0, 0, actual)) << name;
+            if (dx == 0 && dy == 0)
+                EXPECT_EQ(actual.size() * 2, expected.size())
+                    << name << ": contours gained or lost";
             int bad = 0;
             EXPECT_TRUE(SameFilledArea(expected, actual, 96, 0.5, &bad))
                 << name << ": " << bad << " samples differ";
