@@ -19,6 +19,7 @@
 #include "platform/user.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,18 +85,23 @@ bool Overlaps(const BluePairs& pairs, int low, int high) {
     return false;
 }
 
-// Puts (low, high) into the sorted pairs; its index.
+// Adds (low, high) and sorts the pairs by their lower edge; the new pair's
+// index.
 int InsertSorted(BluePairs& pairs, int16_t low, int16_t high) {
-    int at = 0;
-    while (at < pairs.Count && pairs.Pairs[at][0] < low)
-        ++at;
-    for (int i = pairs.Count; i > at; --i) {
-        pairs.Pairs[i][0] = pairs.Pairs[i - 1][0];
-        pairs.Pairs[i][1] = pairs.Pairs[i - 1][1];
-    }
+    int at = pairs.Count;
     pairs.Pairs[at][0] = low;
     pairs.Pairs[at][1] = high;
     ++pairs.Count;
+    // One pass of insertion sort: the pairs before were sorted already
+    // unless the file gave them otherwise, which the pass also mends.
+    for (int i = 1; i < pairs.Count; ++i)
+        for (int j = i; j > 0 && pairs.Pairs[j - 1][0] > pairs.Pairs[j][0]; --j) {
+            std::swap(pairs.Pairs[j - 1][0], pairs.Pairs[j][0]);
+            std::swap(pairs.Pairs[j - 1][1], pairs.Pairs[j][1]);
+        }
+    for (int i = 0; i < pairs.Count; ++i)
+        if (pairs.Pairs[i][0] == low && pairs.Pairs[i][1] == high)
+            at = i;
     return at;
 }
 

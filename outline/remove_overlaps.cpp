@@ -598,7 +598,7 @@ class FilledAreaRebuild {
             return Refuse(message, "size");
         // The result must fill what the input filled, once.
         std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.05);
-        if (!SameFilledArea(Original, result, 64, 1.0))
+        if (!SameFilledArea(Original, result, 128, 0.5))
             return Refuse(message, "area");
         if (Escape())
             return CUT_STOPPED;
