@@ -50,7 +50,7 @@ struct Fixture {
     EditRecord record;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForNew(record);
     // Each glyph's commands, flex as curves.
-    std::vector<std::unique_ptr<EditRecord>> glyphs;
+    std::vector<std::unique_ptr<EditRecord>> originals;
 
     Fixture() {
         FT_Library lib;
@@ -81,7 +81,7 @@ struct Fixture {
             SelectAllCommands(*r);
             ConvertSelectedFlexToCurves(*r);
             DeselectAllCommands(*r);
-            glyphs.push_back(std::move(r));
+            originals.push_back(std::move(r));
         }
         FT_Done_Face(face);
         FT_Done_FreeType(lib);
@@ -120,7 +120,7 @@ void LayCopies(const EditRecord& glyph, int copies, EditRecord& work) {
 
 void RemoveOverlapsPerGlyph(benchmark::State& state) {
     Fixture& f = Shared();
-    if (f.glyphs.empty()) {
+    if (f.originals.empty()) {
         state.SkipWithError("font not found");
         return;
     }
@@ -128,7 +128,7 @@ void RemoveOverlapsPerGlyph(benchmark::State& state) {
     EditRecord work;
     work.CharacterLoaded = 1;
     for (auto _ : state) {
-        for (auto& r : f.glyphs) {
+        for (auto& r : f.originals) {
             LayCopies(*r, copies, work);
             bool changed;
             std::string message;
@@ -136,7 +136,7 @@ void RemoveOverlapsPerGlyph(benchmark::State& state) {
             work.CommandList.FreeAll();
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.glyphs.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.originals.size()));
 }
 BENCHMARK(RemoveOverlapsPerGlyph)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 

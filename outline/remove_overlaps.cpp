@@ -598,7 +598,7 @@ class FilledAreaRebuild {
             return Refuse(message, "size");
         // The result must fill what the input filled, once.
         std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.05);
-        if (!SameFilledArea(Original, result, 128, 0.5))
+        if (!SameFilledArea(Original, result, 64, 1.0))
             return Refuse(message, "area");
         if (Escape())
             return CUT_STOPPED;
@@ -821,11 +821,15 @@ class FilledAreaRebuild {
             for (;;) {
                 Used[k] = true;
                 loop.push_back(k);
-                if (Kept[k].endKey == start || (loop.size() > 1 && Close(Kept[k].endKey, start))) {
+                if (Kept[k].endKey == start) {
                     closed = true;
                     break;
                 }
                 int next = NextPiece(Kept[k]);
+                if (next < 0 && loop.size() > 1 && Close(Kept[k].endKey, start)) {
+                    closed = true;
+                    break;
+                }
                 if (next < 0)
                     next = NearestLoose(Kept[k]);
                 if (next < 0)

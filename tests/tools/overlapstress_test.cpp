@@ -98,7 +98,7 @@ class OverlapStress : public testing::TestWithParam<std::string> {};
 TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
     const std::string stem = GetParam();
     // A copy laid exactly on the glyph must come back as the glyph alone,
-    // with nothing refused.
+    // and one a unit off diagonally must not be refused either.
     for (auto [dx, dy] : {std::pair{37, 23}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 0}}) {
         SCOPED_TRACE(stem + " moved by " + std::to_string(dx) + "," + std::to_string(dy));
         ScratchFolder dir("overlapstress");
@@ -119,7 +119,7 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
             if (line.rfind("refused ", 0) == 0)
                 refused.insert(line.substr(8, line.find(':') - 8));
         std::printf("%s (%d, %d): %zu glyphs refused\n", stem.c_str(), dx, dy, refused.size());
-        if (dx == 0 && dy == 0) {
+        if ((dx == 0 && dy == 0) || (dx == 1 && dy == 1)) {
             EXPECT_TRUE(refused.empty()) << *refused.begin();
         }
 
@@ -136,9 +136,11 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
             ASSERT_TRUE(GlyphOutline(before, name, 0, 0, expected));
             GlyphOutline(before, name, dx, dy, expected);
             ASSERT_TRUE(GlyphOutline(after, name, 0, 0, actual)) << name;
-            if (dx == 0 && dy == 0)
-                EXPECT_EQ(actual.size() * 2, expected.size())
-                    << name << ": contours gained or lost";
+            // The copy lies exactly on the glyph and goes; only contours
+            // of the glyph that overlap each other may merge.
+            if (dx == 0 && dy == 0) {
+                EXPECT_LE(actual.size() * 2, expected.size()) << name << ": contours gained";
+            }
             int bad = 0;
             EXPECT_TRUE(SameFilledArea(expected, actual, 96, 0.5, &bad))
                 << name << ": " << bad << " samples differ";
