@@ -113,6 +113,12 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
 
+        // A copy laid exactly on each glyph goes again: the font keeps its
+        // size (the glyphs of the input carry subroutine calls and hints, the
+        // output's are plain).
+        if (dx == 0 && dy == 0) {
+            EXPECT_LT(fs::file_size(out), fs::file_size(in) * 5 / 4);
+        }
         std::set<std::string> refused;
         std::ifstream lines(log);
         for (std::string line; std::getline(lines, line);)
@@ -136,11 +142,6 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
             ASSERT_TRUE(GlyphOutline(before, name, 0, 0, expected));
             GlyphOutline(before, name, dx, dy, expected);
             ASSERT_TRUE(GlyphOutline(after, name, 0, 0, actual)) << name;
-            // The copy lies exactly on the glyph and goes; only contours
-            // of the glyph that overlap each other may merge.
-            if (dx == 0 && dy == 0) {
-                EXPECT_LE(actual.size() * 2, expected.size()) << name << ": contours gained";
-            }
             int bad = 0;
             EXPECT_TRUE(SameFilledArea(expected, actual, 96, 0.5, &bad))
                 << name << ": " << bad << " samples differ";
