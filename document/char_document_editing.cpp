@@ -141,7 +141,6 @@ void CharDocument::PurgeAtPoint(LPARAM position) {
     IsolateCommand(r, k);
     r.CommandList[k]->SelectCommand();
     UpdateSelectionStatistics();
-    owl::Message result;
     GlyphDC dc(r);
     bool guides = false;
     FontMetricsChanged = 0;
