@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace hl = platform::headless;
 using tessaril_test::DlgText;
@@ -133,13 +135,16 @@ TEST_F(CommandDialogs, AWidthTypedForTheHsbwIsTheOneStored) {
     EXPECT_EQ(again.SidebearingX, 35);
 }
 
+// An hflex from (0, 0) to (200, 0) over its joint (100, 10), and the
+// closepath back.
+const std::initializer_list<CsItem> HFlex = {
+    0,      500, Op{13}, 0,     0,     Op{21}, 1, Op{10}, 100, 0,  Op{21}, 2, Op{10}, -70, 5,
+    Op{21}, 2,   Op{10}, 40,    5,     Op{21}, 2, Op{10}, 30,  0,  Op{21}, 2, Op{10}, 30,  0,
+    Op{21}, 2,   Op{10}, 40,    -5,    Op{21}, 2, Op{10}, 30,  -5, Op{21}, 2, Op{10}, 50,  200,
+    0,      0,   Op{10}, Op{9}, Op{14}};
+
 TEST_F(CommandDialogs, AFlexIsHeldToTheFlexRulesWithAMessage) {
-    // An hflex from (0, 0) to (200, 0) over its joint (100, 10).
-    Load({0,      500, Op{13}, 0,   0,   Op{21}, 1, Op{10}, 100,   0,
-          Op{21}, 2,   Op{10}, -70, 5,   Op{21}, 2, Op{10}, 40,    5,
-          Op{21}, 2,   Op{10}, 30,  0,   Op{21}, 2, Op{10}, 30,    0,
-          Op{21}, 2,   Op{10}, 40,  -5,  Op{21}, 2, Op{10}, 30,    -5,
-          Op{21}, 2,   Op{10}, 50,  200, 0,      0, Op{10}, Op{9}, Op{14}});
+    Load(HFlex);
     ASSERT_TRUE(IsFlexKind(record.CommandList[2]->Kind));
     FlexPositionDialog dialog(&record, nullptr, 2, parent.get());
     int result = Run(dialog, "COMPOSITION_FLEX", [&](HWND dlg) {
@@ -161,6 +166,37 @@ TEST_F(CommandDialogs, AFlexIsHeldToTheFlexRulesWithAMessage) {
     EXPECT_EQ(p[6].y, 0) << "the end on the start's line";
     ASSERT_EQ(platform::test::MessageBoxRecords().size(), 1u);
     EXPECT_EQ(platform::test::MessageBoxRecords()[0].text, LoadText(IDS_FLEX_CORRECTED));
+}
+
+TEST_F(CommandDialogs, FlexSteppersMoveLinkedPointsAndStayNearTheirCentre) {
+    struct Case {
+        int edit;
+        const char* before;
+        std::vector<std::pair<int, const char*>> after;
+    } cases[] = {
+        {110, "20", {{110, "  20"}, {112, "  20"}, {114, "  20"}}}, // joint within start + 20
+        {110, "5", {{110, "   6"}, {112, "   6"}, {114, "   6"}}},
+        {102, "30", {{102, "  30"}, {104, "  30"}}}, // start within joint + 20
+        {105, "4999", {{105, "5000"}}},
+    };
+    Load(HFlex);
+    HINSTANCE svcc = LoadLibrary("SVCC.DLL");
+    ASSERT_GE(svcc, 32) << "libsvcc.so beside the tests";
+    FlexPositionDialog dialog(&record, nullptr, 2, parent.get());
+    Run(dialog, "COMPOSITION_FLEX", [&](HWND dlg) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.edit) + " '" + c.before + "'");
+            SetDlgItemText(dlg, c.edit, c.before);
+            // The upper half of the button steps up.
+            RECT spin = platform::test::DlgItemScreenRect(dlg, c.edit + IDC_POSITION_SPIN_OFFSET);
+            hl::Click((spin.left + spin.right) / 2, spin.top + 3);
+            hl::Advance(600);
+            for (auto [edit, text] : c.after)
+                EXPECT_EQ(DlgText(dlg, edit), text) << edit;
+        }
+        PressDlgItem(dlg, IDCANCEL);
+    });
+    FreeLibrary(svcc);
 }
 
 TEST_F(CommandDialogs, InsertListHoldsThePathKindsOnlyForOneSelectedSegment) {
