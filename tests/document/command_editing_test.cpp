@@ -136,6 +136,23 @@ TEST(DeleteSelectedElements, ASelectedNodeLeavesThePathAndNothingSelectedDoesNot
               2);
 }
 
+TEST(IsolateCommand, AnEditedNodeLeavesItsSubroutineRunAndTheSubroutineStays) {
+    TwoSubroutineCalls g;
+    ASSERT_EQ(g.ReadResult, 0);
+    const GlyphProgram& called = *g.Font->SubrAt(4);
+    std::vector<uint8_t> subr(called.Bytes(), called.Bytes() + called.Length());
+    auto& L = g.Record.CommandList;
+    ASSERT_EQ(L.size(), 9u);
+    IsolateCommand(g.Record, 3);
+    L[3]->SelectCommand();
+    bool guides = true;
+    ASSERT_TRUE(DeleteSelectedElements(g.Record, guides));
+    EXPECT_FALSE(guides);
+    EXPECT_FALSE(L[2]->InSubr()) << "the rest of the edited call is written out";
+    EXPECT_TRUE(L[4]->InSubr() && L[5]->InSubr()) << "the other call still calls it";
+    EXPECT_EQ(std::vector<uint8_t>(called.Bytes(), called.Bytes() + called.Length()), subr);
+}
+
 TEST(SelectPathSegments, OnlySegmentsAndSelectOutlineCommandsLeavesGuidesOut) {
     Loaded g({0, 500, Op{13}, 10, 20, Op{1}, 0, 0, Op{21}, 100, 0, Op{5}, Op{9}, Op{14}});
     SelectPathSegments(g.Record);
