@@ -57,6 +57,14 @@ int DocumentDialogs::RunCharStatisticsDialog(HWND, EditRecord&, Type1Font*,
     return IDCANCEL;
 }
 
+int DocumentDialogs::RunCommandPositionDialog(HWND, EditRecord&, Type1Font*, int, bool) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunCommandInsertDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
 void SetDocumentDialogs(DocumentDialogs* dialogs) {
     Provider = dialogs;
 }

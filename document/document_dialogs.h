@@ -52,6 +52,13 @@ class DocumentDialogs {
     // Character Statistics (CHARSTATISTIC) showing one glyph's statistics.
     virtual int RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
                                         const CharStatisticsRecord& statistics);
+    // Command Position (COMPOSITION, or COMPOSITION_FLEX for a flex) on the
+    // command at `index`: IDOK after the values were written into it.
+    virtual int RunCommandPositionDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                         int index, bool flex);
+    // Insert Command (COMINSERT): IDOK with the chosen kind in the record's
+    // InsertCommandChoice.
+    virtual int RunCommandInsertDialog(HWND parent, EditRecord& record, Type1Font* font);
 };
 
 // Not owned; null removes the provider.

@@ -3,6 +3,8 @@
 
 #include "editor/char_chooser.h"
 #include "editor/char_name_dialogs.h"
+#include "editor/command_insert_dialogs.h"
+#include "editor/command_position_dialogs.h"
 #include "editor/shape_dialogs.h"
 #include "editor/tool_dialog_provider.h"
 #include "platform/dialogs.h"
@@ -69,6 +71,27 @@ int EditorDialogs::RunSeacBuildDialog(HWND parent, EditRecord& record, Type1Font
                            DialogPositions[SEACBUILD_DIALOG_POSITION], &record, font, &accent,
                            &base, &composite);
     return Confirmed(dialog);
+}
+
+int EditorDialogs::RunCommandPositionDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                            int index, bool flex) {
+    owl::Window* owner = ParentObject(parent);
+    std::unique_ptr<CommandPositionDialog> dialog;
+    if (flex)
+        dialog =
+            std::make_unique<FlexPositionDialog>(&record, font, index, owner, "COMPOSITION_FLEX",
+                                                 DialogPositions[FLEX_POSITION_DIALOG_POSITION]);
+    else
+        dialog = std::make_unique<CommandPositionDialog>(
+            &record, font, index, owner, "COMPOSITION",
+            DialogPositions[COMMAND_POSITION_DIALOG_POSITION]);
+    return dialog->Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunCommandInsertDialog(HWND parent, EditRecord& record, Type1Font*) {
+    CommandInsertDialog dialog(&record, ParentObject(parent), "COMINSERT",
+                               DialogPositions[COMMAND_INSERT_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
 }
 
 void InstallEditorDialogs() {

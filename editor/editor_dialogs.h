@@ -16,6 +16,9 @@ class EditorDialogs : public DocumentDialogs {
                              Type1Font* font) override;
     int RunSeacBuildDialog(HWND parent, EditRecord& record, Type1Font* font, std::string& accent,
                            std::string& base, std::string& composite) override;
+    int RunCommandPositionDialog(HWND parent, EditRecord& record, Type1Font* font, int index,
+                                 bool flex) override;
+    int RunCommandInsertDialog(HWND parent, EditRecord& record, Type1Font* font) override;
 };
 
 // Makes the editor the provider of the document's dialogs (at start-up).

@@ -259,6 +259,19 @@ TEST_F(WorkingFrame, GridCommandsSetTheSettingsMarksAndTellTheCharacterWindows) 
     EXPECT_TRUE(GetMenuState(frame->CurrentMenu, CM_GRIDOFF, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(frame->CurrentMenu, CM_GRID3, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_EQ(GridChanges, 2);
+
+    // The custom grid: its dialog sets the distance, and the grid is on.
+    platform::AddModalResponder(platform::ModalKind::Dialog, "SETRASTERWIDTH",
+                                [](HWND dlg, const std::string&) {
+                                    SetDlgItemText(dlg, 150, "25");
+                                    ASSERT_TRUE(platform::test::ClickDlgItem(dlg, IDOK));
+                                    hl::RunUntilIdle();
+                                });
+    Command(CM_GRIDCUSTOM);
+    EXPECT_EQ(AppSettings->RasterOn, 1);
+    EXPECT_EQ(AppSettings->RasterWidth, 25);
+    EXPECT_TRUE(GetMenuState(frame->CurrentMenu, CM_GRIDCUSTOM, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(GridChanges, 3);
 }
 
 TEST_F(WorkingFrame, RecentFilesAppearInTheStartMenu) {

@@ -10,6 +10,8 @@
 #include "common/settings_record.h"
 #include "document/composite_commands.h"
 #include "document/expand_commands.h"
+#include "document/path_direction.h"
+#include "document/path_editing.h"
 #include "exchange/char_printing.h"
 #include "exchange/sample_text_printing.h"
 #include "font/tool_dialog_values.h"
@@ -137,6 +139,37 @@ int PrintSampleRun(HarnessDocument& doc, const RunArgument& argument) {
     return PrintToPdf(engine, file);
 }
 
+// A run whose step works on the record of the glyph loaded for it.
+int StepRun(HarnessDocument& doc, void (*step)(CharDocument& doc)) {
+    GroupOfEveryGlyph(*doc.GetFont());
+    CharacterRun run;
+    run.Step = [step](CharDocument& d, HWND) { step(d); };
+    return doc.RunOnCharacterGroup(run, 0);
+}
+
+int ReverseRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        SelectAllCommands(r);
+        ReverseSelectedPaths(r, 0);
+        DeselectAllCommands(r);
+    });
+}
+
+int DirectionsRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) { FixPathDirections(*d.GetEditRecord(), 0); });
+}
+
+int OverlapsRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        UndoHistory history(r, d.GetFont());
+        std::string why;
+        if (RemoveOverlaps(r, d.GetFont(), history, 0, &why) != 0 && !why.empty())
+            std::printf("refused %s: %s\n", r.CharacterName.c_str(), why.c_str());
+    });
+}
+
 struct BatchRun {
     const char* Name;
     const char* Help;
@@ -157,6 +190,9 @@ constexpr BatchRun Runs[] = {
      100},
     {"print=GLYPH,FILE.pdf", "print the glyph to a PDF file", PrintGlyphRun},
     {"printsample=TEXT,FILE.pdf", "print the sample text to a PDF file", PrintSampleRun},
+    {"reverse", "reverse the direction of every path of every glyph", ReverseRun},
+    {"directions", "correct the path directions of every glyph", DirectionsRun},
+    {"overlaps", "remove the overlaps of every glyph", OverlapsRun},
 };
 
 // The run a word names, with its argument; null for an unknown word, an
