@@ -27,7 +27,8 @@
 namespace {
 
 constexpr size_t MAX_DIGITS = 9;
-const char* const StepChoices[] = {"1", "2", "3", "4", "5", "10", "15", "20", "25", "30", "50", "100"};
+const char* const StepChoices[] = {"1",  "2",  "3",  "4",  "5",  "10",
+                                   "15", "20", "25", "30", "50", "100"};
 
 std::string ItemText(HWND dialog, int id, size_t limit = 255) {
     std::string buffer(limit + 1, '\0');
@@ -313,7 +314,8 @@ OWL_DEFINE_RESPONSE_TABLE(AutoKernDialog, DialogBase, owl::OnCommand(IDOK, &Auto
                           owl::OnChild(IDC_AUTOKERN_MODE_FIXED, &AutoKernDialog::IdModeFixed),
                           owl::OnChild(IDC_AUTOKERN_MODE_PROPORTIONAL,
                                        &AutoKernDialog::IdModeProportional),
-                          owl::OnChild(IDC_AUTOKERN_INTENSITY + 1, &AutoKernDialog::IdIntensitySpin),
+                          owl::OnChild(IDC_AUTOKERN_INTENSITY + 1,
+                                       &AutoKernDialog::IdIntensitySpin),
                           owl::OnChild(IDC_AUTOKERN_MINIMUM + 1, &AutoKernDialog::IdMinimumSpin),
                           owl::OnChild(IDC_AUTOKERN_MAXIMUM + 1, &AutoKernDialog::IdMaximumSpin),
                           owl::OnChild(IDC_AUTOKERN_FIXED + 1, &AutoKernDialog::IdFixedSpin),
@@ -435,33 +437,31 @@ KernPairDialog::KernPairDialog(owl::Window* parent, Type1Font& font, const char*
                                DialogPosition* position)
     : DialogBase(parent, templateName, position), Font(font) {}
 
-OWL_DEFINE_RESPONSE_TABLE(KernPairDialog, DialogBase, owl::OnCommand(IDOK, &KernPairDialog::CmOk),
-                          owl::OnCommand(IDCANCEL, &KernPairDialog::CmCancel),
-                          owl::OnCommand(ID_HELP_BUTTON, &KernPairDialog::CmHelp),
-                          owl::OnCommand(CM_KERNADDTIGHT, &KernPairDialog::CmAddTight),
-                          owl::OnCommand(CM_KERNADDNORMAL, &KernPairDialog::CmAddNormal),
-                          owl::OnCommand(CM_KERNADDLOOSE, &KernPairDialog::CmAddLoose),
-                          owl::OnCommand(CM_KERNADDPFM, &KernPairDialog::CmAddPfm),
-                          owl::OnCommand(CM_KERNLOADFILE, &KernPairDialog::CmLoadFile),
-                          owl::OnCommand(CM_KERNSAVEALL, &KernPairDialog::CmSaveAll),
-                          owl::OnCommand(CM_KERNSAVESELECTION, &KernPairDialog::CmSaveSelection),
-                          owl::OnCommand(CM_KERNDELETEALL, &KernPairDialog::CmDeleteAll),
-                          owl::OnCommand(CM_KERNDELETESELECTION, &KernPairDialog::CmDeleteSelection),
-                          owl::OnCommand(CM_KERNDELETEZERO, &KernPairDialog::CmDeleteZero),
-                          owl::OnCommand(CM_KERNSELECTALL, &KernPairDialog::CmSelectAll),
-                          owl::OnCommand(CM_KERNSELECTNONE, &KernPairDialog::CmSelectNone),
-                          owl::OnCommand(CM_KERNSELECTINVERT, &KernPairDialog::CmSelectInvert),
-                          owl::OnCommand(CM_KERNSELECTUPPERUPPER,
-                                         &KernPairDialog::CmSelectUpperUpper),
-                          owl::OnCommand(CM_KERNSELECTUPPERLOWER,
-                                         &KernPairDialog::CmSelectUpperLower),
-                          owl::OnCommand(CM_KERNSELECTLOWERLOWER,
-                                         &KernPairDialog::CmSelectLowerLower),
-                          owl::OnCommand(CM_KERNSORTLEFT, &KernPairDialog::CmSortLeft),
-                          owl::OnCommand(CM_KERNSORTRIGHT, &KernPairDialog::CmSortRight),
-                          owl::OnCommand(CM_KERNSORTVALUE, &KernPairDialog::CmSortValue),
-                          owl::OnChild(IDC_KERN_PAIR_LIST, &KernPairDialog::IdList),
-                          owl::OnMessage(UM_STARTUP, &KernPairDialog::UMStartup))
+OWL_DEFINE_RESPONSE_TABLE(
+    KernPairDialog, DialogBase, owl::OnCommand(IDOK, &KernPairDialog::CmOk),
+    owl::OnCommand(IDCANCEL, &KernPairDialog::CmCancel),
+    owl::OnCommand(ID_HELP_BUTTON, &KernPairDialog::CmHelp),
+    owl::OnCommand(CM_KERNADDTIGHT, &KernPairDialog::CmAddTight),
+    owl::OnCommand(CM_KERNADDNORMAL, &KernPairDialog::CmAddNormal),
+    owl::OnCommand(CM_KERNADDLOOSE, &KernPairDialog::CmAddLoose),
+    owl::OnCommand(CM_KERNADDPFM, &KernPairDialog::CmAddPfm),
+    owl::OnCommand(CM_KERNLOADFILE, &KernPairDialog::CmLoadFile),
+    owl::OnCommand(CM_KERNSAVEALL, &KernPairDialog::CmSaveAll),
+    owl::OnCommand(CM_KERNSAVESELECTION, &KernPairDialog::CmSaveSelection),
+    owl::OnCommand(CM_KERNDELETEALL, &KernPairDialog::CmDeleteAll),
+    owl::OnCommand(CM_KERNDELETESELECTION, &KernPairDialog::CmDeleteSelection),
+    owl::OnCommand(CM_KERNDELETEZERO, &KernPairDialog::CmDeleteZero),
+    owl::OnCommand(CM_KERNSELECTALL, &KernPairDialog::CmSelectAll),
+    owl::OnCommand(CM_KERNSELECTNONE, &KernPairDialog::CmSelectNone),
+    owl::OnCommand(CM_KERNSELECTINVERT, &KernPairDialog::CmSelectInvert),
+    owl::OnCommand(CM_KERNSELECTUPPERUPPER, &KernPairDialog::CmSelectUpperUpper),
+    owl::OnCommand(CM_KERNSELECTUPPERLOWER, &KernPairDialog::CmSelectUpperLower),
+    owl::OnCommand(CM_KERNSELECTLOWERLOWER, &KernPairDialog::CmSelectLowerLower),
+    owl::OnCommand(CM_KERNSORTLEFT, &KernPairDialog::CmSortLeft),
+    owl::OnCommand(CM_KERNSORTRIGHT, &KernPairDialog::CmSortRight),
+    owl::OnCommand(CM_KERNSORTVALUE, &KernPairDialog::CmSortValue),
+    owl::OnChild(IDC_KERN_PAIR_LIST, &KernPairDialog::IdList),
+    owl::OnMessage(UM_STARTUP, &KernPairDialog::UMStartup))
 
 HWND KernPairDialog::List() const {
     return GetDlgItem(Handle(), IDC_KERN_PAIR_LIST);
@@ -505,7 +505,8 @@ void KernPairDialog::FillPairList() {
 }
 
 void KernPairDialog::ShowPairCounts() {
-    SetEditInt(IDC_KERN_SELECTED_COUNT, static_cast<int>(SendMessage(List(), LB_GETSELCOUNT, 0, 0)));
+    SetEditInt(IDC_KERN_SELECTED_COUNT,
+               static_cast<int>(SendMessage(List(), LB_GETSELCOUNT, 0, 0)));
     UpdateGroupMenu();
 }
 

@@ -128,83 +128,85 @@ class ProgressObserver : public KernRunObserver {
 
 } // namespace
 
-OWL_DEFINE_RESPONSE_TABLE(
-    KernWindow, owl::MDIChild, owl::OnCommand(CM_KERNPAIRLOAD, &KernWindow::CmLoadPair),
-    owl::OnCommand(CM_KERNPAIRPREVIOUS, &KernWindow::CmPreviousPair),
-    owl::OnCommand(CM_KERNPAIRNEXT, &KernWindow::CmNextPair),
-    owl::OnCommand(CM_KERNPAIRSAVE, &KernWindow::CmSavePair),
-    owl::OnCommand(CM_KERNPAIRDELETE, &KernWindow::CmDeletePair),
-    owl::OnCommand(CM_KERNPAIRDELETEALL, &KernWindow::CmDeleteAllPairs),
-    owl::OnCommand(CM_KERNUNDO, &KernWindow::CmUndo),
-    owl::OnCommand(CM_SAMPLETEXT, &KernWindow::CmSampleText),
-    owl::OnCommand(CM_UNDERLINE, &KernWindow::CmUnderline),
-    owl::OnCommand(CM_KERNINGONOFF, &KernWindow::CmKerningOnOff),
-    owl::OnCommand(CM_FONTSPACING1, &KernWindow::CmFontSpacing),
-    owl::OnCommand(CM_FONTSPACING2, &KernWindow::CmFontSpacing),
-    owl::OnCommand(CM_FONTSPACING3, &KernWindow::CmFontSpacing),
-    owl::OnCommand(CM_FONTSPACING5, &KernWindow::CmFontSpacing),
-    owl::OnCommand(CM_FONTSPACING10, &KernWindow::CmFontSpacing),
-    owl::OnCommand(CM_FONTSPACING15, &KernWindow::CmFontSpacing),
-    owl::OnCommand(CM_FONTSPACING20, &KernWindow::CmFontSpacing),
-    owl::OnCommand(CM_FONTSPACINGCUSTOM, &KernWindow::CmFontSpacingCustom),
-    owl::OnCommand(CM_KERNAMOUNT, &KernWindow::CmAutoKernPair),
-    owl::OnCommand(CM_KERNING, &KernWindow::CmKerning),
-    owl::OnCommand(CM_ZOOMIN, &KernWindow::CmSplitDown),
-    owl::OnCommand(CM_ZOOMOUT, &KernWindow::CmSplitUp),
-    owl::OnCommand(CM_ZOOMSTANDARD, &KernWindow::CmSplitFit),
-    owl::OnCommand(CM_CHARACTERWINDOW, &KernWindow::CmCharacterWindow),
-    owl::OnCommand(CM_FILECLOSE, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_FILESAVE, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_FILESAVEAS, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_FILEINFO, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_FILEHEADER, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_FILEPARAMETERS, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_FONTBOX, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_FONTMATRIX, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_ENCODING, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_HINTING, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_DECODEPFB, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_DECODEPFM, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_SMALLCAPS, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_REMOVEUNUSEDSUBRS, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_COMPOSITEEXPANDALL, &KernWindow::CmPassOn),
-    owl::OnCommand(CM_SPACING, &KernWindow::CmSpacing),
-    owl::OnChild(ID_KERN_LOADPAIR, &KernWindow::IdLoadPair),
-    owl::OnChild(ID_KERN_SAVEPAIR, &KernWindow::IdSavePair),
-    owl::OnChild(ID_KERN_ONOFF, &KernWindow::IdOnOff),
-    owl::OnChild(ID_KERN_LEFTSTEP, &KernWindow::IdLeftStep),
-    owl::OnChild(ID_KERN_RIGHTSTEP, &KernWindow::IdRightStep),
-    owl::OnChild(ID_KERN_AUTOKERN, &KernWindow::IdAutoKern),
-    owl::OnChild(ID_KERN_LEFTLIST, &KernWindow::IdLeftList),
-    owl::OnChild(ID_KERN_RIGHTLIST, &KernWindow::IdRightList),
-    owl::OnChild(ID_KERN_AMOUNTLIST, &KernWindow::IdAmountList),
-    owl::OnMessage(UM_STARTUP, &KernWindow::UMStartup),
-    owl::OnMessage(UM_KERNREFRESH, &KernWindow::UMKernRefresh),
-    owl::OnMessage(UM_GETEDITCONTEXT, &KernWindow::UMGetEditContext),
-    owl::OnMessage(UM_DRAGKERNAMOUNT, &KernWindow::UMDragKernAmount),
-    owl::OnMessage(UM_PAIRDBLCLK, &KernWindow::UMPairDblClk),
-    owl::OnMessage(UM_SAMPLEDBLCLK, &KernWindow::UMSampleDblClk),
-    owl::OnMessage(UM_SAMPLEPAIRPICKED, &KernWindow::UMSamplePairPicked),
-    owl::OnMessage(UM_SAMPLETEXTTEST, &KernWindow::UMSampleTextTest),
-    owl::OnMessage(UM_AUTOKERNTEST, &KernWindow::UMAutoKernTest),
-    owl::OnMessage(UM_AUTOKERNPREPARE, &KernWindow::UMAutoKernPrepare),
-    owl::OnMessage(UM_CONTROLHELP, &KernWindow::UMControlHelp),
-    owl::OnMessage(UM_CONTROLHELPCLEAR, &KernWindow::UMControlHelp),
-    owl::OnMessage(UM_VIEWPRESS, &KernWindow::UMViewPress),
-    owl::OnMessage(UM_LAYOUTCHILDREN, &KernWindow::UMLayoutChildren),
-    owl::OnMessage(UM_SETSPLIT, &KernWindow::UMSetSplit),
-    owl::OnMessage(UM_TRACKSPLIT, &KernWindow::UMTrackSplit),
-    owl::OnMessage(WM_MDIACTIVATE, &KernWindow::WMMDIActivate),
-    owl::OnMessage(WM_SYSCOMMAND, &KernWindow::WMSysCommand),
-    owl::OnMessage(WM_RBUTTONDOWN, &KernWindow::WMRButtonDown),
-    owl::OnMessage(WM_LBUTTONDOWN, &KernWindow::WMLButtonDown),
-    owl::OnMessage(WM_LBUTTONUP, &KernWindow::WMLButtonUp),
-    owl::OnMessage(WM_MOUSEMOVE, &KernWindow::WMMouseMove),
-    owl::OnMessage(WM_TIMER, &KernWindow::WMTimer), owl::OnMessage(WM_CLOSE, &KernWindow::WMClose),
-    owl::OnMessage(WM_ERASEBKGND, &KernWindow::WMEraseBkgnd),
-    owl::OnMessage(WM_SIZE, &KernWindow::WMSize), owl::OnMessage(WM_KEYDOWN, &KernWindow::WMKeyDown),
-    owl::OnMessage(WM_DRAWITEM, &KernWindow::WMDrawItem),
-    owl::OnMessage(WM_CTLCOLOR, &KernWindow::WMCtlColor))
+OWL_DEFINE_RESPONSE_TABLE(KernWindow, owl::MDIChild,
+                          owl::OnCommand(CM_KERNPAIRLOAD, &KernWindow::CmLoadPair),
+                          owl::OnCommand(CM_KERNPAIRPREVIOUS, &KernWindow::CmPreviousPair),
+                          owl::OnCommand(CM_KERNPAIRNEXT, &KernWindow::CmNextPair),
+                          owl::OnCommand(CM_KERNPAIRSAVE, &KernWindow::CmSavePair),
+                          owl::OnCommand(CM_KERNPAIRDELETE, &KernWindow::CmDeletePair),
+                          owl::OnCommand(CM_KERNPAIRDELETEALL, &KernWindow::CmDeleteAllPairs),
+                          owl::OnCommand(CM_KERNUNDO, &KernWindow::CmUndo),
+                          owl::OnCommand(CM_SAMPLETEXT, &KernWindow::CmSampleText),
+                          owl::OnCommand(CM_UNDERLINE, &KernWindow::CmUnderline),
+                          owl::OnCommand(CM_KERNINGONOFF, &KernWindow::CmKerningOnOff),
+                          owl::OnCommand(CM_FONTSPACING1, &KernWindow::CmFontSpacing),
+                          owl::OnCommand(CM_FONTSPACING2, &KernWindow::CmFontSpacing),
+                          owl::OnCommand(CM_FONTSPACING3, &KernWindow::CmFontSpacing),
+                          owl::OnCommand(CM_FONTSPACING5, &KernWindow::CmFontSpacing),
+                          owl::OnCommand(CM_FONTSPACING10, &KernWindow::CmFontSpacing),
+                          owl::OnCommand(CM_FONTSPACING15, &KernWindow::CmFontSpacing),
+                          owl::OnCommand(CM_FONTSPACING20, &KernWindow::CmFontSpacing),
+                          owl::OnCommand(CM_FONTSPACINGCUSTOM, &KernWindow::CmFontSpacingCustom),
+                          owl::OnCommand(CM_KERNAMOUNT, &KernWindow::CmAutoKernPair),
+                          owl::OnCommand(CM_KERNING, &KernWindow::CmKerning),
+                          owl::OnCommand(CM_ZOOMIN, &KernWindow::CmSplitDown),
+                          owl::OnCommand(CM_ZOOMOUT, &KernWindow::CmSplitUp),
+                          owl::OnCommand(CM_ZOOMSTANDARD, &KernWindow::CmSplitFit),
+                          owl::OnCommand(CM_CHARACTERWINDOW, &KernWindow::CmCharacterWindow),
+                          owl::OnCommand(CM_FILECLOSE, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_FILESAVE, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_FILESAVEAS, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_FILEINFO, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_FILEHEADER, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_FILEPARAMETERS, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_FONTBOX, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_FONTMATRIX, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_ENCODING, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_HINTING, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_DECODEPFB, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_DECODEPFM, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_SMALLCAPS, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_REMOVEUNUSEDSUBRS, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_COMPOSITEEXPANDALL, &KernWindow::CmPassOn),
+                          owl::OnCommand(CM_SPACING, &KernWindow::CmSpacing),
+                          owl::OnChild(ID_KERN_LOADPAIR, &KernWindow::IdLoadPair),
+                          owl::OnChild(ID_KERN_SAVEPAIR, &KernWindow::IdSavePair),
+                          owl::OnChild(ID_KERN_ONOFF, &KernWindow::IdOnOff),
+                          owl::OnChild(ID_KERN_LEFTSTEP, &KernWindow::IdLeftStep),
+                          owl::OnChild(ID_KERN_RIGHTSTEP, &KernWindow::IdRightStep),
+                          owl::OnChild(ID_KERN_AUTOKERN, &KernWindow::IdAutoKern),
+                          owl::OnChild(ID_KERN_LEFTLIST, &KernWindow::IdLeftList),
+                          owl::OnChild(ID_KERN_RIGHTLIST, &KernWindow::IdRightList),
+                          owl::OnChild(ID_KERN_AMOUNTLIST, &KernWindow::IdAmountList),
+                          owl::OnMessage(UM_STARTUP, &KernWindow::UMStartup),
+                          owl::OnMessage(UM_KERNREFRESH, &KernWindow::UMKernRefresh),
+                          owl::OnMessage(UM_GETEDITCONTEXT, &KernWindow::UMGetEditContext),
+                          owl::OnMessage(UM_DRAGKERNAMOUNT, &KernWindow::UMDragKernAmount),
+                          owl::OnMessage(UM_PAIRDBLCLK, &KernWindow::UMPairDblClk),
+                          owl::OnMessage(UM_SAMPLEDBLCLK, &KernWindow::UMSampleDblClk),
+                          owl::OnMessage(UM_SAMPLEPAIRPICKED, &KernWindow::UMSamplePairPicked),
+                          owl::OnMessage(UM_SAMPLETEXTTEST, &KernWindow::UMSampleTextTest),
+                          owl::OnMessage(UM_AUTOKERNTEST, &KernWindow::UMAutoKernTest),
+                          owl::OnMessage(UM_AUTOKERNPREPARE, &KernWindow::UMAutoKernPrepare),
+                          owl::OnMessage(UM_CONTROLHELP, &KernWindow::UMControlHelp),
+                          owl::OnMessage(UM_CONTROLHELPCLEAR, &KernWindow::UMControlHelp),
+                          owl::OnMessage(UM_VIEWPRESS, &KernWindow::UMViewPress),
+                          owl::OnMessage(UM_LAYOUTCHILDREN, &KernWindow::UMLayoutChildren),
+                          owl::OnMessage(UM_SETSPLIT, &KernWindow::UMSetSplit),
+                          owl::OnMessage(UM_TRACKSPLIT, &KernWindow::UMTrackSplit),
+                          owl::OnMessage(WM_MDIACTIVATE, &KernWindow::WMMDIActivate),
+                          owl::OnMessage(WM_SYSCOMMAND, &KernWindow::WMSysCommand),
+                          owl::OnMessage(WM_RBUTTONDOWN, &KernWindow::WMRButtonDown),
+                          owl::OnMessage(WM_LBUTTONDOWN, &KernWindow::WMLButtonDown),
+                          owl::OnMessage(WM_LBUTTONUP, &KernWindow::WMLButtonUp),
+                          owl::OnMessage(WM_MOUSEMOVE, &KernWindow::WMMouseMove),
+                          owl::OnMessage(WM_TIMER, &KernWindow::WMTimer),
+                          owl::OnMessage(WM_CLOSE, &KernWindow::WMClose),
+                          owl::OnMessage(WM_ERASEBKGND, &KernWindow::WMEraseBkgnd),
+                          owl::OnMessage(WM_SIZE, &KernWindow::WMSize),
+                          owl::OnMessage(WM_KEYDOWN, &KernWindow::WMKeyDown),
+                          owl::OnMessage(WM_DRAWITEM, &KernWindow::WMDrawItem),
+                          owl::OnMessage(WM_CTLCOLOR, &KernWindow::WMCtlColor))
 
 KernWindow::KernWindow(owl::MDIFrame* frame, Type1Font& font, const std::string& caption)
     : owl::MDIChild(frame, caption.c_str()), Font(font) {
@@ -309,7 +311,8 @@ void KernWindow::SetFileLabel() {
 void KernWindow::UpdateCaption() {
     std::string path = Record().PfbPath;
     size_t slash = path.find_last_of('/');
-    std::string caption = (slash == std::string::npos ? path : path.substr(slash + 1)) + " - Kerning";
+    std::string caption =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + " - Kerning";
     SetWindowText(Handle(), caption.c_str());
 }
 
@@ -515,8 +518,8 @@ void KernWindow::AutoKernCurrentPair() {
     ComputeCaseReference(*kerner, CaseClassOf(left, right), References);
     SetCursor(old);
     int16_t amount = 0;
-    if (ComputePairAmount(*kerner, Font, References, left, right, Font.CurrentKernAmount,
-                          amount) == 0)
+    if (ComputePairAmount(*kerner, Font, References, left, right, Font.CurrentKernAmount, amount) ==
+        0)
         Font.CurrentKernAmount = amount;
     KerningOn();
     ShowCurrentAmount();
@@ -625,9 +628,8 @@ void KernWindow::CmLoadPair(owl::Message&) {
         size_t tab2 = tab1 == std::string::npos ? std::string::npos : line.find('\t', tab1 + 1);
         if (tab1 != std::string::npos) {
             r.KernLeftGlyph->BufferGlyphName = line.substr(1, tab1 - 1);
-            r.KernRightGlyph->BufferGlyphName =
-                line.substr(tab1 + 1, tab2 == std::string::npos ? std::string::npos
-                                                                : tab2 - tab1 - 1);
+            r.KernRightGlyph->BufferGlyphName = line.substr(
+                tab1 + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab1 - 1);
         }
         AfterPairChange();
     } else {
@@ -990,8 +992,8 @@ void KernWindow::UMAutoKernTest(owl::Message&) {
     const std::string right = r.KernRightGlyph->BufferGlyphName;
     ComputeCaseReference(*Kerner, CaseClassOf(left, right), References);
     int16_t amount = 0;
-    if (ComputePairAmount(*Kerner, Font, References, left, right, Font.CurrentKernAmount,
-                          amount) == 0)
+    if (ComputePairAmount(*Kerner, Font, References, left, right, Font.CurrentKernAmount, amount) ==
+        0)
         Font.CurrentKernAmount = amount;
     KerningOn();
     ShowCurrentAmount();
@@ -1190,8 +1192,8 @@ void KernWindow::WMSize(owl::Message& msg) {
     RECT r;
     GetClientRect(Handle(), &r);
     int h = r.bottom, w = r.right;
-    MoveWindow(SplitBar->Handle(), w - SplitBarWidth + 1, KERN_HEADER_HEIGHT, SplitBarWidth,
-               h - 22, TRUE);
+    MoveWindow(SplitBar->Handle(), w - SplitBarWidth + 1, KERN_HEADER_HEIGHT, SplitBarWidth, h - 22,
+               TRUE);
     int m = GetSystemMetrics(SM_CYVSCROLL) + 10;
     SplitBar->SetRange(m, std::max(m, h - m - 22));
     int a = h - KERN_HEADER_HEIGHT;

@@ -201,7 +201,8 @@ void KernPairView::DrawPairBuffered(HDC dc, HWND window) {
     RECT r;
     GetClientRect(window, &r);
     HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max<int>(1, r.right), std::max<int>(1, r.bottom));
+    HBITMAP bitmap =
+        CreateCompatibleBitmap(dc, std::max<int>(1, r.right), std::max<int>(1, r.bottom));
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
     HPALETTE oldPalette = AppPalette ? SelectPalette(memory, AppPalette, FALSE) : 0;
     EraseView(memory, r);
@@ -402,8 +403,8 @@ void SampleTextView::DrawSampleText(HDC dc, HWND window) {
 
 void SampleTextView::WMLButtonDown(owl::Message& msg) {
     SendMessage(KernWindow(), UM_VIEWPRESS, 0, 0);
-    SetCursor(NamedCursor(AppSettings && AppSettings->KernPairTop ? "CUR_Kern_UP"
-                                                                   : "CUR_Kern_DOWN"));
+    SetCursor(
+        NamedCursor(AppSettings && AppSettings->KernPairTop ? "CUR_Kern_UP" : "CUR_Kern_DOWN"));
     SetCapture(Handle());
     PressX = static_cast<int16_t>(msg.Point().x);
 }

@@ -206,7 +206,8 @@ TEST_F(KerningWindow, TheBuiltInSetsAddTheirMissingPairsSelectedAndWithoutAmount
     OnDialog("KERNLOAD", [&](HWND dlg) {
         ChooseFromMenu(dlg, CM_KERNSELECTNONE);
         ChooseFromMenu(dlg, CM_KERNADDNORMAL);
-        ay = static_cast<int>(SendMessage(GetDlgItem(dlg, IDC_KERN_PAIR_LIST), LB_GETSELCOUNT, 0, 0));
+        ay = static_cast<int>(
+            SendMessage(GetDlgItem(dlg, IDC_KERN_PAIR_LIST), LB_GETSELCOUNT, 0, 0));
         Press(dlg, IDCANCEL);
     });
     Key(VK_F5);

@@ -96,8 +96,7 @@ int16_t KerningWindow::StoredAmount(const std::string& left, const std::string& 
     const EncodingTable& e = *open->font->FontEncoding;
     int16_t value = 0;
     if (open->font->KernPairs->GetPairValue(static_cast<uint8_t>(e.CodeOfName(left)),
-                                            static_cast<uint8_t>(e.CodeOfName(right)),
-                                            value) != 0)
+                                            static_cast<uint8_t>(e.CodeOfName(right)), value) != 0)
         return INT16_MIN;
     return value;
 }
@@ -125,9 +124,9 @@ void KerningWindow::OnDialog(const char* name, std::function<void(HWND)> act) {
 }
 
 void KerningWindow::ChooseFromMenu(HWND owner, UINT id) {
-    platform::AddModalResponder(platform::ModalKind::PopupMenu, "*", [id](HWND, const std::string&) {
-        EXPECT_TRUE(platform::ChooseMenuItem(id)) << id;
-    });
+    platform::AddModalResponder(
+        platform::ModalKind::PopupMenu, "*",
+        [id](HWND, const std::string&) { EXPECT_TRUE(platform::ChooseMenuItem(id)) << id; });
     SetActiveWindow(owner);
     hl::PressKey(VK_F10);
     hl::RunUntilIdle();

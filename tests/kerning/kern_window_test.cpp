@@ -74,8 +74,7 @@ TEST_F(KerningWindow, NextAndPreviousStepThroughTheStoredPairsAndBeepAtTheEnds) 
             Record().KernRightGlyph->BufferGlyphName = c.right;
         } else {
             Record().KernLeftGlyph->BufferGlyphName = e.NameOfCode(pairs.PairAt(start).FirstCode);
-            Record().KernRightGlyph->BufferGlyphName =
-                e.NameOfCode(pairs.PairAt(start).SecondCode);
+            Record().KernRightGlyph->BufferGlyphName = e.NameOfCode(pairs.PairAt(start).SecondCode);
         }
         int beeps = hl::BeepCount();
         Key(c.key);
@@ -231,4 +230,97 @@ TEST_F(KerningWindow, FontCommandsArePostedToTheCharacterWindow) {
     KeyWith(VK_CONTROL, 'I');
     Key(VK_F8);
     EXPECT_EQ(chars->Commands, (std::vector<UINT>{CM_FILEINFO, CM_ENCODING}));
+}
+
+namespace {
+
+// The rightmost column of a view that is not all background.
+int RightmostInk(HWND view) {
+    RECT r;
+    GetClientRect(view, &r);
+    uint32_t background = hl::ClientPixel(view, 1, 1);
+    for (int x = r.right - 1; x >= 0; --x)
+        for (int y = 0; y < r.bottom; ++y)
+            if (hl::ClientPixel(view, x, y) != background)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(KerningWindow, BothViewsDrawThePairWithTheKerningApplied) {
+    OpenKernWindow("AV");
+    ASSERT_LT(Font().CurrentKernAmount, -30);
+    HWND pair = kern->PairView->Handle(), sample = kern->SampleView->Handle();
+    int pairKerned = RightmostInk(pair), sampleKerned = RightmostInk(sample);
+    Key(VK_SPACE);
+    int pairPlain = RightmostInk(pair), samplePlain = RightmostInk(sample);
+    EXPECT_GT(pairPlain, pairKerned);
+    EXPECT_GT(samplePlain, sampleKerned);
+    // The amount being edited wins over the stored one in the sample too.
+    Key(VK_SPACE);
+    DragInPairView(-50);
+    EXPECT_LT(RightmostInk(sample), sampleKerned);
+    EXPECT_LT(RightmostInk(pair), pairKerned);
+}
+
+TEST_F(KerningWindow, TheSampleLeavesOutCharactersTheFontCannotDraw) {
+    // A snowman has no code page 1252 code; the a-umlaut arrives as UTF-8.
+    OpenKernWindow("A\xE2\x98\x83V\xC3\xA4");
+    ASSERT_EQ(kern->SampleView->GlyphCount(), 3);
+    EXPECT_EQ(kern->SampleView->GlyphAt(0).BufferGlyphName, "A");
+    EXPECT_EQ(kern->SampleView->GlyphAt(1).BufferGlyphName, "V");
+    EXPECT_EQ(kern->SampleView->GlyphAt(2).BufferGlyphName, "adieresis");
+}
+
+TEST_F(KerningWindow, ADragOutOfTheSampleTextPicksThePairAroundThePress) {
+    AppSettings->KernPairTop = 0; // the sample above, the pair below
+    OpenKernWindow("AVATAR");
+    const auto& centres = kern->SampleView->Centres();
+    ASSERT_EQ(centres.size(), 6u);
+    HWND sample = kern->SampleView->Handle();
+    RECT pairRect;
+    GetWindowRect(kern->PairView->Handle(), &pairRect);
+    auto dragFrom = [&](int x, int releaseY) {
+        POINT p{x, 5};
+        ClientToScreen(sample, &p);
+        hl::MouseDown(p.x, p.y);
+        hl::MouseUp(p.x, releaseY);
+        Run();
+        hl::Advance(600);
+    };
+    POINT origin{0, 0};
+    ClientToScreen(sample, &origin);
+    // Released inside the sample view: nothing.
+    dragFrom((centres[1] + centres[2]) / 2, origin.y + 5);
+    EXPECT_EQ(Pair(), "A V");
+    dragFrom((centres[1] + centres[2]) / 2, (pairRect.top + pairRect.bottom) / 2);
+    EXPECT_EQ(Pair(), "V A");
+    dragFrom(centres[5] + 5, (pairRect.top + pairRect.bottom) / 2);
+    EXPECT_EQ(Pair(), "A R");
+    dragFrom(centres[0] - 5 > 0 ? centres[0] - 5 : 0, (pairRect.top + pairRect.bottom) / 2);
+    EXPECT_EQ(Pair(), "A R") << "left of the first centre picks nothing";
+    EXPECT_EQ(Font().CurrentKernAmount,
+              StoredAmount("A", "R") == INT16_MIN ? 0 : StoredAmount("A", "R"));
+}
+
+TEST_F(KerningWindow, TheSplitKeysMoveTheShareWithinItsBounds) {
+    OpenKernWindow();
+    for (int i = 0; i < 60; ++i)
+        Key(VK_SUBTRACT);
+    EXPECT_GE(kern->SplitShare, KERN_SPLIT_SHARE_MIN);
+    RECT sample;
+    GetWindowRect(kern->SampleView->Handle(), &sample);
+    int small = sample.bottom - sample.top;
+    for (int i = 0; i < 60; ++i)
+        Key(VK_ADD);
+    EXPECT_LE(kern->SplitShare, KERN_SPLIT_SHARE_MAX);
+    GetWindowRect(kern->SampleView->Handle(), &sample);
+    EXPECT_GT(sample.bottom - sample.top, small + 200);
+    EXPECT_EQ(AppSettings->RelTeststringHeight, kern->SplitShare);
+    // Fitting to the text gives the sample view the height it needs.
+    Key(VK_MULTIPLY);
+    GetWindowRect(kern->SampleView->Handle(), &sample);
+    int needed = kern->SampleView->NeededHeight(kern->SampleView->TotalWidth());
+    EXPECT_NEAR(sample.bottom - sample.top, needed + 2, 3);
 }
