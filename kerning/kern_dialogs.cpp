@@ -6,6 +6,7 @@
 #include "common/settings_record.h"
 #include "common/text_routines.h"
 #include "common/window_routines.h"
+#include "editor/glyph_preview.h"
 #include "font/encoding_table.h"
 #include "font/font_dictionary.h"
 #include "font/glyph_names.h"
@@ -479,10 +480,18 @@ std::string KernPairDialog::PairLine(int index) const {
            Font.FontEncoding->NameOfCode(p.SecondCode) + "\t" + value;
 }
 
+void KernPairDialog::CreatePreview() {
+    EditRecord* record = Font.PrimaryRecord ? Font.PrimaryRecord : Font.ActiveRecord;
+    Preview = new KernPairPreview(record, &Font, this, "");
+    Preview->Create();
+    Preview->PlacePreview(176, 9, 76, 50);
+}
+
 void KernPairDialog::SetupWindow() {
     DialogBase::SetupWindow();
     FillPairList();
     ShowSelectionInList();
+    CreatePreview();
     PostMessage(Handle(), UM_STARTUP, 0, 0);
 }
 
@@ -534,14 +543,20 @@ void KernPairDialog::ReadSelectionFromList() {
             SendMessage(List(), LB_GETSEL, static_cast<WPARAM>(i - 1), 0) > 0 ? 1 : 0;
 }
 
-void KernPairDialog::ShowPreviewPair(int) {
-    UpdateGroupMenu();
+void KernPairDialog::ShowPreviewPair(int index) {
+    if (!Preview || index < 1 || index > Font.KernPairs->PairCount())
+        return;
+    const KernPair& p = Font.KernPairs->PairAt(index);
+    Preview->SetKernPair(Font.FontEncoding->NameOfCode(p.FirstCode),
+                         Font.FontEncoding->NameOfCode(p.SecondCode), p.KernValue);
 }
 
 void KernPairDialog::UpdatePreviewFromList() {
     int current = static_cast<int>(SendMessage(List(), LB_GETCARETINDEX, 0, 0));
-    if (current >= 0 && Font.KernPairs->PairCount() > 0)
+    if (current >= 0 && current < Font.KernPairs->PairCount())
         ShowPreviewPair(current + 1);
+    else if (Preview)
+        Preview->SetKernPair("", "", 0);
     UpdateGroupMenu();
 }
 
@@ -802,6 +817,7 @@ OWL_DEFINE_RESPONSE_TABLE(KernLoadDialog, KernPairDialog,
 void KernLoadDialog::SetupWindow() {
     SetCursor(LoadCursor(0, IDC_WAIT));
     DialogBase::SetupWindow();
+    CreatePreview();
     FillPairList();
     const EditRecord* r = Font.PrimaryRecord ? Font.PrimaryRecord : Font.ActiveRecord;
     int first = Font.FontEncoding->CodeOfName(r->KernLeftGlyph->BufferGlyphName);

@@ -13,6 +13,7 @@
 
 class Type1Font;
 class KernPairList;
+class KernPairPreview;
 struct EditRecord;
 
 // Remembered places of the dialogs.
@@ -191,8 +192,10 @@ class KernPairDialog : public DialogBase {
 
     Type1Font& Font;
     const char* HelpKey = "Kerning-Gruppe";
+    KernPairPreview* Preview = nullptr; // a child object: the dialog frees it
 
   protected:
+    void CreatePreview();
     HWND List() const;
     int LineCount() const;
     void AfterListChange();

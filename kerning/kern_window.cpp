@@ -8,6 +8,7 @@
 #include "common/progress_dialog.h"
 #include "common/settings_record.h"
 #include "common/text_routines.h"
+#include "editor/char_name_dialogs.h"
 #include "font/encoding_table.h"
 #include "font/font_dictionary.h"
 #include "font/glyph_names.h"
@@ -136,6 +137,8 @@ OWL_DEFINE_RESPONSE_TABLE(KernWindow, owl::MDIChild,
                           owl::OnCommand(CM_KERNPAIRDELETE, &KernWindow::CmDeletePair),
                           owl::OnCommand(CM_KERNPAIRDELETEALL, &KernWindow::CmDeleteAllPairs),
                           owl::OnCommand(CM_KERNUNDO, &KernWindow::CmUndo),
+                          owl::OnCommand(CM_KERNLEFTCHAR, &KernWindow::CmLeftChar),
+                          owl::OnCommand(CM_KERNRIGHTCHAR, &KernWindow::CmRightChar),
                           owl::OnCommand(CM_SAMPLETEXT, &KernWindow::CmSampleText),
                           owl::OnCommand(CM_UNDERLINE, &KernWindow::CmUnderline),
                           owl::OnCommand(CM_KERNINGONOFF, &KernWindow::CmKerningOnOff),
@@ -713,6 +716,35 @@ void KernWindow::CmDeleteAllPairs(owl::Message&) {
         Font.FontModified = 1;
     Font.KernPairs->Clear();
     AfterPairChange();
+}
+
+void KernWindow::LoadChar(bool left) {
+    if (!Font.FontLoaded)
+        return;
+    EditRecord& r = Record();
+    r.ChosenCharacterName.clear();
+    CharLoadDialog dialog(
+        &r, &Font, left ? "Kerning  -  Linkes Zeichen laden" : "Kerning  -  Rechtes Zeichen laden",
+        this, "CHARLOAD", DialogPositions[CHARLOAD_DIALOG_POSITION]);
+    if (RunDialog(dialog) == IDOK && !r.ChosenCharacterName.empty()) {
+        OutlineBuffer& buffer = left ? *r.KernLeftGlyph : *r.KernRightGlyph;
+        buffer.BufferGlyphName = r.ChosenCharacterName;
+        SelectCurrentPairInLists();
+        LookupCurrentAmount();
+        ShowCurrentAmount();
+        PairView->RedrawPair();
+        ReloadSampleView();
+    } else {
+        InvalidateRect(Handle(), nullptr, TRUE);
+    }
+}
+
+void KernWindow::CmLeftChar(owl::Message&) {
+    LoadChar(true);
+}
+
+void KernWindow::CmRightChar(owl::Message&) {
+    LoadChar(false);
 }
 
 void KernWindow::CmUndo(owl::Message&) {

@@ -92,6 +92,8 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     void CmDeletePair(owl::Message& msg);
     void CmDeleteAllPairs(owl::Message& msg);
     void CmUndo(owl::Message& msg);
+    void CmLeftChar(owl::Message& msg);
+    void CmRightChar(owl::Message& msg);
     void CmSampleText(owl::Message& msg);
     void CmUnderline(owl::Message& msg);
     void CmKerningOnOff(owl::Message& msg);
@@ -149,6 +151,7 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     void StepAmount(int direction);
     void SetAmount(int amount);
     void RedrawViews();
+    void LoadChar(bool left);
     void ReloadSampleView();
     void ShowPairByIndex(int index);
     void AfterPairChange();

@@ -5,6 +5,7 @@
 #include "tests/kerning/kern_window_fixture.h"
 
 #include "common/text_routines.h"
+#include "editor/glyph_preview.h"
 #include "font/font_dictionary.h"
 #include "font/glyph_names.h"
 #include "font/type1_font.h"
@@ -119,10 +120,18 @@ TEST_F(KerningWindow, LoadPairShowsTheChosenLineAndStartsOnTheCurrentPair) {
         HWND list = GetDlgItem(dlg, IDC_KERN_PAIR_LIST);
         EXPECT_EQ(SendMessage(list, LB_GETCARETINDEX, 0, 0), index - 1);
         EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), std::max(0, index - 6));
+        HWND previewWindow = ChildOfClass(dlg, "SV_PreviewWindow");
+        auto* preview = dynamic_cast<KernPairPreview*>(owl::Window::FromHandle(previewWindow));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->LeftName + " " + preview->RightName, "A V");
         SetFocus(list);
         hl::PressKey(VK_DOWN);
         hl::PressKey(VK_DOWN);
         hl::RunUntilIdle();
+        EXPECT_EQ(preview->LeftName + " " + preview->RightName,
+                  e.NameOfCode(pairs.PairAt(index + 2).FirstCode) + " " +
+                      e.NameOfCode(pairs.PairAt(index + 2).SecondCode));
+        EXPECT_EQ(preview->KernValue, pairs.PairAt(index + 2).KernValue);
         Press(dlg, IDOK);
     });
     Key(VK_F5);
@@ -310,4 +319,26 @@ TEST_F(KerningWindow, TheUnderlineDialogShowsTheBandWhileOpenAndCancelHidesIt) {
     KeyWith(VK_CONTROL, 'U');
     EXPECT_EQ(Font().UnderlineShown, 1);
     EXPECT_EQ(d.UnderlinePosition, -120);
+}
+
+TEST_F(KerningWindow, LeftAndRightCharacterComeFromTheLoadDialog) {
+    OpenKernWindow();
+    OnDialog("CHARLOAD", [&](HWND dlg) {
+        char caption[80] = "";
+        GetWindowText(dlg, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Kerning  -  Rechtes Zeichen laden");
+        Press(dlg, IDOK); // the list starts on A
+    });
+    KeyWith(VK_CONTROL, 'R');
+    EXPECT_EQ(Pair(), "A A");
+    int16_t aa = StoredAmount("A", "A");
+    EXPECT_EQ(Font().CurrentKernAmount, aa == INT16_MIN ? 0 : aa);
+    OnDialog("CHARLOAD", [&](HWND dlg) {
+        char caption[80] = "";
+        GetWindowText(dlg, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Kerning  -  Linkes Zeichen laden");
+        Press(dlg, IDCANCEL);
+    });
+    KeyWith(VK_CONTROL, 'L');
+    EXPECT_EQ(Pair(), "A A");
 }

@@ -11,6 +11,14 @@ namespace kern_window_test {
 OWL_DEFINE_RESPONSE_TABLE(CharWindowStandIn, owl::MDIChild,
                           owl::OnMessage(UM_EXECCOMMAND, &CharWindowStandIn::UMExecCommand))
 
+HWND ChildOfClass(HWND parent, const char* className) {
+    char name[64];
+    HWND c = GetWindow(parent, GW_CHILD);
+    while (c && (GetClassName(c, name, sizeof name), std::string(name) != className))
+        c = GetWindow(c, GW_HWNDNEXT);
+    return c;
+}
+
 void KerningWindow::SetUp() {
     platform::UseHeadlessBackend(1024, 768);
     platform::RegisterDialogClasses();

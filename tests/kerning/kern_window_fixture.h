@@ -59,6 +59,9 @@ class DocumentStandIn : public FontDocument {
     HWND FirstWindow() override { return Window; }
 };
 
+// The first child of `parent` whose window class is `className`.
+HWND ChildOfClass(HWND parent, const char* className);
+
 class KerningWindow : public testing::Test {
   protected:
     void SetUp() override;
