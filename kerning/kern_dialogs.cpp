@@ -7,6 +7,7 @@
 #include "common/text_routines.h"
 #include "common/window_routines.h"
 #include "editor/glyph_preview.h"
+#include "font/clipboard_formats.h"
 #include "font/encoding_table.h"
 #include "font/font_dictionary.h"
 #include "font/glyph_names.h"
@@ -449,6 +450,8 @@ OWL_DEFINE_RESPONSE_TABLE(
     owl::OnCommand(CM_KERNLOADFILE, &KernPairDialog::CmLoadFile),
     owl::OnCommand(CM_KERNSAVEALL, &KernPairDialog::CmSaveAll),
     owl::OnCommand(CM_KERNSAVESELECTION, &KernPairDialog::CmSaveSelection),
+    owl::OnCommand(CM_KERNCOPY, &KernPairDialog::CmCopy),
+    owl::OnCommand(CM_KERNPASTE, &KernPairDialog::CmPaste),
     owl::OnCommand(CM_KERNDELETEALL, &KernPairDialog::CmDeleteAll),
     owl::OnCommand(CM_KERNDELETESELECTION, &KernPairDialog::CmDeleteSelection),
     owl::OnCommand(CM_KERNDELETEZERO, &KernPairDialog::CmDeleteZero),
@@ -569,6 +572,7 @@ void KernPairDialog::UpdateGroupMenu() {
         for (UINT id : ids)
             EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
     };
+    enable({CM_KERNPASTE}, AppClipboard && AppClipboard->HasKernTableFormat());
     enable({CM_KERNADDTIGHT, CM_KERNADDNORMAL, CM_KERNADDLOOSE, CM_KERNADDPFM, CM_KERNLOADFILE},
            pairs.PairCount() < MAX_KERN_PAIRS);
     enable({CM_KERNSELECTALL, CM_KERNSELECTNONE, CM_KERNSELECTUPPERUPPER, CM_KERNSELECTUPPERLOWER,
@@ -673,6 +677,34 @@ void KernPairDialog::CmSaveAll(owl::Message&) {
 }
 void KernPairDialog::CmSaveSelection(owl::Message&) {
     SaveKernTable(false);
+}
+
+void KernPairDialog::CmCopy(owl::Message&) {
+    ReadSelectionFromList();
+    if (AppClipboard)
+        AppClipboard->PutClipboardKernTable(*Font.KernPairs);
+    UpdateGroupMenu();
+}
+
+// Only the pairs that were selected where they were copied are taken.
+void KernPairDialog::CmPaste(owl::Message&) {
+    if (!AppClipboard || !AppClipboard->HasKernTableFormat())
+        return;
+    KernPairList pasted;
+    if (AppClipboard->GetClipboardKernTable(pasted) != 0)
+        return;
+    ReadSelectionFromList();
+    bool full = false;
+    for (int i = 1; i <= pasted.PairCount(); ++i) {
+        const KernPair& p = pasted.PairAt(i);
+        if (p.PairSelected && Font.KernPairs->SetPairWithFlag(p.FirstCode, p.SecondCode,
+                                                              ClampKernAmount(p.KernValue), 1) < 0)
+            full = true;
+    }
+    AfterListChange();
+    UpdatePreviewFromList();
+    if (full)
+        Warn(Handle(), IDS_KERN_LIST_FULL);
 }
 
 void KernPairDialog::CmDeleteAll(owl::Message&) {

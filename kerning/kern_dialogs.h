@@ -68,6 +68,8 @@ constexpr UINT CM_KERNADDPFM = 214;
 constexpr UINT CM_KERNLOADFILE = 215;
 constexpr UINT CM_KERNSAVEALL = 216;
 constexpr UINT CM_KERNSAVESELECTION = 217;
+constexpr UINT CM_KERNCOPY = 221;
+constexpr UINT CM_KERNPASTE = 222;
 constexpr UINT CM_KERNDELETEALL = 311;
 constexpr UINT CM_KERNDELETESELECTION = 312;
 constexpr UINT CM_KERNDELETEZERO = 321;
@@ -175,6 +177,8 @@ class KernPairDialog : public DialogBase {
     void CmLoadFile(owl::Message& msg);
     void CmSaveAll(owl::Message& msg);
     void CmSaveSelection(owl::Message& msg);
+    void CmCopy(owl::Message& msg);
+    void CmPaste(owl::Message& msg);
     void CmDeleteAll(owl::Message& msg);
     void CmDeleteSelection(owl::Message& msg);
     void CmDeleteZero(owl::Message& msg);

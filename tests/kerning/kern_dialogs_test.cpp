@@ -342,3 +342,26 @@ TEST_F(KerningWindow, LeftAndRightCharacterComeFromTheLoadDialog) {
     KeyWith(VK_CONTROL, 'L');
     EXPECT_EQ(Pair(), "A A");
 }
+
+TEST_F(KerningWindow, PasteAddsOnlyThePairsSelectedWhereTheyWereCopied) {
+    OpenKernWindow();
+    const EncodingTable& e = *Font().FontEncoding;
+    PairMap upper;
+    for (const auto& [codes, value] : PairsOf(*Font().KernPairs))
+        if (IsCapitalName(e.NameOfCode(static_cast<uint8_t>(codes.first))) &&
+            IsCapitalName(e.NameOfCode(static_cast<uint8_t>(codes.second))))
+            upper[codes] = value;
+    ASSERT_GT(upper.size(), 10u);
+    OnDialog("KERNLOAD", [&](HWND dlg) {
+        ChooseFromMenu(dlg, CM_KERNSELECTNONE);
+        ChooseFromMenu(dlg, CM_KERNSELECTUPPERUPPER);
+        ChooseFromMenu(dlg, CM_KERNCOPY);
+        ChooseFromMenu(dlg, CM_KERNDELETEALL);
+        ChooseFromMenu(dlg, CM_KERNPASTE);
+        EXPECT_EQ(SendMessage(GetDlgItem(dlg, IDC_KERN_PAIR_LIST), LB_GETSELCOUNT, 0, 0),
+                  static_cast<LRESULT>(upper.size()));
+        Press(dlg, IDCANCEL);
+    });
+    Key(VK_F5);
+    EXPECT_EQ(PairsOf(*Font().KernPairs), upper);
+}
