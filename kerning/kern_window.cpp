@@ -172,6 +172,7 @@ OWL_DEFINE_RESPONSE_TABLE(KernWindow, owl::MDIChild,
                           owl::OnCommand(CM_REMOVEUNUSEDSUBRS, &KernWindow::CmPassOn),
                           owl::OnCommand(CM_COMPOSITEEXPANDALL, &KernWindow::CmPassOn),
                           owl::OnCommand(CM_SPACING, &KernWindow::CmSpacing),
+                          owl::OnChild(ID_KERN_LABEL, &KernWindow::IdLabel),
                           owl::OnChild(ID_KERN_LOADPAIR, &KernWindow::IdLoadPair),
                           owl::OnChild(ID_KERN_SAVEPAIR, &KernWindow::IdSavePair),
                           owl::OnChild(ID_KERN_ONOFF, &KernWindow::IdOnOff),
@@ -883,6 +884,9 @@ void KernWindow::CmSpacing(owl::Message& msg) {
 
 // ---------------------------------------------------------------------------
 // Header controls
+
+// The label shares its id with Save As: a click on it must not save.
+void KernWindow::IdLabel(owl::Message&) {}
 
 void KernWindow::IdLoadPair(owl::Message&) {
     Perform(WM_COMMAND, CM_KERNPAIRLOAD, 0);

@@ -229,6 +229,7 @@ TEST_F(KerningWindow, FontCommandsArePostedToTheCharacterWindow) {
     OpenKernWindow();
     KeyWith(VK_CONTROL, 'I');
     Key(VK_F8);
+    ClickControl(ID_KERN_LABEL); // the font name, not Save As
     EXPECT_EQ(chars->Commands, (std::vector<UINT>{CM_FILEINFO, CM_ENCODING}));
 }
 
