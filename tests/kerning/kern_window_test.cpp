@@ -27,12 +27,32 @@ TEST_F(KerningWindow, OpensOnThePairOfTheSampleTextWithItsStoredAmount) {
     EXPECT_EQ(Pair(), "A V");
     EXPECT_EQ(AmountShown(), Signed(av));
     EXPECT_EQ(Font().KerningShown, 1);
-    EXPECT_EQ(GetMenu(frame->Handle()), GetMenu(frame->Handle()));
-    // Closing and opening again finds the same pair and amount.
+    // A second request while it is open makes no second window.
+    HWND first = Kern();
+    SendMessage(frame->Handle(), UM_OPENKERNWINDOW, chars->Handle(),
+                reinterpret_cast<LPARAM>(&Record()));
+    Run();
+    EXPECT_EQ(Font().KernWindowHandle, first);
+    int kerningWindows = 0;
+    for (owl::MDIChild* child : frame->MDIChildren())
+        kerningWindows += dynamic_cast<KernWindow*>(child) != nullptr;
+    EXPECT_EQ(kerningWindows, 1);
+    // Closed, it gives the font back; opened again, it takes the new sample text's pair.
     SendMessage(Kern(), WM_CLOSE, 0, 0);
     Run();
     EXPECT_EQ(Font().KernWindowOpen, 0);
     EXPECT_EQ(Font().KernWindowHandle, 0);
+    EXPECT_EQ(Font().ActiveRecord, &Record());
+    kern = nullptr;
+    std::string text;
+    for (const char* candidate : {"LT", "AT", "AY", "Ty", "Yo"})
+        if (text.empty() && StoredAmount({candidate[0]}, {candidate[1]}) != INT16_MIN)
+            text = candidate;
+    ASSERT_FALSE(text.empty());
+    OpenKernWindow(text);
+    const std::string left = text.substr(0, 1), right = text.substr(1, 1);
+    EXPECT_EQ(Pair(), left + " " + right);
+    EXPECT_EQ(AmountShown(), Signed(StoredAmount(left, right)));
 }
 
 TEST_F(KerningWindow, NextAndPreviousStepThroughTheStoredPairsAndBeepAtTheEnds) {
@@ -324,4 +344,21 @@ TEST_F(KerningWindow, TheSplitKeysMoveTheShareWithinItsBounds) {
     GetWindowRect(kern->SampleView->Handle(), &sample);
     int needed = kern->SampleView->NeededHeight(kern->SampleView->TotalWidth());
     EXPECT_NEAR(sample.bottom - sample.top, needed + 2, 3);
+}
+
+TEST_F(KerningWindow, TheGlyphListsChooseThePair) {
+    OpenKernWindow();
+    HWND right = Item(ID_KERN_RIGHTLIST);
+    SetFocus(right);
+    hl::TypeChar("T");
+    Run();
+    char chosen[32] = "";
+    GetWindowText(right, chosen, sizeof chosen);
+    ASSERT_EQ(chosen[0], 'T');
+    EXPECT_EQ(Record().KernRightGlyph->BufferGlyphName, chosen);
+    int16_t stored = StoredAmount("A", chosen);
+    EXPECT_EQ(Font().CurrentKernAmount, stored == INT16_MIN ? 0 : stored);
+    // The window's keys still work with the focus in the list.
+    Key(VK_F7);
+    EXPECT_NE(Pair(), std::string("A ") + chosen);
 }
