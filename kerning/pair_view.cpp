@@ -289,6 +289,7 @@ void KernPairView::WMMouseMove(owl::Message& msg) {
 OWL_DEFINE_RESPONSE_TABLE(SampleTextView, KernPairView,
                           owl::OnMessage(WM_LBUTTONDOWN, &SampleTextView::WMLButtonDown),
                           owl::OnMessage(WM_LBUTTONUP, &SampleTextView::WMLButtonUp),
+                          owl::OnMessage(WM_LBUTTONDBLCLK, &SampleTextView::WMLButtonDblClk),
                           owl::OnMessage(WM_MOUSEMOVE, &SampleTextView::WMMouseMove))
 
 SampleTextView::SampleTextView(owl::Window* parent, Type1Font& font, GlyphRenderer& renderer)
@@ -433,6 +434,10 @@ void SampleTextView::WMLButtonUp(owl::Message& msg) {
     record.KernLeftGlyph->BufferGlyphName = Buffers[i - 1]->BufferGlyphName;
     record.KernRightGlyph->BufferGlyphName = Buffers[i]->BufferGlyphName;
     SendMessage(KernWindow(), UM_SAMPLEPAIRPICKED, 0, 0);
+}
+
+void SampleTextView::WMLButtonDblClk(owl::Message&) {
+    SendMessage(KernWindow(), UM_SAMPLEDBLCLK, 0, 0);
 }
 
 void SampleTextView::WMMouseMove(owl::Message& msg) {

@@ -87,6 +87,7 @@ class SampleTextView : public KernPairView {
     OWL_DECLARE_RESPONSE_TABLE()
     void WMLButtonDown(owl::Message& msg);
     void WMLButtonUp(owl::Message& msg);
+    void WMLButtonDblClk(owl::Message& msg);
     void WMMouseMove(owl::Message& msg);
 
   private:

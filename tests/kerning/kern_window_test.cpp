@@ -362,3 +362,23 @@ TEST_F(KerningWindow, TheGlyphListsChooseThePair) {
     Key(VK_F7);
     EXPECT_NE(Pair(), std::string("A ") + chosen);
 }
+
+TEST_F(KerningWindow, DoubleClicksOpenTheLoadAndSampleTextDialogsAndThePairCanStandOnTop) {
+    AppSettings->KernPairTop = 1;
+    OpenKernWindow();
+    RECT pair, sample;
+    GetWindowRect(kern->PairView->Handle(), &pair);
+    GetWindowRect(kern->SampleView->Handle(), &sample);
+    EXPECT_LT(pair.top, sample.top);
+    auto doubleClick = [&](const RECT& r) {
+        int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        hl::Click(x, y);
+        hl::Click(x, y);
+        Run();
+        hl::Advance(600);
+    };
+    OnDialog("KERNLOAD", [&](HWND dlg) { Press(dlg, IDCANCEL); });
+    doubleClick(pair);
+    OnDialog("TESTSTRING", [&](HWND dlg) { Press(dlg, IDCANCEL); });
+    doubleClick(sample);
+}
