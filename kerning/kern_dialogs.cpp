@@ -580,7 +580,8 @@ void KernPairDialog::UpdateGroupMenu() {
             CM_KERNDELETEALL, CM_KERNDELETEZERO, CM_KERNSORTLEFT, CM_KERNSORTRIGHT,
             CM_KERNSORTVALUE},
            pairs.PairCount() > 0);
-    if (pairs.CountSelectedPairs() == 0)
+    // The lines the user has selected count, even before their pairs are marked.
+    if (SendMessage(List(), LB_GETSELCOUNT, 0, 0) <= 0)
         enable({CM_KERNSAVESELECTION, CM_KERNDELETESELECTION}, false);
     else
         enable({CM_KERNDELETESELECTION}, true);

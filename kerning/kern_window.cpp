@@ -230,8 +230,7 @@ KernWindow::KernWindow(owl::MDIFrame* frame, Type1Font& font, const std::string&
     LightGreyBrush = CreateSolidBrush(RGB(192, 192, 192));
 
     // The header controls, left to right.
-    auto* label = new HeaderButton(this, ID_KERN_LABEL, 2, 160);
-    (void)label;
+    new HeaderButton(this, ID_KERN_LABEL, 2, 160);
     new HeaderButton(this, ID_KERN_LOADPAIR, 165, 30);
     const DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST;
     new owl::ComboBox(this, ID_KERN_LEFTLIST, 198, CONTROL_Y, 112, LIST_DROP_H, listStyle, 30);

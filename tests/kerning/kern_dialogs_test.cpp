@@ -365,3 +365,25 @@ TEST_F(KerningWindow, PasteAddsOnlyThePairsSelectedWhereTheyWereCopied) {
     Key(VK_F5);
     EXPECT_EQ(PairsOf(*Font().KernPairs), upper);
 }
+
+TEST_F(KerningWindow, LinesSelectedByHandCanBeDeleted) {
+    OpenKernWindow();
+    int before = Font().KernPairs->PairCount();
+    OnDialog("KERNLOAD", [&](HWND dlg) {
+        HWND list = GetDlgItem(dlg, IDC_KERN_PAIR_LIST);
+        ChooseFromMenu(dlg, CM_KERNSELECTNONE);
+        SetFocus(list);
+        hl::KeyDown(VK_SHIFT);
+        hl::PressKey(VK_DOWN);
+        hl::PressKey(VK_DOWN);
+        hl::KeyUp(VK_SHIFT);
+        hl::RunUntilIdle();
+        int selected = static_cast<int>(SendMessage(list, LB_GETSELCOUNT, 0, 0));
+        ASSERT_GE(selected, 2);
+        ChooseFromMenu(dlg, CM_KERNDELETESELECTION);
+        EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), before - selected);
+        Press(dlg, IDCANCEL);
+    });
+    Key(VK_F5);
+    EXPECT_LT(Font().KernPairs->PairCount(), before);
+}
