@@ -19,15 +19,18 @@
 #include "platform/kernel.h"
 #include "platform/menus.h"
 
+#include <algorithm>
+#include <strings.h>
 #include <vector>
 
 namespace {
 
 constexpr int GROUP_NAME_CHARS = 20; // names of the character group are cut to this
 
-void PlaceChooserPreview(GlyphPreview* preview) {
-    preview->PlacePreview(268, 20, 76, 93);
-}
+// Left edge of the preview in the chooser; the group dialog's right column
+// is wider, for its check box's text.
+constexpr int CHOOSER_PREVIEW_X = 268;
+constexpr int GROUP_PREVIEW_X = 276;
 
 } // namespace
 
@@ -93,15 +96,15 @@ std::string CharChooserDialog::GridText(int index) const {
     return ListItemText(Grid(), index, false);
 }
 
-void CharChooserDialog::CreatePreview() {
+void CharChooserDialog::CreatePreview(int x) {
     ChooserPreview = new GlyphPreview(Record, Font, this, "");
     ChooserPreview->Create();
-    PlaceChooserPreview(ChooserPreview);
+    ChooserPreview->PlacePreview(x, 20, 76, 93);
 }
 
 void CharChooserDialog::SetupWindow() {
     DialogBase::SetupWindow();
-    CreatePreview();
+    CreatePreview(CHOOSER_PREVIEW_X);
     UpdatePasteCharacterItem();
     // The cells are drawn once the dialog shows.
     PostMessage(Handle(), UM_STARTUP, 0, 0);
@@ -118,14 +121,21 @@ void CharChooserDialog::MakeCurrent(int index) {
 void CharChooserDialog::FillChooserLists() {
     SendMessage(Combo(), CB_RESETCONTENT, 0, 0);
     if (Font) {
+        std::vector<std::string> names;
         std::string name;
-        int n = 0;
-        for (int more = Font->FirstGlyphName(name); more == 0 && n < CHOOSER_MAX_GLYPHS;
-             more = Font->NextGlyphName(name), ++n) {
+        for (int more = Font->FirstGlyphName(name);
+             more == 0 && static_cast<int>(names.size()) < CHOOSER_MAX_GLYPHS;
+             more = Font->NextGlyphName(name)) {
             SendMessage(Grid(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-            const std::string item = " " + name;
-            SendMessage(Combo(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+            names.push_back(" " + name);
         }
+        // The combo sorts as it adds: from the last name to the first, each
+        // one finds its place at the front at once.
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return strcasecmp(a.c_str(), b.c_str()) > 0;
+        });
+        for (const std::string& item : names)
+            SendMessage(Combo(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
     int start = -1;
     if (Font) {
@@ -430,7 +440,7 @@ OWL_DEFINE_RESPONSE_TABLE(CharGroupDialog, CharChooserDialog,
 
 void CharGroupDialog::SetupWindow() {
     DialogBase::SetupWindow();
-    CreatePreview();
+    CreatePreview(GROUP_PREVIEW_X);
     CheckDlgButton(Handle(), IDC_GROUP_DIRECTIONS, BST_UNCHECKED);
     if (FunctionName.empty())
         EnableWindow(GetDlgItem(Handle(), IDC_GROUP_DIRECTIONS), FALSE);

@@ -113,7 +113,8 @@ class CharChooserDialog : public DialogBase {
   protected:
     HWND Grid() const;
     HWND Combo() const;
-    void CreatePreview();
+    // The preview below the combo box, `x` dialog units from the left.
+    void CreatePreview(int x);
     // Item i of the grid becomes the current one (the caret of a multiple
     // selection); nothing for a negative index.
     virtual void MakeCurrent(int index);

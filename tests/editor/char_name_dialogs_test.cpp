@@ -104,6 +104,8 @@ TEST_F(NameDialogs, EachModeHasItsCaptionStartNameAndHelpPage) {
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(calls[i].key, cases[i].keyword);
     EXPECT_EQ(calls[3].key, "Neues Zeichen eröffnen");
+    for (const auto& call : calls)
+        EXPECT_EQ(std::filesystem::path(call.page).filename(), "characters.html") << call.key;
 }
 
 TEST_F(NameDialogs, TheDocumentsCommandsTakeTheTypedName) {
