@@ -387,3 +387,34 @@ TEST_F(KerningWindow, LinesSelectedByHandCanBeDeleted) {
     Key(VK_F5);
     EXPECT_LT(Font().KernPairs->PairCount(), before);
 }
+
+TEST_F(KerningWindow, HelpOpensTheKerningPageUnderEachDialogsKeyword) {
+    platform::SetExternalLaunchMode(platform::ExternalLaunchMode::Record);
+    platform::ClearRecordedLaunches();
+    OpenKernWindow();
+    struct Case {
+        const char* dialog;
+        UINT modifier, key;
+        const char* keyword;
+    } cases[] = {
+        {"TESTSTRING", VK_CONTROL, 'T', "Testwort-Dialog"},
+        {"AUTOKERN", VK_CONTROL, 'K', "Auto-Kerning"},
+        {"KERNLOAD", 0, VK_F5, "Kerningpaar laden"},
+    };
+    for (const Case& c : cases) {
+        OnDialog(c.dialog, [&](HWND dlg) {
+            Press(dlg, ID_HELP_BUTTON);
+            Press(dlg, IDCANCEL);
+        });
+        if (c.modifier)
+            KeyWith(c.modifier, c.key);
+        else
+            Key(c.key);
+    }
+    const auto& calls = platform::RecordedHelpCalls();
+    ASSERT_EQ(calls.size(), std::size(cases));
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].key, cases[i].keyword);
+        EXPECT_EQ(fs::path(calls[i].page).filename(), "kerning.html") << cases[i].keyword;
+    }
+}
