@@ -50,6 +50,8 @@ struct ChildWindowBuilders {
     std::function<int(FrameWindow&)> PrinterSetup;
 };
 extern ChildWindowBuilders ChildBuilders;
+// Makes ChildBuilders.Kerning build the real kerning window.
+void InstallKerningWindowBuilder();
 
 // The two references a child hands out on UM_GETEDITCONTEXT (lParam points
 // to this).

@@ -50,6 +50,7 @@ StartupReport RunTessaril(const StartupOptions& options) {
                                   DialogPositions[PRINTER_SETUP_POSITION]);
         return dialog.Execute();
     };
+    InstallKerningWindowBuilder();
 
     if (GetFreeSpace(0) < STARTUP_MIN_FREE_MEMORY &&
         !AskToContinue(IDS_NOT_ENOUGH_MEMORY, MB_SYSTEMMODAL))
