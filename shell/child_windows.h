@@ -50,6 +50,8 @@ struct ChildWindowBuilders {
     std::function<int(FrameWindow&)> PrinterSetup;
 };
 extern ChildWindowBuilders ChildBuilders;
+// The font Open dialog (FILEOPEN), the builders' OpenDialog from the start.
+int RunFontOpenDialog(FrameWindow& frame, std::string& fileName, const std::string& offeredName);
 
 // The two references a child hands out on UM_GETEDITCONTEXT (lParam points
 // to this).
