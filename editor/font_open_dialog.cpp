@@ -20,15 +20,6 @@ constexpr int BROWSER_LIST_ROW = 4;
 constexpr int BROWSER_TAB_STOP = 130;
 constexpr int BROWSER_PROGRESS_FROM = 10;
 
-std::string ItemText(HWND dialog, int id) {
-    HWND item = GetDlgItem(dialog, id);
-    int length = item ? GetWindowTextLength(item) : 0;
-    std::vector<char> buffer(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-    if (item)
-        GetWindowText(item, buffer.data(), static_cast<int>(buffer.size()));
-    return buffer.data();
-}
-
 std::string ListText(HWND dialog, int id, LRESULT index) {
     LRESULT length = SendDlgItemMessage(dialog, id, LB_GETTEXTLEN, index, 0);
     if (length < 0)
@@ -52,10 +43,6 @@ bool ShiftOrCtrlDown() {
     return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0;
 }
 
-void ShowHelp(HWND dialog, const char* keyword) {
-    WinHelp(dialog, HELP_FILE, HELP_KEY, reinterpret_cast<uintptr_t>(keyword));
-}
-
 void SetWaitCursor(bool wait) {
     SetCursor(LoadCursor(0, wait ? IDC_WAIT : IDC_ARROW));
 }
@@ -74,7 +61,7 @@ void InitSampleEdit(HWND dialog) {
 
 void StoreSampleEdit(HWND dialog) {
     if (AppSettings)
-        AppSettings->PreviewString = SampleTextToStore(ItemText(dialog, IDC_SAMPLE_TEXT));
+        AppSettings->PreviewString = SampleTextToStore(DialogItemText(dialog, IDC_SAMPLE_TEXT));
 }
 
 UINT PeekMessageId(int code) {
@@ -91,6 +78,19 @@ UINT PeekMessageId(int code) {
 }
 
 } // namespace
+
+std::string DialogItemText(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    int length = item ? GetWindowTextLength(item) : 0;
+    std::vector<char> buffer(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    if (item)
+        GetWindowText(item, buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+void ShowDialogHelp(HWND dialog, const char* keyword) {
+    WinHelp(dialog, HELP_FILE, HELP_KEY, reinterpret_cast<uintptr_t>(keyword));
+}
 
 std::string SampleTextToStore(const std::string& text) {
     std::string kept = text.substr(0, platform::Utf8CutLength(text, SAMPLE_TEXT_MAX * 4));
@@ -214,7 +214,8 @@ void FileOpenDialog::FileSelectionChanged() {
     if (readOnly)
         ShowWindow(GetDlgItem(dlg, IDC_OPEN_READONLY), SW_SHOWNA);
     SetDlgItemText(dlg, IDC_OPEN_FONTNAME,
-                   code == PEEK_OK ? fontName.c_str() : LoadText(PeekMessageId(code)).c_str());
+                         code == PEEK_OK ? fontName.c_str()
+                                         : LoadText(PeekMessageId(code)).c_str());
     Enable(dlg, IDC_OPEN_FILEHEADER, code == PEEK_OK);
     Enable(dlg, IDC_OPEN_TEST, code == PEEK_OK);
     LastPeekedPath = path;
@@ -279,7 +280,7 @@ void FileOpenDialog::OnSampleText(owl::Message& msg) {
 
 int FileOpenDialog::GetNamedFile(std::string& path) {
     HWND dlg = Handle();
-    std::string typed = ItemText(dlg, ID_FILE_NAME).substr(0, FILE_DIALOG_MAX_PATH);
+    std::string typed = DialogItemText(dlg, ID_FILE_NAME).substr(0, FILE_DIALOG_MAX_PATH);
     while (!typed.empty() && typed.back() == ' ')
         typed.pop_back();
     if (typed.empty() || typed.back() == '/' || HasWildcards(typed) ||
@@ -298,7 +299,7 @@ int FileOpenDialog::GetNamedFile(std::string& path) {
 
 bool FileOpenDialog::CanClose() {
     StoreSampleText();
-    std::string typed = ItemText(Handle(), ID_FILE_NAME);
+    std::string typed = DialogItemText(Handle(), ID_FILE_NAME);
     if (!FileDialogBase::CanClose())
         return false;
     // The base accepted a name: it must name a file that is there.
@@ -386,7 +387,7 @@ void FileOpenDialog::CmCancelOpen(owl::Message&) {
 }
 
 void FileOpenDialog::CmHelp(owl::Message&) {
-    ShowHelp(Handle(), "File");
+    ShowDialogHelp(Handle(), "File");
     SetFocus(GetDlgItem(Handle(), ID_FILE_LIST));
 }
 
@@ -548,7 +549,7 @@ void FontBrowserDialog::CmCancelBrowser(owl::Message&) {
 }
 
 void FontBrowserDialog::CmHelp(owl::Message&) {
-    ShowHelp(Handle(), "Browser");
+    ShowDialogHelp(Handle(), "Browser");
 }
 
 void FontBrowserDialog::UMSamplePreviewClick(owl::Message&) {
@@ -596,5 +597,5 @@ void FileHeaderDialog::SetupWindow() {
 }
 
 void FileHeaderDialog::CmHelp(owl::Message&) {
-    ShowHelp(Handle(), "Dateianfang anzeigen");
+    ShowDialogHelp(Handle(), "Dateianfang anzeigen");
 }

@@ -108,6 +108,11 @@ class FileHeaderDialog : public DialogBase {
     void CmHelp(owl::Message& msg);
 };
 
+// A control's whole text.
+std::string DialogItemText(HWND dialog, int id);
+// The help file's page of `keyword`.
+void ShowDialogHelp(HWND dialog, const char* keyword);
+
 // The sample text edit's text as the settings keep it: at most 20
 // characters, "Tessaril" when empty.
 std::string SampleTextToStore(const std::string& text);

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/user/modal.h"
+#include "tests/editor/dialog_driving.h"
 #include "tests/support/test_env.h"
 
 #include <filesystem>
@@ -24,16 +25,8 @@ using tessaril_test::UrwFontDir;
 
 namespace {
 
-std::string Text(HWND dlg, int id) {
-    char buffer[8192] = {};
-    GetDlgItemText(dlg, id, buffer, sizeof buffer);
-    return buffer;
-}
-
-void Press(HWND dlg, int id) {
-    ASSERT_TRUE(platform::test::ClickDlgItem(dlg, id)) << id;
-    hl::Advance(600); // no two presses make a double click
-}
+using tessaril_test::Press;
+using tessaril_test::Text;
 
 // A click on a list's entry, found by its text, as the user makes it.
 void ClickEntry(HWND dlg, int list, const std::string& text, int clicks = 1) {
@@ -68,14 +61,10 @@ std::string PfbStart(const std::string& clear) {
     return s + clear;
 }
 
-class FontOpenDialog : public testing::Test {
+class FontOpenDialog : public tessaril_test::EditorDialogTest {
   protected:
     void SetUp() override {
-        platform::UseHeadlessBackend(1024, 768);
-        platform::RegisterDialogClasses();
-        platform::test::ClearMessageBoxRecords();
-        AppSettings = &settings;
-        saved = platform::CurrentDirectory();
+        EditorDialogTest::SetUp();
         folder.Copy(UrwFontDir() / "NimbusRoman-Regular.pfb");
         folder.Copy(UrwFontDir() / "NimbusSans-Bold.pfb");
         fs::create_directory(folder.path() / "More");
@@ -86,20 +75,6 @@ class FontOpenDialog : public testing::Test {
             << PfbStart("%!PS\n/FontInfo /FontName /MM def /Blend 3 dict\n");
         std::ofstream(folder.path() / "Short.pfb", std::ios::binary) << "\x80\x01%!";
         std::ofstream(folder.path() / "notes.txt") << "x";
-        parent = std::make_unique<owl::Window>(nullptr, "Parent");
-        parent->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-        ASSERT_TRUE(parent->Create());
-    }
-    void TearDown() override {
-        EXPECT_EQ(platform::PendingModalResponders(), 0);
-        platform::ClearModalResponders();
-        parent.reset();
-        AppSettings = nullptr;
-        platform::ChangeDirectory(saved);
-    }
-    void On(const char* name, const std::function<void(HWND)>& act) {
-        platform::AddModalResponder(platform::ModalKind::Dialog, name,
-                                    [act](HWND dlg, const std::string&) { act(dlg); });
     }
     // Runs the open dialog on the folder's *.pfb; each step works in it in turn.
     int Run(std::vector<std::function<void(HWND)>> steps, const std::string& preselect = "") {
@@ -112,9 +87,7 @@ class FontOpenDialog : public testing::Test {
     std::string Folder() const { return folder.path().string(); }
 
     tessaril_test::ScratchFolder folder{"open-dialog"};
-    Settings settings;
-    std::string saved, path;
-    std::unique_ptr<owl::Window> parent;
+    std::string path;
     DialogPosition position;
 };
 
