@@ -2,6 +2,7 @@
 #include "editor/editor_dialogs.h"
 
 #include "editor/file_dialog_ids.h"
+#include "editor/file_parameters_dialog.h"
 #include "editor/font_open_dialog.h"
 #include "editor/save_as_dialog.h"
 #include "editor/shape_dialogs.h"
@@ -50,6 +51,14 @@ int EditorDialogs::RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font*
         return IDCANCEL;
     FileInfoDialog dialog(&record, font, ParentObject(parent), "FILEINFO",
                           DialogPositions[FILEINFO_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunFileParametersDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (!font || !font->CurrentDictionary)
+        return IDCANCEL;
+    FileParametersDialog dialog(&record, font, ParentObject(parent), "FILEPARAMETERS",
+                                DialogPositions[FILEPARAMETERS_DIALOG_POSITION]);
     return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
 }
 
