@@ -449,3 +449,6 @@ constexpr UINT IDS_PARAM_BAD_UNIQUEID = 20245;
 constexpr UINT IDS_PARAM_BAD_UNDERLINE_POSITION = 20246;
 constexpr UINT IDS_PARAM_BAD_UNDERLINE_THICKNESS = 20247;
 constexpr UINT IDS_PARAM_ZONES_OVERLAP = 21302;
+constexpr UINT IDS_BOX_BAD_UPPER = 20248; // then left, right, lower
+constexpr UINT IDS_GUIDE_BAD_ASCENDER = 20252; // then cap height, x-height, descender
+constexpr UINT IDS_MATRIX_BAD_WIDTH = 20256; // then height, angle Y, angle X

@@ -81,3 +81,23 @@ constexpr int IDC_PARAM_SYMBOL = 253;
 constexpr int IDC_PARAM_FORCEBOLD = 254;
 constexpr int IDC_PARAM_PROPORTIONAL = 255;
 constexpr int FILEPARAMETERS_DIALOG_POSITION = 6;
+
+// FONTBBOX.
+constexpr int IDC_BOX_UPPER = 151;
+constexpr int IDC_BOX_LEFT = 152;
+constexpr int IDC_BOX_RIGHT = 153;
+constexpr int IDC_BOX_LOWER = 154;
+constexpr int IDC_BOX_CALCULATE = 110;
+constexpr int IDC_GUIDES_CALCULATE = 111;
+constexpr int IDC_GUIDE_ASCENDER = 161; // then cap height, x-height, descender
+constexpr int IDC_GUIDE_PERCENT = 171;  // the four percentages beside them
+constexpr int IDC_FILE_VALUES = 191;    // also in FONTMATRIX
+constexpr int FONTBBOX_DIALOG_POSITION = 7;
+
+// FONTMATRIX.
+constexpr int IDC_MATRIX_WIDTH = 151;
+constexpr int IDC_MATRIX_HEIGHT = 152;
+constexpr int IDC_MATRIX_ANGLE_Y = 153;
+constexpr int IDC_MATRIX_ANGLE_X = 154;
+constexpr int IDC_MATRIX_SPIN = 251; // + 0..3 beside 151..154
+constexpr int FONTMATRIX_DIALOG_POSITION = 8;
