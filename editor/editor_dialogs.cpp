@@ -1,15 +1,23 @@
 // The editor's provider of the document's dialogs.
 #include "editor/editor_dialogs.h"
 
+#include "document/char_document.h"
 #include "editor/char_chooser.h"
 #include "editor/char_name_dialogs.h"
 #include "editor/command_insert_dialogs.h"
 #include "editor/command_position_dialogs.h"
+#include "editor/file_dialog_ids.h"
+#include "editor/file_parameters_dialog.h"
+#include "editor/font_geometry_dialogs.h"
+#include "editor/font_open_dialog.h"
+#include "editor/save_as_dialog.h"
 #include "editor/shape_dialogs.h"
 #include "editor/tool_dialog_provider.h"
+#include "font/type1_font.h"
 #include "platform/dialogs.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -94,8 +102,53 @@ int EditorDialogs::RunCommandInsertDialog(HWND parent, EditRecord& record, Type1
     return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
 }
 
-void InstallEditorDialogs() {
-    static EditorDialogs dialogs;
-    SetDocumentDialogs(&dialogs);
-    InstallToolDialogs();
-}
+int EditorDialogs::RunFileSaveAsDialog(HWND parent, EditRecord&, Type1Font* font,
+                                       const std::string& mask, std::string& path) {
+    std::string buffer = mask;
+    FileSaveAsDialog dialog(ParentObject(parent), font, "FILESAVEAS", &buffer,
+                            DialogPositions[FILESAVEAS_DIALOG_POSITION]);
+    if (dialog.Execute() != IDOK)
+        return IDCANCEL;
+    path = buffer;
+    return IDOK;
+
+    int EditorDialogs::RunFileInfoDialog(HWND parent, EditRecord & record, Type1Font * font) {
+        if (!font || !font->CurrentDictionary)
+            FileInfoDialog dialog(&record, font, ParentObject(parent), "FILEINFO",
+                                  DialogPositions[FILEINFO_DIALOG_POSITION]);
+
+        int EditorDialogs::RunFileParametersDialog(HWND parent, EditRecord & record,
+                                                   Type1Font * font) {
+            FileParametersDialog dialog(&record, font, ParentObject(parent), "FILEPARAMETERS",
+                                        DialogPositions[FILEPARAMETERS_DIALOG_POSITION]);
+
+            int EditorDialogs::RunFontBoxDialog(HWND parent, EditRecord & record,
+                                                Type1Font * font) {
+                // The dialog works on the current record; it is the window's own here.
+                EditRecord* previous = CurrentEditRecord;
+                CurrentEditRecord = &record;
+                FontBoxDialog dialog(font, ParentObject(parent), "FONTBBOX",
+                                     DialogPositions[FONTBBOX_DIALOG_POSITION]);
+                int result = dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+                CurrentEditRecord = previous;
+                return result;
+
+                int EditorDialogs::RunFontMatrixDialog(HWND parent, EditRecord & record,
+                                                       Type1Font * font) {
+                    FontMatrixDialog dialog(&record, font, ParentObject(parent), "FONTMATRIX",
+                                            DialogPositions[FONTMATRIX_DIALOG_POSITION]);
+
+                    int EditorDialogs::RunFileHeaderDialog(HWND parent, EditRecord&, Type1Font*,
+                                                           const std::string& folder,
+                                                           const std::string& fileName) {
+                        FileHeaderDialog dialog(folder, fileName, ParentObject(parent),
+                                                "FILEHEADER",
+                                                DialogPositions[FILEHEADER_DIALOG_POSITION]);
+                        dialog.Execute();
+                        return IDCANCEL;
+
+                        void InstallEditorDialogs() {
+                            static EditorDialogs dialogs;
+                            SetDocumentDialogs(&dialogs);
+                            InstallToolDialogs();
+                        }

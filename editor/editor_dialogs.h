@@ -19,6 +19,14 @@ class EditorDialogs : public DocumentDialogs {
     int RunCommandPositionDialog(HWND parent, EditRecord& record, Type1Font* font, int index,
                                  bool flex) override;
     int RunCommandInsertDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFileSaveAsDialog(HWND parent, EditRecord& record, Type1Font* font,
+                            const std::string& mask, std::string& path) override;
+    int RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFileParametersDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFontBoxDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFontMatrixDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFileHeaderDialog(HWND parent, EditRecord& record, Type1Font* font,
+                            const std::string& folder, const std::string& fileName) override;
 };
 
 // Makes the editor the provider of the document's dialogs (at start-up).

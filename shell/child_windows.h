@@ -52,6 +52,8 @@ struct ChildWindowBuilders {
 extern ChildWindowBuilders ChildBuilders;
 // Makes ChildBuilders.Kerning build the real kerning window.
 void InstallKerningWindowBuilder();
+// The font Open dialog (FILEOPEN), the builders' OpenDialog from the start.
+int RunFontOpenDialog(FrameWindow& frame, std::string& fileName, const std::string& offeredName);
 
 // The two references a child hands out on UM_GETEDITCONTEXT (lParam points
 // to this).

@@ -1,18 +1,23 @@
 // What the editor's dialog tests share: a parent window of the character
-// window's class, a control's text, and a click on a control as the user
-// makes it.
+// window's class, a control's text, a click on a control as the user makes
+// it, and a fixture with a headless screen and settings of its own.
 #pragma once
 
+#include "common/settings_record.h"
 #include "document/document_dialogs.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
+#include "platform/kernel.h"
 #include "platform/owl.h"
 #include "platform/user/modal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tessaril_test {
 
@@ -38,9 +43,10 @@ inline void EndDialogTest() {
 }
 
 inline std::string DlgText(HWND dlg, int id) {
-    char buffer[64] = {};
-    GetDlgItemText(dlg, id, buffer, sizeof buffer);
-    return buffer;
+    HWND item = GetDlgItem(dlg, id);
+    std::vector<char> buffer(static_cast<size_t>(std::max(GetWindowTextLength(item), 0)) + 1);
+    GetDlgItemText(dlg, id, buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
 }
 
 // A click at the middle of a dialog's control, and what follows it.
@@ -48,5 +54,37 @@ inline void PressDlgItem(HWND dlg, int id) {
     ASSERT_TRUE(platform::test::ClickDlgItem(dlg, id)) << id;
     platform::headless::Advance(600); // no two presses make a double click
 }
+
+// A headless screen with a window to open dialogs over, settings of the
+// test's own, and no dialog or box left unanswered at the end.
+class EditorDialogTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        platform::UseHeadlessBackend(1024, 768);
+        platform::RegisterDialogClasses();
+        platform::test::ClearMessageBoxRecords();
+        AppSettings = &settings;
+        savedDirectory = platform::CurrentDirectory();
+        parent = std::make_unique<owl::Window>(nullptr, "Parent");
+        parent->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        ASSERT_TRUE(parent->Create());
+    }
+    void TearDown() override {
+        EXPECT_EQ(platform::PendingModalResponders(), 0);
+        platform::ClearModalResponders();
+        parent.reset();
+        AppSettings = nullptr;
+        platform::ChangeDirectory(savedDirectory);
+    }
+    // `act` works in the next dialog of that template, as the user would.
+    void On(const char* name, const std::function<void(HWND)>& act) {
+        platform::AddModalResponder(platform::ModalKind::Dialog, name,
+                                    [act](HWND dlg, const std::string&) { act(dlg); });
+    }
+
+    Settings settings;
+    std::string savedDirectory;
+    std::unique_ptr<owl::Window> parent;
+};
 
 } // namespace tessaril_test
