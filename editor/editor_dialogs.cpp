@@ -111,44 +111,51 @@ int EditorDialogs::RunFileSaveAsDialog(HWND parent, EditRecord&, Type1Font* font
         return IDCANCEL;
     path = buffer;
     return IDOK;
+}
 
-    int EditorDialogs::RunFileInfoDialog(HWND parent, EditRecord & record, Type1Font * font) {
-        if (!font || !font->CurrentDictionary)
-            FileInfoDialog dialog(&record, font, ParentObject(parent), "FILEINFO",
-                                  DialogPositions[FILEINFO_DIALOG_POSITION]);
+int EditorDialogs::RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (!font || !font->CurrentDictionary)
+        return IDCANCEL;
+    FileInfoDialog dialog(&record, font, ParentObject(parent), "FILEINFO",
+                          DialogPositions[FILEINFO_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
 
-        int EditorDialogs::RunFileParametersDialog(HWND parent, EditRecord & record,
-                                                   Type1Font * font) {
-            FileParametersDialog dialog(&record, font, ParentObject(parent), "FILEPARAMETERS",
-                                        DialogPositions[FILEPARAMETERS_DIALOG_POSITION]);
+int EditorDialogs::RunFileParametersDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (!font || !font->CurrentDictionary)
+        return IDCANCEL;
+    FileParametersDialog dialog(&record, font, ParentObject(parent), "FILEPARAMETERS",
+                                DialogPositions[FILEPARAMETERS_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
 
-            int EditorDialogs::RunFontBoxDialog(HWND parent, EditRecord & record,
-                                                Type1Font * font) {
-                // The dialog works on the current record; it is the window's own here.
-                EditRecord* previous = CurrentEditRecord;
-                CurrentEditRecord = &record;
-                FontBoxDialog dialog(font, ParentObject(parent), "FONTBBOX",
-                                     DialogPositions[FONTBBOX_DIALOG_POSITION]);
-                int result = dialog.Execute() == IDOK ? IDOK : IDCANCEL;
-                CurrentEditRecord = previous;
-                return result;
+int EditorDialogs::RunFontBoxDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    // The dialog works on the current record; it is the window's own here.
+    EditRecord* previous = CurrentEditRecord;
+    CurrentEditRecord = &record;
+    FontBoxDialog dialog(font, ParentObject(parent), "FONTBBOX",
+                         DialogPositions[FONTBBOX_DIALOG_POSITION]);
+    int result = dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+    CurrentEditRecord = previous;
+    return result;
+}
 
-                int EditorDialogs::RunFontMatrixDialog(HWND parent, EditRecord & record,
-                                                       Type1Font * font) {
-                    FontMatrixDialog dialog(&record, font, ParentObject(parent), "FONTMATRIX",
-                                            DialogPositions[FONTMATRIX_DIALOG_POSITION]);
+int EditorDialogs::RunFontMatrixDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    FontMatrixDialog dialog(&record, font, ParentObject(parent), "FONTMATRIX",
+                            DialogPositions[FONTMATRIX_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
 
-                    int EditorDialogs::RunFileHeaderDialog(HWND parent, EditRecord&, Type1Font*,
-                                                           const std::string& folder,
-                                                           const std::string& fileName) {
-                        FileHeaderDialog dialog(folder, fileName, ParentObject(parent),
-                                                "FILEHEADER",
-                                                DialogPositions[FILEHEADER_DIALOG_POSITION]);
-                        dialog.Execute();
-                        return IDCANCEL;
+int EditorDialogs::RunFileHeaderDialog(HWND parent, EditRecord&, Type1Font*,
+                                       const std::string& folder, const std::string& fileName) {
+    FileHeaderDialog dialog(folder, fileName, ParentObject(parent), "FILEHEADER",
+                            DialogPositions[FILEHEADER_DIALOG_POSITION]);
+    dialog.Execute();
+    return IDCANCEL;
+}
 
-                        void InstallEditorDialogs() {
-                            static EditorDialogs dialogs;
-                            SetDocumentDialogs(&dialogs);
-                            InstallToolDialogs();
-                        }
+void InstallEditorDialogs() {
+    static EditorDialogs dialogs;
+    SetDocumentDialogs(&dialogs);
+    InstallToolDialogs();
+}
