@@ -26,7 +26,6 @@
 #include <strings.h>
 
 std::string NextChildFileName;
-uint8_t LastOpenFailed = 0;
 std::vector<std::string> ProgramArguments;
 ChildWindowBuilders ChildBuilders;
 
