@@ -425,3 +425,6 @@ constexpr UINT IDS_BMP_TOO_LARGE = 21103;
 constexpr UINT IDS_IMPORT_NO_EXTENT = 21104;
 constexpr UINT IDS_IMPORT_NO_MILLIMETRES = 21105;
 constexpr UINT IDS_IMPORT_NO_TARGET_HEIGHT = 21106;
+// The edit view's texts.
+constexpr UINT IDS_TOO_MANY_POINTS = 21250;   // the filled glyph needs more than 8000 points
+constexpr UINT IDS_TOO_MANY_CONTOURS = 21251; // or more than 256 contours
