@@ -49,6 +49,9 @@ struct ChildWindowBuilders {
     std::function<int(FrameWindow&)> PrinterSetup;
 };
 extern ChildWindowBuilders ChildBuilders;
+// Installs the character window's builders (OpenFile, NewFont, OnFont,
+// NewView, DocumentParts).
+void InstallCharWindowBuilders();
 
 // The two references a child hands out on UM_GETEDITCONTEXT (lParam points
 // to this).

@@ -11,6 +11,7 @@
 #include "platform/kernel.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
+#include "shell/child_windows.h"
 #include "shell/main_application.h"
 
 #include <optional>
@@ -38,6 +39,7 @@ StartupReport RunTessaril(const StartupOptions& options) {
     ResetVMUsage();
     ComputeChooserCellSize();
     InstallEditorDialogs();
+    InstallCharWindowBuilders();
 
     if (GetFreeSpace(0) < STARTUP_MIN_FREE_MEMORY &&
         !AskToContinue(IDS_NOT_ENOUGH_MEMORY, MB_SYSTEMMODAL))

@@ -1,0 +1,411 @@
+// The character window driven as a user drives it: the program starts with a
+// real font on its command line, the glyph is shown, its nodes are dragged,
+// the move is undone and redone, the character and the font are saved and
+// FreeType reads the change back; the keys step through the characters and
+// zoom, and closing asks each question once.
+#include "common/edit_record.h"
+#include "common/private_messages.h"
+#include "common/program_handles.h"
+#include "common/settings_record.h"
+#include "common/window_routines.h"
+#include "document/char_document.h"
+#include "editor/char_edit_view.h"
+#include "editor/char_window.h"
+#include "editor/header_controls.h"
+#include "editor/rulers.h"
+#include "font/type1_font.h"
+#include "outline/outline_command.h"
+#include "platform/backend/headless.h"
+#include "platform/dialogs.h"
+#include "platform/menus.h"
+#include "platform/user/modal.h"
+#include "shell/child_windows.h"
+#include "shell/frame_window.h"
+#include "shell/main_application.h"
+#include "tests/support/test_env.h"
+#include "tests/support/urw_fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace hl = platform::headless;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* FONT = "NimbusSans-Regular";
+
+// Every glyph's outline points in font units, as FreeType reads the file.
+using Outlines = std::map<std::string, std::vector<FT_Vector>>;
+
+Outlines ReadOutlines(const fs::path& pfb) {
+    Outlines result;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return result;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, pfb.c_str(), 0, &face) == 0) {
+        for (FT_Long i = 0; i < face->num_glyphs; ++i) {
+            char name[128] = "";
+            FT_Get_Glyph_Name(face, static_cast<FT_UInt>(i), name, sizeof name);
+            if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE) != 0)
+                continue;
+            const FT_Outline& o = face->glyph->outline;
+            result[name].assign(o.points, o.points + o.n_points);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return result;
+}
+
+class CharWindowRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        tessaril_test::SetConfigHome(config.path());
+        platform::UseHeadlessBackend(1024, 768);
+        platform::RegisterDialogClasses();
+        platform::test::ClearMessageBoxRecords();
+        InitUtilityDefaults();
+        pfb = fonts.Copy(urw_fonts::PFB_DIR / (std::string(FONT) + ".pfb"));
+        fonts.Copy(tessaril_test::FixturePath(std::string("urw-pfm/") + FONT + ".pfm"));
+        ChildBuilders = {};
+        InstallCharWindowBuilders();
+        ProgramArguments = {StartFile().string()};
+        app = std::make_unique<MainApplication>("Tessaril");
+        ASSERT_TRUE(app->InitInstance());
+        frame = static_cast<FrameWindow*>(app->MainWindow);
+        AppSettings->AutoCharOpen = 0;
+        AppSettings->AutoFileOpen = 0;
+        AppSettings->LoadCharString = "A";
+        AppSettings->RasterOn = 0;
+        AppSettings->Scales = 1;
+        BeforeOpen();
+        app->RunUntilIdle();
+        window = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+        if (!Opens())
+            return;
+        ASSERT_NE(window, nullptr);
+        record = window->Record;
+    }
+    virtual fs::path StartFile() { return pfb; }
+    virtual bool Opens() { return true; }
+    void TearDown() override {
+        // Whatever a test left changed is thrown away at the end.
+        platform::test::AnswerMessageBox("", IDNO, 20);
+        app.reset();
+        platform::ClearModalResponders();
+        ChildBuilders = {};
+        ProgramArguments.clear();
+    }
+    // Before the frame opens the file on its start-up.
+    virtual void BeforeOpen() {}
+
+    // The command as the user chooses it in the menu bar, opened with F10.
+    void Command(UINT id) {
+        ASSERT_NE(GetMenuState(GetMenu(frame->Handle()), id, MF_BYCOMMAND), UINT(-1)) << id;
+        platform::AddModalResponder(
+            platform::ModalKind::PopupMenu, "*",
+            [id](HWND, const std::string&) { EXPECT_TRUE(platform::ChooseMenuItem(id)) << id; });
+        hl::PressKey(VK_F10);
+        app->RunUntilIdle();
+    }
+    void Key(UINT vk) {
+        hl::PressKey(vk);
+        app->RunUntilIdle();
+    }
+    void Keys(std::initializer_list<UINT> held, UINT vk) {
+        for (UINT k : held)
+            hl::KeyDown(k);
+        hl::PressKey(vk);
+        for (UINT k : held)
+            hl::KeyUp(k);
+        app->RunUntilIdle();
+    }
+
+    HWND ViewWindow() const { return window->View->Handle(); }
+    // The screen point where a glyph point (font units) is drawn.
+    POINT ScreenPointOf(int x, int y) {
+        window->View->SyncViewState();
+        GlyphDCScope dc(*record, ViewWindow());
+        POINT p{LogicalToDeviceX(record->CurrentDC, x * 8),
+                LogicalToDeviceY(record->CurrentDC, y * 8)};
+        ClientToScreen(ViewWindow(), &p);
+        return p;
+    }
+    // Font units per device pixel along x at the present zoom.
+    double UnitsPerPixel() {
+        window->View->SyncViewState();
+        GlyphDCScope dc(*record, ViewWindow());
+        return (DeviceToLogicalX(record->CurrentDC, 1000) -
+                DeviceToLogicalX(record->CurrentDC, 0)) /
+               8000.0;
+    }
+    std::vector<std::string> ListLines() {
+        std::vector<std::string> lines;
+        HWND list = window->CommandLines->Handle();
+        int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            auto* text = reinterpret_cast<const char*>(SendMessage(list, LB_GETITEMDATA, i, 0));
+            lines.push_back(text ? text : "");
+        }
+        return lines;
+    }
+    std::string Caption() {
+        char text[256] = "";
+        GetWindowText(window->Handle(), text, sizeof text);
+        return text;
+    }
+    // The first line command of the character, whose end node the tests drag.
+    OutlineCommand* FirstLine() {
+        for (OutlineCommand* c : record->CommandList)
+            if (c->Kind == KIND_RLINETO || c->Kind == KIND_HLINETO || c->Kind == KIND_VLINETO)
+                return c;
+        return nullptr;
+    }
+    void Drag(POINT from, POINT to) {
+        hl::MouseMove(from.x, from.y);
+        hl::MouseDown(from.x, from.y);
+        app->RunUntilIdle();
+        for (int i = 1; i <= 4; ++i)
+            hl::MouseMove(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        app->RunUntilIdle();
+        hl::MouseUp(to.x, to.y);
+        app->RunUntilIdle();
+        hl::Advance(600); // no double click with the next press
+    }
+    void ClickAt(POINT p) {
+        hl::MouseMove(p.x, p.y);
+        hl::Click(p.x, p.y);
+        app->RunUntilIdle();
+        hl::Advance(600);
+    }
+    int BoxesWith(const std::string& part) {
+        int n = 0;
+        for (const auto& box : platform::test::MessageBoxRecords())
+            if (box.text.find(part) != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    tessaril_test::ScratchFolder config{"charwin-config"};
+    tessaril_test::ScratchFolder fonts{"charwin-fonts"};
+    fs::path pfb;
+    std::unique_ptr<MainApplication> app;
+    FrameWindow* frame = nullptr;
+    CharWindow* window = nullptr;
+    EditRecord* record = nullptr;
+};
+
+} // namespace
+
+TEST_F(CharWindowRun, TheCommandLineFontOpensWithItsStartCharacter) {
+    EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'A'");
+    EXPECT_TRUE(record->CharacterLoaded);
+    std::vector<std::string> lines = ListLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("§ ", 0), 0u) << lines.front();
+    bool hsbw = false;
+    for (const std::string& line : lines)
+        hsbw = hsbw || line.rfind("hsbw", 0) == 0;
+    EXPECT_TRUE(hsbw);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_MainMenu);
+}
+
+TEST_F(CharWindowRun, SpaceSwitchesBetweenFilledAndOutlineDisplay) {
+    auto snapshot = [&] {
+        RECT r{};
+        GetClientRect(ViewWindow(), &r);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < r.bottom; y += 2)
+            for (int x = 0; x < r.right; x += 2)
+                px.push_back(hl::ClientPixel(ViewWindow(), x, y));
+        return px;
+    };
+    uint8_t before = window->View->FillDisplay;
+    std::vector<uint32_t> first = snapshot();
+    Key(VK_SPACE);
+    EXPECT_NE(window->View->FillDisplay, before);
+    std::vector<uint32_t> second = snapshot();
+    size_t changed = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        changed += first[i] != second[i];
+    // The inside of the glyph changes colour, not just a few outline pixels.
+    EXPECT_GT(changed, first.size() / 50);
+    Key(VK_SPACE);
+    EXPECT_EQ(snapshot(), first);
+}
+
+TEST_F(CharWindowRun, ADraggedNodeMovesAndTheMoveIsUndoneAndSaved) {
+    if (window->View->FillDisplay)
+        Key(VK_SPACE);
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    const int index = record->CommandList.IndexOf(line);
+    PointI16 node = line->P1;
+    const std::vector<std::string> linesBefore = ListLines();
+    POINT at = ScreenPointOf(node.x, node.y);
+    // The first click selects the node, the drag then moves it.
+    ClickAt(at);
+    EXPECT_TRUE(line->IsSelected());
+    EXPECT_EQ(line->P1.x, node.x);
+    double perPixel = UnitsPerPixel();
+    Drag(at, {at.x + 40, at.y});
+    line = record->CommandList[static_cast<size_t>(index)];
+    const int moved = line->P1.x - node.x;
+    EXPECT_NEAR(moved, 40 * perPixel, perPixel + 1);
+    EXPECT_EQ(line->P1.y, node.y);
+    EXPECT_TRUE(record->CharacterModified);
+    EXPECT_NE(ListLines()[static_cast<size_t>(index)], linesBefore[static_cast<size_t>(index)]);
+    char text[64] = "";
+    GetMenuString(SV_MainMenu, CM_UNDO, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_NE(std::string(text).find("Move"), std::string::npos) << text;
+
+    Keys({VK_MENU}, VK_BACK);
+    EXPECT_EQ(record->CommandList[static_cast<size_t>(index)]->P1.x, node.x);
+    Keys({VK_MENU, VK_SHIFT}, VK_BACK);
+    EXPECT_EQ(record->CommandList[static_cast<size_t>(index)]->P1.x, node.x + moved);
+
+    Outlines original = ReadOutlines(pfb);
+    Key(VK_F2);
+    EXPECT_FALSE(record->CharacterModified);
+    platform::test::AnswerMessageBox("really want to save", IDOK);
+    Command(CM_FILESAVE);
+    Outlines saved = ReadOutlines(pfb);
+    ASSERT_EQ(saved.size(), original.size());
+    for (const auto& [name, points] : original) {
+        SCOPED_TRACE(name);
+        const std::vector<FT_Vector>& now = saved[name];
+        ASSERT_EQ(now.size(), points.size());
+        int differing = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (points[i].x == now[i].x && points[i].y == now[i].y)
+                continue;
+            ++differing;
+            EXPECT_EQ(name, "A");
+            EXPECT_EQ(now[i].x - points[i].x, moved);
+            EXPECT_EQ(now[i].y, points[i].y);
+        }
+        if (name == "A") {
+            EXPECT_EQ(differing, 1);
+        }
+    }
+}
+
+TEST_F(CharWindowRun, NextCharacterAsksAboutAChangedOneAndCancelKeepsIt) {
+    Key(VK_SPACE);
+    if (window->View->FillDisplay)
+        Key(VK_SPACE);
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    ClickAt(ScreenPointOf(line->P1.x, line->P1.y));
+    Key(VK_RIGHT); // nudges the selected node one unit
+    ASSERT_TRUE(record->CharacterModified);
+    platform::test::AnswerMessageBox("has changed", IDCANCEL);
+    Key(VK_F7);
+    EXPECT_EQ(BoxesWith("has changed"), 1);
+    EXPECT_EQ(record->CharacterName, "A");
+    EXPECT_TRUE(record->CharacterModified);
+    platform::test::AnswerMessageBox("has changed", IDNO);
+    Key(VK_F7);
+    EXPECT_EQ(BoxesWith("has changed"), 2);
+    EXPECT_NE(record->CharacterName, "A");
+    EXPECT_FALSE(record->CharacterModified);
+    EXPECT_NE(Caption().find("'" + record->CharacterName + "'"), std::string::npos);
+}
+
+TEST_F(CharWindowRun, PlusZoomsInUpTo1600PercentAndStops) {
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(hl::TypeChar("+"));
+        app->RunUntilIdle();
+    }
+    EXPECT_DOUBLE_EQ(window->View->Zoom, MAX_ZOOM);
+    ASSERT_TRUE(hl::TypeChar("+"));
+    app->RunUntilIdle();
+    EXPECT_DOUBLE_EQ(window->View->Zoom, MAX_ZOOM);
+    EXPECT_DOUBLE_EQ(record->ZoomFactor, MAX_ZOOM);
+}
+
+TEST_F(CharWindowRun, CloseAsksEachQuestionOnce) {
+    if (window->View->FillDisplay)
+        Key(VK_SPACE);
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    ClickAt(ScreenPointOf(line->P1.x, line->P1.y));
+    Key(VK_RIGHT);
+    Key(VK_F2); // the font is now modified
+    Key(VK_UP); // and the character again
+    platform::test::ClearMessageBoxRecords();
+    platform::test::AnswerMessageBox("has changed", IDNO);
+    platform::test::AnswerMessageBox("", IDNO);
+    Command(CM_FILECLOSE);
+    EXPECT_EQ(BoxesWith("has changed"), 1);
+    EXPECT_EQ(platform::test::MessageBoxRecords().size(), 2u);
+    EXPECT_EQ(frame->GetActiveChild(), nullptr);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_StartMenu);
+}
+
+// ---------------------------------------------------------------------------
+// Further windows and views, closing, failed opens
+
+TEST_F(CharWindowRun, AFurtherViewSharesTheDocumentAndClosingItKeepsTheDocument) {
+    CharDocument* document = window->Document;
+    EXPECT_TRUE(IsZoomed(window->Handle())); // the first window of a font opens maximized
+    Keys({VK_MENU}, 'W');
+    auto* view = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view, window);
+    EXPECT_EQ(view->Document, document);
+    EXPECT_EQ(document->GetViewCount(), 2);
+    EXPECT_TRUE(view->View->FillDisplay); // a new view starts filled
+    EXPECT_NE(Caption().find(" :1"), std::string::npos) << Caption();
+    SendMessage(view->Handle(), WM_CLOSE, 0, 0);
+    app->RunUntilIdle();
+    EXPECT_EQ(frame->GetActiveChild(), window);
+    EXPECT_EQ(document->GetViewCount(), 1);
+    EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'A'");
+}
+
+TEST_F(CharWindowRun, AFurtherCharacterWindowHasADocumentOfItsOwnOnTheSameFont) {
+    Type1Font* font = window->Font;
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIRESTORE, window->Handle(), 0);
+    Keys({VK_MENU}, 'N');
+    auto* second = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, window);
+    EXPECT_NE(second->Document, window->Document);
+    EXPECT_EQ(second->Font, font);
+    EXPECT_EQ(font->ViewCount(), 2);
+    EXPECT_FALSE(second->Record->CharacterLoaded);
+    EXPECT_FALSE(IsZoomed(second->Handle())); // only a font's first window is maximized
+    // The second window asks for nothing of its own and goes; the font stays.
+    SendMessage(second->Handle(), WM_CLOSE, 0, 0);
+    app->RunUntilIdle();
+    EXPECT_EQ(font->ViewCount(), 1);
+    EXPECT_TRUE(font->FontLoaded);
+}
+
+class CharWindowOnAMissingFile : public CharWindowRun {
+  protected:
+    fs::path StartFile() override { return fonts.path() / "Gone.pfb"; }
+    bool Opens() override { return false; }
+    void BeforeOpen() override { platform::test::AnswerMessageBox("", IDOK, 3); }
+};
+
+TEST_F(CharWindowOnAMissingFile, TheWindowClosesItselfAndNothingStaysOpen) {
+    hl::Advance(3500); // the start picture goes
+    app->RunUntilIdle();
+    EXPECT_EQ(LastOpenFailed, 1);
+    int count = 0;
+    frame->CountCharWindows(count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_StartMenu);
+    EXPECT_GE(platform::test::MessageBoxRecords().size(), 1u);
+}
