@@ -174,6 +174,9 @@ class CharWindow : public owl::MDIChild {
     // matrix), and the same snapped to the grid.
     PointI16 ViewPointToFontUnits(POINT devicePoint);
     PointI16 SnappedFontPoint(POINT devicePoint);
+    // The grid-snapped point of a node move: the moved node's own point at
+    // the pixel where the move started.
+    PointI16 DragPoint(POINT devicePoint);
 
     // The document sends `message` to this window and then to its other views.
     void Broadcast(UINT message);
@@ -306,4 +309,5 @@ class CharWindow : public owl::MDIChild {
     void SetupHeaderBar();
     void Bind(owl::Message& msg, UINT message);
     HWND attachedAs_ = 0; // the handle the document knows this view by
+    POINT dragStart_{};   // view pixel where the present node move started
 };

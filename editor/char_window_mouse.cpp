@@ -96,6 +96,16 @@ PointI16 CharWindow::SnappedFontPoint(POINT devicePoint) {
     return p;
 }
 
+PointI16 CharWindow::DragPoint(POINT devicePoint) {
+    // Where the move started the node's own point counts: the pixel under the
+    // pointer stands for several font units, and a click must not move it.
+    PointI16 p = devicePoint.x == dragStart_.x && devicePoint.y == dragStart_.y
+                     ? MousePoint
+                     : ViewPointToFontUnits(devicePoint);
+    SnapToGrid(p.x, p.y);
+    return p;
+}
+
 // ---------------------------------------------------------------------------
 // Selection helpers
 
@@ -255,12 +265,14 @@ void CharWindow::UMViewPress(owl::Message& msg) {
             Record->DragPending = 1;
             SetCapture(canvas);
             SetCursor(ProgramCursor("CUR_CROSS"));
+            dragStart_ = MAKEPOINT(msg.LParam);
             if (hit && IsLineCurveOrFlex(hit->Kind)) {
                 // The node jumps under the pointer, so the move starts exactly there.
                 int16_t x = 0, y = 0;
                 ApplyFontMatrix(*Record, MousePoint.x, MousePoint.y, x, y);
-                POINT p{LogicalToDeviceX(Record->CurrentDC, x * 8),
-                        LogicalToDeviceY(Record->CurrentDC, y * 8)};
+                dragStart_ = {LogicalToDeviceX(Record->CurrentDC, x * 8),
+                              LogicalToDeviceY(Record->CurrentDC, y * 8)};
+                POINT p = dragStart_;
                 ClientToScreen(canvas, &p);
                 SetCursorPos(p.x, p.y);
             }
@@ -275,6 +287,7 @@ void CharWindow::UMViewPress(owl::Message& msg) {
         } else if (Record->HitHandle) {
             DeselectUnhitCommands();
             Record->DragPending = 1;
+            dragStart_ = MAKEPOINT(msg.LParam);
             SetCapture(canvas);
             SetCursor(ProgramCursor("CUR_CROSS"));
         } else {
@@ -299,7 +312,7 @@ void CharWindow::UMViewPress(owl::Message& msg) {
 
 void CharWindow::UpdateHitFeedback(POINT devicePoint, WPARAM keys) {
     GlyphDCScope dc(*Record, View->Handle());
-    PointI16 p = SnappedFontPoint(devicePoint);
+    PointI16 p = DragPoint(devicePoint);
     int dx = p.x - MousePoint.x, dy = p.y - MousePoint.y;
     Feedback.HideFeedback(Record->CurrentDC);
     Feedback.ClearFeedback();
@@ -335,7 +348,7 @@ void CharWindow::UMViewDrag(owl::Message& msg) {
     };
     if (Record->DragPending) {
         UpdateHitFeedback(at, msg.WParam);
-        PointI16 p = SnappedFontPoint(at);
+        PointI16 p = DragPoint(at);
         mark(p);
         SendMessage(frame, UM_STATUSCOORDS, 1, MAKELONG(p.x, p.y));
     } else if (band) {
@@ -437,7 +450,7 @@ void CharWindow::UMViewRelease(owl::Message& msg) {
         PointI16 p;
         {
             GlyphDCScope dc(*Record, View->Handle());
-            p = ViewPointToFontUnits(at);
+            p = DragPoint(at);
             Record->SelectedCommandIndex = static_cast<int16_t>(Document->FirstSelectedIndex());
             Feedback.HideFeedback(Record->CurrentDC);
             Feedback.ClearFeedback();
@@ -449,7 +462,6 @@ void CharWindow::UMViewRelease(owl::Message& msg) {
                 : nullptr;
         Record->DragPending = 0;
         Document->RecordUndoStep(UNDO_MOVE);
-        SnapToGrid(p.x, p.y);
         DetachKindsFromSubroutines(*Record, KindsOf({KIND_VMOVETO, KIND_RMOVETO, KIND_HMOVETO}));
         DetachSelectedFromSubroutines(
             *Record, KindsOf({KIND_HSTEM, KIND_VSTEM, KIND_HSBW, KIND_HFLEX, KIND_VFLEX}));

@@ -22,6 +22,7 @@
 #include "shell/child_windows.h"
 #include "shell/frame_window.h"
 #include "shell/main_application.h"
+#include "shell/status_line.h"
 #include "tests/support/test_env.h"
 #include "tests/support/urw_fonts.h"
 
@@ -408,4 +409,216 @@ TEST_F(CharWindowOnAMissingFile, TheWindowClosesItselfAndNothingStaysOpen) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(GetMenu(frame->Handle()), SV_StartMenu);
     EXPECT_GE(platform::test::MessageBoxRecords().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Layout and the header
+
+class CharWindowListAtTheRight : public CharWindowRun {
+  protected:
+    void BeforeOpen() override {
+        AppSettings->ListPos = 1;
+        AppSettings->Scales = 0;
+    }
+};
+
+TEST_F(CharWindowListAtTheRight, TheListStandsAtTheRightAndTheViewFillsTheRest) {
+    RECT client{};
+    GetClientRect(window->Handle(), &client);
+    auto placeOf = [&](owl::Window* w) {
+        RECT r{};
+        GetWindowRect(w->Handle(), &r);
+        POINT tl{r.left, r.top}, br{r.right, r.bottom};
+        ScreenToClient(window->Handle(), &tl);
+        ScreenToClient(window->Handle(), &br);
+        return RECT{tl.x, tl.y, br.x, br.y};
+    };
+    RECT list = placeOf(window->CommandLines);
+    RECT view = placeOf(window->View);
+    EXPECT_EQ(list.left, client.right - CHAR_LIST_WIDTH - 1);
+    EXPECT_EQ(view.left, -1); // its left border is hidden
+    EXPECT_EQ(view.top, CHAR_HEADER_HEIGHT);
+    EXPECT_EQ(view.bottom, client.bottom + 1);
+    EXPECT_FALSE(IsWindowVisible(window->HRulerWindow->Handle()));
+    EXPECT_FALSE(IsWindowVisible(window->VRulerWindow->Handle()));
+}
+
+TEST_F(CharWindowRun, RulersShowWithScalesAndATinyWindowKeepsEveryChild) {
+    EXPECT_TRUE(IsWindowVisible(window->HRulerWindow->Handle()));
+    EXPECT_TRUE(IsWindowVisible(window->VRulerWindow->Handle()));
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIRESTORE, window->Handle(), 0);
+    MoveWindow(window->Handle(), 0, 0, 30, 30, TRUE);
+    app->RunUntilIdle();
+    for (owl::Window* child : std::initializer_list<owl::Window*>{
+             window->View, window->CommandLines, window->HRulerWindow, window->VRulerWindow,
+             window->CornerWindow}) {
+        RECT r{};
+        GetWindowRect(child->Handle(), &r);
+        EXPECT_GE(r.right - r.left, 1);
+        EXPECT_GE(r.bottom - r.top, 1);
+    }
+    EXPECT_FALSE(IsWindowVisible(window->HRulerWindow->Handle()));
+}
+
+TEST_F(CharWindowRun, TheFreeHeaderAreaHintsAtAndOpensThePreferences) {
+    POINT free{560, 10}; // right of the last header button
+    ASSERT_EQ(ChildWindowFromPoint(window->Handle(), free), window->Handle());
+    ClientToScreen(window->Handle(), &free);
+    hl::MouseMove(free.x, free.y);
+    hl::MouseDown(free.x, free.y);
+    app->RunUntilIdle();
+    EXPECT_EQ(frame->HelpPane->Text(), "@ Set preferences with a doubleclick");
+    hl::MouseUp(free.x, free.y);
+    app->RunUntilIdle();
+    EXPECT_EQ(frame->HelpPane->Text(), "");
+    bool opened = false;
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PREFS",
+                                [&](HWND dialog, const std::string&) {
+                                    opened = true;
+                                    PostMessage(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+                                });
+    hl::Click(free.x, free.y);
+    hl::Click(free.x, free.y);
+    app->RunUntilIdle();
+    EXPECT_TRUE(opened);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+TEST_F(CharWindowRun, ACharacterKeyOpensTheGlyphTheFontEncodesForIt) {
+    Key('B');
+    EXPECT_EQ(record->CharacterName, "b");
+    EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'b'");
+    // The font's own encoding decides which glyph the key's code opens.
+    record->FontEncoding->SetName('a', "Q");
+    Key('A');
+    EXPECT_EQ(record->CharacterName, "Q");
+    Keys({VK_CONTROL}, 'K'); // a Ctrl key is never a character
+    EXPECT_EQ(record->CharacterName, "Q");
+    Keys({VK_CONTROL, VK_MENU}, 'Q'); // AltGr+Q is the at sign
+    EXPECT_EQ(record->CharacterName, "at");
+}
+
+TEST_F(CharWindowRun, ArrowsMoveOnlyASelectionAndShiftArrowsScroll) {
+    Key(VK_LEFT);
+    EXPECT_FALSE(record->UndoAvailable);
+    EXPECT_FALSE(record->CharacterModified);
+    POINT origin = window->View->Origin;
+    Keys({VK_SHIFT}, VK_LEFT);
+    EXPECT_NE(window->View->Origin.x, origin.x);
+    EXPECT_FALSE(record->CharacterModified);
+}
+
+// ---------------------------------------------------------------------------
+// Selecting with the mouse
+
+class CharWindowSelecting : public CharWindowRun {
+  protected:
+    void BeforeOpen() override { AppSettings->FillModeOn = 0; }
+    // The path commands of the character, in list order.
+    std::vector<OutlineCommand*> Segments() {
+        std::vector<OutlineCommand*> result;
+        for (OutlineCommand* c : record->CommandList)
+            if (IsSegmentKind(c->Kind) && c->Kind != KIND_CLOSEPATH)
+                result.push_back(c);
+        return result;
+    }
+    POINT NodeOf(OutlineCommand* c) { return ScreenPointOf(c->P1.x, c->P1.y); }
+    void ShiftClickAt(POINT p) {
+        hl::KeyDown(VK_SHIFT);
+        ClickAt(p);
+        hl::KeyUp(VK_SHIFT);
+        app->RunUntilIdle();
+    }
+};
+
+TEST_F(CharWindowSelecting, ShiftAddsANodeAndRemovesASelectedOne) {
+    std::vector<OutlineCommand*> s = Segments();
+    ASSERT_GE(s.size(), 3u);
+    ClickAt(NodeOf(s[0]));
+    ShiftClickAt(NodeOf(s[2]));
+    EXPECT_TRUE(s[0]->IsSelected());
+    EXPECT_TRUE(s[2]->IsSelected());
+    EXPECT_EQ(record->SelectionStatistics.SelectedPathCommands, 2);
+    ShiftClickAt(NodeOf(s[0]));
+    EXPECT_FALSE(s[0]->IsSelected());
+    EXPECT_TRUE(s[2]->IsSelected());
+    // A plain press on an unselected node leaves it alone selected.
+    ClickAt(NodeOf(s[0]));
+    EXPECT_TRUE(s[0]->IsSelected());
+    EXPECT_FALSE(s[2]->IsSelected());
+}
+
+TEST_F(CharWindowSelecting, CtrlSelectsTheWholeSubpathButItsMoveto) {
+    std::vector<OutlineCommand*> s = Segments();
+    ASSERT_FALSE(s.empty());
+    hl::KeyDown(VK_CONTROL);
+    ClickAt(NodeOf(s[0]));
+    hl::KeyUp(VK_CONTROL);
+    app->RunUntilIdle();
+    const CommandCollection& list = record->CommandList;
+    int first = list.IndexOf(s[0]);
+    int moveto = FindPrevCommandByName(*record, first, "moveto");
+    int closepath = FindNextCommandByName(*record, first, "closepath");
+    ASSERT_GE(moveto, 0);
+    ASSERT_GT(closepath, first);
+    EXPECT_FALSE(list[static_cast<size_t>(moveto)]->IsSelected());
+    for (int i = moveto + 1; i <= closepath; ++i)
+        EXPECT_TRUE(list[static_cast<size_t>(i)]->IsSelected()) << i;
+}
+
+TEST_F(CharWindowSelecting, ABandSelectsTheNodesInsideIt) {
+    std::vector<OutlineCommand*> s = Segments();
+    ASSERT_FALSE(s.empty());
+    int left = 10000, right = -10000, bottom = 10000, top = -10000;
+    for (OutlineCommand* c : s) {
+        left = std::min<int>(left, c->P1.x), right = std::max<int>(right, c->P1.x);
+        bottom = std::min<int>(bottom, c->P1.y), top = std::max<int>(top, c->P1.y);
+    }
+    // From below the baseline at the left to above the glyph at the right.
+    Drag(ScreenPointOf(left - 40, bottom - 60), ScreenPointOf(right + 40, top + 40));
+    for (OutlineCommand* c : s)
+        EXPECT_TRUE(c->IsSelected()) << c->Name;
+    EXPECT_EQ(record->CharacterModified, 0);
+}
+
+TEST_F(CharWindowSelecting, AReleaseWithoutMovementStillRecordsTheMove) {
+    OutlineCommand* node = Segments().front();
+    PointI16 before = node->P1;
+    ClickAt(NodeOf(node));
+    EXPECT_FALSE(record->UndoAvailable);
+    ClickAt(NodeOf(node));
+    EXPECT_TRUE(record->UndoAvailable);
+    EXPECT_EQ(record->UndoStepName, "Move");
+    EXPECT_EQ(record->CommandList[static_cast<size_t>(record->SelectedCommandIndex)]->P1.x,
+              before.x);
+}
+
+TEST_F(CharWindowSelecting, AnArrowOnAGuideLineChangesTheFontNotTheCharacter) {
+    std::vector<std::string> lines = ListLines();
+    int row = -1;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find("x-Height") != std::string::npos)
+            row = static_cast<int>(i);
+    ASSERT_GE(row, 0);
+    RECT item{};
+    HWND list = window->CommandLines->Handle();
+    SendMessage(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &p);
+    ClickAt(p);
+    int16_t height = record->GuideHeights.XHeight;
+    Key(VK_UP);
+    EXPECT_EQ(record->GuideHeights.XHeight, height + 1);
+    EXPECT_TRUE(window->Font->FontModified);
+    EXPECT_FALSE(record->CharacterModified);
+}
+
+TEST_F(CharWindowSelecting, CloseFromAnotherWindowWaitsUntilTheSenderHasUnwound) {
+    HWND hwnd = window->Handle();
+    SendMessage(hwnd, UM_EXECCOMMAND, CM_FILECLOSE, 0);
+    EXPECT_TRUE(IsWindow(hwnd));
+    app->RunUntilIdle();
+    EXPECT_FALSE(IsWindow(hwnd));
 }
