@@ -79,6 +79,41 @@ RECT LogicalRect(HDC dc, const RECT& device) {
                 std::min(p[0].y, p[1].y)};
 }
 
+// The font box in eighths as left, top, right, bottom.
+RECT FontBoxEighths(const EditRecord& r) {
+    const BoxI16& b = r.FontBBox;
+    return RECT{b.left * 8, b.top * 8, b.right * 8, b.bottom * 8};
+}
+
+// The device pixels a logical rectangle covers, both edges included.
+RECT DeviceRectOf(HDC dc, const RECT& logical) {
+    POINT p[2] = {{logical.left, logical.top}, {logical.right, logical.bottom}};
+    LPtoDP(dc, p, 2);
+    return RECT{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x) + 1,
+                std::max(p[0].y, p[1].y) + 1};
+}
+
+// Fills in device pixels, so that neighbouring fills meet without a gap
+// whatever the zoom.
+void FillDevice(HDC dc, const RECT& r, HBRUSH brush) {
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    SavedDC keep(dc);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrg(dc, 0, 0);
+    SetViewportOrg(dc, 0, 0);
+    FillRect(dc, &r, brush);
+}
+
+RECT Intersection(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+HBRUSH AreaFill() {
+    return AreaBrush ? AreaBrush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+}
+
 RECT ClientRect(HWND window) {
     RECT rc{};
     if (window)
@@ -102,13 +137,12 @@ OriginLimits ComputeOriginLimits(const EditRecord& record) {
             minY = std::min<int32_t>(minY, my);
             maxY = std::max<int32_t>(maxY, my);
         }
-    // A quarter of the box on each side, in eighths; never less than the
+    // Every point of the box can come to the centre; never less than the
     // range a 1000-unit font needs.
-    int32_t marginX = (maxX - minX) / 4, marginY = (maxY - minY) / 4;
-    limits.MinX = std::max(-ORIGIN_HARD_LIMIT, std::min(limits.MinX, (minX - marginX) * 8));
-    limits.MaxX = std::min(ORIGIN_HARD_LIMIT, std::max(limits.MaxX, (maxX + marginX) * 8));
-    limits.MinY = std::max(-ORIGIN_HARD_LIMIT, std::min(limits.MinY, (minY - marginY) * 8));
-    limits.MaxY = std::min(ORIGIN_HARD_LIMIT, std::max(limits.MaxY, (maxY + marginY) * 8));
+    limits.MinX = std::max(-ORIGIN_HARD_LIMIT, std::min(limits.MinX, minX * 8));
+    limits.MaxX = std::min(ORIGIN_HARD_LIMIT, std::max(limits.MaxX, maxX * 8));
+    limits.MinY = std::max(-ORIGIN_HARD_LIMIT, std::min(limits.MinY, minY * 8));
+    limits.MaxY = std::min(ORIGIN_HARD_LIMIT, std::max(limits.MaxY, maxY * 8));
     return limits;
 }
 
@@ -161,7 +195,8 @@ OWL_DEFINE_RESPONSE_TABLE(CharEditView, owl::Window,
                           owl::OnMessage(WM_SIZE, &CharEditView::CanvasSize),
                           owl::OnMessage(WM_ERASEBKGND, &CharEditView::CanvasEraseBackground),
                           owl::OnMessage(WM_HSCROLL, &CharEditView::CanvasHScroll),
-                          owl::OnMessage(WM_VSCROLL, &CharEditView::CanvasVScroll));
+                          owl::OnMessage(WM_VSCROLL, &CharEditView::CanvasVScroll),
+                          owl::OnMessage(WM_MOUSEWHEEL, &CharEditView::CanvasMouseWheel));
 
 LRESULT CharEditView::SendToWindow(UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND parent = Handle() ? GetParent(Handle()) : 0;
@@ -473,19 +508,13 @@ void CharEditView::RedrawCanvasExtent() {
     {
         ViewDC dc(*this);
         const BoxI16& e = Record->ExtentBox;
+        RECT logical{e.left, e.top, e.right, e.bottom};
+        RECT device = DeviceRectOf(dc, logical);
         if (e.left <= e.right && e.bottom <= e.top) {
-            RECT logical{e.left, e.top, e.right, e.bottom};
-            SavedDC keep(dc);
-            SelectObject(dc, GetStockObject(NULL_PEN));
-            SelectObject(dc, AreaBrush ? AreaBrush : GetStockObject(WHITE_BRUSH));
-            Rectangle(dc, e.left, e.top, e.right + 1, e.bottom - 1);
+            FillDevice(dc, Intersection(device, ClientRect(Handle())), AreaFill());
             FillOutsideFontBoxIn(dc, logical);
         }
         DrawFontBoxFrame(dc);
-        POINT p[2] = {{e.left, e.top}, {e.right, e.bottom}};
-        LPtoDP(dc, p, 2);
-        RECT device{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
-                    std::max(p[0].y, p[1].y)};
         DrawBackgroundBitmapIn(dc, device);
         DrawTemplateGlyph(dc);
         DrawCommands(dc);
@@ -511,39 +540,21 @@ void CharEditView::RebuildCanvasItems() {
     UpdateScrollBars();
 }
 
-// The font box in eighths (through the font matrix) as left, top, right, bottom.
-static RECT FontBoxEighths(const EditRecord& r) {
-    const BoxI16& b = r.FontBBox;
-    return RECT{b.left * 8, b.top * 8, b.right * 8, b.bottom * 8};
-}
-
 void CharEditView::FillOutsideFontBox(HDC dc) {
-    RECT v = LogicalRect(dc, ClientRect(Handle()));
-    FillOutsideFontBoxIn(dc, v);
+    FillOutsideFontBoxIn(dc, LogicalRect(dc, ClientRect(Handle())));
 }
 
 void CharEditView::FillOutsideFontBoxIn(HDC dc, const RECT& area) {
     // Only the strips where both the area and the visible part reach beyond the box.
-    RECT v = LogicalRect(dc, ClientRect(Handle()));
-    RECT a{std::max(area.left, v.left), std::min(area.top, v.top), std::min(area.right, v.right),
-           std::max(area.bottom, v.bottom)};
-    if (a.left > a.right || a.bottom > a.top)
-        return;
-    RECT fb = FontBoxEighths(*Record);
-    SavedDC keep(dc);
-    SelectObject(dc, GetStockObject(NULL_PEN));
-    SelectObject(dc, FontboxBrush ? FontboxBrush : GetStockObject(LTGRAY_BRUSH));
-    // Rectangle with a null pen leaves out the right and bottom edges: widen by one.
-    auto fill = [&](int l, int t, int r, int b) {
-        if (l < r && b < t)
-            Rectangle(dc, l, t + 1, r + 1, b);
-    };
-    int pad = 16; // reach a pixel past the edge at every zoom
-    fill(a.left - pad, a.top + pad, std::min<int>(fb.left, a.right), a.bottom - pad);
-    fill(std::max<int>(fb.right, a.left), a.top + pad, a.right + pad, a.bottom - pad);
-    int l = std::max<int>(fb.left, a.left), r = std::min<int>(fb.right, a.right);
-    fill(l, a.top + pad, r, std::max<int>(fb.top, a.bottom));
-    fill(l, std::min<int>(fb.bottom, a.top), r, a.bottom - pad);
+    RECT a = Intersection(DeviceRectOf(dc, area), ClientRect(Handle()));
+    RECT fb = DeviceRectOf(dc, FontBoxEighths(*Record));
+    HBRUSH outside =
+        FontboxBrush ? FontboxBrush : static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    FillDevice(dc, RECT{a.left, a.top, std::min(fb.left, a.right), a.bottom}, outside);
+    FillDevice(dc, RECT{std::max(fb.right, a.left), a.top, a.right, a.bottom}, outside);
+    int l = std::max(fb.left, a.left), r = std::min(fb.right, a.right);
+    FillDevice(dc, RECT{l, a.top, r, std::min(fb.top, a.bottom)}, outside);
+    FillDevice(dc, RECT{l, std::max(fb.bottom, a.top), r, a.bottom}, outside);
 }
 
 void CharEditView::DrawFontBoxFrame(HDC dc) {
@@ -563,16 +574,8 @@ void CharEditView::DrawCanvasBackground(HDC dc) {
 
 void CharEditView::DrawCanvasBackgroundIn(HDC dc, const RECT& deviceRect) {
     FillOutsideFontBox(dc);
-    RECT fb = FontBoxEighths(*Record);
-    RECT v = LogicalRect(dc, deviceRect);
-    int l = std::max<int>(fb.left, v.left - 16), r = std::min<int>(fb.right, v.right + 16);
-    int t = std::min<int>(fb.top, v.top + 16), b = std::max<int>(fb.bottom, v.bottom - 16);
-    if (l < r && b < t) {
-        SavedDC keep(dc);
-        SelectObject(dc, GetStockObject(NULL_PEN));
-        SelectObject(dc, AreaBrush ? AreaBrush : GetStockObject(WHITE_BRUSH));
-        Rectangle(dc, l, t, r + 1, b - 1);
-    }
+    RECT inside = Intersection(DeviceRectOf(dc, FontBoxEighths(*Record)), deviceRect);
+    FillDevice(dc, Intersection(inside, ClientRect(Handle())), AreaFill());
     DrawFontBoxFrame(dc);
     DrawBackgroundBitmapIn(dc, deviceRect);
     DrawTemplateGlyph(dc);
@@ -878,6 +881,17 @@ void CharEditView::CanvasVScroll(owl::Message& msg) {
     msg.Result = 0;
 }
 
+// Three lines a notch, sideways with Shift; also when the layout hides the
+// scroll bars.
+void CharEditView::CanvasMouseWheel(owl::Message& msg) {
+    auto wp = static_cast<uintptr_t>(msg.WParam);
+    int notches = static_cast<int16_t>(HIWORD(wp)) / 120;
+    bool sideways = (LOWORD(wp) & MK_SHIFT) != 0;
+    for (int i = 0; i < 3 * std::abs(notches); ++i)
+        ScrollBy(sideways, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+    msg.Result = 0;
+}
+
 void CharEditView::CanvasSize(owl::Message& msg) {
     InvalidateCache();
     DefaultProcessing(msg);
@@ -1045,6 +1059,10 @@ void CharEditView::CanvasLButtonDown(owl::Message& msg) {
         SendToWindow(UM_FREEHANDSAMPLE, w, l);
     } else if (EditTool.AnyOf({TOOL_RECTANGLE, TOOL_ELLIPSE})) {
         SnappedPress(msg);
+    } else if (EditTool.AnyOf({TOOL_HGUIDE, TOOL_VGUIDE, TOOL_HSTEM, TOOL_VSTEM})) {
+        // The placement happens at the release; a select press here would
+        // start a node drag that no release ever ends.
+        SnappedPress(msg);
     } else if (EditTool.Armed(TOOL_MAGNIFIER)) {
         MagnifierPress(msg);
     } else {
@@ -1204,7 +1222,7 @@ void CharEditView::BlitPanSnapshot(int x, int y) {
     RECT rc = ClientRect(Handle());
     WindowDC dc(Handle());
     UsePalette(dc);
-    HBRUSH area = AreaBrush ? AreaBrush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    HBRUSH area = AreaFill();
     RECT strip = dx > 0 ? RECT{0, 0, dx, rc.bottom} : RECT{rc.right + dx, 0, rc.right, rc.bottom};
     FillRect(dc, &strip, area);
     strip = dy > 0 ? RECT{0, 0, rc.right, dy} : RECT{0, rc.bottom + dy, rc.right, rc.bottom};

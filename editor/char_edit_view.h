@@ -164,6 +164,7 @@ class CharEditView : public owl::Window {
     void CanvasEraseBackground(owl::Message& msg);
     void CanvasHScroll(owl::Message& msg);
     void CanvasVScroll(owl::Message& msg);
+    void CanvasMouseWheel(owl::Message& msg);
 
   private:
     LRESULT SendToWindow(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
