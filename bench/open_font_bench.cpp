@@ -55,6 +55,7 @@ void OpenFontToFirstGlyph(benchmark::State& state) {
     InitUtilityDefaults();
     for (auto _ : state) {
         ChildBuilders = {};
+        ChildBuilders.OpenDialog = RunFontOpenDialog;
         InstallCharWindowBuilders();
         ProgramArguments = {scratch.pfb.string()};
         MainApplication app("Tessaril");

@@ -428,3 +428,22 @@ constexpr UINT IDS_IMPORT_NO_TARGET_HEIGHT = 21106;
 // The edit view's texts.
 constexpr UINT IDS_TOO_MANY_POINTS = 21250;   // the filled glyph needs more than 8000 points
 constexpr UINT IDS_TOO_MANY_CONTOURS = 21251; // or more than 256 contours
+// The font open, browser, file header, Save As and File Info dialogs.
+constexpr UINT IDS_PEEK_NOT_TYPE1 = 20228;
+constexpr UINT IDS_PEEK_NOT_FOUND = 20229;
+constexpr UINT IDS_PEEK_UNASSIGNED = 20230;
+constexpr UINT IDS_PEEK_LOCKED = 20231;
+constexpr UINT IDS_PEEK_MULTIPLE_MASTER = 20232;
+constexpr UINT IDS_HEADER_NOT_FOUND = 20233;
+constexpr UINT IDS_HEADER_DAMAGED = 20234;
+constexpr UINT IDS_HEADER_LOCKED = 20235;
+constexpr UINT IDS_HEADER_ENCRYPTED_PART = 20236;
+constexpr UINT IDS_HEADER_NOT_TYPE1 = 20237;
+constexpr UINT IDS_FILE_NOT_SAVED = 20238;
+constexpr UINT IDS_PERCENT_FREE = 20239;
+constexpr UINT IDS_FONTNAME_BLANK = 20240;
+constexpr UINT IDS_FONTNAME_TOO_LONG = 20241;
+constexpr UINT IDS_MENUNAME_EMPTY = 20242;
+constexpr UINT IDS_MENUNAME_TOO_LONG = 20243;
+constexpr UINT IDS_FONTNAME_EMPTY = 21300;
+constexpr UINT IDS_FONTNAME_BAD_CHARACTER = 21301;

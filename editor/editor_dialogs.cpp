@@ -1,10 +1,15 @@
 // The editor's provider of the document's dialogs.
 #include "editor/editor_dialogs.h"
 
+#include "editor/file_dialog_ids.h"
+#include "editor/font_open_dialog.h"
+#include "editor/save_as_dialog.h"
 #include "editor/shape_dialogs.h"
+#include "font/type1_font.h"
 #include "platform/dialogs.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -27,6 +32,33 @@ int EditorDialogs::RunShapeDialog(HWND parent, EditRecord& record, Type1Font* fo
                                                    DialogPositions[RECTANGLE_DIALOG_POSITION]);
     // A dialog that could not be made confirmed nothing.
     return dialog->Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunFileSaveAsDialog(HWND parent, EditRecord&, Type1Font* font,
+                                       const std::string& mask, std::string& path) {
+    std::string buffer = mask;
+    FileSaveAsDialog dialog(ParentObject(parent), font, "FILESAVEAS", &buffer,
+                            DialogPositions[FILESAVEAS_DIALOG_POSITION]);
+    if (dialog.Execute() != IDOK)
+        return IDCANCEL;
+    path = buffer;
+    return IDOK;
+}
+
+int EditorDialogs::RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (!font || !font->CurrentDictionary)
+        return IDCANCEL;
+    FileInfoDialog dialog(&record, font, ParentObject(parent), "FILEINFO",
+                          DialogPositions[FILEINFO_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunFileHeaderDialog(HWND parent, EditRecord&, Type1Font*,
+                                       const std::string& folder, const std::string& fileName) {
+    FileHeaderDialog dialog(folder, fileName, ParentObject(parent), "FILEHEADER",
+                            DialogPositions[FILEHEADER_DIALOG_POSITION]);
+    dialog.Execute();
+    return IDCANCEL;
 }
 
 void InstallEditorDialogs() {

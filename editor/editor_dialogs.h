@@ -7,6 +7,11 @@
 class EditorDialogs : public DocumentDialogs {
   public:
     int RunShapeDialog(HWND parent, EditRecord& record, Type1Font* font, bool ellipse) override;
+    int RunFileSaveAsDialog(HWND parent, EditRecord& record, Type1Font* font,
+                            const std::string& mask, std::string& path) override;
+    int RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFileHeaderDialog(HWND parent, EditRecord& record, Type1Font* font,
+                            const std::string& folder, const std::string& fileName) override;
 };
 
 // Makes the editor the provider of the document's dialogs (at start-up).

@@ -52,6 +52,8 @@ extern ChildWindowBuilders ChildBuilders;
 // Installs the character window's builders (OpenFile, NewFont, OnFont,
 // NewView, DocumentParts).
 void InstallCharWindowBuilders();
+// The font Open dialog (FILEOPEN), the builders' OpenDialog from the start.
+int RunFontOpenDialog(FrameWindow& frame, std::string& fileName, const std::string& offeredName);
 
 // The two references a child hands out on UM_GETEDITCONTEXT (lParam points
 // to this).

@@ -78,6 +78,7 @@ class CharWindowRun : public testing::Test {
         pfb = fonts.Copy(urw_fonts::PFB_DIR / (std::string(FONT) + ".pfb"));
         fonts.Copy(tessaril_test::FixturePath(std::string("urw-pfm/") + FONT + ".pfm"));
         ChildBuilders = {};
+        ChildBuilders.OpenDialog = RunFontOpenDialog;
         InstallCharWindowBuilders();
         ProgramArguments = {StartFile().string()};
         app = std::make_unique<MainApplication>("Tessaril");

@@ -14,6 +14,8 @@
 #include "platform/user/modal.h"
 #include "shell/app_globals.h"
 
+#include "tests/editor/dialog_driving.h"
+
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,23 +24,14 @@ namespace hl = platform::headless;
 
 namespace {
 
+using tessaril_test::Press;
+using tessaril_test::Text;
+
 class Parent : public owl::Window {
   public:
     Parent() : owl::Window(nullptr, "Parent") {}
     const char* ClassName() override { return "SV_FileWindow"; }
 };
-
-std::string Text(HWND dlg, int id) {
-    char buffer[64] = {};
-    GetDlgItemText(dlg, id, buffer, sizeof buffer);
-    return buffer;
-}
-
-// A click at the middle of a dialog's control, as the user makes it, and what follows it.
-void Press(HWND dlg, int id) {
-    ASSERT_TRUE(platform::test::ClickDlgItem(dlg, id)) << id;
-    hl::Advance(600); // no two presses make a double click
-}
 
 class ShapeDialogs : public testing::Test {
   protected:

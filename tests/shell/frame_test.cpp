@@ -302,6 +302,25 @@ TEST_F(WorkingFrame, AnOpenFileIsNotOpenedTwiceAndDroppedNonFontsAreIgnored) {
     EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
 
+TEST_F(WorkingFrame, FileOpenOpensTheFontTypedIntoTheOpenDialog) {
+    tessaril_test::ScratchFolder fonts("frame-open");
+    fonts.Copy(tessaril_test::UrwFontDir() / "NimbusSans-Bold.pfb");
+    ChildBuilders.OpenDialog = RunFontOpenDialog;
+    OpenDialogMask = fonts.path().string() + "/*.pfb";
+    platform::AddModalResponder(platform::ModalKind::Dialog, "FILEOPEN",
+                                [](HWND dlg, const std::string&) {
+                                    SetFocus(GetDlgItem(dlg, 100));
+                                    hl::TypeText("NimbusSans-Bold");
+                                    hl::PressKey(VK_RETURN);
+                                });
+    hl::PressKey(VK_F4);
+    app->RunUntilIdle();
+    ASSERT_EQ(CharWindows(), 1);
+    auto* child = dynamic_cast<StandIn*>(frame->GetActiveChild());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->record.PfbPath, fonts.path().string() + "/NimbusSans-Bold.pfb");
+}
+
 TEST_F(WorkingFrame, LowMemoryAsksWhetherToAbort) {
     platform::SetFreeSpaceOverride(899999);
     platform::test::AnswerMessageBox("Not enough memory to open window.", IDYES);

@@ -1,0 +1,65 @@
+// What the editor's dialog tests share: reading a control's text and
+// pressing a control as the user does.
+#pragma once
+
+#include "common/settings_record.h"
+#include "platform/backend/headless.h"
+#include "platform/dialogs.h"
+#include "platform/kernel.h"
+#include "platform/user/modal.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessaril_test {
+
+inline std::string Text(HWND dlg, int id) {
+    HWND item = GetDlgItem(dlg, id);
+    std::vector<char> buffer(static_cast<size_t>(std::max(GetWindowTextLength(item), 0)) + 1);
+    GetDlgItemText(dlg, id, buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+// A click at the middle of a dialog's control, as the user makes it, and what follows it.
+inline void Press(HWND dlg, int id) {
+    ASSERT_TRUE(platform::test::ClickDlgItem(dlg, id)) << id;
+    platform::headless::Advance(600); // no two presses make a double click
+}
+
+// A headless screen with a window to open dialogs over, settings of the
+// test's own, and no dialog or box left unanswered at the end.
+class EditorDialogTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        platform::UseHeadlessBackend(1024, 768);
+        platform::RegisterDialogClasses();
+        platform::test::ClearMessageBoxRecords();
+        AppSettings = &settings;
+        savedDirectory = platform::CurrentDirectory();
+        parent = std::make_unique<owl::Window>(nullptr, "Parent");
+        parent->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        ASSERT_TRUE(parent->Create());
+    }
+    void TearDown() override {
+        EXPECT_EQ(platform::PendingModalResponders(), 0);
+        platform::ClearModalResponders();
+        parent.reset();
+        AppSettings = nullptr;
+        platform::ChangeDirectory(savedDirectory);
+    }
+    // `act` works in the next dialog of that template, as the user would.
+    void On(const char* name, const std::function<void(HWND)>& act) {
+        platform::AddModalResponder(platform::ModalKind::Dialog, name,
+                                    [act](HWND dlg, const std::string&) { act(dlg); });
+    }
+
+    Settings settings;
+    std::string savedDirectory;
+    std::unique_ptr<owl::Window> parent;
+};
+
+} // namespace tessaril_test
