@@ -6,6 +6,7 @@
 
 #include "document/char_statistics.h"
 #include "document/character_runs.h"
+#include "document/chooser_launcher.h"
 #include "document/document_base.h"
 #include "document/font_measures.h"
 #include "document/undo_history.h"
@@ -279,6 +280,10 @@ class CharDocument : public DocumentBase {
     virtual int InsertEllipse(ShapePath& path, HWND parent);
 
     Type1Font* Font = nullptr;
+    // The character chooser's launcher: made by the documents that open or
+    // make a font; a character window gives one to a further document or a
+    // new view of this one.
+    std::unique_ptr<CharChooser> Chooser;
     // The document's undo steps (built when it attaches to its font).
     std::unique_ptr<UndoHistory> History;
     // A second history while a tool or dialog previews its result; null

@@ -39,7 +39,16 @@ int DocumentDialogs::RunCharNewDialog(HWND, EditRecord&, Type1Font*) {
     return IDCANCEL;
 }
 
-int DocumentDialogs::RunCharGroupDialog(HWND, EditRecord&, Type1Font*) {
+int DocumentDialogs::RunCharGroupDialog(HWND, EditRecord&, Type1Font*, const std::string&) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunCharChooserDialog(HWND, DialogPosition*, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunSeacBuildDialog(HWND, EditRecord&, Type1Font*, std::string&, std::string&,
+                                        std::string&) {
     return IDCANCEL;
 }
 

@@ -11,6 +11,7 @@
 
 struct EditRecord;
 struct CharStatisticsRecord;
+struct DialogPosition;
 class Type1Font;
 
 class DocumentDialogs {
@@ -37,8 +38,17 @@ class DocumentDialogs {
     // The new-character dialog (CHARNEW): IDOK with the name in EnteredName.
     virtual int RunCharNewDialog(HWND parent, EditRecord& record, Type1Font* font);
     // The character group dialog (CHARGROUP): it stores the chosen names in
-    // the font's CharacterGroup and its direction switch.
-    virtual int RunCharGroupDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // the font's CharacterGroup and its direction switch. `functionName` is
+    // the caption of the dialog that asks for the group; empty for Select Group.
+    virtual int RunCharGroupDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                   const std::string& functionName = "");
+    // The character chooser (PREVIEW) over `parent`, placed at its own
+    // position: IDOK with the pick in the record's ChosenCharacterName.
+    virtual int RunCharChooserDialog(HWND parent, DialogPosition* position, EditRecord& record,
+                                     Type1Font* font);
+    // Build Composite (SEACBUILD): IDOK with the accent, base and composite names.
+    virtual int RunSeacBuildDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                   std::string& accent, std::string& base, std::string& composite);
     // Character Statistics (CHARSTATISTIC) showing one glyph's statistics.
     virtual int RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
                                         const CharStatisticsRecord& statistics);

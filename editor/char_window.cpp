@@ -113,6 +113,8 @@ CharWindow* CharWindow::InitCharWindowNewView(owl::MDIFrame* frame, const char* 
         return nullptr;
     int v = document->GetViewCount();
     auto* window = new CharWindow(frame, title, nullptr, document, 0);
+    if (window->Font)
+        document->Chooser = std::make_unique<CharChooser>(*window->Record, *window->Font);
     window->Attr.X = 20 * v + 200;
     window->Attr.Y = 40 * v + 70;
     window->Attr.W = VIEW_WIDTH;

@@ -60,9 +60,6 @@ class CharWindow;
 struct Settings;
 // The program's settings, or the defaults while none are loaded.
 const Settings& CurrentSettings();
-// Runs the character chooser modally for the window; 1 when a character was
-// chosen (its name in the record's ChosenCharacterName).
-extern std::function<int(CharWindow&)> CharChooserHook;
 
 class CharWindow : public owl::MDIChild {
   public:

@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::function<int(CharWindow&)> CharChooserHook;
-
 namespace {
 
 // A handler's answer slot, as the document operations write it.
@@ -199,9 +197,9 @@ void CharWindow::CMCharSelect(owl::Message&) {
     if (!Font->FontLoaded)
         return;
     Record->ChosenCharacterName.clear();
-    if (!CharChooserHook)
+    if (!Document->Chooser)
         return;
-    int result = CharChooserHook(*this);
+    int result = Document->Chooser->ChooseCharacter(Handle());
     if (result == 1) {
         if (IsShiftDown()) {
             Perform(UM_NEWCHARWINDOW);

@@ -1,6 +1,8 @@
 // The editor's provider of the document's dialogs.
 #include "editor/editor_dialogs.h"
 
+#include "editor/char_chooser.h"
+#include "editor/char_name_dialogs.h"
 #include "editor/file_dialog_ids.h"
 #include "editor/font_open_dialog.h"
 #include "editor/save_as_dialog.h"
@@ -19,6 +21,11 @@ owl::Window* ParentObject(HWND parent) {
     return parent ? owl::Window::FromHandle(parent, true) : nullptr;
 }
 
+// A dialog that could not be made confirmed nothing.
+int Confirmed(owl::Dialog& dialog) {
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
 } // namespace
 
 int EditorDialogs::RunShapeDialog(HWND parent, EditRecord& record, Type1Font* font, bool ellipse) {
@@ -30,8 +37,42 @@ int EditorDialogs::RunShapeDialog(HWND parent, EditRecord& record, Type1Font* fo
     else
         dialog = std::make_unique<RectangleDialog>(&record, font, owner,
                                                    DialogPositions[RECTANGLE_DIALOG_POSITION]);
-    // A dialog that could not be made confirmed nothing.
-    return dialog->Execute() == IDOK ? IDOK : IDCANCEL;
+    return Confirmed(*dialog);
+}
+
+int EditorDialogs::RunCharNameDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                     const std::string& title, const std::string& initial) {
+    CharSaveAsDialog dialog(ParentObject(parent), "CHARSAVEAS", title, initial,
+                            DialogPositions[CHARSAVEAS_DIALOG_POSITION], &record, font);
+    return Confirmed(dialog);
+}
+
+int EditorDialogs::RunCharNewDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    CharNewDialog dialog(ParentObject(parent), "CHARNEW", DialogPositions[CHARNEW_DIALOG_POSITION],
+                         &record, font);
+    return Confirmed(dialog);
+}
+
+int EditorDialogs::RunCharGroupDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                      const std::string& functionName) {
+    CharGroupDialog dialog(ParentObject(parent), "CHARGROUP",
+                           DialogPositions[CHARGROUP_DIALOG_POSITION], &record, font, functionName);
+    return Confirmed(dialog);
+}
+
+int EditorDialogs::RunCharChooserDialog(HWND parent, DialogPosition* position, EditRecord& record,
+                                        Type1Font* font) {
+    CharChooserDialog dialog(ParentObject(parent), "PREVIEW", position, &record, font);
+    return Confirmed(dialog);
+}
+
+int EditorDialogs::RunSeacBuildDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                      std::string& accent, std::string& base,
+                                      std::string& composite) {
+    SeacBuildDialog dialog(ParentObject(parent), "SEACBUILD",
+                           DialogPositions[SEACBUILD_DIALOG_POSITION], &record, font, &accent,
+                           &base, &composite);
+    return Confirmed(dialog);
 }
 
 int EditorDialogs::RunFileSaveAsDialog(HWND parent, EditRecord&, Type1Font* font,

@@ -12,6 +12,15 @@ class EditorDialogs : public DocumentDialogs {
     int RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font) override;
     int RunFileHeaderDialog(HWND parent, EditRecord& record, Type1Font* font,
                             const std::string& folder, const std::string& fileName) override;
+    int RunCharNameDialog(HWND parent, EditRecord& record, Type1Font* font,
+                          const std::string& title, const std::string& initial) override;
+    int RunCharNewDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunCharGroupDialog(HWND parent, EditRecord& record, Type1Font* font,
+                           const std::string& functionName) override;
+    int RunCharChooserDialog(HWND parent, DialogPosition* position, EditRecord& record,
+                             Type1Font* font) override;
+    int RunSeacBuildDialog(HWND parent, EditRecord& record, Type1Font* font, std::string& accent,
+                           std::string& base, std::string& composite) override;
 };
 
 // Makes the editor the provider of the document's dialogs (at start-up).

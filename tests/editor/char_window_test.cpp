@@ -4,13 +4,16 @@
 // FreeType reads the change back; the keys step through the characters and
 // zoom, and closing asks each question once.
 #include "common/edit_record.h"
+#include "common/file_dialog_base.h"
 #include "common/private_messages.h"
 #include "common/program_handles.h"
 #include "common/settings_record.h"
 #include "common/window_routines.h"
 #include "document/char_document.h"
+#include "editor/char_chooser.h"
 #include "editor/char_edit_view.h"
 #include "editor/char_window.h"
+#include "editor/editor_dialogs.h"
 #include "editor/header_controls.h"
 #include "editor/rulers.h"
 #include "font/type1_font.h"
@@ -19,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/user/modal.h"
+#include "shell/app_globals.h"
 #include "shell/child_windows.h"
 #include "shell/frame_window.h"
 #include "shell/main_application.h"
@@ -75,6 +79,7 @@ class CharWindowRun : public testing::Test {
         platform::RegisterDialogClasses();
         platform::test::ClearMessageBoxRecords();
         InitUtilityDefaults();
+        InstallEditorDialogs();
         pfb = fonts.Copy(urw_fonts::PFB_DIR / (std::string(FONT) + ".pfb"));
         fonts.Copy(tessaril_test::FixturePath(std::string("urw-pfm/") + FONT + ".pfm"));
         ChildBuilders = {};
@@ -622,4 +627,100 @@ TEST_F(CharWindowSelecting, CloseFromAnotherWindowWaitsUntilTheSenderHasUnwound)
     EXPECT_TRUE(IsWindow(hwnd));
     app->RunUntilIdle();
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// ---------------------------------------------------------------------------
+// Opening fonts and characters through the dialogs
+
+class CharWindowDialogs : public CharWindowRun {
+  protected:
+    void BeforeOpen() override {
+        for (const char* name : {"NimbusSans-Bold", "NimbusRoman-Regular"}) {
+            fonts.Copy(urw_fonts::PFB_DIR / (std::string(name) + ".pfb"));
+            fonts.Copy(tessaril_test::FixturePath(std::string("urw-pfm/") + name + ".pfm"));
+        }
+        OpenDialogMask = fonts.path().string() + "/*.pfb";
+    }
+    // A click on a list box's entry, found by its text.
+    void ClickEntry(HWND list, const std::string& text) {
+        LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(text.c_str()));
+        ASSERT_GE(index, 0) << text;
+        SendMessage(list, LB_SETTOPINDEX, index, 0);
+        RECT r{};
+        SendMessage(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(list, &p);
+        hl::Click(p.x, p.y);
+        hl::RunUntilIdle();
+        hl::Advance(600);
+    }
+    void PressButton(HWND dialog, int id) {
+        ASSERT_TRUE(platform::test::ClickDlgItem(dialog, id)) << id;
+        hl::Advance(600);
+    }
+    CharWindow* Active() { return dynamic_cast<CharWindow*>(frame->GetActiveChild()); }
+};
+
+TEST_F(CharWindowDialogs, FileOpenOpensAClickedFileAndATypedPath) {
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "FILEOPEN", [&](HWND dialog, const std::string&) {
+            ClickEntry(GetDlgItem(dialog, ID_FILE_LIST), "NimbusSans-Bold.pfb");
+            PressButton(dialog, IDOK);
+        });
+    Key(VK_F4);
+    ASSERT_NE(Active(), window);
+    EXPECT_EQ(Active()->Record->PfbPath, (fonts.path() / "NimbusSans-Bold.pfb").string());
+    EXPECT_EQ(Active()->Record->CharacterName, "A");
+
+    const std::string typed = (fonts.path() / "NimbusRoman-Regular.pfb").string();
+    platform::AddModalResponder(platform::ModalKind::Dialog, "FILEOPEN",
+                                [&](HWND dialog, const std::string&) {
+                                    SetFocus(GetDlgItem(dialog, ID_FILE_NAME));
+                                    SendDlgItemMessage(dialog, ID_FILE_NAME, EM_SETSEL, 0, -1);
+                                    hl::TypeText(typed.c_str());
+                                    hl::PressKey(VK_RETURN);
+                                });
+    Key(VK_F4);
+    EXPECT_EQ(Active()->Record->PfbPath, typed);
+    int count = 0;
+    frame->CountCharWindows(count);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(CharWindowDialogs, TheChooserOpensTheClickedCharacterHereOrWithShiftInANewWindow) {
+    // The pick is clicked, then OK is pressed, with Shift held when `shift`.
+    auto pick = [&](const std::string& name, bool shift) {
+        platform::AddModalResponder(platform::ModalKind::Dialog, "PREVIEW",
+                                    [this, name, shift](HWND dialog, const std::string&) {
+                                        HWND grid = GetDlgItem(dialog, IDC_CHOOSER_GRID);
+                                        int index = window->Font->IndexOfGlyph(name);
+                                        RECT r{};
+                                        SendMessage(grid, LB_SETTOPINDEX, index, 0);
+                                        SendMessage(grid, LB_GETITEMRECT, index,
+                                                    reinterpret_cast<LPARAM>(&r));
+                                        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                                        ClientToScreen(grid, &p);
+                                        hl::Click(p.x, p.y);
+                                        hl::RunUntilIdle();
+                                        hl::Advance(600);
+                                        if (shift)
+                                            hl::KeyDown(VK_SHIFT);
+                                        PressButton(dialog, IDOK);
+                                    });
+    };
+    pick("B", false);
+    Key(VK_F5);
+    EXPECT_EQ(record->CharacterName, "B");
+    // With the chooser at every start, a window opened for a chosen
+    // character still opens that one, without asking again.
+    AppSettings->AutoCharOpen = 1;
+    pick("C", true);
+    Key(VK_F5);
+    hl::KeyUp(VK_SHIFT);
+    app->RunUntilIdle();
+    ASSERT_NE(Active(), window);
+    EXPECT_EQ(Active()->Record->CharacterName, "C");
+    EXPECT_EQ(record->CharacterName, "B");
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
