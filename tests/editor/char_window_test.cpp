@@ -27,6 +27,7 @@
 #include "shell/frame_window.h"
 #include "shell/main_application.h"
 #include "shell/status_line.h"
+#include "tests/editor/dialog_driving.h"
 #include "tests/support/test_env.h"
 #include "tests/support/urw_fonts.h"
 
@@ -646,18 +647,7 @@ class CharWindowDialogs : public CharWindowRun {
         LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                     reinterpret_cast<LPARAM>(text.c_str()));
         ASSERT_GE(index, 0) << text;
-        SendMessage(list, LB_SETTOPINDEX, index, 0);
-        RECT r{};
-        SendMessage(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ClientToScreen(list, &p);
-        hl::Click(p.x, p.y);
-        hl::RunUntilIdle();
-        hl::Advance(600);
-    }
-    void PressButton(HWND dialog, int id) {
-        ASSERT_TRUE(platform::test::ClickDlgItem(dialog, id)) << id;
-        hl::Advance(600);
+        tessaril_test::ClickListItem(list, static_cast<int>(index));
     }
     CharWindow* Active() { return dynamic_cast<CharWindow*>(frame->GetActiveChild()); }
 };
@@ -666,7 +656,7 @@ TEST_F(CharWindowDialogs, FileOpenOpensAClickedFileAndATypedPath) {
     platform::AddModalResponder(
         platform::ModalKind::Dialog, "FILEOPEN", [&](HWND dialog, const std::string&) {
             ClickEntry(GetDlgItem(dialog, ID_FILE_LIST), "NimbusSans-Bold.pfb");
-            PressButton(dialog, IDOK);
+            tessaril_test::Press(dialog, IDOK);
         });
     Key(VK_F4);
     ASSERT_NE(Active(), window);
@@ -693,20 +683,12 @@ TEST_F(CharWindowDialogs, TheChooserOpensTheClickedCharacterHereOrWithShiftInANe
     auto pick = [&](const std::string& name, bool shift) {
         platform::AddModalResponder(platform::ModalKind::Dialog, "PREVIEW",
                                     [this, name, shift](HWND dialog, const std::string&) {
-                                        HWND grid = GetDlgItem(dialog, IDC_CHOOSER_GRID);
-                                        int index = window->Font->IndexOfGlyph(name);
-                                        RECT r{};
-                                        SendMessage(grid, LB_SETTOPINDEX, index, 0);
-                                        SendMessage(grid, LB_GETITEMRECT, index,
-                                                    reinterpret_cast<LPARAM>(&r));
-                                        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-                                        ClientToScreen(grid, &p);
-                                        hl::Click(p.x, p.y);
-                                        hl::RunUntilIdle();
-                                        hl::Advance(600);
+                                        tessaril_test::ClickListItem(
+                                            GetDlgItem(dialog, IDC_CHOOSER_GRID),
+                                            window->Font->IndexOfGlyph(name));
                                         if (shift)
                                             hl::KeyDown(VK_SHIFT);
-                                        PressButton(dialog, IDOK);
+                                        tessaril_test::Press(dialog, IDOK);
                                     });
     };
     pick("B", false);
