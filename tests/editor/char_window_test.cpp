@@ -507,6 +507,26 @@ TEST_F(CharWindowRun, ACharacterKeyOpensTheGlyphTheFontEncodesForIt) {
     EXPECT_EQ(record->CharacterName, "at");
 }
 
+TEST_F(CharWindowRun, AKeyForACharacterOpenElsewhereAsksNothingAboutThisOne) {
+    Keys({VK_MENU}, 'N');
+    auto* second = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+    ASSERT_NE(second, window);
+    Key('B');
+    ASSERT_EQ(second->Record->CharacterName, "b");
+    // Back in the first window, a changed 'A' and the key of the other's glyph.
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, window->Handle(), 0);
+    app->RunUntilIdle();
+    record->CharacterModified = 1;
+    platform::test::ClearMessageBoxRecords();
+    platform::test::AnswerMessageBox("already loaded in another window", IDCANCEL);
+    Key('B');
+    EXPECT_EQ(BoxesWith("already loaded"), 1);
+    EXPECT_EQ(BoxesWith("has changed"), 0);
+    EXPECT_EQ(record->CharacterName, "A");
+    EXPECT_TRUE(record->CharacterLoaded);
+    EXPECT_TRUE(record->CharacterModified);
+}
+
 TEST_F(CharWindowRun, ArrowsMoveOnlyASelectionAndShiftArrowsScroll) {
     Key(VK_LEFT);
     EXPECT_FALSE(record->UndoAvailable);
