@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -58,21 +59,22 @@ void OpenFontToFirstGlyph(benchmark::State& state) {
         ChildBuilders.OpenDialog = RunFontOpenDialog;
         InstallCharWindowBuilders();
         ProgramArguments = {scratch.pfb.string()};
-        MainApplication app("Tessaril");
-        app.InitInstance();
+        auto app = std::make_unique<MainApplication>("Tessaril");
+        app->InitInstance();
         AppSettings->AutoCharOpen = 0;
         AppSettings->LoadCharString = "A";
-        app.RunUntilIdle();
-        auto* window =
-            dynamic_cast<CharWindow*>(static_cast<FrameWindow*>(app.MainWindow)->GetActiveChild());
-        if (!window || !window->Record->CharacterLoaded) {
+        // The frame opens the file on its start-up and the window paints the glyph.
+        app->RunUntilIdle();
+        state.PauseTiming();
+        auto* frame = static_cast<FrameWindow*>(app->MainWindow);
+        auto* window = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+        bool opened = window && window->Record->CharacterLoaded;
+        app.reset(); // closing is not part of the figure
+        state.ResumeTiming();
+        if (!opened) {
             state.SkipWithError("the font did not open with its start character");
             break;
         }
-        state.PauseTiming();
-        // Closing unasked: nothing was changed.
-        ProgramArguments.clear();
-        state.ResumeTiming();
     }
     ChildBuilders = {};
 }
