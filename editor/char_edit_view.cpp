@@ -41,11 +41,6 @@ bool QueuedFor(HWND window, UINT msg) {
     return PeekMessage(&m, window, msg, msg, PM_NOREMOVE) != 0;
 }
 
-void SetToolCursor(const char* name) {
-    HCURSOR c = name ? LoadCursor(owl::ModuleInstance(), name) : 0;
-    SetCursor(c ? c : LoadCursor(0, IDC_ARROW));
-}
-
 void ShowArrowCursor() {
     SetCursor(LoadCursor(0, IDC_ARROW));
 }
@@ -162,12 +157,42 @@ CharEditView::CharEditView(EditRecord& record, Type1Font* font, owl::Window* par
     Layer = std::make_unique<BackgroundLayer>(record, font);
 }
 
+CharEditView* InitCharEditView(EditRecord& record, Type1Font* font, owl::Window* parent,
+                               const char* title) {
+    return new CharEditView(record, font, parent, title);
+}
+
 CharEditView::~CharEditView() {
+    // The shape on the screen must not be one freed here.
+    for (const auto& [name, cursor] : Cursors)
+        if (cursor && GetCursor() == cursor)
+            ShowArrowCursor();
+    for (const auto& [name, cursor] : Cursors)
+        if (cursor)
+            DestroyCursor(cursor);
     if (PanSnapshot)
         DeleteObject(PanSnapshot);
     PanSnapshot = 0;
+    // The cache is the view's, also when it was marked stale.
+    if (Layer && Layer->CachedBitmap) {
+        DeleteObject(Layer->CachedBitmap);
+        Layer->CachedBitmap = 0;
+        Layer->CacheValid = 0;
+    }
     if (Handle() && GetCapture() == Handle())
         ReleaseCapture();
+}
+
+HCURSOR CharEditView::CursorOf(const char* name) {
+    HCURSOR& c = Cursors[name];
+    if (!c)
+        c = LoadCursor(platform::ProgramInstance(), name);
+    return c;
+}
+
+void CharEditView::SetNamedCursor(const char* name) {
+    HCURSOR c = name ? CursorOf(name) : 0;
+    SetCursor(c ? c : LoadCursor(0, IDC_ARROW));
 }
 
 void CharEditView::GetWindowClass(WNDCLASS& wc) {
@@ -335,6 +360,7 @@ int CharEditView::ZoomToFit(int x1, int y1, int x2, int y2) {
 void CharEditView::EnterTool(int tool, WPARAM wParam, LPARAM lParam) {
     const EditToolEntry& entry = ToolEntry(tool);
     if (tool == TOOL_MAGNIFIER) {
+        SyncViewState();
         if (Record->ZoomFactor >= MAX_ZOOM)
             return;
         InvalidateCache();
@@ -344,7 +370,7 @@ void CharEditView::EnterTool(int tool, WPARAM wParam, LPARAM lParam) {
     EditTool.Set(tool);
     if (Handle())
         SetCapture(Handle());
-    SetToolCursor(entry.Cursor);
+    SetNamedCursor(entry.Cursor);
     if (entry.BeginMessage)
         SendToWindow(entry.BeginMessage, wParam, lParam);
 }
@@ -534,6 +560,9 @@ void CharEditView::ClearCanvas() {
 }
 
 void CharEditView::RebuildCanvasItems() {
+    // Handles sit on the visible edges, which the view's mapping gives.
+    SyncViewState();
+    GlyphDCScope scope(*Record, Handle());
     FreeDisplayList(Record->DisplayList);
     for (OutlineCommand* c : Record->CommandList)
         c->BuildDisplayItems(Record->DisplayList);
@@ -1202,7 +1231,7 @@ void CharEditView::BeginPan(const owl::Message& msg) {
     EditTool.Clear(TOOL_MAGNIFIER);
     Panning = 1;
     PanStart = PointFromLParam(msg.LParam);
-    SetToolCursor(PanCursor(*Layer, (msg.WParam & MK_SHIFT) != 0));
+    SetNamedCursor(PanCursor(*Layer, (msg.WParam & MK_SHIFT) != 0));
     {
         ViewDC dc(*this);
         Feedback.HideFeedback(dc);
@@ -1282,7 +1311,7 @@ void CharEditView::PanStep(const owl::Message& msg) {
     L.TemplateOffsetY = keep[1];
     L.BitmapOffsetX = keep[2];
     L.BitmapOffsetY = keep[3];
-    SetToolCursor(PanCursor(L, shift));
+    SetNamedCursor(PanCursor(L, shift));
     PanMoved = 1;
     PanPoint = p;
 }

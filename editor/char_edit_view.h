@@ -11,6 +11,7 @@
 #include "platform/owl.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,12 @@ struct OriginLimits {
     int32_t MinY = -4000, MaxY = 12000;
 };
 OriginLimits ComputeOriginLimits(const EditRecord& record);
+
+class CharEditView;
+// Builds a view for the character window (its window is made by the
+// parent's set-up or by Create).
+CharEditView* InitCharEditView(EditRecord& record, Type1Font* font, owl::Window* parent,
+                               const char* title = "");
 
 class CharEditView : public owl::Window {
   public:
@@ -147,6 +154,9 @@ class CharEditView : public owl::Window {
     void ShowRubberBand(int x1, int y1, int x2, int y2);
     void HideRubberBand();
 
+    // The view's cursor of that resource name, loaded once; 0 when missing.
+    HCURSOR CursorOf(const char* name);
+
     // The limits of Origin for the present font.
     OriginLimits Limits() const { return ComputeOriginLimits(*Record); }
 
@@ -182,6 +192,9 @@ class CharEditView : public owl::Window {
     void MagnifierRelease(const owl::Message& msg);
     void SnappedPress(const owl::Message& msg);
 
+    void SetNamedCursor(const char* name);
+
+    std::map<std::string, HCURSOR> Cursors;
     // The "too many points" message was shown for this character.
     std::string FillWarnedFor;
     bool FillWarned = false;

@@ -133,8 +133,30 @@ TEST_F(EditView, TemplateAndBackgroundBitmapAreDrawnBehindTheGlyph) {
     ASSERT_GT(side, 50);
     EXPECT_EQ(Pixel(a.x + side / 4, a.y + side / 4), ink);
     EXPECT_NE(Pixel(b.x + 10, b.y - side / 2), ink); // right of the picture
+    // The stretched picture is kept for the next redraws until the geometry changes.
+    EXPECT_TRUE(layer.CacheValid);
+    HBITMAP cache = layer.CachedBitmap;
+    view->RedrawCanvas();
+    EXPECT_EQ(layer.CachedBitmap, cache);
+    view->ZoomIn();
+    EXPECT_FALSE(layer.CacheValid);
+    view->ZoomOut();
+    // A view closed with a stale cache frees it too.
+    {
+        int bitmaps = platform::LiveGdiObjectCount(OBJ_BITMAP);
+        auto* other = new CharEditView(*record, doc->GetFont(), host);
+        other->Attr.W = 200;
+        other->Attr.H = 200;
+        ASSERT_TRUE(other->Create());
+        other->Layer->CopyBackgroundFrom(layer);
+        other->RedrawCanvas();
+        other->ZoomIn();
+        delete other;
+        EXPECT_EQ(platform::LiveGdiObjectCount(OBJ_BITMAP), bitmaps);
+    }
     layer.InvertBitmap = 1;
     view->RedrawCanvas();
+    EXPECT_TRUE(layer.CacheValid);
     EXPECT_EQ(Pixel(a.x + side / 4, a.y + side / 4), RgbOf(SchemeColours.BkGrdCharBmpArea));
 }
 
@@ -178,6 +200,11 @@ TEST_F(EditView, MouseInputSendsTheToolsMessagesToTheWindow) {
     const S rdown{S::Down, 1}, rup{S::Up, 1};
     const std::vector<ProtocolCase> cases = {
         {"select", nullptr, {down, move, up}, {UM_VIEWPRESS, UM_VIEWRELEASE}, false},
+        {"a fast second click is a second press",
+         nullptr,
+         {down, up, down, up},
+         {UM_VIEWPRESS, UM_VIEWRELEASE, UM_VIEWPRESS, UM_VIEWRELEASE},
+         false},
         {"knife",
          [](CharEditView& v) { v.EnterKnifeTool(); },
          {down, move, up},
@@ -314,6 +341,15 @@ TEST_F(EditView, MagnifierClickZoomsByTwoOnThePointAndShiftZoomsOut) {
     hl::KeyUp(VK_SHIFT);
     Run();
     EXPECT_NEAR(view->Zoom, z0, 1e-9);
+
+    // Ctrl with the right button is the magnifier too.
+    hl::KeyDown(VK_CONTROL);
+    hl::Click(p.x, p.y, 1);
+    hl::KeyUp(VK_CONTROL);
+    Run();
+    EXPECT_NEAR(view->Zoom, 2 * z0, 1e-9);
+    EXPECT_FALSE(view->EditTool.AnyArmed());
+    view->Zoom = z0;
 
     // Released outside the view: nothing changes, but the tool ends.
     view->EnterMagnifierTool();
@@ -474,6 +510,165 @@ TEST_F(EditView, TinyViewDrawsAndScrollsSafely) {
     }
     EXPECT_GE(view->Zoom, MIN_ZOOM);
     EXPECT_LE(view->Zoom, MAX_ZOOM);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditView, GuideLinesReachAcrossALargeFontBox) {
+    auto widest = [&] {
+        int lo = 0, hi = 0;
+        for (DisplayItem* d : record->DisplayList)
+            if (auto* l = dynamic_cast<LineItem*>(d); l && l->Y1 == l->Y2 && l->X1 != l->X2) {
+                lo = std::min<int>({lo, l->X1, l->X2});
+                hi = std::max<int>({hi, l->X1, l->X2});
+            }
+        return std::pair{lo, hi};
+    };
+    auto [lo, hi] = widest();
+    const BoxI16& b = record->FontBBox; // a 1000-unit font: about -1000..2000
+    EXPECT_EQ(lo, -1000 * 8);
+    EXPECT_EQ(hi, std::max(2000, 2 * std::max<int>(b.top, b.right)) * 8);
+    record->FontBBox = BoxI16{-700, 1800, 1600, -600}; // a font of larger units
+    view->RebuildCanvasItems();
+    std::tie(lo, hi) = widest();
+    EXPECT_EQ(lo, -1400 * 8); // twice the box's reach
+    EXPECT_EQ(hi, 3600 * 8);
+    record->FontBBox = BoxI16{-9000, 9000, 9000, -9000}; // beyond 16-bit eighths
+    view->RebuildCanvasItems();
+    std::tie(lo, hi) = widest();
+    EXPECT_EQ(lo, -4095 * 8);
+    EXPECT_EQ(hi, 4095 * 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditView, EveryToolEntryCapturesTheMouseSetsItsCursorAndSaysSo) {
+    const UINT begins[EDIT_TOOL_COUNT] = {0,
+                                          0,
+                                          0,
+                                          UM_FLIPBEGIN,
+                                          UM_LINESBEGIN,
+                                          UM_FREEHANDBEGIN,
+                                          0,
+                                          UM_KNIFEBEGIN,
+                                          UM_RECTBEGIN,
+                                          UM_ELLIPSEBEGIN,
+                                          0,
+                                          0,
+                                          0,
+                                          0};
+    for (int tool = 0; tool < EDIT_TOOL_COUNT; ++tool) {
+        SCOPED_TRACE(ToolEntry(tool).Cursor);
+        view->EditTool.ClearAll();
+        view->SetFillDisplay();
+        host->Seen.clear();
+        view->EnterTool(tool, 7, 9);
+        EXPECT_TRUE(view->EditTool.Armed(tool));
+        EXPECT_EQ(GetCapture(), view->Handle());
+        HCURSOR cursor = view->CursorOf(ToolEntry(tool).Cursor);
+        EXPECT_TRUE(cursor);
+        EXPECT_EQ(GetCursor(), cursor);
+        // All but the magnifier show the outline to draw on.
+        EXPECT_EQ(view->FillDisplay, tool == TOOL_MAGNIFIER ? 1 : 0);
+        std::vector<UINT> sent;
+        for (const SeenMessage& m : host->Seen)
+            if (m.msg != UM_REFRESH && m.msg != UM_REPAINTRULERS)
+                sent.push_back(m.msg);
+        EXPECT_EQ(sent, begins[tool] ? std::vector<UINT>{begins[tool]} : std::vector<UINT>{});
+        if (begins[tool]) {
+            EXPECT_EQ(host->Seen[0].wp, 7u);
+        }
+        view->EndTools({tool});
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every partial way of drawing gives the picture a full redraw gives.
+TEST_F(EditView, PartialRedrawsMatchTheFullPicture) {
+    auto picture = [&] {
+        std::vector<uint32_t> px;
+        RECT rc;
+        GetClientRect(view->Handle(), &rc);
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = 0; x < rc.right; ++x)
+                px.push_back(Pixel(x, y));
+        return px;
+    };
+    auto scribble = [&](RECT r) {
+        HDC dc = GetDC(view->Handle());
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &r, red);
+        DeleteObject(red);
+        ReleaseDC(view->Handle(), dc);
+    };
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled);
+        view->FillDisplay = filled;
+        view->RedrawCanvas();
+        std::vector<uint32_t> full = picture();
+        // A paint of part of the view.
+        RECT part{100, 80, 260, 300};
+        scribble(part);
+        InvalidateRect(view->Handle(), &part, FALSE);
+        UpdateWindow(view->Handle());
+        EXPECT_EQ(picture(), full);
+        // The extent of the glyph, as after a node was moved.
+        view->SyncViewState();
+        RECT whole{0, 0, VIEW_W, VIEW_H};
+        scribble(whole);
+        record->ExtentBox = BoxI16{-800, 6000, 6000, -800};
+        view->RedrawCanvasExtent();
+        if (filled) {
+            EXPECT_EQ(picture(), full);
+        } else {
+            // Inside the extent the picture is whole again.
+            POINT a = DeviceOf(-800, 6000), b = DeviceOf(6000, -800);
+            std::vector<uint32_t> now = picture();
+            RECT rc;
+            GetClientRect(view->Handle(), &rc);
+            int wrong = 0;
+            ASSERT_GT(a.x, 0);
+            ASSERT_GT(a.y, 0);
+            ASSERT_LT(b.x, rc.right);
+            ASSERT_LT(b.y, rc.bottom);
+            for (int y = a.y + 1; y < b.y; ++y)
+                for (int x = a.x + 1; x < b.x; ++x)
+                    wrong += now[y * rc.right + x] != full[y * rc.right + x];
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditView, ScrollBarArrowsMoveTheOriginAndTheThumbsFollow) {
+    RECT client;
+    GetClientRect(view->Handle(), &client);
+    // The right arrow of the horizontal bar, just below the client area.
+    int bar = GetSystemMetrics(SM_CYHSCROLL);
+    POINT arrow = Screen(client.right - bar / 2, client.bottom + bar / 2);
+    POINT o = view->Origin;
+    hl::Click(arrow.x, arrow.y);
+    Run();
+    PointI16 left = view->DeviceToFont(0, 0), right = view->DeviceToFont(client.right, 0);
+    int visible8 = (right.x - left.x) * 8;
+    EXPECT_NEAR(view->Origin.x - o.x, visible8 / 25, 16);
+    EXPECT_EQ(view->Origin.y, o.y);
+    OriginLimits l = view->Limits();
+    EXPECT_EQ(GetScrollPos(view->Handle(), SB_HORZ),
+              static_cast<int>(int64_t{view->Origin.x - l.MinX} * 100 / (l.MaxX - l.MinX)));
+    std::vector<UINT> seen = host->Protocol();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), UM_REFRESH), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), UM_REPAINTRULERS), seen.end());
 }
 
 } // namespace
