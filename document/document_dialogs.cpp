@@ -25,6 +25,14 @@ int DocumentDialogs::RunFileParametersDialog(HWND, EditRecord&, Type1Font*) {
     return IDCANCEL;
 }
 
+int DocumentDialogs::RunFontBoxDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunFontMatrixDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
 int DocumentDialogs::RunFileHeaderDialog(HWND, EditRecord&, Type1Font*, const std::string&,
                                          const std::string&) {
     return IDCANCEL;

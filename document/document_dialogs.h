@@ -28,6 +28,12 @@ class DocumentDialogs {
     virtual int RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font);
     // File Parameter (FILEPARAMETERS): IDOK after it stored its values.
     virtual int RunFileParametersDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // FontBox and Guidelines (FONTBBOX) over the character window `parent`,
+    // which answers its calculation requests; on the current edit record.
+    virtual int RunFontBoxDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // FontMatrix (FONTMATRIX) over the character window `parent`, which
+    // redraws its views when told the matrix changed.
+    virtual int RunFontMatrixDialog(HWND parent, EditRecord& record, Type1Font* font);
     // File Header (FILEHEADER) on the PFB's folder and file name.
     virtual int RunFileHeaderDialog(HWND parent, EditRecord& record, Type1Font* font,
                                     const std::string& folder, const std::string& fileName);

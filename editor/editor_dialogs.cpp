@@ -1,9 +1,12 @@
 // The editor's provider of the document's dialogs.
 #include "editor/editor_dialogs.h"
 
+#include "document/char_document.h"
 #include "editor/char_chooser.h"
 #include "editor/char_name_dialogs.h"
 #include "editor/file_dialog_ids.h"
+#include "editor/file_parameters_dialog.h"
+#include "editor/font_geometry_dialogs.h"
 #include "editor/font_open_dialog.h"
 #include "editor/save_as_dialog.h"
 #include "editor/shape_dialogs.h"
@@ -91,6 +94,31 @@ int EditorDialogs::RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font*
         return IDCANCEL;
     FileInfoDialog dialog(&record, font, ParentObject(parent), "FILEINFO",
                           DialogPositions[FILEINFO_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunFileParametersDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (!font || !font->CurrentDictionary)
+        return IDCANCEL;
+    FileParametersDialog dialog(&record, font, ParentObject(parent), "FILEPARAMETERS",
+                                DialogPositions[FILEPARAMETERS_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunFontBoxDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    // The dialog works on the current record; it is the window's own here.
+    EditRecord* previous = CurrentEditRecord;
+    CurrentEditRecord = &record;
+    FontBoxDialog dialog(font, ParentObject(parent), "FONTBBOX",
+                         DialogPositions[FONTBBOX_DIALOG_POSITION]);
+    int result = dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+    CurrentEditRecord = previous;
+    return result;
+}
+
+int EditorDialogs::RunFontMatrixDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    FontMatrixDialog dialog(&record, font, ParentObject(parent), "FONTMATRIX",
+                            DialogPositions[FONTMATRIX_DIALOG_POSITION]);
     return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
 }
 

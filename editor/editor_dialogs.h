@@ -10,6 +10,9 @@ class EditorDialogs : public DocumentDialogs {
     int RunFileSaveAsDialog(HWND parent, EditRecord& record, Type1Font* font,
                             const std::string& mask, std::string& path) override;
     int RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFileParametersDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFontBoxDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunFontMatrixDialog(HWND parent, EditRecord& record, Type1Font* font) override;
     int RunFileHeaderDialog(HWND parent, EditRecord& record, Type1Font* font,
                             const std::string& folder, const std::string& fileName) override;
     int RunCharNameDialog(HWND parent, EditRecord& record, Type1Font* font,

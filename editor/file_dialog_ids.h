@@ -57,3 +57,47 @@ constexpr int FONTBROWSER_DIALOG_POSITION = 2;
 constexpr int FILEHEADER_DIALOG_POSITION = 3;
 constexpr int FILESAVEAS_DIALOG_POSITION = 4;
 constexpr int FILEINFO_DIALOG_POSITION = 5;
+
+// FILEPARAMETERS.
+constexpr int IDC_PARAM_WEIGHT = 151;
+constexpr int IDC_PARAM_VERSION = 152;
+constexpr int IDC_PARAM_ANGLE = 153; // ItalicAngle with its sign reversed
+constexpr int IDC_PARAM_UNIQUEID = 154;
+constexpr int IDC_PARAM_SOURCE = 155;
+constexpr int IDC_PARAM_STDHW = 351;
+constexpr int IDC_PARAM_STDVW = 352;
+constexpr int IDC_PARAM_UNDERLINE_POSITION = 353;
+constexpr int IDC_PARAM_UNDERLINE_THICKNESS = 354;
+constexpr int IDC_PARAM_SNAP_H = 451;
+constexpr int IDC_PARAM_SNAP_V = 452;
+constexpr int IDC_PARAM_BLUESCALE = 453;
+constexpr int IDC_PARAM_BLUESHIFT = 454;
+constexpr int IDC_PARAM_BLUEFUZZ = 455;
+constexpr int IDC_PARAM_ZONE_LIST = 510;
+constexpr int IDC_PARAM_ZONE_FIRST = 511; // row i: 500 + 10 i + 1 and + 2
+constexpr int IDC_PARAM_SANS_SERIF = 251;
+constexpr int IDC_PARAM_ANTIQUE = 252;
+constexpr int IDC_PARAM_SYMBOL = 253;
+constexpr int IDC_PARAM_FORCEBOLD = 254;
+constexpr int IDC_PARAM_PROPORTIONAL = 255;
+constexpr int FILEPARAMETERS_DIALOG_POSITION = 6;
+
+// FONTBBOX.
+constexpr int IDC_BOX_UPPER = 151;
+constexpr int IDC_BOX_LEFT = 152;
+constexpr int IDC_BOX_RIGHT = 153;
+constexpr int IDC_BOX_LOWER = 154;
+constexpr int IDC_BOX_CALCULATE = 110;
+constexpr int IDC_GUIDES_CALCULATE = 111;
+constexpr int IDC_GUIDE_ASCENDER = 161; // then cap height, x-height, descender
+constexpr int IDC_GUIDE_PERCENT = 171;  // the four percentages beside them
+constexpr int IDC_FILE_VALUES = 191;    // also in FONTMATRIX
+constexpr int FONTBBOX_DIALOG_POSITION = 7;
+
+// FONTMATRIX.
+constexpr int IDC_MATRIX_WIDTH = 151;
+constexpr int IDC_MATRIX_HEIGHT = 152;
+constexpr int IDC_MATRIX_ANGLE_Y = 153;
+constexpr int IDC_MATRIX_ANGLE_X = 154;
+constexpr int IDC_MATRIX_SPIN = 251; // + 0..3 beside 151..154
+constexpr int FONTMATRIX_DIALOG_POSITION = 8;

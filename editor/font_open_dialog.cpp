@@ -214,8 +214,7 @@ void FileOpenDialog::FileSelectionChanged() {
     if (readOnly)
         ShowWindow(GetDlgItem(dlg, IDC_OPEN_READONLY), SW_SHOWNA);
     SetDlgItemText(dlg, IDC_OPEN_FONTNAME,
-                         code == PEEK_OK ? fontName.c_str()
-                                         : LoadText(PeekMessageId(code)).c_str());
+                   code == PEEK_OK ? fontName.c_str() : LoadText(PeekMessageId(code)).c_str());
     Enable(dlg, IDC_OPEN_FILEHEADER, code == PEEK_OK);
     Enable(dlg, IDC_OPEN_TEST, code == PEEK_OK);
     LastPeekedPath = path;

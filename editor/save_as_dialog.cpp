@@ -161,9 +161,7 @@ void FileInfoDialog::SetupWindow() {
     DialogBase::SetupWindow();
     HWND dlg = Handle();
     const EditRecord& r = *Record;
-    auto set = [&](int id, const std::string& text) {
-        SetDlgItemText(dlg, id, text.c_str());
-    };
+    auto set = [&](int id, const std::string& text) { SetDlgItemText(dlg, id, text.c_str()); };
     if (r.Untitled) {
         set(IDC_INFO_PFB_PATH, LoadText(IDS_FILE_NOT_SAVED));
     } else {

@@ -4,6 +4,7 @@
 #include "editor/font_open_dialog.h"
 
 #include "common/private_messages.h"
+#include "common/progress_dialog.h"
 #include "common/settings_record.h"
 #include "common/text_routines.h"
 #include "editor/file_dialog_ids.h"
@@ -281,6 +282,56 @@ TEST_F(FontOpenDialog, FontListShowsEveryFontOfTheFolderAndTakesTheChosenOne) {
     EXPECT_EQ(path, Folder() + "/NimbusRoman-Regular.pfb");
     // An emptied sample text is kept as the program's name.
     EXPECT_EQ(settings.PreviewString, "Tessaril");
+}
+
+// The progress box: its bar, and no sample text as the browser has.
+bool IsProgressBox(HWND w) {
+    return GetDlgItem(w, ID_PROGRESS_BAR) != 0 && GetDlgItem(w, IDC_SAMPLE_TEXT) == 0;
+}
+
+TEST_F(FontOpenDialog, CancellingTheBrowsersProgressBoxEndsItWithNothingChosen) {
+    // Eleven PFB files: the scan shows its progress box.
+    for (int i = 0; i < 6; ++i)
+        folder.Copy(UrwFontDir() / "NimbusSans-Bold.pfb", "Copy" + std::to_string(i) + ".pfb");
+    std::string folderName = Folder() + "/", fileName = "NimbusSans-Bold.pfb";
+    int opened = 0;
+    HWND progress = 0;
+    bool sawProgressBox = false;
+    platform::SetFileFailureHook([&](platform::FileOp op, const std::string&) {
+        // The user presses the box's Cancel while the third file is read.
+        if (op == platform::FileOp::Open && ++opened == 3) {
+            progress = GetActiveWindow();
+            sawProgressBox = IsProgressBox(progress);
+            EXPECT_TRUE(platform::test::ClickDlgItem(progress, IDCANCEL));
+        }
+        return false;
+    });
+    FontBrowserDialog browser(&folderName, &fileName, parent.get(), "FONTBROWSER", nullptr);
+    EXPECT_EQ(browser.Execute(), IDCANCEL);
+    platform::SetFileFailureHook(nullptr);
+    EXPECT_TRUE(sawProgressBox);
+    EXPECT_FALSE(IsWindow(progress));
+    EXPECT_EQ(folderName, "");
+    EXPECT_EQ(fileName, "");
+    // Ten show none, and the scan reads them all.
+    fs::remove(folder.path() / "Copy0.pfb");
+    folderName = Folder() + "/";
+    opened = 0;
+    platform::SetFileFailureHook([&](platform::FileOp op, const std::string&) {
+        if (op == platform::FileOp::Open) {
+            EXPECT_FALSE(IsProgressBox(GetActiveWindow()));
+            ++opened;
+        }
+        return false;
+    });
+    On("FONTBROWSER", [&](HWND dlg) {
+        EXPECT_EQ(SendDlgItemMessage(dlg, IDC_BROWSER_LIST, LB_GETCOUNT, 0, 0), 8);
+        Press(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(browser.Execute(), IDCANCEL);
+    platform::SetFileFailureHook(nullptr);
+    EXPECT_EQ(opened, 10); // every PFB, short and damaged ones too
+    EXPECT_EQ(fileName, "");
 }
 
 } // namespace

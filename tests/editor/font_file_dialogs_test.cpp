@@ -1,6 +1,6 @@
-// Font > Save As and File Info as the document opens them: the name and
-// save options, the file facts, and the names and texts the user edits,
-// refused when invalid and written into a font that still parses.
+// Font > Save As, File Info and File Parameter as the document opens them:
+// the name and save options, the file facts, the names, texts and values the
+// user edits, refused when invalid and written into a font that still parses.
 #include "editor/save_as_dialog.h"
 
 #include "common/edit_record.h"
@@ -11,6 +11,7 @@
 #include "document/document_dialogs.h"
 #include "editor/editor_dialogs.h"
 #include "editor/file_dialog_ids.h"
+#include "editor/file_parameters_dialog.h"
 #include "font/font_dictionary.h"
 #include "font/type1_font.h"
 #include "platform/backend/headless.h"
@@ -88,6 +89,12 @@ class FontFileDialogs : public tessaril_test::EditorDialogTest {
         SetDocumentDialogs(nullptr);
         doc.reset();
         EditorDialogTest::TearDown();
+    }
+    int EditFileParameters(const std::function<void(HWND)>& act) {
+        On("FILEPARAMETERS", act);
+        owl::Message result{};
+        doc->EditFileParameters(result, parent->Handle());
+        return static_cast<int>(result.WParam);
     }
     int ShowFileInfo(const std::function<void(HWND)>& act) {
         On("FILEINFO", act);
@@ -250,6 +257,145 @@ TEST_F(FontFileDialogs, SaveAsOffersTheFontsFileAndKeepsTheOptionsEitherWay) {
     // The name keeps its case and gets the extension.
     EXPECT_EQ(chosen, Folder() + "/Copy Of Sans.pfb");
     EXPECT_EQ(settings.ExpandFileName, 0);
+}
+
+TEST(FileParameterTexts, StemSnapsAndBlueScaleReadAsTyped) {
+    StemSnapList snaps = ReadStemSnapText("120, 88x92 20000 0 91.6");
+    EXPECT_EQ(std::vector<int16_t>(snaps.Values, snaps.Values + snaps.Count),
+              (std::vector<int16_t>{88, 92, 92, 120}));
+    EXPECT_EQ(ReadStemSnapText("13 12 11 10 9 8 7 6 5 4 3 2 1").Count, 12);
+    EXPECT_EQ(ReadStemSnapText("13 12 11 10 9 8 7 6 5 4 3 2 1").Values[0], 2);
+    double scale = 0;
+    ASSERT_TRUE(ReadBlueScaleText("0.04", scale)); // the real value itself
+    EXPECT_DOUBLE_EQ(scale, 0.04);
+    ASSERT_TRUE(ReadBlueScaleText("10", scale)); // the integer form
+    EXPECT_DOUBLE_EQ(scale, (10 - 0.49) / 240);
+    EXPECT_FALSE(ReadBlueScaleText("x", scale));
+}
+
+TEST_F(FontFileDialogs, FileParameterShowsTheFontsValuesAndAWeightChangeEndsWithOk) {
+    FontDictionary before = Dictionary();
+    EXPECT_EQ(EditFileParameters([&](HWND dlg) {
+                  EXPECT_EQ(Text(dlg, IDC_PARAM_WEIGHT), before.Weight);
+                  EXPECT_EQ(Text(dlg, IDC_PARAM_ANGLE), "0.0");
+                  EXPECT_EQ(Text(dlg, IDC_PARAM_UNDERLINE_POSITION), "-151");
+                  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_PARAM_PROPORTIONAL), BST_CHECKED);
+                  ASSERT_GT(before.BlueValues.Count, 0);
+                  EXPECT_EQ(Text(dlg, IDC_PARAM_ZONE_FIRST),
+                            std::to_string(before.BlueValues.Pairs[0][0]));
+                  EXPECT_EQ(Text(dlg, IDC_PARAM_BLUESCALE),
+                            std::to_string(before.BlueScaleInteger()));
+                  Type(dlg, IDC_PARAM_WEIGHT, "Book");
+                  Press(dlg, IDOK);
+              }),
+              1); // done
+    const FontDictionary& d = Dictionary();
+    EXPECT_EQ(d.Weight, "Book");
+    EXPECT_EQ(doc->GetFont()->FontModified, 1);
+    // What was not touched keeps the file's own values exactly.
+    EXPECT_EQ(d.BlueScale, before.BlueScale);
+    EXPECT_EQ(d.ItalicAngle, before.ItalicAngle);
+    EXPECT_EQ(d.StemSnapH.Count, before.StemSnapH.Count);
+    EXPECT_EQ(d.BlueValues.Count, before.BlueValues.Count);
+    EXPECT_EQ(d.IsFixedPitch, before.IsFixedPitch);
+    // OK without a change is no change.
+    doc->GetFont()->FontModified = 0;
+    EditFileParameters([&](HWND dlg) { Press(dlg, IDOK); });
+    EXPECT_EQ(doc->GetFont()->FontModified, 0);
+}
+
+TEST_F(FontFileDialogs, FileParameterRefusesValuesOutOfRangeAndStoresNothingThen) {
+    struct Case {
+        int field;
+        const char* typed;
+        UINT message; // 0: accepted
+    } cases[] = {
+        {IDC_PARAM_ANGLE, "91", IDS_PARAM_BAD_ANGLE},
+        {IDC_PARAM_ANGLE, "x", IDS_PARAM_BAD_ANGLE},
+        {IDC_PARAM_UNIQUEID, "16777216", IDS_PARAM_BAD_UNIQUEID},
+        {IDC_PARAM_UNDERLINE_POSITION, "-501", IDS_PARAM_BAD_UNDERLINE_POSITION},
+        {IDC_PARAM_UNDERLINE_THICKNESS, "-1", IDS_PARAM_BAD_UNDERLINE_THICKNESS},
+        {IDC_PARAM_ZONE_FIRST + 10, "-20", IDS_PARAM_ZONES_OVERLAP},
+        {IDC_PARAM_ANGLE, "15", 0},
+        {IDC_PARAM_UNIQUEID, "16777215", 0},
+        {IDC_PARAM_UNDERLINE_POSITION, "-500", 0},
+        {IDC_PARAM_UNDERLINE_THICKNESS, "0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " '" + c.typed + "'");
+        const std::string weight = Dictionary().Weight;
+        platform::test::ClearMessageBoxRecords();
+        if (c.message)
+            platform::test::AnswerMessageBox("Invalid value", IDOK);
+        EditFileParameters([&](HWND dlg) {
+            Type(dlg, IDC_PARAM_WEIGHT, "Changed");
+            Type(dlg, c.field, c.typed);
+            Press(dlg, IDOK);
+            if (c.message)
+                Press(dlg, IDCANCEL);
+        });
+        const auto& boxes = platform::test::MessageBoxRecords();
+        ASSERT_EQ(boxes.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(boxes[0].text, LoadText(c.message));
+            EXPECT_EQ(Dictionary().Weight, weight);
+        } else {
+            EXPECT_EQ(Dictionary().Weight, "Changed");
+        }
+    }
+    const FontDictionary& d = Dictionary();
+    EXPECT_EQ(d.ItalicAngle, -15);
+    EXPECT_EQ(d.UniqueID, 16777215);
+    EXPECT_EQ(d.UnderlinePosition, -500);
+    EXPECT_EQ(d.UnderlineThickness, 0);
+    EXPECT_EQ(LoadText(IDS_PARAM_BAD_ANGLE),
+              "Invalid value.\r\n\n- Angle Y must be a number between -90 and +90.");
+}
+
+// The next or previous list in the zone list box, chosen by key.
+void ChooseZoneList(HWND dlg, UINT key) {
+    SetFocus(GetDlgItem(dlg, IDC_PARAM_ZONE_LIST));
+    hl::PressKey(key);
+    hl::RunUntilIdle();
+}
+
+TEST_F(FontFileDialogs, FileParameterZonesAreSortedKeptAcrossListsAndStoredOnOk) {
+    auto row = [](int i, int second) { return IDC_PARAM_ZONE_FIRST + 10 * (i - 1) + second; };
+    EditFileParameters([&](HWND dlg) {
+        for (int i = 1; i <= 7; ++i) {
+            Type(dlg, row(i, 0), "");
+            Type(dlg, row(i, 1), "");
+        }
+        Type(dlg, row(1, 0), "700");
+        Type(dlg, row(1, 1), "720");
+        Type(dlg, row(2, 0), "0"); // a pair given top first
+        Type(dlg, row(2, 1), "-15");
+        Type(dlg, row(3, 0), "500"); // half a row is no zone
+        // Other Blues and back: the edited rows stay.
+        ChooseZoneList(dlg, VK_DOWN);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, row(6, 0))));
+        Type(dlg, row(1, 0), "-250");
+        Type(dlg, row(1, 1), "-230");
+        ChooseZoneList(dlg, VK_UP);
+        EXPECT_EQ(Text(dlg, row(1, 0)), "-15");
+        EXPECT_EQ(Text(dlg, row(2, 1)), "720");
+        Type(dlg, IDC_PARAM_SNAP_V, "90, 85");
+        Type(dlg, IDC_PARAM_BLUESCALE, "0.04");
+        Press(dlg, IDC_PARAM_PROPORTIONAL);
+        Press(dlg, IDOK);
+    });
+    const FontDictionary& d = Dictionary();
+    ASSERT_EQ(d.BlueValues.Count, 2);
+    EXPECT_EQ(d.BlueValues.Pairs[0][0], -15);
+    EXPECT_EQ(d.BlueValues.Pairs[0][1], 0);
+    EXPECT_EQ(d.BlueValues.Pairs[1][0], 700);
+    ASSERT_EQ(d.OtherBlues.Count, 1);
+    EXPECT_EQ(d.OtherBlues.Pairs[0][0], -250);
+    ASSERT_EQ(d.StemSnapV.Count, 2);
+    EXPECT_EQ(d.StemSnapV.Values[0], 85);
+    EXPECT_DOUBLE_EQ(d.BlueScale, 0.04);
+    EXPECT_TRUE(d.IsFixedPitchPresent);
+    EXPECT_TRUE(d.IsFixedPitch);
 }
 
 } // namespace
