@@ -19,6 +19,8 @@
 #include "platform/kernel.h"
 #include "platform/menus.h"
 
+#include <algorithm>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -119,14 +121,21 @@ void CharChooserDialog::MakeCurrent(int index) {
 void CharChooserDialog::FillChooserLists() {
     SendMessage(Combo(), CB_RESETCONTENT, 0, 0);
     if (Font) {
+        std::vector<std::string> names;
         std::string name;
-        int n = 0;
-        for (int more = Font->FirstGlyphName(name); more == 0 && n < CHOOSER_MAX_GLYPHS;
-             more = Font->NextGlyphName(name), ++n) {
+        for (int more = Font->FirstGlyphName(name);
+             more == 0 && static_cast<int>(names.size()) < CHOOSER_MAX_GLYPHS;
+             more = Font->NextGlyphName(name)) {
             SendMessage(Grid(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-            const std::string item = " " + name;
-            SendMessage(Combo(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+            names.push_back(" " + name);
         }
+        // The combo sorts as it adds: from the last name to the first, each
+        // one finds its place at the front at once.
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return strcasecmp(a.c_str(), b.c_str()) > 0;
+        });
+        for (const std::string& item : names)
+            SendMessage(Combo(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
     int start = -1;
     if (Font) {

@@ -120,6 +120,22 @@ TEST_F(Chooser, OpensOnAAndAClickedCellBecomesThePick) {
     EXPECT_EQ(ChooserMode, 2) << "nothing changed the glyph set";
 }
 
+TEST_F(Chooser, AnUnstoredCharacterOpensWithoutAPick) {
+    Open();
+    // A character being made that the font does not hold yet.
+    Record().CharacterLoaded = 1;
+    Record().CharacterName = "notyetstored";
+    EXPECT_EQ(Choose({[&](HWND dlg) {
+                  EXPECT_EQ(Current(dlg), -1);
+                  EXPECT_EQ(InkPixels(PreviewOf(dlg)), 0);
+                  Press(dlg, IDOK);
+              }}),
+              IDOK);
+    EXPECT_EQ(Record().ChosenCharacterName, "") << "OK without a pick chooses nothing";
+    Record().CharacterLoaded = 0;
+    Record().CharacterName.clear();
+}
+
 TEST_F(Chooser, CellsAreCachedOnlyWhenDrawnUnselected) {
     Open();
     const int a = IndexOf("A"), b = IndexOf("B");
@@ -276,9 +292,10 @@ TEST_F(Chooser, ADuplicateBecomesThePick) {
     EXPECT_EQ(Record().ChosenCharacterName, "R.alt");
 }
 
-TEST_F(Chooser, CopyCharacterMakesPasteAvailable) {
+TEST_F(Chooser, CopiedCharactersCanBePastedAndThePasteBecomesThePick) {
     Open();
     AppClipboard = new ClipboardFormats(window->Handle());
+    const int before = Font().GlyphCount;
     Choose({[&](HWND dlg) {
                 EXPECT_TRUE(Grayed(dlg, CM_CHOOSER_PASTE)) << "no character on the clipboard";
                 ClickCell(dlg, IndexOf("G"));
@@ -286,10 +303,20 @@ TEST_F(Chooser, CopyCharacterMakesPasteAvailable) {
             },
             [&](HWND dlg) {
                 EXPECT_FALSE(Grayed(dlg, CM_CHOOSER_PASTE));
+                ChooseFromMenu(dlg, 1, CM_CHOOSER_PASTE);
+            },
+            [&](HWND dlg) {
+                EXPECT_EQ(GridNames(dlg).size(), static_cast<size_t>(before + 1));
+                EXPECT_EQ(ComboPick(dlg), " pasted");
+                EXPECT_EQ(Current(dlg), IndexOf("pasted"));
+                // The grid scrolled to the pasted glyph at its end, drawn as the pick.
+                CellLook pasted = LookOf(dlg, IndexOf("pasted"));
+                EXPECT_EQ(pasted.background, 0x000000u);
+                EXPECT_GT(pasted.ink, 30);
                 Press(dlg, IDCANCEL);
             }});
-    EXPECT_EQ(window->Requests, (std::vector<UINT>{4032}));
-    EXPECT_TRUE(AppClipboard->HasCharacterFormat());
+    EXPECT_EQ(window->Requests, (std::vector<UINT>{4032, 2002}));
+    EXPECT_EQ(ChooserMode, 1) << "the glyph set changed";
 }
 
 TEST_F(Chooser, StatisticsAndNewWindowAskTheWindowForThePick) {

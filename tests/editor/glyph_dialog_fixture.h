@@ -68,6 +68,15 @@ class StandInWindow : public owl::Window {
             GlyphProgram program("", 1000);
             if (Document->Font->LoadCharstring(Document->Record->ChosenCharacterName, program) == 0)
                 AppClipboard->PutClipboardCharacter(program);
+        } else if (id == 2002 && AppClipboard) {
+            // As the document's paste: the clipboard's glyph stored under
+            // a new name, which becomes the chosen one.
+            GlyphProgram program("pasted", 1000);
+            if (AppClipboard->GetClipboardCharacter(program) == 0 &&
+                Document->Font->StoreGlyph("pasted", program, true) == 0) {
+                Document->Record->ChosenCharacterName = "pasted";
+                ChooserMode = 1;
+            }
         }
     }
     void UMNewCharWindow(owl::Message&) { Requests.push_back(0); }
