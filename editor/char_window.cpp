@@ -769,6 +769,8 @@ OWL_DEFINE_RESPONSE_TABLE(CharWindow, owl::MDIChild,
                           owl::OnCommand(CM_ZOOM1600, &CharWindow::CMZoomPreset),
                           owl::OnMessage(UM_TOOLBARBUTTON, &CharWindow::UMToolbarButton),
                           owl::OnMessage(UM_EXECCOMMAND, &CharWindow::UMExecCommand),
+                          owl::OnCommand(CM_FONTBOX, &CharWindow::CMFontBox),
+                          owl::OnCommand(CM_FONTMATRIX, &CharWindow::CMFontMatrix),
                           owl::OnMessage(UM_CALCFONTBBOX, &CharWindow::UMCalcFontBBox),
                           owl::OnMessage(UM_CALCGUIDELINES, &CharWindow::UMCalcGuidelines),
                           owl::OnMessage(UM_FONTMATRIXCHANGED, &CharWindow::UMFontMatrixChanged))

@@ -296,6 +296,8 @@ class CharWindow : public owl::MDIChild {
     void CMZoomPreset(owl::Message& msg);
     void UMToolbarButton(owl::Message& msg);
     void UMExecCommand(owl::Message& msg);
+    void CMFontBox(owl::Message& msg);
+    void CMFontMatrix(owl::Message& msg);
     void UMCalcFontBBox(owl::Message& msg);
     void UMCalcGuidelines(owl::Message& msg);
     void UMFontMatrixChanged(owl::Message& msg);

@@ -7,6 +7,7 @@
 #include "common/settings_record.h"
 #include "common/window_routines.h"
 #include "document/char_document.h"
+#include "document/document_dialogs.h"
 #include "editor/char_edit_view.h"
 #include "editor/char_window.h"
 #include "editor/header_controls.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -582,6 +584,38 @@ void CharWindow::ChooserCopyCharacter() {
 
 void CharWindow::ChooserPasteCharacter() {
     // The clipboard copies come with the clipboard commands.
+}
+
+// ---------------------------------------------------------------------------
+// The font's box, guide heights and matrix
+
+void CharWindow::CMFontBox(owl::Message&) {
+    CurrentEditRecord = Record;
+    if (Dialogs().RunFontBoxDialog(Handle(), *Record, Font) == IDOK) {
+        Document->RemoveHelplineCommands();
+        Document->InsertGuideCommands();
+        Font->FontModified = 1;
+        MakeRecordActive();
+        Font->CentreFromBBox();
+        View->CentreOnFontBox();
+        Font->PropagateFontInfo(Document, *Record);
+        Font->RefreshGuidesInViews();
+        Perform(UM_REBUILDALLVIEWS);
+        Perform(UM_REDRAWALLVIEWS);
+        Font->RedrawOtherViews(Document);
+    }
+    InvalidateRect(View->Handle(), nullptr, TRUE);
+    UpdateWindow(Handle());
+}
+
+void CharWindow::CMFontMatrix(owl::Message&) {
+    double saved[6];
+    std::copy(std::begin(Record->FontMatrix), std::end(Record->FontMatrix), saved);
+    if (Dialogs().RunFontMatrixDialog(Handle(), *Record, Font) == IDOK)
+        Font->InvalidateGlyphThumbnails();
+    else
+        std::copy(std::begin(saved), std::end(saved), Record->FontMatrix);
+    Perform(UM_FONTMATRIXCHANGED);
 }
 
 // ---------------------------------------------------------------------------

@@ -726,3 +726,25 @@ TEST_F(CharWindowDialogs, TheChooserOpensTheClickedCharacterHereOrWithShiftInANe
     EXPECT_EQ(record->CharacterName, "B");
     EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
+
+TEST_F(CharWindowDialogs, TheFontBoxOkChangesTheFontAndTheMatrixCancelChangesNothing) {
+    const int16_t permille[6] = {record->MatrixPermille[0], record->MatrixPermille[1],
+                                 record->MatrixPermille[2], record->MatrixPermille[3],
+                                 record->MatrixPermille[4], record->MatrixPermille[5]};
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "FONTMATRIX",
+        [](HWND dialog, const std::string&) { tessaril_test::Press(dialog, IDCANCEL); });
+    Keys({VK_CONTROL}, 'M');
+    EXPECT_TRUE(record->IsStandardMatrix);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(record->MatrixPermille[i], permille[i]) << i;
+    EXPECT_FALSE(window->Font->FontModified);
+
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "FONTBBOX",
+        [](HWND dialog, const std::string&) { tessaril_test::Press(dialog, IDOK); });
+    Keys({VK_CONTROL}, 'B');
+    EXPECT_TRUE(window->Font->FontModified);
+    EXPECT_EQ(ListLines().front().rfind("§ ", 0), 0u); // the guide lines are back in front
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+}
