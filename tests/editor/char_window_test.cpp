@@ -329,7 +329,17 @@ TEST_F(CharWindowRun, NextCharacterAsksAboutAChangedOneAndCancelKeepsIt) {
     EXPECT_NE(Caption().find("'" + record->CharacterName + "'"), std::string::npos);
 }
 
-TEST_F(CharWindowRun, PlusZoomsInUpTo1600PercentAndStops) {
+TEST_F(CharWindowRun, PlusZoomsInUpTo1600PercentAndStopsAndTheRulersKeepTheirLabels) {
+    // Dark pixels of a ruler: its ticks and labels.
+    auto ink = [&](owl::Window* ruler) {
+        RECT r{};
+        GetClientRect(ruler->Handle(), &r);
+        int n = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x)
+                n += hl::ClientPixel(ruler->Handle(), x, y) == 0x000000u;
+        return n;
+    };
     for (int i = 0; i < 8; ++i) {
         ASSERT_TRUE(hl::TypeChar("+"));
         app->RunUntilIdle();
@@ -339,6 +349,13 @@ TEST_F(CharWindowRun, PlusZoomsInUpTo1600PercentAndStops) {
     app->RunUntilIdle();
     EXPECT_DOUBLE_EQ(window->View->Zoom, MAX_ZOOM);
     EXPECT_DOUBLE_EQ(record->ZoomFactor, MAX_ZOOM);
+    EXPECT_GT(ink(window->HRulerWindow), 50);
+    EXPECT_GT(ink(window->VRulerWindow), 50);
+    for (int i = 0; i < 13; ++i)
+        Key(VK_SUBTRACT);
+    EXPECT_DOUBLE_EQ(window->View->Zoom, MIN_ZOOM);
+    EXPECT_GT(ink(window->HRulerWindow), 50);
+    EXPECT_GT(ink(window->VRulerWindow), 50);
 }
 
 TEST_F(CharWindowRun, CloseAsksEachQuestionOnce) {
