@@ -219,6 +219,14 @@ void FileParametersDialog::ShowBlueScaleShiftFuzz() {
 }
 
 bool FileParametersDialog::ReadZones(int index) {
+    // Rows the user left alone keep the list as the font has it.
+    bool edited = false;
+    for (int row = 1; row <= ZONE_ROWS_MAX; ++row)
+        for (int second = 0; second < 2; ++second)
+            edited = edited ||
+                     SendDlgItemMessage(Handle(), ZoneField(row, second), EM_GETMODIFY, 0, 0) != 0;
+    if (!edited)
+        return true;
     std::vector<std::pair<int16_t, int16_t>> pairs;
     for (int row = 1; row <= kZoneRows[index]; ++row) {
         long a, b;

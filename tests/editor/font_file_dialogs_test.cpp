@@ -298,10 +298,18 @@ TEST_F(FontFileDialogs, FileParameterShowsTheFontsValuesAndAWeightChangeEndsWith
     EXPECT_EQ(d.StemSnapH.Count, before.StemSnapH.Count);
     EXPECT_EQ(d.BlueValues.Count, before.BlueValues.Count);
     EXPECT_EQ(d.IsFixedPitch, before.IsFixedPitch);
-    // OK without a change is no change.
+    // The font's zones stay in its own order (not sorted) while no row is
+    // edited, and OK without a change is no change.
+    FontDictionary& font = Dictionary();
+    font.BlueValues.Count = 2;
+    font.BlueValues.Pairs[0][0] = 729;
+    font.BlueValues.Pairs[0][1] = 741;
+    font.BlueValues.Pairs[1][0] = 709;
+    font.BlueValues.Pairs[1][1] = 723;
     doc->GetFont()->FontModified = 0;
     EditFileParameters([&](HWND dlg) { Press(dlg, IDOK); });
     EXPECT_EQ(doc->GetFont()->FontModified, 0);
+    EXPECT_EQ(font.BlueValues.Pairs[0][0], 729);
 }
 
 TEST_F(FontFileDialogs, FileParameterRefusesValuesOutOfRangeAndStoresNothingThen) {
