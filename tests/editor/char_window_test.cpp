@@ -765,3 +765,29 @@ TEST_F(CharWindowDialogs, TheFontBoxOkChangesTheFontAndTheMatrixCancelChangesNot
     EXPECT_EQ(ListLines().front().rfind("§ ", 0), 0u); // the guide lines are back in front
     EXPECT_EQ(platform::PendingModalResponders(), 0);
 }
+
+TEST_F(CharWindowRun, NewFontsAreNamedNoNameUpTo99AndThenFromOneAgain) {
+    NoNameCounter = 98;
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+        Command(CM_FILENEW);
+        auto* made = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made, window);
+        names.push_back(fs::path(made->Record->PfbPath).filename().string());
+        EXPECT_TRUE(made->Font->FontLoaded);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"NoName99.pfb", "NoName1.pfb"}));
+}
+
+TEST_F(CharWindowRun, AClosedFontOpensAgainFromTheRecentFiles) {
+    ASSERT_GE(AppSettings->OldFiles, 1);
+    EXPECT_EQ(AppSettings->OldFile[0], pfb.string());
+    Command(CM_FILECLOSE);
+    ASSERT_EQ(frame->GetActiveChild(), nullptr);
+    Command(CM_RECENTFILE1);
+    auto* again = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Record->PfbPath, pfb.string());
+    EXPECT_EQ(again->Record->CharacterName, "A");
+}
