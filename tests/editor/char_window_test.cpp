@@ -21,6 +21,7 @@
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
+#include "platform/services.h"
 #include "platform/user/modal.h"
 #include "shell/app_globals.h"
 #include "shell/child_windows.h"
@@ -790,4 +791,16 @@ TEST_F(CharWindowRun, AClosedFontOpensAgainFromTheRecentFiles) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Record->PfbPath, pfb.string());
     EXPECT_EQ(again->Record->CharacterName, "A");
+}
+
+TEST_F(CharWindowDialogs, AFontDroppedOnTheFrameOpensAndOtherFilesAreLeftAlone) {
+    const fs::path bold = fonts.path() / "NimbusSans-Bold.pfb";
+    platform::DropFiles({600, 400},
+                        {(fonts.path() / "NimbusSans-Bold.pfm").string(), bold.string()});
+    app->RunUntilIdle();
+    ASSERT_NE(Active(), window);
+    EXPECT_EQ(Active()->Record->PfbPath, bold.string());
+    int count = 0;
+    frame->CountCharWindows(count);
+    EXPECT_EQ(count, 2);
 }
