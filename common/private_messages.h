@@ -544,6 +544,7 @@ constexpr UINT IDS_POSITION_OUT_OF_RANGE = 21403;
 constexpr UINT IDS_GRID_BAD_DISTANCE = 20296;
 constexpr UINT IDS_GRID_BAD_OFFSET_X = 20297;
 constexpr UINT IDS_GRID_BAD_OFFSET_Y = 20298;
+// The edit view's texts.
 // The font open, browser, file header, Save As and File Info dialogs.
 constexpr UINT IDS_PEEK_NOT_TYPE1 = 20228;
 constexpr UINT IDS_PEEK_NOT_FOUND = 20229;
@@ -563,6 +564,24 @@ constexpr UINT IDS_MENUNAME_EMPTY = 20242;
 constexpr UINT IDS_MENUNAME_TOO_LONG = 20243;
 constexpr UINT IDS_FONTNAME_EMPTY = 21300;
 constexpr UINT IDS_FONTNAME_BAD_CHARACTER = 21301;
+
+// The character chooser, the character group dialog and the character name,
+// load and composite dialogs.
+constexpr UINT IDS_NAME_EMPTY = 20265;
+constexpr UINT IDS_NAME_HAS_BLANK = 20266;
+constexpr UINT IDS_NAME_TOO_LONG = 20267;
+constexpr UINT IDS_SEAC_NO_ACCENT = 20269;
+constexpr UINT IDS_SEAC_NO_BASE = 20271;
+constexpr UINT IDS_SEAC_COMPOSITE_EMPTY = 20272;
+constexpr UINT IDS_SEAC_COMPOSITE_BLANK = 20273;
+constexpr UINT IDS_SEAC_COMPOSITE_TOO_LONG = 20274;
+constexpr UINT IDS_SEAC_IDENTICAL = 20275;
+constexpr UINT IDS_GROUP_CAPTION = 20451;
+constexpr UINT IDS_GROUP_FOR_FUNCTION = 20452;
+constexpr UINT IDS_GROUP_FOR_FUNCTION_END = 20453;
+constexpr UINT IDS_NAME_STARTS_WITH_DIGIT = 20517;
+constexpr UINT IDS_NAME_IS_NUMBER = 20518;
+constexpr UINT IDS_NAME_BAD_CHARACTER = 20519;
 constexpr UINT IDS_PARAM_BAD_ANGLE = 20244;
 constexpr UINT IDS_PARAM_BAD_UNIQUEID = 20245;
 constexpr UINT IDS_PARAM_BAD_UNDERLINE_POSITION = 20246;

@@ -28,7 +28,6 @@
 #include <strings.h>
 
 std::string NextChildFileName;
-uint8_t LastOpenFailed = 0;
 std::vector<std::string> ProgramArguments;
 ChildWindowBuilders ChildBuilders = [] {
     ChildWindowBuilders builders;

@@ -51,6 +51,7 @@ StartupReport RunTessaril(const StartupOptions& options) {
         return dialog.Execute();
     };
     InstallKerningWindowBuilder();
+    InstallCharWindowBuilders();
 
     if (GetFreeSpace(0) < STARTUP_MIN_FREE_MEMORY &&
         !AskToContinue(IDS_NOT_ENOUGH_MEMORY, MB_SYSTEMMODAL))

@@ -55,6 +55,18 @@ inline void PressDlgItem(HWND dlg, int id) {
     platform::headless::Advance(600); // no two presses make a double click
 }
 
+// A click at the middle of a list box's item, scrolled into view first.
+inline void ClickListItem(HWND list, int index) {
+    SendMessage(list, LB_SETTOPINDEX, index, 0);
+    RECT r{};
+    SendMessage(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &p);
+    platform::headless::Click(p.x, p.y);
+    platform::headless::RunUntilIdle();
+    platform::headless::Advance(600);
+}
+
 // A headless screen with a window to open dialogs over, settings of the
 // test's own, and no dialog or box left unanswered at the end.
 class EditorDialogTest : public testing::Test {
