@@ -28,7 +28,7 @@
 #include "shell/frame_window.h"
 #include "shell/main_application.h"
 #include "shell/status_line.h"
-#include "tests/editor/dialog_driving.h"
+#include "tests/editor/dialog_test_support.h"
 #include "tests/support/test_env.h"
 #include "tests/support/urw_fonts.h"
 
@@ -694,7 +694,7 @@ TEST_F(CharWindowDialogs, FileOpenOpensAClickedFileAndATypedPath) {
     platform::AddModalResponder(
         platform::ModalKind::Dialog, "FILEOPEN", [&](HWND dialog, const std::string&) {
             ClickEntry(GetDlgItem(dialog, ID_FILE_LIST), "NimbusSans-Bold.pfb");
-            tessaril_test::Press(dialog, IDOK);
+            tessaril_test::PressDlgItem(dialog, IDOK);
         });
     Key(VK_F4);
     ASSERT_NE(Active(), window);
@@ -726,7 +726,7 @@ TEST_F(CharWindowDialogs, TheChooserOpensTheClickedCharacterHereOrWithShiftInANe
                                             window->Font->IndexOfGlyph(name));
                                         if (shift)
                                             hl::KeyDown(VK_SHIFT);
-                                        tessaril_test::Press(dialog, IDOK);
+                                        tessaril_test::PressDlgItem(dialog, IDOK);
                                     });
     };
     pick("B", false);
@@ -751,7 +751,7 @@ TEST_F(CharWindowDialogs, TheFontBoxOkChangesTheFontAndTheMatrixCancelChangesNot
                                  record->MatrixPermille[4], record->MatrixPermille[5]};
     platform::AddModalResponder(
         platform::ModalKind::Dialog, "FONTMATRIX",
-        [](HWND dialog, const std::string&) { tessaril_test::Press(dialog, IDCANCEL); });
+        [](HWND dialog, const std::string&) { tessaril_test::PressDlgItem(dialog, IDCANCEL); });
     Keys({VK_CONTROL}, 'M');
     EXPECT_TRUE(record->IsStandardMatrix);
     for (int i = 0; i < 6; ++i)
@@ -760,7 +760,7 @@ TEST_F(CharWindowDialogs, TheFontBoxOkChangesTheFontAndTheMatrixCancelChangesNot
 
     platform::AddModalResponder(
         platform::ModalKind::Dialog, "FONTBBOX",
-        [](HWND dialog, const std::string&) { tessaril_test::Press(dialog, IDOK); });
+        [](HWND dialog, const std::string&) { tessaril_test::PressDlgItem(dialog, IDOK); });
     Keys({VK_CONTROL}, 'B');
     EXPECT_TRUE(window->Font->FontModified);
     EXPECT_EQ(ListLines().front().rfind("§ ", 0), 0u); // the guide lines are back in front
