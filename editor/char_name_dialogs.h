@@ -21,13 +21,6 @@ constexpr int IDC_SEAC_ACCENT = 151;
 constexpr int IDC_SEAC_BASE = 152;
 constexpr int IDC_SEAC_COMPOSITE = 153;
 
-// The slots of DialogPositions the dialogs remember their places in.
-constexpr int CHARSAVEAS_DIALOG_POSITION = 42;
-constexpr int CHARNEW_DIALOG_POSITION = 43;
-constexpr int CHARLOAD_DIALOG_POSITION = 44;
-constexpr int SEACBUILD_DIALOG_POSITION = 45;
-constexpr int CHARGROUP_DIALOG_POSITION = 46;
-
 // The captions the character commands give the name dialog.
 constexpr const char* SAVE_AS_CAPTION = "Save character as...    ";
 constexpr const char* DUPLICATE_CAPTION = "Duplicate character...";

@@ -7,7 +7,6 @@
 struct EditRecord;
 
 constexpr int IDC_INSERT_LIST = 150;
-constexpr int COMMAND_INSERT_DIALOG_POSITION = 44;
 
 class CommandInsertDialog : public DialogBase {
   public:

@@ -21,9 +21,6 @@ constexpr int IDC_POSITION_SPIN_OFFSET = 100;
 // Coordinates the fields take, in font units.
 constexpr int POSITION_LIMIT = 5000;
 
-constexpr int COMMAND_POSITION_DIALOG_POSITION = 42;
-constexpr int FLEX_POSITION_DIALOG_POSITION = 43;
-
 class CommandPositionDialog : public DialogBase {
   public:
     CommandPositionDialog(EditRecord* record, Type1Font* font, int index, owl::Window* parent,

@@ -22,10 +22,6 @@ constexpr int CM_PRESET_REVERT = 801, CM_PRESET_THICKER = 811, CM_PRESET_THINNER
 constexpr int CM_PRESET_CONDENSED = 821, CM_PRESET_EXTENDED = 822;
 constexpr int CM_PRESET_HEADLINE = 831, CM_PRESET_SMALL_FONT = 832;
 
-constexpr int EXPAND_DIALOG_POSITION = 49;
-constexpr int OUTLINE_DIALOG_POSITION = 50;
-constexpr int SMALL_CAPS_DIALOG_POSITION = 51;
-
 struct ExpandPreset {
     int16_t Horizontal, Vertical;
     uint8_t SetHeight, SetWidth;

@@ -51,13 +51,6 @@ constexpr int IDC_INFO_FULLNAME = 554;
 constexpr int IDC_INFO_NOTICE = 651;
 constexpr int IDC_INFO_COPYRIGHT = 652;
 
-// The slots of DialogPositions these dialogs remember their places in.
-constexpr int FILEOPEN_DIALOG_POSITION = 1;
-constexpr int FONTBROWSER_DIALOG_POSITION = 2;
-constexpr int FILEHEADER_DIALOG_POSITION = 3;
-constexpr int FILESAVEAS_DIALOG_POSITION = 4;
-constexpr int FILEINFO_DIALOG_POSITION = 5;
-
 // FILEPARAMETERS.
 constexpr int IDC_PARAM_WEIGHT = 151;
 constexpr int IDC_PARAM_VERSION = 152;
@@ -80,7 +73,6 @@ constexpr int IDC_PARAM_ANTIQUE = 252;
 constexpr int IDC_PARAM_SYMBOL = 253;
 constexpr int IDC_PARAM_FORCEBOLD = 254;
 constexpr int IDC_PARAM_PROPORTIONAL = 255;
-constexpr int FILEPARAMETERS_DIALOG_POSITION = 6;
 
 // FONTBBOX.
 constexpr int IDC_BOX_UPPER = 151;
@@ -92,7 +84,6 @@ constexpr int IDC_GUIDES_CALCULATE = 111;
 constexpr int IDC_GUIDE_ASCENDER = 161; // then cap height, x-height, descender
 constexpr int IDC_GUIDE_PERCENT = 171;  // the four percentages beside them
 constexpr int IDC_FILE_VALUES = 191;    // also in FONTMATRIX
-constexpr int FONTBBOX_DIALOG_POSITION = 7;
 
 // FONTMATRIX.
 constexpr int IDC_MATRIX_WIDTH = 151;
@@ -100,4 +91,3 @@ constexpr int IDC_MATRIX_HEIGHT = 152;
 constexpr int IDC_MATRIX_ANGLE_Y = 153;
 constexpr int IDC_MATRIX_ANGLE_X = 154;
 constexpr int IDC_MATRIX_SPIN = 251; // + 0..3 beside 151..154
-constexpr int FONTMATRIX_DIALOG_POSITION = 8;

@@ -9,7 +9,6 @@ constexpr int IDC_GRID_OFFSET_X = 151;
 constexpr int IDC_GRID_OFFSET_Y = 152;
 constexpr int IDC_GRID_OFFSET_X_SPIN = 251;
 constexpr int IDC_GRID_OFFSET_Y_SPIN = 252;
-constexpr int GRID_DIALOG_POSITION = 45;
 
 class GridDialog : public DialogBase {
   public:

@@ -20,10 +20,6 @@ constexpr int IDC_SHAPE_THIRD_SPIN = 203;
 constexpr int IDC_SHAPE_FROMCENTRE = 301;
 constexpr int IDC_SHAPE_INNERCONTOUR = 302;
 
-// The slots of DialogPositions the two dialogs remember their places in.
-constexpr int RECTANGLE_DIALOG_POSITION = 40;
-constexpr int ELLIPSE_DIALOG_POSITION = 41;
-
 // What the two dialogs share; the third field is each one's own.
 class ShapeDialog : public DialogBase {
   public:

@@ -19,8 +19,6 @@ class Type1Font;
 constexpr int IDC_SUBR_LIST = 251, IDC_SUBR_STATE = 150, IDC_SUBR_CALLERS = 151;
 constexpr int IDC_SUBR_INSERT = 141, IDC_SUBR_OVERWRITE = 142, IDC_SUBR_NEW = 143;
 constexpr int IDC_SUBR_DELETE = 144;
-constexpr int SUBR_INSERT_DIALOG_POSITION = 46;
-constexpr int SUBR_SAVE_DIALOG_POSITION = 47;
 // At most this many characters of callers are shown.
 constexpr size_t SUBR_CALLERS_LIMIT = 255;
 

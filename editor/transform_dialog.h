@@ -19,8 +19,6 @@ constexpr int IDC_TEST = 11, IDC_RESET = 12, IDC_WHOLE_FILE = 14;
 // An up-down button's id is its edit's id + 100.
 constexpr int SPIN_OFFSET = 100;
 
-constexpr int TRANSFORM_DIALOG_POSITION = 48;
-
 class PathShiftDialog : public DialogBase {
   public:
     PathShiftDialog(EditRecord* record, Type1Font* font, owl::Window* parent,

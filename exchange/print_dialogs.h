@@ -48,11 +48,6 @@ constexpr int IDC_PRINT_SUBJECT = 901;
 constexpr int IDC_PRINTER_LIST = 150;
 constexpr int IDC_PRINTING_FIRST = 101; // 101..104: first line, font, file, printer
 
-// The slots of DialogPositions these dialogs remember their places in.
-constexpr int PRINT_DIALOG_POSITION = 45;
-constexpr int PRINTING_BOX_POSITION = 46;
-constexpr int PRINTER_SETUP_POSITION = 47;
-constexpr int PRINT_FILE_POSITION = 48;
 DialogPosition* PrintingBoxPosition();
 
 // The preview pane's box in PRINT_DIALOG, in dialog units.

@@ -16,16 +16,6 @@ class KernPairList;
 class KernPairPreview;
 struct EditRecord;
 
-// Remembered places of the dialogs.
-constexpr int KERN_STEP_DIALOG_POSITION = 30;
-constexpr int SAMPLE_TEXT_DIALOG_POSITION = 31;
-constexpr int UNDERLINE_DIALOG_POSITION = 32;
-constexpr int AUTOKERN_DIALOG_POSITION = 33;
-constexpr int KERN_GROUP_DIALOG_POSITION = 34;
-constexpr int KERN_LOAD_DIALOG_POSITION = 35;
-constexpr int KERN_TABLE_LOAD_DIALOG_POSITION = 36;
-constexpr int KERN_TABLE_SAVE_DIALOG_POSITION = 37;
-
 // Controls.
 constexpr int IDC_KERN_STEP = 150;
 constexpr int IDC_SAMPLE_TEXT = 150;

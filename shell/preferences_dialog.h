@@ -13,8 +13,6 @@ constexpr int IDC_PREFS_DEFAULTCHAR = 104;
 constexpr int IDC_PREFS_SAVE = 147;
 constexpr int IDC_PREFS_AUTOFILEOPEN = 151;
 constexpr int LOAD_CHAR_STRING_LIMIT = 20;
-// The slot of DialogPositions this dialog remembers its place in.
-constexpr int PREFS_DIALOG_POSITION = 0;
 
 class PrefsDialog : public DialogBase {
   public:
