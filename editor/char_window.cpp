@@ -135,9 +135,11 @@ CharWindow::~CharWindow() {
     while (!Children().empty())
         delete Children().back();
     if (Document && Document->GetViewCount() == 0) {
-        if (Font && Font->ViewCount() <= 1)
+        if (Font && Font->ViewCount() <= 1) {
+            // The kerning window draws from the font: it goes first.
+            delete Font->KernWindow;
             Document->ReleaseFont();
-        else
+        } else
             Document->DetachFromFont();
         delete Document;
     }
@@ -773,4 +775,46 @@ OWL_DEFINE_RESPONSE_TABLE(CharWindow, owl::MDIChild,
                           owl::OnCommand(CM_FONTMATRIX, &CharWindow::CMFontMatrix),
                           owl::OnMessage(UM_CALCFONTBBOX, &CharWindow::UMCalcFontBBox),
                           owl::OnMessage(UM_CALCGUIDELINES, &CharWindow::UMCalcGuidelines),
-                          owl::OnMessage(UM_FONTMATRIXCHANGED, &CharWindow::UMFontMatrixChanged))
+                          owl::OnMessage(UM_FONTMATRIXCHANGED, &CharWindow::UMFontMatrixChanged),
+                          // editing
+                          owl::OnCommand(CM_DELETE, &CharWindow::CMEditCommand),
+                          owl::OnCommand(CM_REVERSEPATH, &CharWindow::CMEditCommand),
+                          owl::OnCommand(CM_CORRECTDIRECTIONS, &CharWindow::CMEditCommand),
+                          owl::OnCommand(CM_NUMERICPOSITION, &CharWindow::CMEditCommand),
+                          owl::OnCommand(CM_CONVERTTOLINE, &CharWindow::CMEditCommand),
+                          owl::OnCommand(CM_CONVERTTOCURVE, &CharWindow::CMEditCommand),
+                          owl::OnCommand(CM_CONVERTTOFLEX, &CharWindow::CMEditCommand),
+                          owl::OnCommand(CM_INSERTCOMMAND, &CharWindow::CMEditCommand),
+                          owl::OnCommand(CM_DRAWFREEHAND, &CharWindow::CMDrawTool),
+                          owl::OnCommand(CM_SETSTARTNODE, &CharWindow::CMDrawTool),
+                          owl::OnCommand(CM_KNIFE, &CharWindow::CMDrawTool),
+                          owl::OnCommand(CM_DRAWRECTANGLE, &CharWindow::CMDrawTool),
+                          owl::OnCommand(CM_DRAWELLIPSE, &CharWindow::CMDrawTool),
+                          owl::OnMessage(UM_DIVIDECLICK, &CharWindow::UMToolClick),
+                          owl::OnMessage(UM_PURGECLICK, &CharWindow::UMToolClick),
+                          owl::OnMessage(UM_STARTNODECLICK, &CharWindow::UMToolClick),
+                          // glyph tools, composites and subroutines
+                          owl::OnCommand(CM_TRANSFORM, &CharWindow::CMGlyphTool),
+                          owl::OnCommand(CM_EXPAND, &CharWindow::CMGlyphTool),
+                          owl::OnCommand(CM_MAKEOUTLINE, &CharWindow::CMGlyphTool),
+                          owl::OnCommand(CM_SMALLCAPS, &CharWindow::CMGlyphTool),
+                          owl::OnCommand(CM_SUBRCREATE, &CharWindow::CMGlyphTool),
+                          owl::OnCommand(CM_SUBRINSERT, &CharWindow::CMGlyphTool),
+                          owl::OnCommand(CM_SUBREXPAND, &CharWindow::CMGlyphTool),
+                          owl::OnCommand(CM_COMPOSITENEW, &CharWindow::CMComposite),
+                          owl::OnCommand(CM_COMPOSITEPOSITION, &CharWindow::CMComposite),
+                          owl::OnCommand(CM_COMPOSITEEXPAND, &CharWindow::CMComposite),
+                          owl::OnCommand(CM_COMPOSITEEXPANDALL, &CharWindow::CMComposite),
+                          owl::OnCommand(CM_COMPOSITESPACING, &CharWindow::CMComposite),
+                          owl::OnCommand(CM_COMPOSITESPACINGALL, &CharWindow::CMComposite),
+                          owl::OnMessage(UM_APPLYTRANSFORM, &CharWindow::UMToolResult),
+                          owl::OnMessage(UM_APPLYEXPAND, &CharWindow::UMToolResult),
+                          owl::OnMessage(UM_APPLYOUTLINE, &CharWindow::UMToolResult),
+                          owl::OnMessage(UM_PREVIEWSUBR, &CharWindow::UMToolResult),
+                          owl::OnMessage(UM_CREATESUBR, &CharWindow::UMToolResult),
+                          owl::OnMessage(UM_DELETESUBR, &CharWindow::UMToolResult),
+                          // clipboard and print
+                          owl::OnCommand(CM_COPYCOMMANDS, &CharWindow::CMCopy),
+                          owl::OnCommand(CM_COPYCHARACTER, &CharWindow::CMCopy),
+                          owl::OnCommand(CM_PASTE, &CharWindow::CMPaste),
+                          owl::OnCommand(CM_CHARPRINT, &CharWindow::CMCharPrint))

@@ -165,6 +165,11 @@ class CharWindow : public owl::MDIChild {
     void StartVStemTool();
     void ChooserCopyCharacter();
     void ChooserPasteCharacter();
+    // After a character was pasted under the record's ChosenCharacterName:
+    // the windows that show that name load it again.
+    void ShowPastedCharacter();
+    // Character > Print (subject 0) and the kerning window's print (1).
+    void StartPrint(uint8_t subject);
     void CharacterToTemplate();
 
     // A device point of the view in font units (through the inverse font
@@ -301,6 +306,16 @@ class CharWindow : public owl::MDIChild {
     void UMCalcFontBBox(owl::Message& msg);
     void UMCalcGuidelines(owl::Message& msg);
     void UMFontMatrixChanged(owl::Message& msg);
+    // editing, glyph tools, clipboard and print (char_window_commands.cpp)
+    void CMEditCommand(owl::Message& msg);
+    void CMDrawTool(owl::Message& msg);
+    void UMToolClick(owl::Message& msg);
+    void CMGlyphTool(owl::Message& msg);
+    void CMComposite(owl::Message& msg);
+    void CMCopy(owl::Message& msg);
+    void CMPaste(owl::Message& msg);
+    void UMToolResult(owl::Message& msg);
+    void CMCharPrint(owl::Message& msg);
 
   private:
     CharWindow(owl::MDIFrame* frame, const char* title, std::unique_ptr<CharDocument> owned,

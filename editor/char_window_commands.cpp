@@ -7,11 +7,21 @@
 #include "common/settings_record.h"
 #include "common/window_routines.h"
 #include "document/char_document.h"
+#include "document/clipboard_commands.h"
+#include "document/composite_commands.h"
 #include "document/document_dialogs.h"
+#include "document/expand_commands.h"
+#include "document/subroutine_commands.h"
+#include "document/transform_commands.h"
+#include "editor/ai_paste.h"
 #include "editor/char_edit_view.h"
 #include "editor/char_window.h"
 #include "editor/header_controls.h"
 #include "exchange/background_layer.h"
+#include "exchange/print_commands.h"
+#include "font/clipboard_formats.h"
+#include "font/glyph_names.h"
+#include "font/glyph_program.h"
 #include "font/type1_font.h"
 #include "platform/kernel.h"
 
@@ -168,7 +178,87 @@ void CharWindow::CMRedo(owl::Message&) {
 }
 
 void CharWindow::CMSelectAll(owl::Message&) {
-    Document->SelectAllCommands();
+    owl::Message answer = AnswerRecord(Handle());
+    Document->SelectAll(answer);
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMEditCommand(owl::Message& msg) {
+    const UINT id = msg.CommandId();
+    const bool plain = !Record->IsCompositeFlag;
+    owl::Message answer = AnswerRecord(Handle());
+    switch (id) {
+    case CM_DELETE:
+        Document->DeleteSelection(answer);
+        break;
+    case CM_REVERSEPATH:
+        Document->ReversePathDirection(answer, Handle());
+        break;
+    case CM_CORRECTDIRECTIONS:
+        if (!plain)
+            return;
+        Document->CorrectPathDirections(answer, Handle());
+        Perform(UM_REFRESH);
+        break;
+    case CM_NUMERICPOSITION:
+        Document->NumericPositioning(answer, Handle());
+        break;
+    case CM_CONVERTTOLINE:
+    case CM_CONVERTTOCURVE:
+    case CM_CONVERTTOFLEX:
+        if (!plain)
+            return;
+        if (id == CM_CONVERTTOLINE)
+            Document->ConvertNodeToLine(answer);
+        else if (id == CM_CONVERTTOCURVE)
+            Document->ConvertNodeToCurve(answer);
+        else
+            Document->ConvertNodeToFlex(answer);
+        break;
+    case CM_INSERTCOMMAND:
+        if (plain)
+            Document->InsertCommandDialog(Handle());
+        break;
+    default:
+        break;
+    }
+}
+
+void CharWindow::CMDrawTool(owl::Message& msg) {
+    if (Record->IsCompositeFlag)
+        return;
+    ShowOutline();
+    switch (msg.CommandId()) {
+    case CM_DRAWFREEHAND:
+        View->EnterFreehandTool(msg.WParam, msg.LParam);
+        break;
+    case CM_SETSTARTNODE:
+        View->EnterStartNodeTool(msg.WParam, msg.LParam);
+        break;
+    case CM_KNIFE:
+        View->EnterKnifeTool(msg.WParam, msg.LParam);
+        break;
+    case CM_DRAWRECTANGLE:
+        View->EnterRectangleTool(msg.WParam, msg.LParam);
+        break;
+    case CM_DRAWELLIPSE:
+        View->EnterEllipseTool(msg.WParam, msg.LParam);
+        break;
+    default:
+        break;
+    }
+}
+
+void CharWindow::UMToolClick(owl::Message& msg) {
+    if (Record->IsCompositeFlag)
+        return;
+    ShowOutline();
+    if (msg.Msg == UM_DIVIDECLICK)
+        Document->DivideAtPoint(msg.LParam);
+    else if (msg.Msg == UM_PURGECLICK)
+        Document->PurgeAtPoint(msg.LParam);
+    else
+        Document->SetStartNode(msg.LParam);
     Perform(UM_REFRESH);
 }
 
@@ -479,9 +569,21 @@ void CharWindow::UMToolbarButton(owl::Message& msg) {
                 StartVStemTool();
         }
         break;
+    case TB_INSERTLINE:
+        if (loaded)
+            Document->InsertLineAfterSelected();
+        break;
+    case TB_INSERTCURVE:
+        if (loaded)
+            Document->InsertCurveAfterSelected();
+        break;
     case TB_DELETE:
         if (loaded)
             command(CM_DELETE);
+        break;
+    case TB_PASTE:
+        if (loaded && AppClipboard && AppClipboard->HasCommandsFormat())
+            command(CM_PASTE);
         break;
     case TB_DIVIDE:
         if (plain && closed > 0)
@@ -552,6 +654,9 @@ void CharWindow::UMExecCommand(owl::Message& msg) {
     case CM_COMPOSITEEXPANDALL:
         Perform(WM_COMMAND, id);
         return;
+    case CM_CHARPRINT:
+        StartPrint(1);
+        return;
     case 121:
         ChooserDuplicateCharacter();
         return;
@@ -578,12 +683,188 @@ void CharWindow::UMExecCommand(owl::Message& msg) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Glyph tools, composites and subroutines
+
+void CharWindow::CMGlyphTool(owl::Message& msg) {
+    switch (msg.CommandId()) {
+    case CM_TRANSFORM:
+        TransformCharacter(*Document, Handle());
+        Perform(UM_REFRESH);
+        break;
+    case CM_EXPAND:
+        ExpandCharacter(*Document, Handle());
+        Perform(UM_REFRESH);
+        break;
+    case CM_MAKEOUTLINE:
+        MakeOutline(*Document, Handle());
+        break;
+    case CM_SMALLCAPS:
+        // The capital stays visible as the template behind its small cap.
+        if (Record->CharacterLoaded && IsCapitalName(Record->CharacterName)) {
+            View->Layer->ShowTemplate = 1;
+            View->Layer->TemplateName = Record->CharacterName;
+            if (AppSettings)
+                AppSettings->HelpLines = 1;
+        }
+        MakeSmallCaps(*Document, Handle());
+        break;
+    case CM_SUBRCREATE:
+        SaveSubroutineDialog(*Document, Handle());
+        break;
+    case CM_SUBRINSERT:
+        InsertSubroutine(*Document, Handle());
+        break;
+    case CM_SUBREXPAND:
+        ExpandSubroutine(*Document);
+        break;
+    default:
+        break;
+    }
+}
+
+void CharWindow::CMComposite(owl::Message& msg) {
+    const UINT id = msg.CommandId();
+    if (!Font->FontLoaded)
+        return;
+    if (id != CM_COMPOSITENEW && id != CM_COMPOSITEEXPANDALL && !Record->CharacterLoaded)
+        return;
+    owl::Message answer = AnswerRecord(Handle());
+    switch (id) {
+    case CM_COMPOSITENEW:
+        InsertNewComposite(*Document, Handle());
+        return;
+    case CM_COMPOSITEPOSITION:
+        Document->PositionAccent(answer, Handle());
+        return;
+    case CM_COMPOSITEEXPAND:
+        DecomposeComposite(*Document);
+        break;
+    case CM_COMPOSITEEXPANDALL:
+        DecomposeAllComposites(*Document, Handle());
+        break;
+    case CM_COMPOSITESPACING:
+        MatchCompositeSpacing(*Document);
+        break;
+    case CM_COMPOSITESPACINGALL:
+        MatchAllCompositeSpacing(*Document, Handle());
+        break;
+    default:
+        return;
+    }
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::UMToolResult(owl::Message& msg) {
+    switch (msg.Msg) {
+    case UM_APPLYTRANSFORM:
+        ApplyTransform(*Document);
+        break;
+    case UM_APPLYEXPAND:
+        ApplyExpand(*Document, Handle());
+        break;
+    case UM_APPLYOUTLINE:
+        ApplyOutline(*Document, Handle());
+        break;
+    case UM_PREVIEWSUBR:
+        DrawSubroutinePreview(*Document, static_cast<int>(msg.WParam),
+                              static_cast<HWND>(msg.LParam));
+        break;
+    case UM_CREATESUBR:
+        if (auto* program = reinterpret_cast<const GlyphProgram*>(msg.LParam))
+            CreateSubroutine(*Document, static_cast<int>(msg.WParam), *program);
+        break;
+    case UM_DELETESUBR:
+        DeleteSubroutine(*Document, static_cast<int>(msg.WParam));
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+void CharWindow::CMCopy(owl::Message& msg) {
+    if (msg.CommandId() == CM_COPYCOMMANDS) {
+        CopyCommands(*Document);
+    } else {
+        if (!Record->CharacterLoaded)
+            return;
+        CopyCharacter(*Document);
+    }
+    Perform(UM_REFRESH);
+    StartHourglass();
+}
+
+void CharWindow::CMPaste(owl::Message&) {
+    if (AppClipboard && AppClipboard->HasAiFormat()) {
+        PasteImport(*Document, Handle());
+    } else if (AppClipboard && AppClipboard->HasBitmapFormat()) {
+        // A bitmap becomes the background with the background commands.
+    } else if (AppClipboard && AppClipboard->HasCommandsFormat()) {
+        PasteCommands(*Document);
+    } else if (AppClipboard && AppClipboard->HasCharacterFormat()) {
+        if (PasteCharacter(*Document) != 0)
+            return;
+        ShowPastedCharacter();
+    }
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::ShowPastedCharacter() {
+    const std::string name = Record->ChosenCharacterName;
+    if (!name.empty()) {
+        int index = 0;
+        if (Record->CharacterLoaded && name == Record->CharacterName) {
+            Document->CloseCharacter();
+            LoadCharacterByName(name);
+        } else if (Font->FindOpenCharacter(Document, name, index) < 0) {
+            FontDocument* other = Font->Views[static_cast<size_t>(index)].Document;
+            if (auto* shown = dynamic_cast<CharDocument*>(other)) {
+                shown->CloseCharacter();
+                if (HWND first = shown->FirstWindow())
+                    SetFocus(first);
+                shown->LoadCharacter(name);
+                SendMessage(Handle(), UM_INVALIDATEVIEW, 0, 0);
+                SendMessage(Handle(), UM_REFRESH, 0, 0);
+                shown->RebuildViews();
+            }
+            Document->RebuildViews();
+        } else if (QueryCloseCharacter() != 2) {
+            // Cancel keeps the character on screen and its edits; the
+            // pasted one is in the font all the same.
+            LoadCharacterByName(name);
+        }
+    }
+    Broadcast(UM_FILLCHARCOMBO);
+    Broadcast(UM_SELECTCHARINCOMBO);
+    Font->PropagateFontInfo(Document, *Record);
+    Font->RedrawOtherViews(Document);
+}
+
 void CharWindow::ChooserCopyCharacter() {
-    // The clipboard copies come with the clipboard commands.
+    CopyNamedCharacter(*Document);
+    Perform(UM_REFRESH);
+    StartHourglass();
 }
 
 void CharWindow::ChooserPasteCharacter() {
-    // The clipboard copies come with the clipboard commands.
+    PasteCharacter(*Document);
+    Perform(UM_REFRESH);
+}
+
+// ---------------------------------------------------------------------------
+// Print
+
+void CharWindow::StartPrint(uint8_t subject) {
+    if (AppSettings)
+        AppSettings->PrintOptions.PrintSubject = subject;
+    PrintCharacter(*Record, *Font, Record->CharacterName, this);
+}
+
+void CharWindow::CMCharPrint(owl::Message&) {
+    StartPrint(0);
 }
 
 // ---------------------------------------------------------------------------

@@ -446,7 +446,12 @@ void CharWindow::UMRefreshCommandList(owl::Message&) {
 void CharWindow::CommandListClicked(owl::Message& msg) {
     HintDeselected = 0;
     if (msg.NotifyCode() == LBN_DBLCLK) {
-        // Each command's editing dialog comes with the command dialogs.
+        if (!Record->CharacterLoaded)
+            return;
+        owl::Message answer;
+        answer.Receiver = Handle();
+        Document->EditSelectedCommand(answer, Handle(), GetKeyState(VK_SHIFT) < 0);
+        Perform(UM_REFRESH);
         return;
     }
     if (msg.NotifyCode() != LBN_SELCHANGE)
