@@ -6,6 +6,8 @@
 #include "common/text_routines.h"
 #include "common/window_routines.h"
 #include "editor/file_dialog_ids.h"
+#include "editor/glyph_preview.h"
+#include "font/browser_font.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 
@@ -57,6 +59,23 @@ void InitSampleEdit(HWND dialog) {
     SendDlgItemMessage(dialog, IDC_SAMPLE_TEXT, EM_LIMITTEXT, SAMPLE_TEXT_MAX, 0);
     std::string sample = AppSettings ? AppSettings->PreviewString : std::string();
     SetDlgItemText(dialog, IDC_SAMPLE_TEXT, sample.c_str());
+}
+
+// The sample text drawn in the font the reader loaded, at a place in the
+// dialog's units.
+SampleTextPreview* CreateSamplePreview(FontHeaderReader& reader, owl::Window* dialog, int x, int y,
+                                       int width, int height) {
+    auto* preview = new SampleTextPreview(reader.Record.get(), reader.Font.get(), dialog, "");
+    preview->Create();
+    preview->PlacePreview(x, y, width, height);
+    return preview;
+}
+
+void ShowSampleInPreview(SampleTextPreview* preview, HWND dialog) {
+    if (!preview)
+        return;
+    preview->SetPreviewText(DialogItemText(dialog, IDC_SAMPLE_TEXT));
+    preview->RedrawPreviewText();
 }
 
 void StoreSampleEdit(HWND dialog) {
@@ -163,6 +182,7 @@ void FileOpenDialog::SetupWindow() {
         Enable(dlg, IDC_OPEN_TEST, false);
     }
     InitSampleEdit(dlg);
+    SamplePreview = CreateSamplePreview(*Reader, this, 9, 155, 139, 46);
     SetupDone = true;
 }
 
@@ -327,10 +347,13 @@ void FileOpenDialog::PreviewSelectedFont() {
 }
 
 void FileOpenDialog::ShowSampleText() {
-    // The sample preview window draws the edit's text in the reader's font.
+    ShowSampleInPreview(SamplePreview, Handle());
 }
 
-void FileOpenDialog::ClearSamplePreview() {}
+void FileOpenDialog::ClearSamplePreview() {
+    if (SamplePreview)
+        SamplePreview->ClearPreviewText();
+}
 
 void FileOpenDialog::StoreSampleText() {
     StoreSampleEdit(Handle());
@@ -431,6 +454,7 @@ void FontBrowserDialog::SetupWindow() {
         shown.pop_back();
     SetDlgItemText(dlg, IDC_BROWSER_FOLDER, shown.c_str());
     InitSampleEdit(dlg);
+    SamplePreview = CreateSamplePreview(*Reader, this, 8, 150, 192, 59);
     SetupDone = true;
 }
 
@@ -503,10 +527,13 @@ void FontBrowserDialog::PreviewSelectedFont() {
 }
 
 void FontBrowserDialog::ShowSampleText() {
-    // The sample preview window draws the edit's text in the reader's font.
+    ShowSampleInPreview(SamplePreview, Handle());
 }
 
-void FontBrowserDialog::ClearSamplePreview() {}
+void FontBrowserDialog::ClearSamplePreview() {
+    if (SamplePreview)
+        SamplePreview->ClearPreviewText();
+}
 
 void FontBrowserDialog::StoreSampleText() {
     StoreSampleEdit(Handle());

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class SampleTextPreview;
+
 class FileOpenDialog : public FileDialogBase {
   public:
     // `path` holds the start mask and, after OK, the chosen file;
@@ -22,6 +24,7 @@ class FileOpenDialog : public FileDialogBase {
     std::string PreselectName;
     std::string LastPeekedPath;
     std::unique_ptr<FontHeaderReader> Reader;
+    SampleTextPreview* SamplePreview = nullptr; // a child: the dialog deletes it
     bool SetupDone = false;
 
     void SetupWindow() override;
@@ -72,6 +75,7 @@ class FontBrowserDialog : public DialogBase {
     std::string* Folder = nullptr;
     std::string* FileName = nullptr;
     std::unique_ptr<FontHeaderReader> Reader;
+    SampleTextPreview* SamplePreview = nullptr; // a child: the dialog deletes it
     bool SetupDone = false;
 
     void SetupWindow() override;

@@ -284,6 +284,62 @@ TEST_F(FontOpenDialog, FontListShowsEveryFontOfTheFolderAndTakesTheChosenOne) {
     EXPECT_EQ(settings.PreviewString, "Tessaril");
 }
 
+// The dialog's sample preview, and its pixels.
+HWND SamplePreviewOf(HWND dlg) {
+    for (HWND w = GetWindow(dlg, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char name[64] = "";
+        GetClassName(w, name, sizeof name);
+        if (std::string(name) == "SV_PreviewWindow")
+            return w;
+    }
+    return 0;
+}
+std::vector<uint32_t> Pixels(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    std::vector<uint32_t> px;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            px.push_back(hl::ClientPixel(w, x, y));
+    return px;
+}
+
+TEST_F(FontOpenDialog, TestDrawsTheSampleInTheChosenFontAndAnotherFileClearsIt) {
+    settings.PreviewString = "Hamburg";
+    Run({[&](HWND dlg) {
+        HWND preview = SamplePreviewOf(dlg);
+        ASSERT_NE(preview, HWND(0));
+        const std::vector<uint32_t> empty = Pixels(preview);
+        ClickEntry(dlg, ID_FILE_LIST, "NimbusSans-Bold.pfb");
+        PressDlgItem(dlg, IDC_OPEN_TEST);
+        const std::vector<uint32_t> bold = Pixels(preview);
+        EXPECT_NE(bold, empty) << "the sample is drawn";
+        ClickEntry(dlg, ID_FILE_LIST, "NimbusRoman-Regular.pfb");
+        EXPECT_EQ(Pixels(preview), empty) << "a new selection clears it";
+        PressDlgItem(dlg, IDC_OPEN_TEST);
+        const std::vector<uint32_t> roman = Pixels(preview);
+        EXPECT_NE(roman, empty);
+        EXPECT_NE(roman, bold) << "in the font of the file";
+        PressDlgItem(dlg, IDCANCEL);
+    }});
+}
+
+TEST_F(FontOpenDialog, TheFontListDrawsTheSampleOfTheFontTested) {
+    settings.PreviewString = "Hamburg";
+    std::string folderName = Folder() + "/", fileName;
+    On("FONTBROWSER", [&](HWND dlg) {
+        HWND preview = SamplePreviewOf(dlg);
+        ASSERT_NE(preview, HWND(0));
+        const std::vector<uint32_t> empty = Pixels(preview);
+        ClickEntry(dlg, IDC_BROWSER_LIST, "NimbusSans-Bold\tNimbusSans-Bold.pfb");
+        PressDlgItem(dlg, IDC_OPEN_TEST);
+        EXPECT_NE(Pixels(preview), empty);
+        PressDlgItem(dlg, IDCANCEL);
+    });
+    FontBrowserDialog browser(&folderName, &fileName, parent.get(), "FONTBROWSER", nullptr);
+    EXPECT_EQ(browser.Execute(), IDCANCEL);
+}
+
 // The progress box: its bar, and no sample text as the browser has.
 bool IsProgressBox(HWND w) {
     return GetDlgItem(w, ID_PROGRESS_BAR) != 0 && GetDlgItem(w, IDC_SAMPLE_TEXT) == 0;
