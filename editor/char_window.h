@@ -308,7 +308,7 @@ class CharWindow : public owl::MDIChild {
     void UMFontMatrixChanged(owl::Message& msg);
     // editing, glyph tools, clipboard and print (char_window_commands.cpp)
     void CMEditCommand(owl::Message& msg);
-    void CMDrawTool(owl::Message& msg);
+    void CMSetStartNode(owl::Message& msg);
     void UMToolClick(owl::Message& msg);
     void CMGlyphTool(owl::Message& msg);
     void CMComposite(owl::Message& msg);

@@ -224,29 +224,11 @@ void CharWindow::CMEditCommand(owl::Message& msg) {
     }
 }
 
-void CharWindow::CMDrawTool(owl::Message& msg) {
+void CharWindow::CMSetStartNode(owl::Message& msg) {
     if (Record->IsCompositeFlag)
         return;
     ShowOutline();
-    switch (msg.CommandId()) {
-    case CM_DRAWFREEHAND:
-        View->EnterFreehandTool(msg.WParam, msg.LParam);
-        break;
-    case CM_SETSTARTNODE:
-        View->EnterStartNodeTool(msg.WParam, msg.LParam);
-        break;
-    case CM_KNIFE:
-        View->EnterKnifeTool(msg.WParam, msg.LParam);
-        break;
-    case CM_DRAWRECTANGLE:
-        View->EnterRectangleTool(msg.WParam, msg.LParam);
-        break;
-    case CM_DRAWELLIPSE:
-        View->EnterEllipseTool(msg.WParam, msg.LParam);
-        break;
-    default:
-        break;
-    }
+    View->EnterStartNodeTool(msg.WParam, msg.LParam);
 }
 
 void CharWindow::UMToolClick(owl::Message& msg) {

@@ -78,6 +78,23 @@ TEST_F(CharWindowTools, CtrlUReversesTheSelectedPathsAndASecondTimeRestoresThem)
     EXPECT_EQ(ListLines(), before);
 }
 
+TEST_F(CharWindowTools, SetStartNodeMakesTheClickedNodeThePathsStartAndUndoRestoresIt) {
+    const std::vector<std::string> before = ListLines();
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    const PointI16 node = line->P1;
+    Command(CM_SETSTARTNODE);
+    ClickAt(ScreenPointOf(node.x, node.y));
+    EXPECT_NE(ListLines(), before);
+    bool starts = false;
+    for (const OutlineCommand* c : record->CommandList)
+        if (c->Kind == KIND_RMOVETO)
+            starts = starts || (c->P1.x == node.x && c->P1.y == node.y);
+    EXPECT_TRUE(starts) << "a moveto goes to the clicked node";
+    Keys({VK_MENU}, VK_BACK);
+    EXPECT_EQ(ListLines(), before);
+}
+
 TEST_F(CharWindowTools, ADoubleClickOnTheWidthLineEditsTheWidthByItsDialog) {
     const std::vector<std::string> lines = ListLines();
     int hsbw = -1;
