@@ -1,6 +1,7 @@
 // The SDL2 backend on SDL's offscreen video driver: the screen is the host
-// window, host keys arrive as the German layout's virtual keys by position,
-// AltGr as Ctrl+Alt, and the mouse reaches the window under it.
+// window, host keys arrive as the German layout's virtual keys of the letter
+// the host's layout types (by position where it reports none), AltGr as
+// Ctrl+Alt, and the mouse reaches the window under it.
 #include "platform/backend/backend.h"
 #include "platform/backend/headless.h"
 #include "platform/user.h"
@@ -19,11 +20,13 @@ LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProc(h, m, w, l);
 }
 
-void PushKey(SDL_Scancode sc, bool down) {
+// A host key at position `sc`, typing `sym` in the host's layout (0: none told).
+void PushKey(SDL_Scancode sc, bool down, SDL_Keycode sym = 0) {
     SDL_Event ev{};
     ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     ev.key.keysym.scancode = sc;
+    ev.key.keysym.sym = sym;
     SDL_PushEvent(&ev);
 }
 
@@ -59,6 +62,10 @@ TEST(SdlBackend, ShowsTheScreenAndMapsHostInput) {
 
     PushKey(SDL_SCANCODE_Y, true); // the key right of T: Z on a German keyboard
     PushKey(SDL_SCANCODE_Y, false);
+    PushKey(SDL_SCANCODE_Y, true, SDLK_y); // the same key on a US layout types y
+    PushKey(SDL_SCANCODE_Y, false, SDLK_y);
+    PushKey(SDL_SCANCODE_Z, true, SDLK_w); // a layout that puts w there
+    PushKey(SDL_SCANCODE_Z, false, SDLK_w);
     PushKey(SDL_SCANCODE_LEFTBRACKET, true); // right of P: ü
     PushKey(SDL_SCANCODE_LEFTBRACKET, false);
     PushKey(SDL_SCANCODE_RALT, true); // AltGr+Q = @
@@ -79,6 +86,10 @@ TEST(SdlBackend, ShowsTheScreenAndMapsHostInput) {
             got.emplace_back(m.message, m.wParam);
     EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'Z'},
                                                          {WM_CHAR, 'z'},
+                                                         {WM_KEYDOWN, 'Y'},
+                                                         {WM_CHAR, 'y'},
+                                                         {WM_KEYDOWN, 'W'},
+                                                         {WM_CHAR, 'w'},
                                                          {WM_KEYDOWN, VK_OEM_1},
                                                          {WM_CHAR, 0xFC},
                                                          {WM_KEYDOWN, 'Q'},

@@ -450,6 +450,16 @@ class SdlBackend : public Backend {
         ScanCode s;
         if (!ToSet1(sc, &s))
             return;
+        // A letter key types the letter the host's layout puts on it (y and z
+        // change places between the German layout and most others): it
+        // becomes the German key of that letter.
+        SDL_Keycode sym = k.keysym.sym;
+        if (sym >= SDLK_a && sym <= SDLK_z && !s.extended) {
+            if (const KeyInfo* letter = KeyByVk(static_cast<UINT>('A' + (sym - SDLK_a)))) {
+                QueueKey(letter->vk, letter->scan, false, down);
+                return;
+            }
+        }
         const KeyInfo* info = KeyByScan(s.scan, s.extended);
         if (!info && s.extended)
             info = KeyByScan(s.scan, false); // keypad Enter is Enter
