@@ -35,6 +35,14 @@ int DocumentDialogs::RunCharNameDialog(HWND, EditRecord&, Type1Font*, const std:
     return IDCANCEL;
 }
 
+int DocumentDialogs::RunSpacingDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunEncodingDialog(HWND, EditRecord&, Type1Font*, EncodingTable&) {
+    return IDCANCEL;
+}
+
 int DocumentDialogs::RunCharNewDialog(HWND, EditRecord&, Type1Font*) {
     return IDCANCEL;
 }

@@ -12,6 +12,7 @@
 struct EditRecord;
 struct CharStatisticsRecord;
 class Type1Font;
+class EncodingTable;
 
 class DocumentDialogs {
   public:
@@ -42,6 +43,12 @@ class DocumentDialogs {
     // Character Statistics (CHARSTATISTIC) showing one glyph's statistics.
     virtual int RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
                                         const CharStatisticsRecord& statistics);
+    // Spacing (SPACING): IDOK or ID_WHOLE_FILE with SpacingValues stored;
+    // its Test button sends UM_APPLYSPACING to `parent`.
+    virtual int RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // The encoding dialog (KEYCHARS) on the working copy of codes 32..255.
+    virtual int RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                  EncodingTable& workCopy);
 };
 
 // Not owned; null removes the provider.
