@@ -2,6 +2,7 @@
 #include "editor/editor_dialogs.h"
 
 #include "editor/shape_dialogs.h"
+#include "editor/spacing_dialog.h"
 #include "platform/dialogs.h"
 
 #include <memory>
@@ -27,6 +28,15 @@ int EditorDialogs::RunShapeDialog(HWND parent, EditRecord& record, Type1Font* fo
                                                    DialogPositions[RECTANGLE_DIALOG_POSITION]);
     // A dialog that could not be made confirmed nothing.
     return dialog->Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (font == nullptr)
+        return IDCANCEL;
+    SpacingDialog dialog(record, *font, ParentObject(parent), "SPACING",
+                         DialogPositions[SPACING_DIALOG_POSITION]);
+    const int result = dialog.Execute();
+    return result == IDOK || result == ID_WHOLE_FILE ? result : IDCANCEL;
 }
 
 void InstallEditorDialogs() {
