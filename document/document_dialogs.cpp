@@ -43,6 +43,14 @@ int DocumentDialogs::RunEncodingDialog(HWND, EditRecord&, Type1Font*, EncodingTa
     return IDCANCEL;
 }
 
+int DocumentDialogs::RunHintingDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunHistogramDialog(HWND, EditRecord&, Type1Font*, HintingValues&) {
+    return IDCANCEL;
+}
+
 int DocumentDialogs::RunCharNewDialog(HWND, EditRecord&, Type1Font*) {
     return IDCANCEL;
 }

@@ -13,6 +13,7 @@ struct EditRecord;
 struct CharStatisticsRecord;
 class Type1Font;
 class EncodingTable;
+struct HintingValues;
 
 class DocumentDialogs {
   public:
@@ -49,6 +50,12 @@ class DocumentDialogs {
     // The encoding dialog (KEYCHARS) on the working copy of codes 32..255.
     virtual int RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,
                                   EncodingTable& workCopy);
+    // Hinting (HINTING): IDOK or ID_WHOLE_FILE with the record's HintingBlock
+    // set; Test sends UM_APPLYHINTING to `parent`.
+    virtual int RunHintingDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // The stem histogram (HISTOGRAMM) on the hinting dialog's copy.
+    virtual int RunHistogramDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                   HintingValues& values);
 };
 
 // Not owned; null removes the provider.

@@ -1,6 +1,7 @@
 // The editor's provider of the document's dialogs.
 #include "editor/editor_dialogs.h"
 
+#include "editor/hinting_dialog.h"
 #include "editor/shape_dialogs.h"
 #include "editor/spacing_dialog.h"
 #include "platform/dialogs.h"
@@ -35,6 +36,15 @@ int EditorDialogs::RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* 
         return IDCANCEL;
     SpacingDialog dialog(record, *font, ParentObject(parent), "SPACING",
                          DialogPositions[SPACING_DIALOG_POSITION]);
+    const int result = dialog.Execute();
+    return result == IDOK || result == ID_WHOLE_FILE ? result : IDCANCEL;
+}
+
+int EditorDialogs::RunHintingDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (font == nullptr)
+        return IDCANCEL;
+    HintingDialog dialog(record, *font, ParentObject(parent), "HINTING",
+                         DialogPositions[HINTING_DIALOG_POSITION]);
     const int result = dialog.Execute();
     return result == IDOK || result == ID_WHOLE_FILE ? result : IDCANCEL;
 }

@@ -8,6 +8,7 @@ class EditorDialogs : public DocumentDialogs {
   public:
     int RunShapeDialog(HWND parent, EditRecord& record, Type1Font* font, bool ellipse) override;
     int RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunHintingDialog(HWND parent, EditRecord& record, Type1Font* font) override;
 };
 
 // Makes the editor the provider of the document's dialogs (at start-up).

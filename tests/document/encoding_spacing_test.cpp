@@ -61,8 +61,9 @@ TEST_F(SpacingTest, ProportionalChangeAtHundredPercentLeavesOutlinesAndWidthsAlo
         const int16_t sidebearing = doc->Record->SidebearingX;
         SpaceGlyph(*doc);
         EXPECT_EQ(Rendered(*doc), before);
-        if (!before.first.empty()) // nothing drawn: the side bearing means nothing
+        if (!before.first.empty()) { // nothing drawn: the side bearing means nothing
             EXPECT_EQ(doc->Record->SidebearingX, sidebearing);
+        }
         doc->CloseCharacter();
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/user/modal.h"
+#include "tests/editor/dialog_input.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,11 @@
 #include <functional>
 
 namespace hl = platform::headless;
+using tessaril_test::Press;
+
 using tessaril_test::FixturePath;
+using tessaril_test::ItemText;
+using tessaril_test::TypeInto;
 using tessaril_test::UrwFontDir;
 
 namespace {
@@ -45,43 +50,14 @@ class CharWindowStandIn : public owl::Window {
 OWL_DEFINE_RESPONSE_TABLE(CharWindowStandIn, owl::Window,
                           owl::OnMessage(UM_APPLYSPACING, &CharWindowStandIn::UMApplySpacing));
 
-std::string Text(HWND dlg, int id) {
-    char buffer[64] = {};
-    GetDlgItemText(dlg, id, buffer, sizeof buffer);
-    return buffer;
-}
-
 int Number(HWND dlg, int id) {
-    return std::stoi(Text(dlg, id));
+    return std::stoi(ItemText(dlg, id));
 }
 
-void Press(HWND dlg, int id) {
-    ASSERT_TRUE(platform::test::ClickDlgItem(dlg, id)) << id;
-    hl::Advance(600);
-}
-
-// Clicks into the field, selects its text and types over it.
-void Type(HWND dlg, int id, const char* text) {
-    Press(dlg, id);
-    hl::PressKey(VK_END);
-    hl::KeyDown(VK_SHIFT);
-    hl::PressKey(VK_HOME);
-    hl::KeyUp(VK_SHIFT);
-    hl::TypeText(text);
-    hl::RunUntilIdle();
-    ASSERT_EQ(Text(dlg, id), text);
-}
-
-class SpacingDialogTest : public testing::Test {
+class SpacingDialogTest : public tessaril_test::EditorDialogTest {
   protected:
     void SetUp() override {
-        platform::UseHeadlessBackend(1024, 768);
-        platform::RegisterDialogClasses();
-        platform::test::ClearMessageBoxRecords();
-        CreateDialogPositions();
-        InstallEditorDialogs();
-        svcc = LoadLibrary("SVCC.DLL");
-        ASSERT_GE(svcc, 32) << "libsvcc.so beside the tests";
+        EditorDialogTest::SetUp();
         SpacingValues = {};
         std::filesystem::path copy = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
         dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "NimbusSans-Regular.pfm");
@@ -93,20 +69,14 @@ class SpacingDialogTest : public testing::Test {
         ASSERT_TRUE(window->Create());
     }
     void TearDown() override {
-        EXPECT_EQ(platform::PendingModalResponders(), 0);
-        platform::ClearModalResponders();
-        SetDocumentDialogs(nullptr);
         window.reset();
         document.reset();
-        FreeDialogPositions();
-        if (svcc >= 32)
-            FreeLibrary(svcc);
+        EditorDialogTest::TearDown();
     }
     // Tools > Spacing on the loaded glyph; `act` works in the dialog.
     int Space(const std::string& name, const std::function<void(HWND)>& act) {
         EXPECT_EQ(doc->LoadCharacter(name), 0);
-        platform::AddModalResponder(platform::ModalKind::Dialog, "SPACING",
-                                    [&](HWND dlg, const std::string&) { act(dlg); });
+        Answer("SPACING", act);
         return SpaceCharacter(*doc, window->Handle());
     }
     // The outline as drawn now, with the width.
@@ -132,7 +102,6 @@ class SpacingDialogTest : public testing::Test {
     std::unique_ptr<CharDocument> document;
     CharDocument* doc = nullptr;
     std::unique_ptr<CharWindowStandIn> window;
-    HINSTANCE svcc = 0;
 };
 
 TEST_F(SpacingDialogTest, SetDirectlyShowsTheMeasureAndOkAppliesTheTypedSidebearings) {
@@ -152,8 +121,8 @@ TEST_F(SpacingDialogTest, SetDirectlyShowsTheMeasureAndOkAppliesTheTypedSidebear
                         EXPECT_EQ(Number(dlg, IDC_SPACING_FIXED_WIDTH), left + black + right);
                         EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SPACING_DIRECT), BST_CHECKED);
                         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_SPACING_AUTO_PERCENT)));
-                        Type(dlg, IDC_SPACING_DIRECT_LEFT, "40");
-                        Type(dlg, IDC_SPACING_DIRECT_RIGHT, "60");
+                        TypeInto(dlg, IDC_SPACING_DIRECT_LEFT, "40");
+                        TypeInto(dlg, IDC_SPACING_DIRECT_RIGHT, "60");
                         Press(dlg, IDOK);
                     }),
               IDOK);
@@ -173,7 +142,7 @@ TEST_F(SpacingDialogTest, CancelAfterTestRestoresTheCharacterAndTheRememberedVal
                     [&](HWND dlg) {
                         Press(dlg, IDC_SPACING_DIRECT);
                         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_SPACING_DIRECT_LEFT)));
-                        Type(dlg, IDC_SPACING_DIRECT_LEFT, "200");
+                        TypeInto(dlg, IDC_SPACING_DIRECT_LEFT, "200");
                         Press(dlg, IDC_SPACING_TEST);
                         EXPECT_EQ(window->Applied, 1);
                         EXPECT_EQ(Left(), 200);
@@ -209,11 +178,11 @@ TEST_F(SpacingDialogTest, ABadFieldShowsItsMessageKeepsTheDialogOpenAndStoresNot
         bool stayedOpen = false;
         Space("n", [&](HWND dlg) {
             Press(dlg, c.radio);
-            const std::string measured = Text(dlg, IDC_SPACING_DIRECT_RIGHT);
+            const std::string measured = ItemText(dlg, IDC_SPACING_DIRECT_RIGHT);
             // A valid left percent before the bad field is not kept either.
             if (c.radio == IDC_SPACING_PROPORTIONAL)
-                Type(dlg, IDC_SPACING_LEFT_PERCENT, "150");
-            Type(dlg, c.field, c.typed);
+                TypeInto(dlg, IDC_SPACING_LEFT_PERCENT, "150");
+            TypeInto(dlg, c.field, c.typed);
             platform::test::AnswerMessageBox("Invalid value", IDOK);
             Press(dlg, IDOK);
             stayedOpen = IsWindow(dlg);
@@ -224,7 +193,7 @@ TEST_F(SpacingDialogTest, ABadFieldShowsItsMessageKeepsTheDialogOpenAndStoresNot
             platform::test::AnswerMessageBox("Invalid value", IDOK);
             Press(dlg, IDC_SPACING_TEST);
             EXPECT_EQ(window->Applied, 0);
-            EXPECT_EQ(Text(dlg, IDC_SPACING_DIRECT_RIGHT), measured);
+            EXPECT_EQ(ItemText(dlg, IDC_SPACING_DIRECT_RIGHT), measured);
             Press(dlg, IDCANCEL);
         });
         EXPECT_TRUE(stayedOpen);
