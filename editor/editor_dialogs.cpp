@@ -1,6 +1,7 @@
 // The editor's provider of the document's dialogs.
 #include "editor/editor_dialogs.h"
 
+#include "editor/encoding_dialog.h"
 #include "editor/hinting_dialog.h"
 #include "editor/shape_dialogs.h"
 #include "editor/spacing_dialog.h"
@@ -47,6 +48,15 @@ int EditorDialogs::RunHintingDialog(HWND parent, EditRecord& record, Type1Font* 
                          DialogPositions[HINTING_DIALOG_POSITION]);
     const int result = dialog.Execute();
     return result == IDOK || result == ID_WHOLE_FILE ? result : IDCANCEL;
+}
+
+int EditorDialogs::RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                     EncodingTable& workCopy) {
+    if (font == nullptr)
+        return IDCANCEL;
+    EncodingDialog dialog(record, *font, workCopy, ParentObject(parent), "KEYCHARS",
+                          DialogPositions[ENCODING_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
 }
 
 void InstallEditorDialogs() {
