@@ -231,6 +231,35 @@ TEST_F(SpacingCommandTest, OkAppliesOnceWithAnUndoStep) {
     EXPECT_EQ(Rendered(*doc), before);
 }
 
+struct NeverStop : RunProgressSink {
+    void SetProgress(int) override {}
+    bool CancelRequested() override { return false; }
+};
+
+TEST_F(SpacingCommandTest, GroupButtonSpacesEveryGlyphOfTheGroupAndNoOther) {
+    doc->MakeRunProgress = [](HWND) { return std::make_unique<NeverStop>(); };
+    doc->Font->CharacterGroup = {"n", "o"};
+    Load("h");
+    const auto h = Rendered(*doc);
+    dialogs.Spacing = [&](EditRecord&) {
+        SpacingValues.Method = SPACING_METHOD_DIRECT;
+        SpacingValues.LeftSidebearing = 11;
+        SpacingValues.RightSidebearing = 22;
+        return ID_WHOLE_FILE;
+    };
+    EXPECT_EQ(SpaceCharacter(*doc, 0), ID_WHOLE_FILE);
+    EXPECT_EQ(Rendered(*doc), h); // the loaded character is not in the group
+    doc->CloseCharacter();
+    for (const char* name : {"n", "o"}) {
+        SCOPED_TRACE(name);
+        Load(name);
+        const Extent e = Measure();
+        EXPECT_EQ(e.left, 11);
+        EXPECT_EQ(e.right, 22);
+        doc->CloseCharacter();
+    }
+}
+
 TEST_F(SpacingCommandTest, EncodingChangesOnlyOnOk) {
     EncodingTable& encoding = *doc->Font->FontEncoding;
     const EncodingTable original = encoding;
