@@ -1,6 +1,7 @@
 // The editor's provider of the document's dialogs.
 #include "editor/editor_dialogs.h"
 
+#include "editor/char_statistics_dialog.h"
 #include "editor/encoding_dialog.h"
 #include "editor/hinting_dialog.h"
 #include "editor/shape_dialogs.h"
@@ -57,6 +58,16 @@ int EditorDialogs::RunEncodingDialog(HWND parent, EditRecord& record, Type1Font*
     EncodingDialog dialog(record, *font, workCopy, ParentObject(parent), "KEYCHARS",
                           DialogPositions[ENCODING_DIALOG_POSITION]);
     return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                           const CharStatisticsRecord& statistics) {
+    if (font == nullptr)
+        return IDCANCEL;
+    CharStatisticsDialog dialog(record, *font, statistics, ParentObject(parent), "CHARSTATISTIC",
+                                DialogPositions[CHAR_STATISTICS_DIALOG_POSITION]);
+    dialog.Execute();
+    return IDCANCEL;
 }
 
 void InstallEditorDialogs() {

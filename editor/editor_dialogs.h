@@ -9,6 +9,8 @@ class EditorDialogs : public DocumentDialogs {
     int RunShapeDialog(HWND parent, EditRecord& record, Type1Font* font, bool ellipse) override;
     int RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font) override;
     int RunHintingDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                const CharStatisticsRecord& statistics) override;
     int RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,
                           EncodingTable& workCopy) override;
 };

@@ -1,0 +1,57 @@
+// The statistics dialog over Character > Statistics of NimbusSans glyphs:
+// what it shows, and Escape closing it.
+#include "editor/char_statistics_dialog.h"
+
+#include "document/char_document.h"
+#include "document/char_statistics.h"
+#include "tests/editor/dialog_input.h"
+#include "tests/support/test_env.h"
+
+using tessaril_test::FixturePath;
+using tessaril_test::ItemText;
+using tessaril_test::UrwFontDir;
+
+namespace {
+
+class CharStatisticsDialogTest : public tessaril_test::EditorDialogTest {
+  protected:
+    void SetUp() override {
+        EditorDialogTest::SetUp();
+        auto copy = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+        dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+        doc = CharDocument::InitWithFontFile();
+        ASSERT_EQ(doc->OpenFontFile(copy.string()), 0);
+    }
+    void TearDown() override {
+        doc.reset();
+        EditorDialogTest::TearDown();
+    }
+    tessaril_test::ScratchFolder dir{"statisticsdlg"};
+    std::unique_ptr<CharDocument> doc;
+};
+
+TEST_F(CharStatisticsDialogTest, ShowsTheCollectedFiguresAndClosesOnEscape) {
+    for (const char* name : {"n", "Aacute"}) {
+        SCOPED_TRACE(name);
+        CharStatisticsRecord s;
+        s.GlyphName = name;
+        doc->CollectCharStatistics(s);
+        bool shown = false;
+        Answer("CHARSTATISTIC", [&](HWND dlg) {
+            shown = true;
+            EXPECT_EQ(ItemText(dlg, 101), name);
+            EXPECT_EQ(ItemText(dlg, 110), std::to_string(s.MemoryUsed) + " Bytes");
+            EXPECT_EQ(ItemText(dlg, 309), std::to_string(s.CharacterWidth));
+            EXPECT_EQ(ItemText(dlg, 310), std::to_string(s.LeftSidebearing));
+            EXPECT_EQ(ItemText(dlg, 105), std::to_string(s.CommandCount));
+            EXPECT_EQ(ItemText(dlg, 402), s.IsComposite ? s.BaseName + " + " + s.AccentName : "");
+            // A dialog still open after this would fail the modal loop.
+            platform::headless::PressKey(VK_ESCAPE);
+        });
+        doc->ShowCharStatistics(name, 0);
+        EXPECT_TRUE(shown);
+        EXPECT_GT(s.CharacterWidth, 0);
+    }
+}
+
+} // namespace
