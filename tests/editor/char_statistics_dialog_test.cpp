@@ -7,28 +7,11 @@
 #include "tests/editor/dialog_input.h"
 #include "tests/support/test_env.h"
 
-using tessaril_test::FixturePath;
 using tessaril_test::ItemText;
-using tessaril_test::UrwFontDir;
 
 namespace {
 
-class CharStatisticsDialogTest : public tessaril_test::EditorDialogTest {
-  protected:
-    void SetUp() override {
-        EditorDialogTest::SetUp();
-        auto copy = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
-        dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
-        doc = CharDocument::InitWithFontFile();
-        ASSERT_EQ(doc->OpenFontFile(copy.string()), 0);
-    }
-    void TearDown() override {
-        doc.reset();
-        EditorDialogTest::TearDown();
-    }
-    tessaril_test::ScratchFolder dir{"statisticsdlg"};
-    std::unique_ptr<CharDocument> doc;
-};
+using CharStatisticsDialogTest = tessaril_test::NimbusDialogTest;
 
 TEST_F(CharStatisticsDialogTest, ShowsTheCollectedFiguresAndClosesOnEscape) {
     for (const char* name : {"n", "Aacute"}) {

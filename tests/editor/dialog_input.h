@@ -76,3 +76,28 @@ class EditorDialogTest : public testing::Test {
 };
 
 } // namespace tessaril_test
+
+#include "document/char_document.h"
+#include "tests/support/test_env.h"
+
+namespace tessaril_test {
+
+// The same with a document on a copy of NimbusSans.
+class NimbusDialogTest : public EditorDialogTest {
+  protected:
+    void SetUp() override {
+        EditorDialogTest::SetUp();
+        auto copy = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+        dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+        doc = CharDocument::InitWithFontFile();
+        ASSERT_EQ(doc->OpenFontFile(copy.string()), 0);
+    }
+    void TearDown() override {
+        doc.reset();
+        EditorDialogTest::TearDown();
+    }
+    ScratchFolder dir{"editordlg"};
+    std::unique_ptr<CharDocument> doc;
+};
+
+} // namespace tessaril_test

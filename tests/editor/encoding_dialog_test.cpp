@@ -13,25 +13,15 @@
 #include "tests/support/test_env.h"
 
 namespace hl = platform::headless;
-using tessaril_test::FixturePath;
 using tessaril_test::Press;
-using tessaril_test::UrwFontDir;
 
 namespace {
 
-class EncodingDialogTest : public tessaril_test::EditorDialogTest {
+class EncodingDialogTest : public tessaril_test::NimbusDialogTest {
   protected:
     void SetUp() override {
-        EditorDialogTest::SetUp();
-        auto copy = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
-        dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
-        doc = CharDocument::InitWithFontFile();
-        ASSERT_EQ(doc->OpenFontFile(copy.string()), 0);
+        NimbusDialogTest::SetUp();
         doc->Font->FontModified = 0;
-    }
-    void TearDown() override {
-        doc.reset();
-        EditorDialogTest::TearDown();
     }
     int Edit(const std::function<void(HWND)>& act) {
         Answer("KEYCHARS", act);
@@ -40,8 +30,6 @@ class EncodingDialogTest : public tessaril_test::EditorDialogTest {
     static LRESULT Selected(HWND dlg, int id) {
         return SendDlgItemMessage(dlg, id, LB_GETCURSEL, 0, 0);
     }
-    tessaril_test::ScratchFolder dir{"encodingdlg"};
-    std::unique_ptr<CharDocument> doc;
 };
 
 TEST_F(EncodingDialogTest, OpensOnTheKeyAAndCancelLeavesTheFontAlone) {
