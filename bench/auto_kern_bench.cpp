@@ -1,13 +1,17 @@
 // Auto-kerning: the run over the 518 pairs of the loose set, one pair as the
 // Enter key of the kerning window computes it, and how the amounts of a run
 // over every pair of A-Z and a-z compare with the fonts' own AFM pairs
-// (recall, precision, F1 and rank correlation, reported as counters).
+// (recall, precision, F1 and rank correlation, reported as counters); and
+// the kerning window's two views drawn at 1024 x 768.
 #include "font/encoding_table.h"
 #include "font/font_files.h"
 #include "kerning/auto_kern_mode.h"
 #include "kerning/auto_kerner.h"
 #include "kerning/builtin_kern_pairs.h"
 #include "kerning/kern_amounts.h"
+#include "kerning/pair_view.h"
+#include "outline/glyph_renderer.h"
+#include "platform/backend/headless.h"
 #include "tests/support/urw_fonts.h"
 
 #include <benchmark/benchmark.h>
@@ -201,5 +205,42 @@ BENCHMARK_CAPTURE(BM_LettersAgainstAfm, NimbusSans, std::string("NimbusSans-Regu
 BENCHMARK_CAPTURE(BM_LettersAgainstAfm, NimbusRoman, std::string("NimbusRoman-Regular"))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// One view filling a 1024 x 768 screen, drawn as the window redraws it.
+template <class View> void DrawView(benchmark::State& state, const std::string& sample) {
+    platform::UseHeadlessBackend(1024, 768);
+    BenchFont& f = Font("NimbusSans-Regular");
+    f.font->PrimaryRecord = &f.record;
+    f.record.KernLeftGlyph->BufferGlyphName = "A";
+    f.record.KernRightGlyph->BufferGlyphName = "V";
+    GlyphRenderer renderer(f.record, *f.font);
+    owl::Window parent(nullptr, "bench");
+    parent.Attr.Style = WS_POPUP | WS_VISIBLE;
+    parent.Attr.W = 1024;
+    parent.Attr.H = 768;
+    parent.Create();
+    auto* view = new View(&parent, *f.font, renderer);
+    view->Attr.X = 0;
+    view->Attr.Y = 0;
+    view->Attr.W = 1024;
+    view->Attr.H = 768;
+    view->Create();
+    for (auto _ : state) {
+        if constexpr (std::is_same_v<View, SampleTextView>)
+            view->SetSampleText(sample);
+        view->RedrawPair();
+    }
+    f.font->PrimaryRecord = nullptr;
+}
+
+void BM_DrawPairView(benchmark::State& state) {
+    DrawView<KernPairView>(state, "");
+}
+BENCHMARK(BM_DrawPairView)->Unit(benchmark::kMillisecond);
+
+void BM_DrawSampleText60(benchmark::State& state) {
+    DrawView<SampleTextView>(state, "AVATAR Tower, Yvonne! WAVE of Type: LT AT AY Fo Pa Te Vo Wa.");
+}
+BENCHMARK(BM_DrawSampleText60)->Unit(benchmark::kMillisecond);
 
 } // namespace

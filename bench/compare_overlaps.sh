@@ -32,7 +32,7 @@ print(total / count * 1000.0)
 PY
 )
 ours=$("$build/out/overlap_bench" --benchmark_format=json 2>/dev/null |
-    /usr/bin/python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(1000.0/b["items_per_second"])')
+    /usr/bin/python3 -c 'import json,sys; b=[b for b in json.load(sys.stdin)["benchmarks"] if b["name"].endswith("/2")][0]; print(1000.0/b["items_per_second"])')
 /usr/bin/python3 - "$ff" "$ours" <<'PY'
 import sys
 ff, ours = float(sys.argv[1]), float(sys.argv[2])

@@ -1,7 +1,8 @@
-// Speed of Remove Overlaps: every glyph of a URW font doubled by a copy
-// moved by (37, 23) units, the overlaps of the whole character removed.
-// Figures are per glyph; bench/compare_overlaps.sh runs FontForge's
-// removeOverlap() on the same doubled glyphs.
+// Speed of Remove Overlaps over every glyph of a URW font with 1, 2, 4 or 8
+// copies of its path, each copy moved by another (37, 23) units, the
+// overlaps of the whole character removed (1: the glyph alone, which has no
+// crossings). Figures are per glyph; bench/compare_overlaps.sh runs
+// FontForge's removeOverlap() on the same doubled glyphs.
 #include "document/path_editing.h"
 #include "font/glyph_program.h"
 #include "font/type1_font.h"
@@ -48,8 +49,8 @@ void MovePoint(PointI16& p, int dx, int dy) {
 struct Fixture {
     EditRecord record;
     std::unique_ptr<Type1Font> font = Type1Font::InitFontForNew(record);
-    // Each glyph's commands with the moved copy appended.
-    std::vector<std::unique_ptr<EditRecord>> doubled;
+    // Each glyph's commands, flex as curves.
+    std::vector<std::unique_ptr<EditRecord>> originals;
 
     Fixture() {
         FT_Library lib;
@@ -80,21 +81,7 @@ struct Fixture {
             SelectAllCommands(*r);
             ConvertSelectedFlexToCurves(*r);
             DeselectAllCommands(*r);
-            CommandCollection copy;
-            for (OutlineCommand* c : r->CommandList) {
-                bool curve = dynamic_cast<CurvetoCommand*>(c);
-                if (!curve && !dynamic_cast<MovetoCommand*>(c) && !dynamic_cast<LinetoCommand*>(c))
-                    continue;
-                c->CloneCommand(copy);
-                MovePoint(copy.back()->P0, 37, 23);
-                MovePoint(copy.back()->P1, 37, 23);
-                if (curve) {
-                    MovePoint(copy.back()->P2, 37, 23);
-                    MovePoint(copy.back()->P3, 37, 23);
-                }
-            }
-            r->CommandList.AtInsertAll(r->CommandList.size() - 1, std::move(copy));
-            doubled.push_back(std::move(r));
+            originals.push_back(std::move(r));
         }
         FT_Done_Face(face);
         FT_Done_FreeType(lib);
@@ -106,28 +93,51 @@ Fixture& Shared() {
     return f;
 }
 
+// The glyph's path with `copies - 1` further copies, copy k moved by k
+// times (37, 23), before the endchar.
+void LayCopies(const EditRecord& glyph, int copies, EditRecord& work) {
+    for (OutlineCommand* c : glyph.CommandList)
+        c->CloneCommand(work.CommandList);
+    CommandCollection added;
+    for (int k = 1; k < copies; ++k)
+        for (OutlineCommand* c : glyph.CommandList) {
+            bool curve = dynamic_cast<CurvetoCommand*>(c);
+            if (!curve && !dynamic_cast<MovetoCommand*>(c) && !dynamic_cast<LinetoCommand*>(c))
+                continue;
+            c->CloneCommand(added);
+            OutlineCommand* m = added.back();
+            MovePoint(m->P0, 37 * k, 23 * k);
+            MovePoint(m->P1, 37 * k, 23 * k);
+            if (curve) {
+                MovePoint(m->P2, 37 * k, 23 * k);
+                MovePoint(m->P3, 37 * k, 23 * k);
+            }
+        }
+    work.CommandList.AtInsertAll(work.CommandList.size() - 1, std::move(added));
+    for (OutlineCommand* c : work.CommandList)
+        c->Owner = &work;
+}
+
 void RemoveOverlapsPerGlyph(benchmark::State& state) {
     Fixture& f = Shared();
-    if (f.doubled.empty()) {
+    if (f.originals.empty()) {
         state.SkipWithError("font not found");
         return;
     }
+    const int copies = static_cast<int>(state.range(0));
     EditRecord work;
     work.CharacterLoaded = 1;
     for (auto _ : state) {
-        for (auto& r : f.doubled) {
-            for (OutlineCommand* c : r->CommandList)
-                c->CloneCommand(work.CommandList);
-            for (OutlineCommand* c : work.CommandList)
-                c->Owner = &work;
+        for (auto& r : f.originals) {
+            LayCopies(*r, copies, work);
             bool changed;
             std::string message;
             benchmark::DoNotOptimize(OverlapRemover(work, 0).Run(changed, message));
             work.CommandList.FreeAll();
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.doubled.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.originals.size()));
 }
-BENCHMARK(RemoveOverlapsPerGlyph)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoveOverlapsPerGlyph)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -345,9 +345,9 @@ constexpr UINT IDS_MEMORY_PROBLEMS = 20325;
 constexpr UINT IDS_NOT_ENOUGH_MEMORY = 20326;
 constexpr UINT IDS_LIBRARY_FAILED = 20327;
 constexpr UINT IDS_SCREEN_FONT_FAILED = 20328;
-constexpr UINT IDS_CANNOT_OPEN_FILE = 20380;     // the text before the path
-constexpr UINT IDS_CANNOT_OPEN_FILE_WHY = 20381; // and after it, before the reason
-constexpr UINT IDS_NO_CHARACTER_WINDOW = 20382;
+constexpr UINT IDS_CANNOT_OPEN_FILE = 21120;     // the text before the path
+constexpr UINT IDS_CANNOT_OPEN_FILE_WHY = 21121; // and after it, before the reason
+constexpr UINT IDS_NO_CHARACTER_WINDOW = 21122;
 constexpr UINT IDS_PFB_NOT_FOUND = 20334;
 constexpr UINT IDS_PFB_TOO_LARGE = 20335;
 constexpr UINT IDS_PFM_NOT_FOUND = 20336;
@@ -359,10 +359,10 @@ constexpr UINT IDS_SUBRS_REMOVED = 20348;
 constexpr UINT IDS_SUBR_REMOVED = 20350;
 constexpr UINT IDS_NO_UNUSED_SUBR = 20351;
 constexpr UINT IDS_SAVE_CHARACTER = 20366;
-constexpr UINT IDS_DAMAGED_GLYPHS = 20390;    // a font read short: %1 of %2 glyphs
-constexpr UINT IDS_DAMAGED_SUBRS = 20391;     // %1 of %2 subroutines
-constexpr UINT IDS_DAMAGED_BOTH = 20392;      // both
-constexpr UINT IDS_SAVE_FEWER_GLYPHS = 20393; // the question before saving it
+constexpr UINT IDS_DAMAGED_GLYPHS = 21123;    // a font read short: %1 of %2 glyphs
+constexpr UINT IDS_DAMAGED_SUBRS = 21124;     // %1 of %2 subroutines
+constexpr UINT IDS_DAMAGED_BOTH = 21125;      // both
+constexpr UINT IDS_SAVE_FEWER_GLYPHS = 21126; // the question before saving it
 // The document's font, character and measuring texts.
 constexpr UINT IDS_CREATING_FONT = 20343;
 constexpr UINT IDS_SAVE_FONT_QUESTION = 20344;
@@ -426,8 +426,153 @@ constexpr UINT IDS_IMPORT_NO_EXTENT = 21104;
 constexpr UINT IDS_IMPORT_NO_MILLIMETRES = 21105;
 constexpr UINT IDS_IMPORT_NO_TARGET_HEIGHT = 21106;
 
+// The kerning window and its dialogs.
+constexpr UINT IDS_KERN_STEP_RANGE = 20424;
+constexpr UINT IDS_UNDERLINE_BAD_POSITION = 20425;
+constexpr UINT IDS_UNDERLINE_BAD_THICKNESS = 20426;
+constexpr UINT IDS_KERN_INVALID_PAIRS = 20427;
+constexpr UINT IDS_KERN_DELETE_ALL = 20428;
+constexpr UINT IDS_KERNING_ON = 20437;
+constexpr UINT IDS_KERNING_OFF = 20438;
+constexpr UINT IDS_AUTOKERN_BAD_INTENSITY = 20439;
+constexpr UINT IDS_AUTOKERN_BAD_MINIMUM = 20440;
+constexpr UINT IDS_AUTOKERN_BAD_MAXIMUM = 20441;
+constexpr UINT IDS_AUTOKERN_BAD_FIXED = 20442;
+constexpr UINT IDS_AUTOKERN_BAD_RELATIVE = 20443;
+constexpr UINT IDS_AUTOKERN_BAD_ABSOLUTE = 20444;
+constexpr UINT IDS_KERN_PAIR_NOT_ENCODED = 20505;
+constexpr UINT IDS_KERN_PAIR_LIST_FULL = 21500;
+
+// The character chooser, the character group dialog and the character name,
+// load and composite dialogs.
+constexpr UINT IDS_NAME_EMPTY = 20265;
+constexpr UINT IDS_NAME_HAS_BLANK = 20266;
+constexpr UINT IDS_NAME_TOO_LONG = 20267;
+constexpr UINT IDS_SEAC_NO_ACCENT = 20269;
+constexpr UINT IDS_SEAC_NO_BASE = 20271;
+constexpr UINT IDS_SEAC_COMPOSITE_EMPTY = 20272;
+constexpr UINT IDS_SEAC_COMPOSITE_BLANK = 20273;
+constexpr UINT IDS_SEAC_COMPOSITE_TOO_LONG = 20274;
+constexpr UINT IDS_SEAC_IDENTICAL = 20275;
+constexpr UINT IDS_GROUP_CAPTION = 20451;
+constexpr UINT IDS_GROUP_FOR_FUNCTION = 20452;
+constexpr UINT IDS_GROUP_FOR_FUNCTION_END = 20453;
+constexpr UINT IDS_NAME_STARTS_WITH_DIGIT = 20517;
+constexpr UINT IDS_NAME_IS_NUMBER = 20518;
+constexpr UINT IDS_NAME_BAD_CHARACTER = 20519;
+// Printing: the printer checks and the job's results, the sample-text
+// legend, the print dialog's field checks and the printer choice.
+constexpr UINT IDS_PRINTER_NOT_LISTENING = 20380;
+constexpr UINT IDS_PRINTER_NOT_SET = 20381;
+constexpr UINT IDS_PRINTER_NOT_CONNECTED = 20382;
+constexpr UINT IDS_PRINT_HEIGHT_ERROR = 20383;
+constexpr UINT IDS_PRINT_NO_DRIVER = 20384;
+constexpr UINT IDS_PRINT_CHAR_STREAM = 20385;
+constexpr UINT IDS_PRINT_ABORTED = 20386;
+constexpr UINT IDS_PRINT_ERROR = 20387;
+constexpr UINT IDS_PRINT_SAMPLE_LABEL = 20454;
+constexpr UINT IDS_PRINT_FONT_LABEL = 20455;
+constexpr UINT IDS_PRINT_FILE_LABEL = 20456;
+constexpr UINT IDS_PRINT_DATE_LABEL = 20457;
+constexpr UINT IDS_PRINT_NO_PRINTER = 20458;
+constexpr UINT IDS_PRINT_BAD_SIZE1000 = 20459;
+constexpr UINT IDS_PRINT_BAD_SIZECAP = 20460;
+constexpr UINT IDS_PRINT_BAD_GREY = 20461;
+// "Error while printing" with the reason the printer or the file gave.
+constexpr UINT IDS_PRINT_ERROR_REASON = 21550;
+// WIN.INI could not take the chosen printer.
+constexpr UINT IDS_PRINT_SETUP_UNWRITABLE = 21551;
+// The edit view's texts.
+constexpr UINT IDS_TOO_MANY_POINTS = 21250;   // the filled glyph needs more than 8000 points
+constexpr UINT IDS_TOO_MANY_CONTOURS = 21251; // or more than 256 contours
+// The glyph tools' texts of their own (transform, expand, outline, small
+// caps, composites, subroutines, clipboard).
+constexpr UINT IDS_TOOL_RESULT_TOO_LARGE = 21450;
+constexpr UINT IDS_SMALL_CAPS_NEED_CAPITAL = 21451;
+constexpr UINT IDS_NO_COMPOSITE = 21452;
+constexpr UINT IDS_COMPOSITE_DECOMPOSED = 21453;
+constexpr UINT IDS_THERE_WERE = 21454;
+constexpr UINT IDS_COMPOSITES_DECOMPOSED = 21455;
+constexpr UINT IDS_NO_COMPOSITE_ADJUSTED = 21456;
+constexpr UINT IDS_COMPOSITE_ADJUSTED = 21457;
+constexpr UINT IDS_COMPOSITES_ADJUSTED = 21458;
+constexpr UINT IDS_NO_INSERTABLE_SUBR = 21459;
+constexpr UINT IDS_SUBR_IN_USE = 21460;      // the subroutine and its callers follow
+constexpr UINT IDS_OUTLINE_NOT_ONE_RUN = 21461;
+constexpr UINT IDS_PASTE_REPLACES_MODIFIED = 21463;
+constexpr UINT IDS_CHARACTER_EXISTS_OVERWRITE = 21464;
+constexpr UINT IDS_COMPOSITE_EXISTS = 21465;
+// The range messages of the Transform, Expand and Outline dialogs.
+constexpr UINT IDS_TRANSFORM_BAD_MOVE_Y = 20278;
+constexpr UINT IDS_TRANSFORM_BAD_MOVE_X = 20279;
+constexpr UINT IDS_TRANSFORM_BAD_ROTATION = 20280;
+constexpr UINT IDS_TRANSFORM_BAD_SKEW_Y = 20281;
+constexpr UINT IDS_TRANSFORM_BAD_WIDTH = 20282;
+constexpr UINT IDS_TRANSFORM_BAD_SCALE = 20283;
+constexpr UINT IDS_TRANSFORM_BAD_HEIGHT = 20284;
+constexpr UINT IDS_TRANSFORM_BAD_SKEW_X = 20285;
+constexpr UINT IDS_EXPAND_BAD_HORIZONTAL = 20301;
+constexpr UINT IDS_EXPAND_BAD_VERTICAL = 20302;
+constexpr UINT IDS_EXPAND_BAD_HEIGHT = 20303;
+constexpr UINT IDS_EXPAND_BAD_WIDTH = 20304;
+constexpr UINT IDS_SMALL_CAPS_CAPTION = 20305;
+// The kind and state texts of the subroutine dialogs.
+constexpr UINT IDS_SUBR_FRAGMENT = 20480;
+constexpr UINT IDS_SUBR_INSERT_AFTER = 20481;
+constexpr UINT IDS_SUBR_NOT_SUITABLE = 20482;
+constexpr UINT IDS_SUBR_NONE_SELECTED = 20483;
+constexpr UINT IDS_SUBR_MORE_SELECTED = 20484;
+constexpr UINT IDS_SUBR_HINTING = 20485;
+constexpr UINT IDS_SUBR_INSERT_START = 20486;
+constexpr UINT IDS_SUBR_SEPARATE = 20487;
+constexpr UINT IDS_SUBR_INSERT_END = 20488;
+constexpr UINT IDS_SUBR_MIXED = 20489;
+constexpr UINT IDS_SUBR_NOT_INSERTABLE = 20490;
+constexpr UINT IDS_SUBR_SAVE_FRAGMENT = 20491;
+constexpr UINT IDS_SUBR_OVERWRITABLE = 20492;
+constexpr UINT IDS_SUBR_NOT_OVERWRITABLE = 20493;
+constexpr UINT IDS_SUBR_PATH_START = 20494;
+constexpr UINT IDS_SUBR_PATH_END = 20495;
+// Editing commands of the character: limits and refusals of new hint data.
+constexpr UINT IDS_BLUE_VALUES_FULL = 20388;
+constexpr UINT IDS_OTHER_BLUES_FULL = 20389;
+constexpr UINT IDS_HTEMP_GUIDES_FULL = 21400;
+constexpr UINT IDS_VTEMP_GUIDES_FULL = 21401;
+constexpr UINT IDS_BLUE_ZONE_OVERLAPS = 21402;
+constexpr UINT IDS_FLEX_CORRECTED = 20292;
+constexpr UINT IDS_POSITION_OUT_OF_RANGE = 21403;
+constexpr UINT IDS_GRID_BAD_DISTANCE = 20296;
+constexpr UINT IDS_GRID_BAD_OFFSET_X = 20297;
+constexpr UINT IDS_GRID_BAD_OFFSET_Y = 20298;
+// The edit view's texts.
+// The font open, browser, file header, Save As and File Info dialogs.
+constexpr UINT IDS_PEEK_NOT_TYPE1 = 20228;
+constexpr UINT IDS_PEEK_NOT_FOUND = 20229;
+constexpr UINT IDS_PEEK_UNASSIGNED = 20230;
+constexpr UINT IDS_PEEK_LOCKED = 20231;
+constexpr UINT IDS_PEEK_MULTIPLE_MASTER = 20232;
+constexpr UINT IDS_HEADER_NOT_FOUND = 20233;
+constexpr UINT IDS_HEADER_DAMAGED = 20234;
+constexpr UINT IDS_HEADER_LOCKED = 20235;
+constexpr UINT IDS_HEADER_ENCRYPTED_PART = 20236;
+constexpr UINT IDS_HEADER_NOT_TYPE1 = 20237;
+constexpr UINT IDS_FILE_NOT_SAVED = 20238;
+constexpr UINT IDS_PERCENT_FREE = 20239;
+constexpr UINT IDS_FONTNAME_BLANK = 20240;
+constexpr UINT IDS_FONTNAME_TOO_LONG = 20241;
+constexpr UINT IDS_MENUNAME_EMPTY = 20242;
+constexpr UINT IDS_MENUNAME_TOO_LONG = 20243;
+constexpr UINT IDS_FONTNAME_EMPTY = 21300;
+constexpr UINT IDS_FONTNAME_BAD_CHARACTER = 21301;
+constexpr UINT IDS_PARAM_BAD_ANGLE = 20244;
+constexpr UINT IDS_PARAM_BAD_UNIQUEID = 20245;
+constexpr UINT IDS_PARAM_BAD_UNDERLINE_POSITION = 20246;
+constexpr UINT IDS_PARAM_BAD_UNDERLINE_THICKNESS = 20247;
+constexpr UINT IDS_PARAM_ZONES_OVERLAP = 21302;
+constexpr UINT IDS_BOX_BAD_UPPER = 20248; // then left, right, lower
+constexpr UINT IDS_GUIDE_BAD_ASCENDER = 20252; // then cap height, x-height, descender
+constexpr UINT IDS_MATRIX_BAD_WIDTH = 20256; // then height, angle Y, angle X
 // Spacing, hinting and encoding dialogs.
-constexpr int ID_WHOLE_FILE = 14; // the spacing dialog's group button
 constexpr UINT IDS_SPACING_AUTO_RANGE = 20462;
 constexpr UINT IDS_SPACING_LEFT_RANGE = 20463;
 constexpr UINT IDS_SPACING_RIGHT_RANGE = 20464;

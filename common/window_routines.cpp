@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 uint8_t WindowsVersionClass = 0;
@@ -232,6 +233,17 @@ void PlaceBesideMainWindow(HWND window, HWND reference) {
     if (y + dh > sh)
         y = sh - dh;
     MoveKeepingSize(window, std::max(x, 0), std::max(y, 0));
+}
+
+HFONT CreateStatusLineFont() {
+    LOGFONT lf{};
+    GetObject(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+    lf.lfHeight = 12;
+    lf.lfWidth = 0;
+    lf.lfWeight = 400;
+    lf.lfPitchAndFamily = 0x28;
+    std::strncpy(lf.lfFaceName, "SVStatusFont", sizeof lf.lfFaceName - 1);
+    return CreateFontIndirect(&lf);
 }
 
 void DrawButtonBitmap(HDC dc, HBITMAP bitmap, int x, int y) {

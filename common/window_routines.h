@@ -6,9 +6,9 @@
 #pragma once
 
 #include "common/edit_record.h"
+#include "common/gdi_handles.h"
 #include "platform/user.h"
 #include "platform/wintypes.h"
-#include "common/gdi_handles.h"
 
 #include <cstdint>
 #include <string>
@@ -64,6 +64,9 @@ void PlaceBesideMainWindow(HWND window, HWND reference);
 // mapped left and top, width and height the mapped (never negative) extents.
 void DialogUnitsToPixels(HWND dialog, int& x, int& y, int& width, int& height);
 
+// The status line's face (SVStatusFont, 12 pixels), which the header
+// controls and the command list use too; the caller deletes it.
+HFONT CreateStatusLineFont();
 // 28 x 26 pixels of a toolbar button bitmap at (x, y); nothing for a null DC.
 void DrawButtonBitmap(HDC dc, HBITMAP bitmap, int x, int y);
 // 34 x 19 pixels of a header or status-line bitmap.

@@ -43,6 +43,7 @@ std::unique_ptr<CharDocument> CharDocument::InitWithFontFile() {
     std::unique_ptr<CharDocument> d(new CharDocument);
     d->InitEditRecord();
     d->AttachTo(Type1Font::InitFontForFile(*d->Record).release());
+    d->Chooser = std::make_unique<CharChooser>(*d->Record, *d->Font);
     return d;
 }
 
@@ -50,6 +51,7 @@ std::unique_ptr<CharDocument> CharDocument::InitWithNewFont() {
     std::unique_ptr<CharDocument> d(new CharDocument);
     d->InitEditRecord();
     d->AttachTo(Type1Font::InitFontForNew(*d->Record).release());
+    d->Chooser = std::make_unique<CharChooser>(*d->Record, *d->Font);
     return d;
 }
 
@@ -87,6 +89,7 @@ void CharDocument::DetachFromFont() {
     Record->CommandList.FreeAll();
     Record->DrawingList.clear();
     Record->AuxiliaryList.FreeAll();
+    Chooser.reset();
 }
 
 void CharDocument::ReleaseFont() {

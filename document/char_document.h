@@ -6,6 +6,7 @@
 
 #include "document/char_statistics.h"
 #include "document/character_runs.h"
+#include "document/chooser_launcher.h"
 #include "document/document_base.h"
 #include "document/font_measures.h"
 #include "document/undo_history.h"
@@ -278,7 +279,70 @@ class CharDocument : public DocumentBase {
     virtual int InsertRectangle(ShapePath& path, HWND parent);
     virtual int InsertEllipse(ShapePath& path, HWND parent);
 
+    // --- editing the loaded character at the mouse, on the selection and
+    // by insertion (char_document_editing.cpp). Mouse positions are the
+    // tool message's lParam: client pixels of the record's CanvasWindow.
+    // Each operation records its undo step only once it changes something. ---
+    // Divide tool: the segment under the mouse is split there.
+    virtual void DivideAtPoint(LPARAM position);
+    // The split in font units (Lines tool too): 0 with the new node in
+    // (x, y) and the first half's index, -1 nothing under the point.
+    virtual int SplitCommandAtPoint(int16_t& x, int16_t& y, int& index);
+    // Purge tool: the command whose node is under the mouse is deleted.
+    virtual void PurgeAtPoint(LPARAM position);
+    // Edit > Delete. The result word is 1 when a guide or blue zone went.
+    virtual void DeleteSelection(owl::Message& result);
+    // Edit > Convert Type: 0 converted, -1 not (nothing recorded).
+    virtual int ConvertNodeToLine(owl::Message& result);
+    virtual int ConvertNodeToCurve(owl::Message& result);
+    virtual int ConvertNodeToFlex(owl::Message& result);
+    // Flip tool (the window records the step and starts the drag): 8 a
+    // curve became a line, 9 a closepath got its line, 5 a line, -1 none.
+    virtual int FlipSegmentAtPoint(int16_t& x, int16_t& y, int& index);
+    virtual void CollectHStems();
+    virtual void CollectVStems();
+
+    // Edit > Path > Reverse Path Direction and Correct Path Directions;
+    // Escape in the window's queue puts the character back as it was.
+    virtual void ReversePathDirection(owl::Message& result, HWND window);
+    virtual void CorrectPathDirections(owl::Message& result, HWND window);
+    // 0, -99 stopped by Escape, -1 no character loaded.
+    virtual int FixPathDirections(owl::Message& result, HWND window);
+    // Set Start Node tool: the node under the mouse starts its path.
+    virtual void SetStartNode(LPARAM position);
+
+    // Edit > Select All; every charstring command, every path segment.
+    virtual void SelectAll(owl::Message& result);
+    virtual void SelectOutlineCommands(owl::Message& result);
+    virtual void SelectPathSegments(owl::Message& result);
+    // Edit > Numeric Positioning: the first selected command's position
+    // dialog; Cancel leaves the character and the font as they were and
+    // records nothing.
+    virtual void NumericPositioning(owl::Message& result, HWND parent);
+    // A double click in the command list (Shift held: `shifted`).
+    virtual void EditSelectedCommand(owl::Message& result, HWND parent, bool shifted = false);
+    // Character > Composite Characters > Positioning. 0.
+    virtual int PositionAccent(owl::Message& result, HWND parent);
+
+    // Edit > Insert Command and the stem and guide tools.
+    virtual void InsertLineAfterSelected();
+    virtual void InsertCurveAfterSelected();
+    virtual void InsertHFlexAfterSelected();
+    virtual void InsertVFlexAfterSelected();
+    virtual void InsertHStem(int y, int dy);
+    virtual void InsertVStem(int x, int dx);
+    virtual void InsertHsbwCommand();
+    virtual void AddBlueValue();
+    virtual void AddOtherBlue();
+    virtual void AddHTempGuide(int y);
+    virtual void AddVTempGuide(int x);
+    virtual void InsertCommandDialog(HWND parent);
+
     Type1Font* Font = nullptr;
+    // The character chooser's launcher: made by the documents that open or
+    // make a font; a character window gives one to a further document or a
+    // new view of this one.
+    std::unique_ptr<CharChooser> Chooser;
     // The document's undo steps (built when it attaches to its font).
     std::unique_ptr<UndoHistory> History;
     // A second history while a tool or dialog previews its result; null

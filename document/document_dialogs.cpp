@@ -25,6 +25,14 @@ int DocumentDialogs::RunFileParametersDialog(HWND, EditRecord&, Type1Font*) {
     return IDCANCEL;
 }
 
+int DocumentDialogs::RunFontBoxDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunFontMatrixDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
 int DocumentDialogs::RunFileHeaderDialog(HWND, EditRecord&, Type1Font*, const std::string&,
                                          const std::string&) {
     return IDCANCEL;
@@ -55,12 +63,29 @@ int DocumentDialogs::RunCharNewDialog(HWND, EditRecord&, Type1Font*) {
     return IDCANCEL;
 }
 
-int DocumentDialogs::RunCharGroupDialog(HWND, EditRecord&, Type1Font*) {
+int DocumentDialogs::RunCharGroupDialog(HWND, EditRecord&, Type1Font*, const std::string&) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunCharChooserDialog(HWND, DialogPosition*, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunSeacBuildDialog(HWND, EditRecord&, Type1Font*, std::string&, std::string&,
+                                        std::string&) {
     return IDCANCEL;
 }
 
 int DocumentDialogs::RunCharStatisticsDialog(HWND, EditRecord&, Type1Font*,
                                              const CharStatisticsRecord&) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunCommandPositionDialog(HWND, EditRecord&, Type1Font*, int, bool) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunCommandInsertDialog(HWND, EditRecord&, Type1Font*) {
     return IDCANCEL;
 }
 

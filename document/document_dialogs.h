@@ -11,6 +11,7 @@
 
 struct EditRecord;
 struct CharStatisticsRecord;
+struct DialogPosition;
 class Type1Font;
 class EncodingTable;
 struct HintingValues;
@@ -29,6 +30,12 @@ class DocumentDialogs {
     virtual int RunFileInfoDialog(HWND parent, EditRecord& record, Type1Font* font);
     // File Parameter (FILEPARAMETERS): IDOK after it stored its values.
     virtual int RunFileParametersDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // FontBox and Guidelines (FONTBBOX) over the character window `parent`,
+    // which answers its calculation requests; on the current edit record.
+    virtual int RunFontBoxDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // FontMatrix (FONTMATRIX) over the character window `parent`, which
+    // redraws its views when told the matrix changed.
+    virtual int RunFontMatrixDialog(HWND parent, EditRecord& record, Type1Font* font);
     // File Header (FILEHEADER) on the PFB's folder and file name.
     virtual int RunFileHeaderDialog(HWND parent, EditRecord& record, Type1Font* font,
                                     const std::string& folder, const std::string& fileName);
@@ -39,11 +46,27 @@ class DocumentDialogs {
     // The new-character dialog (CHARNEW): IDOK with the name in EnteredName.
     virtual int RunCharNewDialog(HWND parent, EditRecord& record, Type1Font* font);
     // The character group dialog (CHARGROUP): it stores the chosen names in
-    // the font's CharacterGroup and its direction switch.
-    virtual int RunCharGroupDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // the font's CharacterGroup and its direction switch. `functionName` is
+    // the caption of the dialog that asks for the group; empty for Select Group.
+    virtual int RunCharGroupDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                   const std::string& functionName = "");
+    // The character chooser (PREVIEW) over `parent`, placed at its own
+    // position: IDOK with the pick in the record's ChosenCharacterName.
+    virtual int RunCharChooserDialog(HWND parent, DialogPosition* position, EditRecord& record,
+                                     Type1Font* font);
+    // Build Composite (SEACBUILD): IDOK with the accent, base and composite names.
+    virtual int RunSeacBuildDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                   std::string& accent, std::string& base, std::string& composite);
     // Character Statistics (CHARSTATISTIC) showing one glyph's statistics.
     virtual int RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
                                         const CharStatisticsRecord& statistics);
+    // Command Position (COMPOSITION, or COMPOSITION_FLEX for a flex) on the
+    // command at `index`: IDOK after the values were written into it.
+    virtual int RunCommandPositionDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                         int index, bool flex);
+    // Insert Command (COMINSERT): IDOK with the chosen kind in the record's
+    // InsertCommandChoice.
+    virtual int RunCommandInsertDialog(HWND parent, EditRecord& record, Type1Font* font);
     // Spacing (SPACING): IDOK or ID_WHOLE_FILE with SpacingValues stored;
     // its Test button sends UM_APPLYSPACING to `parent`.
     virtual int RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font);

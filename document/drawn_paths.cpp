@@ -1,6 +1,7 @@
 // Drawn paths into outline commands.
 #include "document/drawn_paths.h"
 
+#include "document/command_editing.h"
 #include "document/document_dialogs.h"
 #include "document/path_direction.h"
 #include "document/path_editing.h"
@@ -166,12 +167,7 @@ int FinishDrawnPath(EditRecord& record, const ShapePath& path) {
         return -1;
     // The whole character leaves its subroutines before a drawing is added.
     SelectAllCommands(record);
-    for (OutlineCommand* c : record.CommandList)
-        c->ExtendSelectionToSubrRun();
-    for (OutlineCommand* c : record.CommandList)
-        c->SelectIfHit();
-    DetachSelectedFromSubroutines(record, AllKinds());
-    DeselectAllCommands(record);
+    IsolateSelection(record);
     if (path.AppendAsNewPath)
         return AppendShapePath(record, path);
     return SpliceShapePath(record, path);

@@ -6,6 +6,7 @@
 #include "document/auto_spacing.h"
 #include "document/char_document.h"
 #include "document/document_dialogs.h"
+#include "document/glyph_tool_dialogs.h"
 #include "document/path_editing.h"
 #include "font/charstring_encoder.h"
 #include "font/type1_font.h"

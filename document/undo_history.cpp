@@ -212,7 +212,10 @@ int UndoHistory::CommitSnapshot(std::unique_ptr<UndoSnapshot> snapshot) {
 }
 
 void UndoHistory::RestoreSnapshot(int i) {
-    const UndoSnapshot& s = *Snapshots[static_cast<size_t>(i)];
+    RestoreSnapshot(*Snapshots[static_cast<size_t>(i)]);
+}
+
+void UndoHistory::RestoreSnapshot(const UndoSnapshot& s) {
     s.RestoreCommands(Record.CommandList);
     s.RestoreViewState(Record);
     if (s.RestoreFontLevel(Record, Font) && Font) {
@@ -297,6 +300,11 @@ PendingUndoStep::PendingUndoStep(UndoHistory& history, UINT id)
 void PendingUndoStep::Commit() {
     History.CommitSnapshot(std::move(Snapshot));
     RefreshUndoState(History);
+}
+
+void PendingUndoStep::Restore() {
+    if (Snapshot)
+        History.RestoreSnapshot(*Snapshot);
 }
 
 void RefreshUndoState(UndoHistory& history) {

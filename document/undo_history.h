@@ -67,6 +67,7 @@ class UndoHistory {
     // Restores snapshot i into the record; when its font-level data differed
     // the font takes it back and its documents are refreshed.
     void RestoreSnapshot(int i);
+    void RestoreSnapshot(const UndoSnapshot& snapshot);
 
     EditRecord& Record;
     Type1Font* Font;
@@ -87,6 +88,9 @@ class PendingUndoStep {
     PendingUndoStep(UndoHistory& history, UINT id);
     // Records the step and refreshes the record's undo state.
     void Commit();
+    // Puts the state of the start back (the font-level data with it) and
+    // records nothing: a cancelled trial leaves no step.
+    void Restore();
 
   private:
     UndoHistory& History;

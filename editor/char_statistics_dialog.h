@@ -8,7 +8,7 @@ struct CharStatisticsRecord;
 struct EditRecord;
 class Type1Font;
 
-constexpr int CHAR_STATISTICS_DIALOG_POSITION = 45;
+constexpr int CHAR_STATISTICS_DIALOG_POSITION = 12;
 
 class CharStatisticsDialog : public DialogBase {
   public:

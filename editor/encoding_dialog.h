@@ -17,7 +17,7 @@ constexpr int IDC_ENCODING_NAMES = 151;
 constexpr int IDC_ENCODING_FILE_VALUES = 191;
 constexpr int IDC_ENCODING_STANDARD = 132;
 
-constexpr int ENCODING_DIALOG_POSITION = 44;
+constexpr int ENCODING_DIALOG_POSITION = 11;
 
 class EncodingDialog : public DialogBase {
   public:

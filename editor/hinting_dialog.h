@@ -6,6 +6,7 @@
 
 #include "common/dialog_base.h"
 #include "common/edit_record.h"
+#include "document/glyph_tool_dialogs.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ constexpr int IDC_HINT_HISTOGRAM = 21;
 constexpr int HINT_STEPPER_OFFSET = 1000;
 constexpr int HINT_LABEL_OFFSET = 2000;
 
-constexpr int HINTING_DIALOG_POSITION = 43;
+constexpr int HINTING_DIALOG_POSITION = 10;
 
 constexpr UINT IDS_HINT_VMIN_RANGE = 20472;
 constexpr UINT IDS_HINT_VMAX_RANGE = 20473;

@@ -5,6 +5,7 @@
 
 #include "common/dialog_base.h"
 #include "document/encoding_spacing.h"
+#include "document/glyph_tool_dialogs.h"
 #include "font/outline_buffer.h"
 
 #include <memory>
@@ -32,7 +33,7 @@ constexpr int IDC_SPACING_WIDTH_CHANGE = 133;
 constexpr int IDC_SPACING_TEST = 11;
 // Each edit's up-down button has the next id.
 
-constexpr int SPACING_DIALOG_POSITION = 42;
+constexpr int SPACING_DIALOG_POSITION = 9;
 
 class SpacingDialog : public DialogBase {
   public:

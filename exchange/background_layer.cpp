@@ -3,6 +3,7 @@
 #include "common/edit_record.h"
 #include "common/private_messages.h"
 #include "common/text_routines.h"
+#include "font/glyph_program.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 
@@ -36,7 +37,8 @@ std::string LayerFileName(const std::string& path) {
 }
 
 BackgroundLayer::BackgroundLayer(EditRecord& record, Type1Font* font)
-    : Record(&record), Font(font), BitmapDescription(NO_BITMAP_TEXT) {}
+    : Record(&record), Font(font), BitmapDescription(NO_BITMAP_TEXT),
+      ClipboardGlyph(std::make_unique<GlyphProgram>("", 0)) {}
 
 BackgroundLayer::~BackgroundLayer() {
     if (CacheValid && CachedBitmap)
@@ -171,6 +173,10 @@ void BackgroundLayer::CopyBackgroundFrom(const BackgroundLayer& other) {
     BitmapHeight = other.BitmapHeight;
     RowsFilled = other.RowsFilled;
     ShowBitmap = other.ShowBitmap;
+    ShowTemplate = other.ShowTemplate;
+    TemplateName = other.TemplateName;
+    TemplateOffsetX = other.TemplateOffsetX;
+    TemplateOffsetY = other.TemplateOffsetY;
     InvertBitmap = other.InvertBitmap;
     BitmapOffsetX = other.BitmapOffsetX;
     BitmapOffsetY = other.BitmapOffsetY;

@@ -6,9 +6,11 @@
 #include "platform/wintypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct EditRecord;
+class GlyphProgram;
 class Type1Font;
 
 // The largest side of a background bitmap in pixels; the readers refuse
@@ -36,6 +38,14 @@ class BackgroundLayer {
     std::string BitmapDescription;
     HBITMAP CachedBitmap = 0; // the view's, freed here
     uint8_t CacheValid = 0;
+
+    // The template glyph drawn behind the character.
+    uint8_t ShowTemplate = 0;
+    uint8_t TemplateFromFont = 1;  // 1: the font's glyph TemplateName; 0: ClipboardGlyph
+    uint8_t ClipboardTemplate = 0; // ClipboardGlyph holds a character
+    std::string TemplateName;      // at most 255 characters
+    std::unique_ptr<GlyphProgram> ClipboardGlyph;
+    int16_t TemplateOffsetX = 0, TemplateOffsetY = 0; // font units
 
     // Frees the bitmap; 0.
     virtual int ClearBackground();

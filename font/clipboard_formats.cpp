@@ -112,6 +112,11 @@ std::string EncodeProgram(const GlyphProgram& p, bool withFont, uint32_t tag) {
     w.U16(static_cast<uint16_t>(length));
     if (length > 0)
         w.Bytes(p.Bytes(), static_cast<size_t>(length));
+    if (tag == TAG_COMMANDS) {
+        // Where the copied commands were, so that a paste can put them back.
+        w.U16(static_cast<uint16_t>(p.AnchorX));
+        w.U16(static_cast<uint16_t>(p.AnchorY));
+    }
     return w.Finish(tag);
 }
 
@@ -133,6 +138,12 @@ int DecodeProgram(const std::string& block, uint32_t tag, GlyphProgram& target) 
         target.ModifiedFlag = 0;
     } else {
         target.ModifiedFlag = modified;
+        uint16_t x = 0, y = 0;
+        // A block without the anchor pastes where it lands.
+        if (!r.U16(x) || !r.U16(y))
+            x = y = 0;
+        target.AnchorX = static_cast<int16_t>(x);
+        target.AnchorY = static_cast<int16_t>(y);
     }
     target.ThumbnailValid = 0;
     return 0;

@@ -81,3 +81,15 @@ const FontKey* FindFontKey(std::string_view upperName);
 // The text of a key's value as the writer writes it; nothing when the key
 // gets no line. For the forms with a value of their own (Name to Word).
 std::optional<std::string> WrittenKeyValue(const FontKey& key, const FontDictionary& dictionary);
+
+// A text value as the body of a PostScript string: escapes already in it
+// stay, a parenthesis without its partner and a trailing backslash get a
+// backslash, so that the string ends where it should. Text read from a font
+// comes back unchanged.
+std::string PostScriptStringBody(std::string_view text);
+
+// The longest FontName the program writes.
+constexpr size_t FONT_NAME_MAX = 29;
+// A FontName a PostScript interpreter reads as one name: 1..FONT_NAME_MAX
+// printable ASCII characters, none of them a delimiter ( ) < > [ ] { } / %.
+bool IsValidFontName(std::string_view name);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,43 @@ std::string OtherSubrsText() {
     return s;
 }
 
+std::string PostScriptStringBody(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 4);
+    std::vector<size_t> open; // output positions of '(' still waiting for ')'
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') {
+            out += c;
+            // An escape keeps its character; a backslash at the end escapes itself.
+            out += i + 1 < text.size() ? text[++i] : '\\';
+        } else if (c == '(') {
+            open.push_back(out.size());
+            out += c;
+        } else if (c == ')') {
+            if (open.empty())
+                out += '\\';
+            else
+                open.pop_back();
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    for (auto p = open.rbegin(); p != open.rend(); ++p)
+        out.insert(*p, 1, '\\');
+    return out;
+}
+
+bool IsValidFontName(std::string_view name) {
+    if (name.empty() || name.size() > FONT_NAME_MAX)
+        return false;
+    for (char c : name)
+        if (c < '!' || c > '~' || std::string_view("()<>[]{}/%").find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
 std::optional<std::string> WrittenKeyValue(const FontKey& key, const FontDictionary& d) {
     if (key.Fixed != nullptr) {
         return key.Fixed;
@@ -119,8 +158,9 @@ std::optional<std::string> WrittenKeyValue(const FontKey& key, const FontDiction
     }
     std::string s;
     switch (key.Form) {
-    case KeyForm::Name:
     case KeyForm::Text:
+        return PostScriptStringBody(d.*key.TextField);
+    case KeyForm::Name:
     case KeyForm::Word:
         return d.*key.TextField;
     case KeyForm::Real:

@@ -342,8 +342,13 @@ int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText
     out_.reserve(std::min<size_t>(expected, static_cast<size_t>(MAX_PFB_SIZE) + 65536));
     const uint8_t header1[] = {PFB_SEGMENT_MARKER, PFB_ASCII_SEGMENT, 0, 0, 0, 0};
     out_.insert(out_.end(), std::begin(header1), std::end(header1));
-    Line("%!PS-AdobeFont-1.0: " + d_.FontName + " " +
-         (d_.VersionPresent ? d_.Version : std::string("001.001")));
+    // A comment ends at the line's end: a line break in a value would put the
+    // rest of it into the program.
+    std::string first = "%!PS-AdobeFont-1.0: " + d_.FontName + " " +
+                        (d_.VersionPresent ? d_.Version : std::string("001.001"));
+    std::replace_if(
+        first.begin(), first.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    Line(first);
     Line(FormatCreationDate(c_.CreationTime));
     size_t vmUsageLine = out_.size();
     Line("%%VMusage:  32000  32000");

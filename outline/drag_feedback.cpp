@@ -257,8 +257,9 @@ void FeedbackList::AddFeedbackCross(int x, int y, uint8_t applyMatrix) {
 }
 
 void FeedbackList::AddFeedbackCrosshair(int x, int y, uint8_t applyMatrix) {
-    AddFeedbackLine(x, -1000, x, 2000, applyMatrix);
-    AddFeedbackLine(-1000, y, 2000, y, applyMatrix);
+    GlyphSpan span = Owner ? GlyphSpaceSpan(*Owner) : GlyphSpan{};
+    AddFeedbackLine(x, span.Low, x, span.High, applyMatrix);
+    AddFeedbackLine(span.Low, y, span.High, y, applyMatrix);
 }
 
 void FeedbackList::AddBox(int left, int bottom, int right, int top) {

@@ -99,7 +99,7 @@ class FeedbackList {
     void AddFeedbackCircle(int x, int y, uint8_t applyMatrix);
     void AddFeedbackSquare(int x, int y, uint8_t applyMatrix);
     void AddFeedbackCross(int x, int y, uint8_t applyMatrix);
-    // Lines through (x, y) across the whole glyph space, -1000..2000.
+    // Lines through (x, y) across the whole glyph space (GlyphSpaceSpan).
     void AddFeedbackCrosshair(int x, int y, uint8_t applyMatrix);
     // Rubber bands of the rectangle and ellipse tools: press point, current
     // point (font units).

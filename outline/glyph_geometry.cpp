@@ -184,6 +184,18 @@ bool NearestParamOnLineFull(const EditRecord&, int x0, int y0, int x1, int y1, i
     return 0.0001 < found && found < 0.9999;
 }
 
+GlyphSpan GlyphSpaceSpan(const EditRecord& record) {
+    constexpr int EIGHTHS_LIMIT = 4095; // font units that 16-bit eighths hold
+    const BoxI16& b = record.FontBBox;
+    GlyphSpan span;
+    // Twice the box's reach: a 1000-unit font keeps -1000..2000.
+    int lo = 2 * std::min<int>({b.left, b.right, b.bottom, b.top});
+    int hi = 2 * std::max<int>({b.left, b.right, b.bottom, b.top});
+    span.Low = std::max(-EIGHTHS_LIMIT, std::min(span.Low, lo));
+    span.High = std::min(EIGHTHS_LIMIT, std::max(span.High, hi));
+    return span;
+}
+
 void ClampCoordinate(int16_t& v) {
     if (v < -1000)
         v = -1000;

@@ -35,5 +35,14 @@ bool NearestParamOnLine(const EditRecord& record, int x0, int y0, int x1, int y1
 bool NearestParamOnLineFull(const EditRecord& record, int x0, int y0, int x1, int y1, int px,
                             int py, double& t);
 
+// The stretch of glyph space that lines across the view (guides, stems,
+// zones, crosshairs) cover, in font units: twice the font box's reach from
+// the origin, at least -1000..2000 and never beyond what eighths hold.
+struct GlyphSpan {
+    int Low = -1000;
+    int High = 2000;
+};
+GlyphSpan GlyphSpaceSpan(const EditRecord& record);
+
 // Holds a coordinate inside the drawn glyph space, -1000..2000.
 void ClampCoordinate(int16_t& v);

@@ -20,13 +20,14 @@ int16_t PopValue() {
 void AddGuideLine(OutlineCommand& c, DisplayItemList& list, bool horizontal, int v, HPEN pen,
                   int handle /* 0 none, 1 square, 2 circle */) {
     EditRecord& r = *c.Owner;
+    GlyphSpan span = GlyphSpaceSpan(r);
     int16_t ax, ay, bx, by;
     if (horizontal) {
-        ApplyFontMatrix(r, -1000, v, ax, ay);
-        ApplyFontMatrix(r, 2000, v, bx, by);
+        ApplyFontMatrix(r, span.Low, v, ax, ay);
+        ApplyFontMatrix(r, span.High, v, bx, by);
     } else {
-        ApplyFontMatrix(r, v, -1000, ax, ay);
-        ApplyFontMatrix(r, v, 2000, bx, by);
+        ApplyFontMatrix(r, v, span.Low, ax, ay);
+        ApplyFontMatrix(r, v, span.High, bx, by);
     }
     AddLineItem(r, list, r.CurrentDC, pen, ax, ay, bx, by, 0, c.NotSelected);
     uint8_t orientation = horizontal ? HANDLE_HORIZONTAL : HANDLE_VERTICAL;
@@ -93,10 +94,11 @@ void GuideFeedback(OutlineCommand& c, int dx, int dy, bool horizontal) {
         return;
     int16_t cx = Clamp16(dx), cy = Clamp16(dy);
     ConstrainToAxis(cx, cy);
+    GlyphSpan span = GlyphSpaceSpan(*c.Owner);
     if (horizontal)
-        Feedback.AddFeedbackLine(-1000, c.P0.y + cy, 2000, c.P0.y + cy, 1);
+        Feedback.AddFeedbackLine(span.Low, c.P0.y + cy, span.High, c.P0.y + cy, 1);
     else
-        Feedback.AddFeedbackLine(c.P0.x + cx, -1000, c.P0.x + cx, 2000, 1);
+        Feedback.AddFeedbackLine(c.P0.x + cx, span.Low, c.P0.x + cx, span.High, 1);
 }
 
 // Moves a selected guide's one point with the drag.

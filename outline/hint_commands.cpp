@@ -25,13 +25,14 @@ int16_t PopValue() {
 void AddEdge(OutlineCommand& c, DisplayItemList& list, bool horizontal, int v, int16_t side,
              HPEN linePen) {
     EditRecord& r = *c.Owner;
+    GlyphSpan span = GlyphSpaceSpan(r);
     int16_t ax, ay, bx, by;
     if (horizontal) {
-        ApplyFontMatrix(r, -1000, v, ax, ay);
-        ApplyFontMatrix(r, 2000, v, bx, by);
+        ApplyFontMatrix(r, span.Low, v, ax, ay);
+        ApplyFontMatrix(r, span.High, v, bx, by);
     } else {
-        ApplyFontMatrix(r, v, -1000, ax, ay);
-        ApplyFontMatrix(r, v, 2000, bx, by);
+        ApplyFontMatrix(r, v, span.Low, ax, ay);
+        ApplyFontMatrix(r, v, span.High, bx, by);
     }
     AddLineItem(r, list, r.CurrentDC, linePen, ax, ay, bx, by, 0, c.NotSelected);
     AddSquareHandle(r, list, r.CurrentDC, StemDotPen, HintHandleBrush, ax, ay, bx, by,
@@ -160,10 +161,11 @@ void HintCommand::StemFeedback(int dx, int dy, bool horizontal) {
         if (DragPart != 0 && DragPart != part)
             continue;
         PointI16 p = part == 1 ? P0 : P1;
+        GlyphSpan span = GlyphSpaceSpan(*Owner);
         if (horizontal)
-            Feedback.AddFeedbackLine(-1000, p.y + cy, 2000, p.y + cy, 1);
+            Feedback.AddFeedbackLine(span.Low, p.y + cy, span.High, p.y + cy, 1);
         else
-            Feedback.AddFeedbackLine(p.x + cx, -1000, p.x + cx, 2000, 1);
+            Feedback.AddFeedbackLine(p.x + cx, span.Low, p.x + cx, span.High, 1);
     }
 }
 

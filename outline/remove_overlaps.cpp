@@ -517,6 +517,29 @@ void DropRepeatedPieces(std::vector<Piece>& kept) {
     kept.swap(unique);
 }
 
+// A contour that runs exactly along another the same way adds nothing to
+// the filled area; its copies go before anything is cut, so that a glyph
+// pasted onto itself comes back as it was. True when one was dropped.
+bool DropCoincidentContours(std::vector<RawContour>& contours) {
+    using SegmentKey = std::tuple<bool, std::array<double, 8>>;
+    auto key = [](const RawContour& c) {
+        std::vector<SegmentKey> k;
+        for (const RawSeg& s : c)
+            k.emplace_back(s.curve, std::array<double, 8>{s.x[0], s.y[0], s.x[1], s.y[1], s.x[2],
+                                                          s.y[2], s.x[3], s.y[3]});
+        std::sort(k.begin(), k.end());
+        return k;
+    };
+    std::set<std::vector<SegmentKey>> seen;
+    size_t before = contours.size();
+    std::vector<RawContour> kept;
+    for (RawContour& c : contours)
+        if (seen.insert(key(c)).second)
+            kept.push_back(std::move(c));
+    contours.swap(kept);
+    return contours.size() != before;
+}
+
 // Every contour on the left of the knife's direction is selected.
 void SelectLeftOfKnife(CommandCollection& list, const KnifeLine& knife) {
     size_t first = 0;
@@ -560,6 +583,10 @@ class FilledAreaRebuild {
             return Refuse(message, "range or pieces");
         if (!KeepBoundingPieces())
             return CUT_STOPPED;
+        // Nothing crosses and every segment bounds the area once: the
+        // outline is its own result and stays exactly as it is.
+        if (!Knife && !InteriorCuts && !DroppedCopies && Kept.size() == Pieces.size())
+            return 0;
         if (Knife && KnifeJoins == 0)
             return -1; // the knife cut nothing
         DropRepeatedPieces(Kept);
@@ -605,6 +632,7 @@ class FilledAreaRebuild {
         Contours = ExtractContours(Owner.CommandList);
         if (Contours.empty())
             return false;
+        DroppedCopies = DropCoincidentContours(Contours);
         for (const RawContour& c : Contours)
             for (const RawSeg& s : c)
                 Segs.push_back(s);
@@ -657,6 +685,7 @@ class FilledAreaRebuild {
             std::vector<Split> cuts;
             if (!SortedCuts(i, cuts))
                 return false;
+            InteriorCuts = InteriorCuts || cuts.size() > 2;
             for (size_t k = 1; k < cuts.size(); ++k)
                 Pieces.push_back(PieceBetween(i, cuts[k - 1], cuts[k]));
             if (Pieces.size() > MAX_PIECES)
@@ -788,18 +817,77 @@ class FilledAreaRebuild {
             std::vector<int> loop;
             int k = static_cast<int>(first);
             PointKey start = Kept[k].startKey;
+            bool closed = false;
             for (;;) {
                 Used[k] = true;
                 loop.push_back(k);
-                if (Kept[k].endKey == start)
+                if (Kept[k].endKey == start) {
+                    closed = true;
                     break;
-                k = NextPiece(Kept[k]);
-                if (k < 0)
-                    return false;
+                }
+                int next = NextPiece(Kept[k]);
+                if (next < 0 && loop.size() > 1 && Close(Kept[k].endKey, start)) {
+                    closed = true;
+                    break;
+                }
+                if (next < 0)
+                    next = NearestLoose(Kept[k]);
+                if (next < 0)
+                    break;
+                k = next;
             }
-            Loops.push_back(std::move(loop));
+            if (closed)
+                Loops.push_back(std::move(loop));
+            else if (!IsCrumb(loop)) {
+                return false;
+            }
         }
         return true;
+    }
+
+    // Where two curves run closer together than the crossings can be told
+    // apart, a piece may end a hair's breadth from where the next one
+    // starts; within a unit (less than the rounding of every point) the
+    // ends are joined.
+    static bool Close(const PointKey& a, const PointKey& b) {
+        constexpr long long reach = 1000000; // one unit
+        return std::llabs(a.first - b.first) <= reach && std::llabs(a.second - b.second) <= reach;
+    }
+
+    // The unused piece starting nearest to where `in` ends, within a unit;
+    // it is made to start there. -1 when there is none.
+    int NearestLoose(const Piece& in) {
+        int best = -1;
+        long long bestDistance = 0;
+        for (size_t c = 0; c < Kept.size(); ++c) {
+            if (Used[c] || !Close(Kept[c].startKey, in.endKey))
+                continue;
+            long long d = std::llabs(Kept[c].startKey.first - in.endKey.first) +
+                          std::llabs(Kept[c].startKey.second - in.endKey.second);
+            if (best < 0 || d < bestDistance)
+                best = static_cast<int>(c), bestDistance = d;
+        }
+        if (best >= 0) {
+            Kept[best].startKey = in.endKey;
+            Kept[best].pts[0] = in.EndX();
+            Kept[best].pts[1] = in.EndY();
+        }
+        return best;
+    }
+
+    // A chain that closes nowhere but lies within a few units: a sliver
+    // between nearly coincident edges. Leaving it out is checked like any
+    // result: the rebuilt outline must fill what the input filled.
+    bool IsCrumb(const std::vector<int>& loop) const {
+        int l = Kept[loop[0]].pts[0], r = l, b = Kept[loop[0]].pts[1], t = b;
+        for (int k : loop) {
+            const Piece& p = Kept[k];
+            for (int i = 0; i < (p.curve ? 8 : 4); i += 2) {
+                l = std::min(l, p.pts[i]), r = std::max(r, p.pts[i]);
+                b = std::min(b, p.pts[i + 1]), t = std::max(t, p.pts[i + 1]);
+            }
+        }
+        return r - l <= 4 && t - b <= 4;
     }
 
     // Where several pieces leave the end of `in`, the one turning most
@@ -913,7 +1001,9 @@ class FilledAreaRebuild {
     std::vector<Piece> Pieces;                // every piece between two cuts
     std::vector<FlatContour> Original;        // the input, flattened
     bool AreaLeft = true;
-    std::vector<Piece> Kept; // the pieces that bound the area
+    bool DroppedCopies = false; // a contour lay exactly on another
+    bool InteriorCuts = false;  // a segment is cut inside itself
+    std::vector<Piece> Kept;    // the pieces that bound the area
     int KnifeJoins = 0;
     std::map<PointKey, std::vector<int>> Outgoing;
     std::vector<bool> Used;

@@ -8,6 +8,8 @@
 #include "common/private_messages.h"
 #include "common/settings_record.h"
 #include "common/text_routines.h"
+#include "editor/file_dialog_ids.h"
+#include "editor/font_open_dialog.h"
 #include "font/encoding_table.h"
 #include "font/outline_buffer.h"
 #include "font/type1_font.h"
@@ -26,9 +28,18 @@
 #include <strings.h>
 
 std::string NextChildFileName;
-uint8_t LastOpenFailed = 0;
 std::vector<std::string> ProgramArguments;
-ChildWindowBuilders ChildBuilders;
+ChildWindowBuilders ChildBuilders = [] {
+    ChildWindowBuilders builders;
+    builders.OpenDialog = RunFontOpenDialog;
+    return builders;
+}();
+
+int RunFontOpenDialog(FrameWindow& frame, std::string& fileName, const std::string& offeredName) {
+    FileOpenDialog dialog(&frame, "FILEOPEN", &fileName, offeredName,
+                          DialogPositions[FILEOPEN_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? 1 : 2;
+}
 
 namespace {
 

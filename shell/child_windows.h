@@ -4,6 +4,7 @@
 // line, and the globals of opening a file.
 #pragma once
 
+#include "common/program_handles.h"
 #include "platform/owl.h"
 
 #include <functional>
@@ -17,8 +18,6 @@ struct EditRecord;
 
 // The next file to open as a character window (at most 255 characters).
 extern std::string NextChildFileName;
-// Set by a character window whose font failed to load.
-extern uint8_t LastOpenFailed;
 // The program's command-line parameters (without the program's own name).
 extern std::vector<std::string> ProgramArguments;
 
@@ -50,6 +49,13 @@ struct ChildWindowBuilders {
     std::function<int(FrameWindow&)> PrinterSetup;
 };
 extern ChildWindowBuilders ChildBuilders;
+// Makes ChildBuilders.Kerning build the real kerning window.
+void InstallKerningWindowBuilder();
+// Installs the character window's builders (OpenFile, NewFont, OnFont,
+// NewView, DocumentParts).
+void InstallCharWindowBuilders();
+// The font Open dialog (FILEOPEN), the builders' OpenDialog from the start.
+int RunFontOpenDialog(FrameWindow& frame, std::string& fileName, const std::string& offeredName);
 
 // The two references a child hands out on UM_GETEDITCONTEXT (lParam points
 // to this).

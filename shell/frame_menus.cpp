@@ -7,6 +7,7 @@
 #include "common/private_messages.h"
 #include "common/settings_record.h"
 #include "common/text_routines.h"
+#include "editor/grid_dialog.h"
 #include "font/clipboard_formats.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -301,6 +302,16 @@ void FrameWindow::CMGridChoice(owl::Message& msg) {
         AppSettings->RasterWidth = widths[id - CM_GRIDOFF];
     }
     CheckGridMenu(CurrentMenu, *AppSettings);
+    Perform(UM_BROADCASTGRID);
+}
+
+void FrameWindow::CMGridCustom(owl::Message&) {
+    if (!AppSettings)
+        return;
+    AppSettings->RasterOn = 1;
+    GridDialog dialog(this, "SETRASTERWIDTH", DialogPositions[GRID_DIALOG_POSITION]);
+    if (dialog.Execute() == IDOK)
+        CheckGridMenu(CurrentMenu, *AppSettings);
     Perform(UM_BROADCASTGRID);
 }
 

@@ -104,6 +104,7 @@ class FrameWindow : public owl::MDIFrame {
     void UMBroadcastGrid(owl::Message& msg);
     void CMGridToggle(owl::Message& msg);
     void CMGridChoice(owl::Message& msg);
+    void CMGridCustom(owl::Message& msg);
     void CMHelp(owl::Message& msg);
     void CMAbout(owl::Message& msg);
     void CMMemoryWarning(owl::Message& msg);

@@ -5,12 +5,16 @@
 #include "document/spacing_dialog_values.h"
 #include "editor/char_chooser_metrics.h"
 #include "editor/editor_dialogs.h"
+#include "exchange/print_dialogs.h"
 #include "font/pfb_file.h"
 #include "kerning/auto_kern_mode.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
+#include "platform/printer.h"
 #include "platform/services.h"
 #include "shell/app_globals.h"
+#include "shell/child_windows.h"
+#include "shell/frame_window.h"
 #include "shell/main_application.h"
 
 #include <optional>
@@ -38,6 +42,16 @@ StartupReport RunTessaril(const StartupOptions& options) {
     ResetVMUsage();
     ComputeChooserCellSize();
     InstallEditorDialogs();
+    // The printers of WIN.INI follow what CUPS has now; the frame's Print
+    // Setup opens the printer choice.
+    platform::InstallPrinters();
+    ChildBuilders.PrinterSetup = [](FrameWindow& frame) {
+        PrinterSetupDialog dialog(&frame, "SELECT_PRINTER",
+                                  DialogPositions[PRINTER_SETUP_POSITION]);
+        return dialog.Execute();
+    };
+    InstallKerningWindowBuilder();
+    InstallCharWindowBuilders();
 
     if (GetFreeSpace(0) < STARTUP_MIN_FREE_MEMORY &&
         !AskToContinue(IDS_NOT_ENOUGH_MEMORY, MB_SYSTEMMODAL))

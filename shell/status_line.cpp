@@ -89,14 +89,7 @@ void StatusPane::Repaint(HDC dc) {
 }
 
 void StatusPane::DrawPaneText(HDC dc, const std::string& newText) {
-    LOGFONT lf{};
-    GetObject(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
-    lf.lfHeight = 12;
-    lf.lfWidth = 0;
-    lf.lfWeight = 400;
-    lf.lfPitchAndFamily = 0x28;
-    std::strncpy(lf.lfFaceName, "SVStatusFont", sizeof lf.lfFaceName - 1);
-    GdiObject font(CreateFontIndirect(&lf));
+    GdiObject font(CreateStatusLineFont());
     HGDIOBJ oldFont = SelectObject(dc, font);
     int w = VisibleWidth();
     SetBkColor(dc, RGB(192, 192, 192));

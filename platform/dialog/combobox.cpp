@@ -687,18 +687,9 @@ LRESULT OnDestroy(ComboState* s) {
     return 0;
 }
 
-LRESULT OnNcDestroy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-    DropState(h);
-    return r;
-}
-
 LRESULT OnNcCreate(HWND h, WPARAM wParam, LPARAM lParam) {
     // The bars belong to the list that drops down, not to the field.
-    DWORD style = Style(h);
-    if (style & (WS_VSCROLL | WS_HSCROLL | WS_BORDER))
-        SetWindowLong(h, GWL_STYLE,
-                      static_cast<LONG_PTR>(style & ~(WS_VSCROLL | WS_HSCROLL | WS_BORDER)));
+    TakeOverFrameStyles(h);
     SetState(h, std::make_unique<ComboState>());
     return DefWindowProc(h, WM_NCCREATE, wParam, lParam);
 }
@@ -795,7 +786,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         return OnDestroy(s);
     case WM_NCDESTROY:
-        return OnNcDestroy(h, msg, wParam, lParam);
+        return DestroyControlState(h, 0, wParam, lParam);
     default:
         break;
     }

@@ -38,6 +38,22 @@ void DropState(HWND hwnd) {
     States().erase(it);
 }
 
+DWORD TakeOverFrameStyles(HWND hwnd) {
+    constexpr DWORD frame = WS_BORDER | WS_VSCROLL | WS_HSCROLL;
+    DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if (style & frame)
+        SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~frame));
+    return style;
+}
+
+LRESULT DestroyControlState(HWND hwnd, UINT timer, WPARAM wParam, LPARAM lParam) {
+    if (timer)
+        KillTimer(hwnd, timer);
+    LRESULT r = DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
+    DropState(hwnd);
+    return r;
+}
+
 // --- drawing --------------------------------------------------------------------
 
 void Fill(HDC dc, const RECT& r, COLORREF c) {

@@ -847,22 +847,12 @@ LRESULT OnLineScroll(HWND h, EditState* s, LPARAM lParam) {
     return TRUE;
 }
 
-LRESULT OnNcDestroy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    KillTimer(h, kBarRepeatTimer);
-    LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-    DropState(h);
-    return r;
-}
-
 LRESULT OnNcCreate(HWND h, WPARAM wParam, LPARAM lParam) {
     auto st = std::make_unique<EditState>();
-    DWORD style = Style(h);
+    DWORD style = TakeOverFrameStyles(h);
     // The edit draws its own sunken border and bar inside its client area.
     st->border = (style & WS_BORDER) != 0;
     st->vscroll = (style & WS_VSCROLL) != 0;
-    if (style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL))
-        SetWindowLong(h, GWL_STYLE,
-                      static_cast<LONG_PTR>(style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL)));
     auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
     if (cs && cs->lpszName)
         st->text = ToU32(cs->lpszName);
@@ -959,7 +949,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_LINESCROLL:
         return OnLineScroll(h, s, lParam);
     case WM_NCDESTROY:
-        return OnNcDestroy(h, msg, wParam, lParam);
+        return DestroyControlState(h, kBarRepeatTimer, wParam, lParam);
     default:
         break;
     }

@@ -48,6 +48,13 @@ void DropState(HWND hwnd);
 template <class T> T* StateOf(HWND hwnd) {
     return dynamic_cast<T*>(GetState(hwnd));
 }
+// WM_NCCREATE of a control that draws its border and bars inside its own
+// client area: takes those styles off the window, so the frame adds none, and
+// returns the style the window was created with.
+DWORD TakeOverFrameStyles(HWND hwnd);
+// WM_NCDESTROY of a control: stops its timer (0: none), runs the default
+// handling and then frees the control's state.
+LRESULT DestroyControlState(HWND hwnd, UINT timer, WPARAM wParam, LPARAM lParam);
 
 // --- drawing ------------------------------------------------------------------
 

@@ -1115,23 +1115,13 @@ LRESULT OnDestroy(HWND h, ListState* s) {
     return 0;
 }
 
-LRESULT OnNcDestroy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    KillTimer(h, kBarRepeatTimer);
-    LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-    DropState(h);
-    return r;
-}
-
 LRESULT OnNcCreate(HWND h, WPARAM wParam, LPARAM lParam) {
     auto st = std::make_unique<ListState>();
-    DWORD style = Style(h);
+    DWORD style = TakeOverFrameStyles(h);
     // The list draws its border and bars inside its own client area.
     st->border = (style & WS_BORDER) != 0;
     st->vscroll = (style & WS_VSCROLL) != 0;
     st->hscroll = (style & WS_HSCROLL) != 0;
-    if (style & (WS_BORDER | WS_VSCROLL | WS_HSCROLL))
-        SetWindowLong(h, GWL_STYLE,
-                      static_cast<LONG_PTR>(style & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL)));
     auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
     if (cs && cs->lpCreateParams && (style & WS_POPUP))
         st->combo = static_cast<HWND>(reinterpret_cast<uintptr_t>(cs->lpCreateParams));
@@ -1245,7 +1235,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         return OnDestroy(h, s);
     case WM_NCDESTROY:
-        return OnNcDestroy(h, msg, wParam, lParam);
+        return DestroyControlState(h, kBarRepeatTimer, wParam, lParam);
     default:
         break;
     }

@@ -84,6 +84,14 @@ void DestroyDC(HDC h, DC& dc) {
 
 } // namespace
 
+HDC NewPrinterDC(std::shared_ptr<printer::Device> device, int dpiX, int dpiY) {
+    auto dc = NewDCState(DeviceKind::Printer);
+    dc->printer = std::move(device);
+    dc->twipsPixelsX = dpiX;
+    dc->twipsPixelsY = dpiY;
+    return NewDC(std::move(dc));
+}
+
 Surface DC::BitmapSurface() {
     Surface s;
     if (Object* b = GetObj(st.bitmap, OBJ_BITMAP)) {
@@ -134,8 +142,8 @@ void RecomputeMapping(DC& dc) {
     case MM_TWIPS:
         dc.wex = 1440;
         dc.wey = 1440;
-        dc.vex = 96;
-        dc.vey = -96;
+        dc.vex = dc.twipsPixelsX;
+        dc.vey = -dc.twipsPixelsY;
         break;
     case MM_ISOTROPIC:
     case MM_ANISOTROPIC: {
@@ -379,6 +387,9 @@ int GetDeviceCaps(HDC h, int index) {
     DC* dc = D(h);
     if (!dc) {
         return 0;
+    }
+    if (dc->printer) {
+        return PrinterCaps(*dc, index);
     }
     bool palette = caps.bpp <= 8;
     switch (index) {

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::printer {
+struct Device;
+} // namespace platform::printer
+
 namespace platform::gdi {
 
 // ---------------------------------------------------------------------------
@@ -138,6 +142,8 @@ struct DC {
     std::vector<RECT> visible;  // window DCs: screen rectangles
     DCState st;
     std::vector<DCState> saved;
+    std::shared_ptr<printer::Device> printer; // printer DCs: the device and its job
+    int twipsPixelsX = 96, twipsPixelsY = 96; // MM_TWIPS: device pixels per inch
     int styleCount = 0; // position in the styled pen's pattern across a polyline
 
     // Derived each time something changes:
@@ -201,5 +207,21 @@ void DrawDeviceLine(DC& dc, POINT a, POINT b, const Pen& pen, const Paint& p);
 
 // Text (text.cpp)
 void ShutdownFonts();
+// The desktop's face that stands in for a request's face name.
+std::string HostFaceName(const LOGFONT& lf);
+
+// Printer DCs (printer/printer_dc.cpp) record what is drawn, in device
+// coordinates, for the page; the raster's entry points hand it over.
+HDC NewPrinterDC(std::shared_ptr<printer::Device> device, int dpiX, int dpiY);
+int PrinterCaps(const DC& dc, int index);
+// Lines through device points with the selected pen (closed: back to the first).
+void PrinterStroke(DC& dc, const std::vector<POINT>& points, bool closed);
+// Polygons in device points: the brush by the fill mode, the pen round each.
+void PrinterPolygons(DC& dc, const std::vector<POINT>& points, const int* counts, int polys);
+// A rectangle or an ellipse in a device box: brush inside, pen border.
+void PrinterShape(DC& dc, const RECT& box, bool ellipse);
+void PrinterFillRect(DC& dc, const RECT& box, HBRUSH brush); // brush only
+// Text at a logical point, aligned as the DC says, in its font.
+void PrinterText(DC& dc, int x, int y, const char* text, int count);
 
 } // namespace platform::gdi

@@ -557,7 +557,9 @@ BOOL LineTo(HDC h, int x, int y) {
         return FALSE;
     }
     DrawScope scope{*dc};
-    if (Pen* pen = SelectedPen(*dc)) {
+    if (dc->printer) {
+        PrinterStroke(*dc, {ToDevice(*dc, dc->st.pos.x, dc->st.pos.y), ToDevice(*dc, x, y)}, false);
+    } else if (Pen* pen = SelectedPen(*dc)) {
         DrawDeviceLine(*dc, ToDevice(*dc, dc->st.pos.x, dc->st.pos.y), ToDevice(*dc, x, y), *pen,
                        PenPaint(*dc));
     }
@@ -571,6 +573,14 @@ BOOL Polyline(HDC h, const POINT* pts, int count) {
         return FALSE;
     }
     DrawScope scope{*dc};
+    if (dc->printer) {
+        std::vector<POINT> dev;
+        for (int i = 0; i < count; ++i) {
+            dev.push_back(ToDevice(*dc, pts[i].x, pts[i].y));
+        }
+        PrinterStroke(*dc, dev, false);
+        return TRUE;
+    }
     Pen* pen = SelectedPen(*dc);
     if (!pen) {
         return TRUE;
@@ -593,6 +603,10 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
     }
     DrawScope scope{*dc};
     RECT d = DeviceRect(*dc, l, t, r, b);
+    if (dc->printer) {
+        PrinterShape(*dc, d, false);
+        return TRUE;
+    }
     Pen* pen = SelectedPen(*dc);
     Paint pp = PenPaint(*dc), bp = BrushPaint(*dc, 0);
     if (!pen || pp.kind == Paint::None) {
@@ -628,6 +642,10 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
     }
     DrawScope scope{*dc};
     RECT d = DeviceRect(*dc, l, t, r, b);
+    if (dc->printer) {
+        PrinterShape(*dc, d, true);
+        return TRUE;
+    }
     Pen* pen = SelectedPen(*dc);
     Paint pp = PenPaint(*dc), bp = BrushPaint(*dc, 0);
     int w = 0;
@@ -694,6 +712,10 @@ int FillRect(HDC h, const RECT* rect, HBRUSH brush) {
     }
     DrawScope scope{*dc};
     RECT d = DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
+    if (dc->printer) {
+        PrinterFillRect(*dc, d, brush);
+        return TRUE;
+    }
     Paint p = BrushPaint(*dc, brush);
     p.rop2 = R2_COPYPEN;
     FillDeviceRect(*dc, d.left, d.top, d.right, d.bottom, p);
@@ -830,6 +852,10 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const int* counts, int polys) {
     std::vector<POINT> dev(static_cast<size_t>(total));
     for (int64_t i = 0; i < total; ++i) {
         dev[i] = ToDevice(*dc, pts[i].x, pts[i].y);
+    }
+    if (dc->printer) {
+        PrinterPolygons(*dc, dev, counts, polys);
+        return TRUE;
     }
     Paint bp = BrushPaint(*dc, 0);
     if (bp.kind != Paint::None) {

@@ -536,6 +536,11 @@ void ShutdownFonts() {
     Shutdown();
 }
 
+std::string HostFaceName(const LOGFONT& lf) {
+    const char* host = HostFamily(lf);
+    return host ? host : lf.lfFaceName;
+}
+
 } // namespace platform::gdi
 
 using namespace platform::gdi;
@@ -545,6 +550,10 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, const char*
     DC* dc = GetDC_(h);
     if (!dc) {
         return FALSE;
+    }
+    if (dc->printer) {
+        PrinterText(*dc, x, y, text, count);
+        return TRUE;
     }
     struct Finish {
         DC& dc;

@@ -191,7 +191,7 @@ TEST_F(ResourceEditorTest, StyleDialogShowsTheRecordAndStoresOnlyVisibleAndDisab
                                     SetDlgItemText(dlg, IDC_UPDOWN_TITLE, "Größer");
                                     SetDlgItemText(dlg, IDC_UPDOWN_ID, "77");
                                     CheckDlgButton(dlg, IDC_UPDOWN_DISABLED, 1);
-                                    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                                    EXPECT_TRUE(platform::test::ClickDlgItem(dlg, IDOK));
                                 });
     EXPECT_EQ(edit(parent, record, &StrToId, &IdToStr), 1);
     EXPECT_EQ(shownTitle, "UpDown");
@@ -216,7 +216,7 @@ TEST_F(ResourceEditorTest, StyleDialogCancelChangesNothing) {
                                 [&](HWND dlg, const std::string&) {
                                     SetDlgItemText(dlg, IDC_UPDOWN_TITLE, "anders");
                                     CheckDlgButton(dlg, IDC_UPDOWN_VISIBLE, 0);
-                                    SendMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+                                    EXPECT_TRUE(platform::test::ClickDlgItem(dlg, IDCANCEL));
                                 });
     EXPECT_EQ(edit(parent, record, &StrToId, &IdToStr), 0);
     EXPECT_EQ(std::memcmp(before.data(), GlobalLock(record), STYLEREC_SIZE), 0);
@@ -230,7 +230,7 @@ TEST_F(ResourceEditorTest, StyleDialogKeepsTheIdWhenItsTextIsNoId) {
     platform::AddModalResponder(platform::ModalKind::Dialog, UPDOWN_STYLE_DIALOG,
                                 [&](HWND dlg, const std::string&) {
                                     SetDlgItemText(dlg, IDC_UPDOWN_ID, "zwölf");
-                                    SendMessage(dlg, WM_COMMAND, IDOK, 0);
+                                    EXPECT_TRUE(platform::test::ClickDlgItem(dlg, IDOK));
                                 });
     EXPECT_EQ(edit(parent, record, &StrToId, &IdToStr), 1);
     const BYTE* p = static_cast<const BYTE*>(GlobalLock(record));

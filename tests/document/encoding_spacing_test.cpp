@@ -5,6 +5,7 @@
 
 #include "common/private_messages.h"
 #include "document/document_dialogs.h"
+#include "document/glyph_tool_dialogs.h"
 #include "font/charstring_encoder.h"
 #include "outline/charstring_reader.h"
 #include "outline/glyph_renderer.h"

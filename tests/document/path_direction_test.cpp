@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace tessaril_test;
 
@@ -207,6 +209,141 @@ TEST(InsertClosingLine, OnlyAClosepathWithLengthGetsItsLine) {
     EXPECT_EQ(d[6], "close 0,0 0,0");
     EXPECT_EQ(InsertClosingLine(g.Record, 6), -1) << "no length left";
     EXPECT_EQ(InsertClosingLine(g.Record, 99), -1);
+}
+
+// Squares as charstring items: each from its lower left corner, drawn
+// counter-clockwise (ccw) or clockwise, the moveto relative to the last
+// point drawn (a closepath leaves the current point there).
+std::vector<CsItem> Squares(std::initializer_list<std::tuple<int, int, int, bool>> squares) {
+    std::vector<CsItem> items = {0, 500, Op{13}};
+    int cx = 0, cy = 0;
+    for (auto [x, y, size, ccw] : squares) {
+        items.insert(items.end(), {x - cx, y - cy, Op{21}});
+        if (ccw)
+            items.insert(items.end(), {size, 0, Op{5}, 0, size, Op{5}, -size, 0, Op{5}, Op{9}});
+        else
+            items.insert(items.end(), {0, size, Op{5}, size, 0, Op{5}, 0, -size, Op{5}, Op{9}});
+        cx = ccw ? x : x + size;
+        cy = ccw ? y + size : y;
+    }
+    items.push_back(Op{14});
+    return items;
+}
+
+struct LoadedItems : RecordWithCommands {
+    explicit LoadedItems(const std::vector<CsItem>& items) {
+        Record.CharacterLoaded = 1;
+        auto p = MakeCharstring("test", items);
+        EXPECT_EQ(ReadInto(Record, nullptr, *p), 0);
+    }
+};
+
+// The signed area of each closed path, in order.
+std::vector<int> PathAreaSigns(const EditRecord& r) {
+    std::vector<int> signs;
+    CommandCollection one;
+    for (OutlineCommand* c : r.CommandList) {
+        if (IsMovetoKind(c->Kind))
+            one.FreeAll();
+        if (IsMovetoKind(c->Kind) || IsSegmentKind(c->Kind))
+            c->CloneCommand(one);
+        if ((c->Kind & 0xFF) == KIND_CLOSEPATH) {
+            double a = SignedArea(one);
+            signs.push_back(a > 0 ? 1 : a < 0 ? -1 : 0);
+        }
+    }
+    return signs;
+}
+
+TEST(FixPathDirections, OuterPathsRunCounterClockwiseAndEachNestingLevelAlternates) {
+    struct Case {
+        const char* what;
+        std::vector<CsItem> glyph;
+        std::vector<int> signs;
+        int reversed;
+    } cases[] = {
+        {"an O drawn clockwise twice: only the outer turns",
+         Squares({{0, 0, 400, false}, {100, 100, 200, false}}),
+         {1, -1},
+         1},
+        {"already right: nothing changes",
+         Squares({{0, 0, 400, true}, {100, 100, 200, false}}),
+         {1, -1},
+         0},
+        {"three levels deep and the innermost first",
+         Squares({{200, 200, 100, false}, {0, 0, 500, false}, {100, 100, 300, true}}),
+         {1, 1, -1},
+         3},
+        {"a mark inside along its square's side",
+         Squares({{0, 0, 100, true}, {0, 10, 50, true}}),
+         {1, -1},
+         1},
+        // Far beyond the points that fixed rays would aim at, side by side.
+        {"two islands far out",
+         Squares({{2500, -1500, 300, false}, {3000, 2200, 300, false}}),
+         {1, 1},
+         2},
+    };
+    for (const Case& c : cases) {
+        LoadedItems g(c.glyph);
+        int reversed = -1;
+        ASSERT_EQ(FixPathDirections(g.Record, 0, &reversed), 0) << c.what;
+        EXPECT_EQ(reversed, c.reversed) << c.what;
+        EXPECT_EQ(PathAreaSigns(g.Record), c.signs) << c.what;
+        EXPECT_EQ(g.Record.CharacterModified, c.reversed > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(FirstSelectedIndex(g.Record), -1) << c.what;
+    }
+    EditRecord none;
+    EXPECT_EQ(FixPathDirections(none, 0), -1) << "no character loaded";
+}
+
+TEST(FixPathDirections, MoreThanTwoHundredFiftySixPathsAreAllSeen) {
+    std::vector<std::tuple<int, int, int, bool>> grid;
+    std::vector<CsItem> items = {0, 500, Op{13}};
+    int cx = 0, cy = 0;
+    for (int i = 0; i < 300; ++i) {
+        int x = (i % 20) * 30, y = (i / 20) * 30;
+        items.insert(items.end(),
+                     {x - cx, y - cy, Op{21}, 0, 10, Op{5}, 10, 0, Op{5}, 0, -10, Op{5}, Op{9}});
+        cx = x, cy = y;
+    }
+    items.push_back(Op{14});
+    LoadedItems g(items);
+    int reversed = 0;
+    ASSERT_EQ(FixPathDirections(g.Record, 0, &reversed), 0);
+    EXPECT_EQ(reversed, 300);
+    auto signs = PathAreaSigns(g.Record);
+    EXPECT_EQ(std::count(signs.begin(), signs.end(), 1), 300);
+}
+
+TEST(SelectedPaths, NumberedInListOrderAndReversedTogether) {
+    LoadedItems g(Squares({{0, 0, 100, true}, {300, 0, 50, true}}));
+    SelectedPathList list;
+    g.Record.CommandList[8]->SelectCommand(); // a line of the second square
+    CollectSelectedPaths(g.Record, list);
+    EXPECT_EQ(list.PathCount, 2);
+    EXPECT_EQ(list.Numbers, std::vector<int>{2});
+    DeselectAllCommands(g.Record);
+    SelectPathFirstSegment(g.Record, 1);
+    EXPECT_EQ(FirstSelectedIndex(g.Record), 2);
+    SelectPathFirstSegment(g.Record, 7); // no such path
+    EXPECT_EQ(LastSelectedIndex(g.Record), 2);
+
+    // Both reversed, and the first segment of each selected afterwards.
+    g.Record.CommandList[8]->SelectCommand();
+    ASSERT_EQ(ReverseSelectedPaths(g.Record, 0), 0);
+    EXPECT_EQ(PathAreaSigns(g.Record), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(FirstSelectedIndex(g.Record), 2);
+    EXPECT_TRUE(g.Record.CommandList[7]->IsSelected());
+}
+
+TEST(RemoveLastSubpath, TheLastPathGoesAndAnEndcharEndsTheList) {
+    LoadedItems g(Squares({{0, 0, 100, true}, {200, 0, 100, true}}));
+    RemoveLastSubpath(g.Record);
+    auto d = Describe(g.Record.CommandList);
+    ASSERT_EQ(d.size(), 7u);
+    EXPECT_EQ(d[5], "close 0,100 0,0");
+    EXPECT_EQ(d.back(), "endchar");
 }
 
 } // namespace

@@ -95,18 +95,8 @@ TEST(RemoveOverlapsInDocument, EscapeLeavesTheCharacterExactlyAsItWas) {
 }
 
 TEST(DetachSelectedFromSubroutines, TheWholeCallOfASelectedCommandLeavesOthersStay) {
-    EditRecord fontRecord;
-    auto font = Type1Font::InitFontForFile(fontRecord);
-    for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(font->StoreSubr(i, *MakeCharstring("", {Op{11}})), 0);
-    ASSERT_EQ(font->StoreSubr(4, *MakeCharstring("", {100, 0, Op{5}, 0, 100, Op{5}, Op{11}})), 0);
-    // Two calls of subroutine 4 with a line between them.
-    auto glyph = MakeCharstring(
-        "g", {0, 500, Op{13}, 0, 0, Op{21}, 4, Op{10}, -100, 0, Op{5}, 4, Op{10}, Op{9}, Op{14}});
-    RecordWithCommands g;
-    g.Record.CharacterLoaded = 1;
-    ASSERT_EQ(ReadInto(g.Record, font.get(), *glyph), 0);
-    SubrCallStack.ResetBoundedStack();
+    TwoSubroutineCalls g;
+    ASSERT_EQ(g.ReadResult, 0);
     auto& L = g.Record.CommandList;
     ASSERT_EQ(L.size(), 9u);
     for (int i : {2, 3, 5, 6})

@@ -13,32 +13,19 @@
 #include "platform/kernel.h"
 #include "platform/user/modal.h"
 #include "shell/app_globals.h"
+#include "tests/editor/dialog_test_support.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace hl = platform::headless;
+using tessaril_test::DlgText;
+using tessaril_test::PressDlgItem;
 
 namespace {
 
-class Parent : public owl::Window {
-  public:
-    Parent() : owl::Window(nullptr, "Parent") {}
-    const char* ClassName() override { return "SV_FileWindow"; }
-};
-
-std::string Text(HWND dlg, int id) {
-    char buffer[64] = {};
-    GetDlgItemText(dlg, id, buffer, sizeof buffer);
-    return buffer;
-}
-
-// A click at the middle of a dialog's control, as the user makes it, and what follows it.
-void Press(HWND dlg, int id) {
-    ASSERT_TRUE(platform::test::ClickDlgItem(dlg, id)) << id;
-    hl::Advance(600); // no two presses make a double click
-}
+using Parent = tessaril_test::DialogParent;
 
 class ShapeDialogs : public testing::Test {
   protected:
@@ -49,14 +36,10 @@ class ShapeDialogs : public testing::Test {
         platform::ClearRecordedLaunches();
         platform::test::ClearMessageBoxRecords();
         ResetToolDialogValues();
-        parent = std::make_unique<Parent>();
-        parent->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-        ASSERT_TRUE(parent->Create());
+        parent = tessaril_test::MakeDialogParent();
     }
     void TearDown() override {
-        EXPECT_EQ(platform::PendingModalResponders(), 0);
-        platform::ClearModalResponders();
-        SetDocumentDialogs(nullptr);
+        tessaril_test::EndDialogTest();
         if (svcc >= 32)
             FreeLibrary(svcc);
         parent.reset();
@@ -89,7 +72,9 @@ TEST_F(ShapeDialogs, OkChecksEachFieldAgainstItsRange) {
         int16_t stored;
     } cases[] = {
         {false, IDC_SHAPE_WIDTH, "-2001", IDS_SHAPE_BAD_WIDTH, 0},
-        {false, IDC_SHAPE_WIDTH, "-50", 0, -50}, // the shape extends to the left
+        {false, IDC_SHAPE_WIDTH, "-50", 0, -50},              // the shape extends to the left
+        {true, IDC_SHAPE_WIDTH, "0", IDS_SHAPE_BAD_WIDTH, 0}, // no shape at all
+        {false, IDC_SHAPE_HEIGHT, "0", IDS_SHAPE_BAD_HEIGHT, 0},
         {true, IDC_SHAPE_WIDTH, "x", IDS_SHAPE_BAD_WIDTH, 0},
         {false, IDC_SHAPE_WIDTH, "12a", IDS_SHAPE_BAD_WIDTH, 0},
         {false, IDC_SHAPE_WIDTH, " +2000 ", 0, 2000},
@@ -115,11 +100,11 @@ TEST_F(ShapeDialogs, OkChecksEachFieldAgainstItsRange) {
             SetDlgItemText(dlg, c.field, c.typed);
             if (c.message) {
                 platform::test::AnswerMessageBox("Invalid value", IDOK);
-                Press(dlg, IDOK);
+                PressDlgItem(dlg, IDOK);
                 stayedOpen = IsWindow(dlg);
-                Press(dlg, IDCANCEL);
+                PressDlgItem(dlg, IDCANCEL);
             } else {
-                Press(dlg, IDOK);
+                PressDlgItem(dlg, IDOK);
             }
         });
         const auto& boxes = platform::test::MessageBoxRecords();
@@ -152,15 +137,15 @@ TEST_F(ShapeDialogs, OkChecksEachFieldAgainstItsRange) {
 TEST_F(ShapeDialogs, BothShareSizeAndFlagsButKeepTheirThirdField) {
     EXPECT_EQ(Run(false,
                   [&](HWND dlg) {
-                      EXPECT_EQ(Text(dlg, IDC_SHAPE_WIDTH), " 100");
-                      EXPECT_EQ(Text(dlg, IDC_SHAPE_THIRD), "   0");
+                      EXPECT_EQ(DlgText(dlg, IDC_SHAPE_WIDTH), " 100");
+                      EXPECT_EQ(DlgText(dlg, IDC_SHAPE_THIRD), "   0");
                       EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SHAPE_FROMCENTRE), BST_UNCHECKED);
                       SetDlgItemText(dlg, IDC_SHAPE_WIDTH, "300");
                       SetDlgItemText(dlg, IDC_SHAPE_HEIGHT, "-40");
                       SetDlgItemText(dlg, IDC_SHAPE_THIRD, "25");
                       CheckDlgButton(dlg, IDC_SHAPE_FROMCENTRE, BST_CHECKED);
                       CheckDlgButton(dlg, IDC_SHAPE_INNERCONTOUR, BST_CHECKED);
-                      Press(dlg, IDOK);
+                      PressDlgItem(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_EQ(ToolDialogValues.ShapeOptions[0], 1);
@@ -170,14 +155,14 @@ TEST_F(ShapeDialogs, BothShareSizeAndFlagsButKeepTheirThirdField) {
                       char caption[64] = "";
                       GetWindowText(dlg, caption, sizeof caption);
                       EXPECT_STREQ(caption, "Ellipse...  ");
-                      EXPECT_EQ(Text(dlg, IDC_SHAPE_WIDTH), " 300");
-                      EXPECT_EQ(Text(dlg, IDC_SHAPE_HEIGHT), " -40");
-                      EXPECT_EQ(Text(dlg, IDC_SHAPE_THIRD), " 100"); // its own rounding
+                      EXPECT_EQ(DlgText(dlg, IDC_SHAPE_WIDTH), " 300");
+                      EXPECT_EQ(DlgText(dlg, IDC_SHAPE_HEIGHT), " -40");
+                      EXPECT_EQ(DlgText(dlg, IDC_SHAPE_THIRD), " 100"); // its own rounding
                       EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SHAPE_FROMCENTRE), BST_CHECKED);
                       EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SHAPE_INNERCONTOUR), BST_CHECKED);
                       SetDlgItemText(dlg, IDC_SHAPE_THIRD, "80");
                       CheckDlgButton(dlg, IDC_SHAPE_INNERCONTOUR, BST_UNCHECKED);
-                      Press(dlg, IDOK);
+                      PressDlgItem(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_EQ(ToolDialogValues.EllipseRounding, 80);
@@ -186,9 +171,9 @@ TEST_F(ShapeDialogs, BothShareSizeAndFlagsButKeepTheirThirdField) {
         char caption[64] = "";
         GetWindowText(dlg, caption, sizeof caption);
         EXPECT_STREQ(caption, "Rectangle...  ");
-        EXPECT_EQ(Text(dlg, IDC_SHAPE_THIRD), "  25");
+        EXPECT_EQ(DlgText(dlg, IDC_SHAPE_THIRD), "  25");
         EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SHAPE_INNERCONTOUR), BST_UNCHECKED);
-        Press(dlg, IDCANCEL);
+        PressDlgItem(dlg, IDCANCEL);
     });
     // A new font starts them again.
     ResetToolDialogValues();
@@ -229,9 +214,9 @@ TEST_F(ShapeDialogs, UpDownButtonsStepTheirFieldWithinItsRange) {
                 hl::Click((spin.left + spin.right) / 2,
                           c.code == UBN_UP ? spin.top + 3 : spin.bottom - 3);
                 hl::Advance(600);
-                EXPECT_EQ(Text(dlg, c.field), c.after);
+                EXPECT_EQ(DlgText(dlg, c.field), c.after);
             }
-            Press(dlg, IDCANCEL);
+            PressDlgItem(dlg, IDCANCEL);
         });
 }
 
@@ -251,8 +236,8 @@ TEST_F(ShapeDialogs, TheSpinButtonsSitBesideTheirFields) {
         RECT spin = platform::test::DlgItemScreenRect(dlg, IDC_SHAPE_HEIGHT_SPIN);
         hl::Click((spin.left + spin.right) / 2, spin.bottom - 3);
         hl::RunUntilIdle();
-        EXPECT_EQ(Text(dlg, IDC_SHAPE_HEIGHT), "  90");
-        Press(dlg, IDCANCEL);
+        EXPECT_EQ(DlgText(dlg, IDC_SHAPE_HEIGHT), "  90");
+        PressDlgItem(dlg, IDCANCEL);
     });
 }
 
@@ -261,7 +246,7 @@ TEST_F(ShapeDialogs, CancelStoresNothing) {
         SetDlgItemText(dlg, IDC_SHAPE_WIDTH, "300");
         SetDlgItemText(dlg, IDC_SHAPE_THIRD, "20");
         CheckDlgButton(dlg, IDC_SHAPE_FROMCENTRE, BST_CHECKED);
-        Press(dlg, IDCANCEL);
+        PressDlgItem(dlg, IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(ToolDialogValues.ShapeWidth, 100);
@@ -273,8 +258,8 @@ TEST_F(ShapeDialogs, CancelStoresNothing) {
 TEST_F(ShapeDialogs, HelpOpensEachDialogsPage) {
     for (bool ellipse : {false, true})
         Run(ellipse, [&](HWND dlg) {
-            Press(dlg, ID_HELP_BUTTON);
-            Press(dlg, IDCANCEL);
+            PressDlgItem(dlg, ID_HELP_BUTTON);
+            PressDlgItem(dlg, IDCANCEL);
         });
     const auto& calls = platform::RecordedHelpCalls();
     ASSERT_EQ(calls.size(), 2u);
@@ -297,7 +282,7 @@ TEST_F(ShapeDialogs, TheDocumentOpensThemThroughTheEditorsProvider) {
                                 [](HWND dlg, const std::string&) {
                                     SetDlgItemText(dlg, IDC_SHAPE_WIDTH, "60");
                                     SetDlgItemText(dlg, IDC_SHAPE_THIRD, "120");
-                                    Press(dlg, IDOK);
+                                    PressDlgItem(dlg, IDOK);
                                 });
     EXPECT_EQ(RunShapeDialog(parent->Handle(), record, nullptr, true), IDOK);
     EXPECT_EQ(ToolDialogValues.ShapeWidth, 60);
@@ -306,9 +291,9 @@ TEST_F(ShapeDialogs, TheDocumentOpensThemThroughTheEditorsProvider) {
     HWND owner = parent->Handle();
     platform::AddModalResponder(
         platform::ModalKind::Dialog, "DRAWRECTANGLE", [owner](HWND dlg, const std::string&) {
-            EXPECT_EQ(Text(dlg, IDC_SHAPE_WIDTH), "  60");
+            EXPECT_EQ(DlgText(dlg, IDC_SHAPE_WIDTH), "  60");
             EXPECT_EQ(GetParent(dlg), owner); // over the window the document named
-            Press(dlg, IDCANCEL);
+            PressDlgItem(dlg, IDCANCEL);
         });
     EXPECT_EQ(GetDocumentDialogs()->RunShapeDialog(parent->Handle(), record, nullptr, false),
               IDCANCEL);

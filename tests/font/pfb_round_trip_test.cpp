@@ -1,5 +1,6 @@
 // Real fonts read, written again and read back: programs, dictionary and
 // segment layout must survive.
+#include "font/dictionary_keys.h"
 #include "font/file_io.h"
 #include "font/font_dictionary.h"
 #include "font/pfb_file.h"
@@ -9,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TYPE1_TABLES_H
 
 #include <gtest/gtest.h>
 
@@ -411,6 +413,53 @@ TEST(PfbParser, ProgramsMissingFromWhatTheFileDeclaresAreCountedAndNamed) {
         ASSERT_EQ(ParseFontProgram(text, static_cast<int32_t>(clear.size()), program, message),
                   c.result);
         EXPECT_EQ(c.result == PARSE_OK ? DamagedFontText(program) : message, c.text);
+    }
+}
+
+TEST(PfbFile, TextValuesWithStrayParenthesesOrBackslashesStillParse) {
+    struct Case {
+        const char* typed;
+        const char* written; // the string's body in the file
+    } cases[] = {
+        {"(c) 1999 URW", "(c) 1999 URW"}, // balanced: as it stands
+        {"Copyright (c", "Copyright \\(c"},
+        {"c) 1999", "c\\) 1999"},
+        {"ends in \\", "ends in \\\\"},
+        {"a \\) b", "a \\) b"}, // an escape already there stays
+        {")(", "\\)\\("},
+    };
+    LoadedFont f = LoadFixture("seac");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(PostScriptStringBody(c.typed), c.written);
+        FontDictionary& d = f.dictionary;
+        d.Notice = d.Copyright = d.FullName = d.FamilyName = d.Weight = d.Version = c.typed;
+        d.NoticePresent = d.CopyrightPresent = d.FullNamePresent = d.FamilyNamePresent =
+            d.WeightPresent = d.VersionPresent = true;
+        std::vector<uint8_t> written = Write(f);
+        // Read back, written and read again: the string ends where it
+        // should, and nothing doubles up.
+        LoadedFont back, again;
+        Load(written, back);
+        Load(Write(back), again);
+        for (const FontDictionary* r : {&back.dictionary, &again.dictionary})
+            for (const std::string* value :
+                 {&r->Notice, &r->Copyright, &r->FullName, &r->FamilyName, &r->Weight, &r->Version})
+                EXPECT_EQ(*value, c.written);
+        // FreeType reads the whole font and every glyph after the strings.
+        FT_Library lib;
+        ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+        FT_Face face;
+        ASSERT_EQ(
+            FT_New_Memory_Face(lib, written.data(), static_cast<FT_Long>(written.size()), 0, &face),
+            0);
+        PS_FontInfoRec info;
+        ASSERT_EQ(FT_Get_PS_Font_Info(face, &info), 0);
+        ASSERT_NE(info.weight, nullptr);
+        EXPECT_STREQ(info.weight, c.written);
+        EXPECT_EQ(Outlines(written).size(), Outlines(Write(LoadFixture("seac"))).size());
+        FT_Done_Face(face);
+        FT_Done_FreeType(lib);
     }
 }
 

@@ -107,4 +107,24 @@ inline std::unique_ptr<GlyphProgram> RawCharstring(std::initializer_list<int> by
     return p;
 }
 
+// A font whose subroutine 4 draws two lines, and a glyph read from it that
+// calls the subroutine twice with a line between: nine commands, of which
+// 2, 3, 5 and 6 come from the subroutine.
+struct TwoSubroutineCalls {
+    EditRecord FontRecord;
+    std::unique_ptr<Type1Font> Font = Type1Font::InitFontForFile(FontRecord);
+    EditRecord Record;
+    int ReadResult = -1;
+    TwoSubroutineCalls() {
+        for (int i = 0; i < 4; ++i)
+            Font->StoreSubr(i, *MakeCharstring("", {Op{11}}));
+        Font->StoreSubr(4, *MakeCharstring("", {100, 0, Op{5}, 0, 100, Op{5}, Op{11}}));
+        auto glyph = MakeCharstring("g", {0, 500, Op{13}, 0, 0, Op{21}, 4, Op{10}, -100, 0, Op{5},
+                                          4, Op{10}, Op{9}, Op{14}});
+        Record.CharacterLoaded = 1;
+        ReadResult = ReadInto(Record, Font.get(), *glyph);
+        SubrCallStack.ResetBoundedStack();
+    }
+};
+
 } // namespace tessaril_test

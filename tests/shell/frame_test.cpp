@@ -259,6 +259,19 @@ TEST_F(WorkingFrame, GridCommandsSetTheSettingsMarksAndTellTheCharacterWindows) 
     EXPECT_TRUE(GetMenuState(frame->CurrentMenu, CM_GRIDOFF, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(GetMenuState(frame->CurrentMenu, CM_GRID3, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_EQ(GridChanges, 2);
+
+    // The custom grid: its dialog sets the distance, and the grid is on.
+    platform::AddModalResponder(platform::ModalKind::Dialog, "SETRASTERWIDTH",
+                                [](HWND dlg, const std::string&) {
+                                    SetDlgItemText(dlg, 150, "25");
+                                    ASSERT_TRUE(platform::test::ClickDlgItem(dlg, IDOK));
+                                    hl::RunUntilIdle();
+                                });
+    Command(CM_GRIDCUSTOM);
+    EXPECT_EQ(AppSettings->RasterOn, 1);
+    EXPECT_EQ(AppSettings->RasterWidth, 25);
+    EXPECT_TRUE(GetMenuState(frame->CurrentMenu, CM_GRIDCUSTOM, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(GridChanges, 3);
 }
 
 TEST_F(WorkingFrame, RecentFilesAppearInTheStartMenu) {
@@ -300,6 +313,25 @@ TEST_F(WorkingFrame, AnOpenFileIsNotOpenedTwiceAndDroppedNonFontsAreIgnored) {
     app->RunUntilIdle();
     EXPECT_EQ(CharWindows(), 1);
     EXPECT_EQ(platform::PendingModalResponders(), 0);
+}
+
+TEST_F(WorkingFrame, FileOpenOpensTheFontTypedIntoTheOpenDialog) {
+    tessaril_test::ScratchFolder fonts("frame-open");
+    fonts.Copy(tessaril_test::UrwFontDir() / "NimbusSans-Bold.pfb");
+    ChildBuilders.OpenDialog = RunFontOpenDialog;
+    OpenDialogMask = fonts.path().string() + "/*.pfb";
+    platform::AddModalResponder(platform::ModalKind::Dialog, "FILEOPEN",
+                                [](HWND dlg, const std::string&) {
+                                    SetFocus(GetDlgItem(dlg, 100));
+                                    hl::TypeText("NimbusSans-Bold");
+                                    hl::PressKey(VK_RETURN);
+                                });
+    hl::PressKey(VK_F4);
+    app->RunUntilIdle();
+    ASSERT_EQ(CharWindows(), 1);
+    auto* child = dynamic_cast<StandIn*>(frame->GetActiveChild());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->record.PfbPath, fonts.path().string() + "/NimbusSans-Bold.pfb");
 }
 
 TEST_F(WorkingFrame, LowMemoryAsksWhetherToAbort) {

@@ -97,7 +97,9 @@ class OverlapStress : public testing::TestWithParam<std::string> {};
 
 TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
     const std::string stem = GetParam();
-    for (auto [dx, dy] : {std::pair{37, 23}, std::pair{1, 0}}) {
+    // A copy laid exactly on the glyph must come back as the glyph alone,
+    // and one a unit off diagonally must not be refused either.
+    for (auto [dx, dy] : {std::pair{37, 23}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 0}}) {
         SCOPED_TRACE(stem + " moved by " + std::to_string(dx) + "," + std::to_string(dy));
         ScratchFolder dir("overlapstress");
         fs::path in = dir.Copy(UrwFontDir() / (stem + ".pfb"));
@@ -111,12 +113,21 @@ TEST_P(OverlapStress, EveryGlyphNotRefusedFillsItsUnionOnce) {
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
 
+        // A copy laid exactly on each glyph goes again: the font keeps its
+        // size (the glyphs of the input carry subroutine calls and hints, the
+        // output's are plain).
+        if (dx == 0 && dy == 0) {
+            EXPECT_LT(fs::file_size(out), fs::file_size(in) * 5 / 4);
+        }
         std::set<std::string> refused;
         std::ifstream lines(log);
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("refused ", 0) == 0)
                 refused.insert(line.substr(8, line.find(':') - 8));
         std::printf("%s (%d, %d): %zu glyphs refused\n", stem.c_str(), dx, dy, refused.size());
+        if ((dx == 0 && dy == 0) || (dx == 1 && dy == 1)) {
+            EXPECT_TRUE(refused.empty()) << *refused.begin();
+        }
 
         FT_Library lib;
         ASSERT_EQ(FT_Init_FreeType(&lib), 0);

@@ -1,5 +1,7 @@
-// The batch harness: its arguments, and the run "store" over a real font,
-// which writes what re-encoding every glyph writes.
+// The batch harness: its arguments, the run "store" over a real font, which
+// writes what re-encoding every glyph writes, the tool and print runs, and
+// the direction runs, which FreeType reads back contour by contour.
+#include "tests/support/pdf_pages.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/wait.h>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 namespace fs = std::filesystem;
 using tessaril_test::FixturePath;
@@ -73,6 +81,129 @@ TEST(T1Batch, StoreRunWritesWhatReencodingEveryGlyphWrites) {
         EXPECT_EQ(Undated(dir.path() / (std::string("batch") + ext)),
                   Undated(dir.path() / (std::string("reencoded") + ext)))
             << ext;
+}
+
+TEST(T1Batch, PrintRunsWriteTheGlyphAndTheSampleTextAsPdf) {
+    if (!pdf_pages::ToolsPresent())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    ScratchFolder dir("t1batchprint");
+    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    Outcome batch = RunIn(dir, "t1batch",
+                          "NimbusSans-Regular.pfb out.pfb print=g,g.pdf printsample=AVATAR,s.pdf");
+    ASSERT_EQ(batch.exitCode, 0) << batch.out;
+    std::string glyph = pdf_pages::Text((dir.path() / "g.pdf").string());
+    EXPECT_NE(glyph.find("Zeichen:"), std::string::npos) << glyph;
+    std::string sample = pdf_pages::Text((dir.path() / "s.pdf").string());
+    EXPECT_NE(sample.find("Sample text:"), std::string::npos) << sample;
+    EXPECT_NE(sample.find("AVATAR"), std::string::npos);
+    EXPECT_EQ(
+        RunIn(dir, "t1batch", "NimbusSans-Regular.pfb out.pfb print=nosuchglyph,x.pdf").exitCode,
+        1);
+    EXPECT_FALSE(fs::exists(dir.path() / "x.pdf"));
+    EXPECT_EQ(RunIn(dir, "t1batch", "NimbusSans-Regular.pfb out.pfb print").exitCode, 2);
+}
+
+// Contours of a glyph as FreeType reads the written font; -1 when it cannot.
+int ContourCount(const fs::path& pfb, const char* glyph) {
+    FT_Library lib;
+    FT_Face face;
+    int count = -1;
+    if (FT_Init_FreeType(&lib) != 0)
+        return -1;
+    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
+        if (FT_Load_Glyph(face, FT_Get_Name_Index(face, const_cast<char*>(glyph)),
+                          FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+            count = face->glyph->outline.n_contours;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return count;
+}
+
+TEST(T1Batch, ToolRunsTakeTheirNumbersAndWriteAReadableFont) {
+    ScratchFolder dir("t1batchtools");
+    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    for (const char* bad : {"expand=200,0", "expand=20", "expand=a,b", "outline=", "outline=5,5"})
+        EXPECT_EQ(
+            RunIn(dir, "t1batch", std::string("NimbusSans-Regular.pfb o.pfb ") + bad).exitCode, 2)
+            << bad;
+    Outcome outline = RunIn(dir, "t1batch", "NimbusSans-Regular.pfb outlined.pfb outline=20");
+    ASSERT_EQ(outline.exitCode, 0) << outline.out;
+    EXPECT_EQ(ContourCount(dir.path() / "outlined.pfb", "O"), 4);
+    Outcome rest = RunIn(dir, "t1batch",
+                         "NimbusSans-Regular.pfb rest.pfb expand=20,20 smallcaps decompose adjust");
+    ASSERT_EQ(rest.exitCode, 0) << rest.out;
+    EXPECT_NE(rest.out.find("Composite character not found."), std::string::npos);
+    EXPECT_EQ(ContourCount(dir.path() / "rest.pfb", "O"), 2);
+}
+
+// The turn of every contour of every glyph as FreeType reads the font: the
+// sign of its control polygon's area (y up), by glyph name.
+std::map<std::string, std::vector<int>> ContourTurns(const fs::path& pfb) {
+    std::map<std::string, std::vector<int>> turns;
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib) != 0)
+        return turns;
+    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
+        char name[64];
+        for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+            if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(g), name, sizeof name) != 0 ||
+                FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+                continue;
+            const FT_Outline& o = face->glyph->outline;
+            std::vector<int>& signs = turns[name];
+            for (int c = 0, first = 0; c < o.n_contours; first = o.contours[c++] + 1) {
+                double area = 0;
+                for (int i = first, last = o.contours[c]; i <= last; ++i) {
+                    const FT_Vector& a = o.points[i];
+                    const FT_Vector& b = o.points[i == last ? first : i + 1];
+                    area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+                }
+                signs.push_back(area > 0 ? 1 : area < 0 ? -1 : 0);
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return turns;
+}
+
+TEST(T1Batch, CorrectingDirectionsAfterReversingEveryPathGivesBackEveryContoursTurn) {
+    ScratchFolder dir("t1batchdirections");
+    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    Outcome reversed = RunIn(dir, "t1batch", "NimbusSans-Regular.pfb reversed.pfb reverse");
+    ASSERT_EQ(reversed.exitCode, 0) << reversed.out;
+    Outcome corrected =
+        RunIn(dir, "t1batch", "NimbusSans-Regular.pfb corrected.pfb reverse directions");
+    ASSERT_EQ(corrected.exitCode, 0) << corrected.out;
+
+    auto original = ContourTurns(dir.path() / "NimbusSans-Regular.pfb");
+    auto turned = ContourTurns(dir.path() / "reversed.pfb");
+    auto fixed = ContourTurns(dir.path() / "corrected.pfb");
+    int contours = 0, notTurned = 0, mismatches = 0;
+    for (const auto& [name, signs] : original) {
+        contours += static_cast<int>(signs.size());
+        std::vector<int> opposite;
+        for (int s : signs)
+            opposite.push_back(-s);
+        notTurned += turned[name] == opposite ? 0 : 1;
+        if (fixed[name] != signs) {
+            ++mismatches;
+            std::string o, f;
+            for (int v : signs)
+                o += std::to_string(v) + " ";
+            for (int v : fixed[name])
+                f += std::to_string(v) + " ";
+            ADD_FAILURE() << name << " comes back with other turns: " << o << "/ " << f;
+        }
+    }
+    EXPECT_GT(contours, 500);
+    EXPECT_EQ(notTurned, 0) << "glyphs whose contours did not all turn";
+    EXPECT_EQ(mismatches, 0);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # installed when missing (as root) or named in the one line to run.
 PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
 fonts-dejavu-core libgtest-dev libbenchmark-dev libpng-dev fonts-urw-base35 t1utils
-ghostscript xdg-utils libtiff-dev imagemagick netpbm libtiff-tools python3-pil potrace"
+ghostscript xdg-utils libtiff-dev imagemagick netpbm libtiff-tools python3-pil potrace
+libcairo2-dev libcups2-dev poppler-utils"
 
 ensure_packages() {
     local missing=""

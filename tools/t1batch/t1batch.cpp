@@ -1,26 +1,45 @@
-// t1batch [--no-purge] [--no-afm] [--stems FILE] IN.pfb OUT.pfb RUN...
+// t1batch [--no-purge] [--no-afm] IN.pfb OUT.pfb RUN...
 // Opens IN.pfb with its PFM as the editor's open command does, performs each
 // named run in order over every glyph of the font (the character group set
 // to every glyph and the group run, or the font-wide command where there is
-// one), then saves as t1roundtrip does. Every message box is answered with
+// one), or prints a glyph or a sample text to a PDF file through the PDF
+// device with the print dialog's starting settings, then saves as
+// t1roundtrip does. Every message box is answered with
 // its default button and printed as "caption: text". Exit 0 on success, 1
 // when a run or the save failed, 2 on bad arguments. --help lists the runs.
-// --stems writes the stem-width histogram of the font after the runs.
+// --stems FILE writes the stem-width histogram of the font after the runs.
+#include "common/settings_record.h"
 #include "document/autohint.h"
+#include "document/composite_commands.h"
 #include "document/encoding_spacing.h"
+#include "document/expand_commands.h"
+#include "document/path_direction.h"
+#include "document/path_editing.h"
 #include "document/stem_histogram.h"
+#include "exchange/char_printing.h"
+#include "exchange/sample_text_printing.h"
 #include "font/charstring_encoder.h"
+#include "font/tool_dialog_values.h"
+#include "font/type1_font.h"
 #include "outline/charstring_reader.h"
+#include "platform/printer.h"
 #include "tools/harness/harness.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
+
+// What follows "=" in a run's word: the text as typed, and for runs that take
+// numbers the numbers it holds.
+struct RunArgument {
+    std::string Text;
+    std::vector<int> Numbers;
+};
 
 // Shows nothing and is never cancelled: the batch has no screen.
 class SilentProgress : public RunProgressSink {
@@ -37,97 +56,169 @@ void GroupOfEveryGlyph(Type1Font& font) {
         font.CharacterGroup.push_back(name);
 }
 
-int GroupRun(HarnessDocument& doc, RunStep step) {
+int StoreRun(HarnessDocument& doc, const RunArgument&) {
+    GroupOfEveryGlyph(*doc.GetFont());
+    return doc.RunOnCharacterGroup(CharacterRun{}, 0);
+}
+
+// The whole-font composite and small-caps tools, as their menu commands.
+int DecomposeRun(HarnessDocument& doc, const RunArgument&) {
+    return DecomposeAllComposites(doc, 0);
+}
+
+int AdjustRun(HarnessDocument& doc, const RunArgument&) {
+    return MatchAllCompositeSpacing(doc, 0);
+}
+
+int SmallCapsRun(HarnessDocument& doc, const RunArgument&) {
+    return RunSmallCapsOverFont(doc, 0);
+}
+
+// Every glyph expanded by H and V units, without rescaling.
+int ExpandRun(HarnessDocument& doc, const RunArgument& argument) {
+    const std::vector<int>& amounts = argument.Numbers;
+    ToolDialogState& v = ToolDialogValues;
+    v.ExpandHorizontal = static_cast<int16_t>(amounts[0]);
+    v.ExpandVertical = static_cast<int16_t>(amounts[1]);
+    v.ExpandOptions[0] = v.ExpandOptions[1] = v.ExpandOptions[2] = 0;
+    GroupOfEveryGlyph(*doc.GetFont());
+    return doc.RunOnCharacterGroup({ExpandRunStep, true, 0}, 0);
+}
+
+// Every glyph made an outline of thickness T across and up.
+int OutlineRun(HarnessDocument& doc, const RunArgument& argument) {
+    const std::vector<int>& thickness = argument.Numbers;
+    ToolDialogValues.OutlineStrokeWidths[0] = static_cast<int16_t>(thickness[0]);
+    ToolDialogValues.OutlineStrokeWidths[1] = static_cast<int16_t>(thickness[0]);
+    GroupOfEveryGlyph(*doc.GetFont());
+    return doc.RunOnCharacterGroup({OutlineRunStep, true, 0}, 0);
+}
+
+// Prints through the engine on the PDF device into `path`; 0 when written.
+int PrintToPdf(CharPrinter& engine, const std::string& path) {
+    engine.DriverName = platform::kPrinterDriver;
+    engine.DeviceName = platform::kPdfDevice;
+    engine.PortName = platform::kPdfPort;
+    if (engine.CreatePrinterDC() != 0) {
+        std::fprintf(stderr, "the PDF device did not open\n");
+        return 1;
+    }
+    platform::SetPrintFileChooser([path](const std::string&, std::string& chosen) {
+        chosen = path;
+        return true;
+    });
+    int result = engine.RunPrintJob(0);
+    platform::SetPrintFileChooser(nullptr);
+    if (result != 0)
+        std::fprintf(stderr, "printing gave %d %s\n", result, platform::LastPrintError().c_str());
+    return result == 0 ? 0 : 1;
+}
+
+// The two parts of "WHAT,FILE.pdf"; false when there is no comma.
+bool SplitArgument(const std::string& argument, std::string& what, std::string& file) {
+    size_t comma = argument.rfind(',');
+    if (comma == std::string::npos || comma == 0 || comma + 1 == argument.size())
+        return false;
+    what = argument.substr(0, comma);
+    file = argument.substr(comma + 1);
+    return true;
+}
+
+int PrintGlyphRun(HarnessDocument& doc, const RunArgument& argument) {
+    std::string glyph, file;
+    if (!SplitArgument(argument.Text, glyph, file) || doc.LoadCharacter(glyph) < 0) {
+        std::fprintf(stderr, "no glyph %s to print\n", glyph.c_str());
+        return 1;
+    }
+    AppSettings->PrintOptions.PrintSubject = 0;
+    CharPrinter engine(*doc.GetEditRecord(), *doc.GetFont(), glyph, *AppSettings, nullptr);
+    return PrintToPdf(engine, file);
+}
+
+int PrintSampleRun(HarnessDocument& doc, const RunArgument& argument) {
+    std::string text, file;
+    if (!SplitArgument(argument.Text, text, file))
+        return 1;
+    doc.GetFont()->SampleText = text;
+    AppSettings->PrintOptions.PrintSubject = 1;
+    SampleTextPrinter engine(*doc.GetEditRecord(), *doc.GetFont(), text, *AppSettings, nullptr);
+    return PrintToPdf(engine, file);
+}
+
+// A run whose step works on the record of the glyph loaded for it.
+int StepRun(HarnessDocument& doc, void (*step)(CharDocument& doc)) {
     GroupOfEveryGlyph(*doc.GetFont());
     CharacterRun run;
-    run.Step = std::move(step);
+    run.Step = [step](CharDocument& d, HWND) { step(d); };
     return doc.RunOnCharacterGroup(run, 0);
 }
 
-int StoreRun(HarnessDocument& doc, int) {
-    return GroupRun(doc, {});
+int ReverseRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        SelectAllCommands(r);
+        ReverseSelectedPaths(r, 0);
+        DeselectAllCommands(r);
+    });
 }
 
-// The hints of every glyph replaced by the autohinter's (composites keep
-// theirs: their stems are the parts').
-int HintRun(HarnessDocument& doc, int) {
-    AutoHinter hinter(*doc.Record, *doc.GetFont());
-    return GroupRun(doc, [&](CharDocument& d, HWND) {
-        EditRecord& r = *d.Record;
+int DirectionsRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) { FixPathDirections(*d.GetEditRecord(), 0); });
+}
+
+int OverlapsRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        UndoHistory history(r, d.GetFont());
+        std::string why;
+        if (RemoveOverlaps(r, d.GetFont(), history, 0, &why) != 0 && !why.empty())
+            std::printf("refused %s: %s\n", r.CharacterName.c_str(), why.c_str());
+    });
+}
+
+// The hints of every glyph replaced by the autohinter's, with the default
+// settings (composites keep theirs: their stems are the parts').
+int HintRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
         GlyphProgram program("", 1000);
         if (r.IsCompositeFlag || EncodeCommandList(r.CommandList) != 0 ||
-            Encoder.StoreEncoded(program) != 0 || hinter.LoadHintProgram(program) != 0)
+            Encoder.StoreEncoded(program) != 0)
+            return;
+        AutoHinter hinter(r, *d.GetFont());
+        if (hinter.LoadHintProgram(program) != 0)
             return;
         hinter.HintLoadedOutline();
         InsertStemHints(r, r.CommandList, hinter.HStems, hinter.VStems);
     });
 }
 
-int UnhintRun(HarnessDocument& doc, int) {
-    return GroupRun(doc, [](CharDocument& d, HWND) {
-        if (!d.Record->IsCompositeFlag)
-            InsertStemHints(*d.Record, d.Record->CommandList, {}, {});
+int UnhintRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        if (!r.IsCompositeFlag)
+            InsertStemHints(r, r.CommandList, {}, {});
     });
 }
 
-int SpaceRun(HarnessDocument& doc, int percent) {
+// Auto-spacing of every glyph at P % of the standard distance (100 without
+// an argument).
+int SpaceRun(HarnessDocument& doc, const RunArgument& argument) {
     SpacingValues = {};
     SpacingValues.Method = SPACING_METHOD_AUTO;
-    SpacingValues.AutoPercent = static_cast<int16_t>(percent);
-    return GroupRun(doc, [](CharDocument& d, HWND) {
-        if (!d.Record->IsCompositeFlag)
+    SpacingValues.AutoPercent =
+        static_cast<int16_t>(argument.Numbers.empty() ? 100 : argument.Numbers[0]);
+    return StepRun(doc, [](CharDocument& d) {
+        if (!d.GetEditRecord()->IsCompositeFlag)
             SpaceGlyph(d);
     });
 }
 
-struct BatchRun {
-    const char* Name;
-    const char* Help;
-    int (*Perform)(HarnessDocument& doc, int argument);
-    int DefaultArgument = -1; // -1: the run takes no "=N"
-    int Minimum = 0, Maximum = 0;
-};
-
-constexpr BatchRun Runs[] = {
-    {"store", "read every glyph into outline commands and store it back", StoreRun},
-    {"hint", "autohint every glyph with the default settings", HintRun},
-    {"unhint", "remove every stem hint", UnhintRun},
-    {"space", "auto-space every glyph (space=P: at P %, 1..500, default 100)", SpaceRun, 100, 1,
-     500},
-};
-
-struct ChosenRun {
-    const BatchRun* Run;
-    int Argument;
-};
-
-// "name" or "name=N"; false for an unknown name or a bad argument.
-bool FindRun(const std::string& word, ChosenRun& chosen) {
-    const size_t eq = word.find('=');
-    const std::string name = word.substr(0, eq);
-    for (const BatchRun& run : Runs) {
-        if (name != run.Name)
-            continue;
-        chosen = {&run, run.DefaultArgument};
-        if (eq == std::string::npos)
-            return true;
-        if (run.DefaultArgument < 0)
-            return false;
-        const std::string digits = word.substr(eq + 1);
-        if (digits.empty() || digits.size() > 4 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        chosen.Argument = std::stoi(digits);
-        return chosen.Argument >= run.Minimum && chosen.Argument <= run.Maximum;
-    }
-    return false;
-}
-
-// One line per width 1..199 with a count: the width, then the horizontal
+// One line per width 1..199 that occurs: the width, then the horizontal
 // counts of capitals, small letters and others, then the vertical ones.
 int WriteStemHistogram(HarnessDocument& doc, const std::string& path) {
     StemHistogram h;
-    CollectStemHistogram(*doc.Record, *doc.GetFont(), h);
+    CollectStemHistogram(*doc.GetEditRecord(), *doc.GetFont(), h);
     FILE* out = std::fopen(path.c_str(), "w");
     if (!out) {
         std::fprintf(stderr, "t1batch: cannot write %s\n", path.c_str());
@@ -150,14 +241,83 @@ int WriteStemHistogram(HarnessDocument& doc, const std::string& path) {
     return std::fclose(out) == 0 ? 0 : 1;
 }
 
+struct BatchRun {
+    const char* Name;
+    const char* Help;
+    // A name written NAME=... takes an argument: ValueCount numbers separated
+    // by commas, or a text when ValueCount is 0.
+    int (*Perform)(HarnessDocument& doc, const RunArgument& argument);
+    size_t ValueCount = 0;
+    int Minimum = 0, Maximum = 0;
+};
+
+constexpr BatchRun Runs[] = {
+    {"store", "read every glyph into outline commands and store it back", StoreRun},
+    {"decompose", "decompose every composite (seac) character", DecomposeRun},
+    {"adjust", "give every composite the width and side bearing of its base", AdjustRun},
+    {"smallcaps", "make the small cap of every capital under its lowercase names", SmallCapsRun},
+    {"expand=H,V", "expand every glyph by H and V units (-100..100)", ExpandRun, 2, -100, 100},
+    {"outline=T", "make every glyph an outline of thickness T (-100..100)", OutlineRun, 1, -100,
+     100},
+    {"print=GLYPH,FILE.pdf", "print the glyph to a PDF file", PrintGlyphRun},
+    {"printsample=TEXT,FILE.pdf", "print the sample text to a PDF file", PrintSampleRun},
+    {"reverse", "reverse the direction of every path of every glyph", ReverseRun},
+    {"directions", "correct the path directions of every glyph", DirectionsRun},
+    {"overlaps", "remove the overlaps of every glyph", OverlapsRun},
+    {"hint", "autohint every glyph with the default settings", HintRun},
+    {"unhint", "remove every stem hint", UnhintRun},
+    {"space", "auto-space every glyph at 100 %", SpaceRun},
+    {"space=P", "auto-space every glyph at P % (1..500)", SpaceRun, 1, 1, 500},
+};
+
+// The run a word names, with its argument; null for an unknown word, an
+// argument missing or given where none is taken, or numbers that are
+// missing, extra or out of range.
+const BatchRun* FindRun(const std::string& word, RunArgument& argument) {
+    const size_t eq = word.find('=');
+    const std::string name = word.substr(0, eq);
+    for (const BatchRun& run : Runs) {
+        const std::string runName = run.Name;
+        const size_t runEq = runName.find('=');
+        if (runName.substr(0, runEq) != name)
+            continue;
+        if ((eq == std::string::npos) != (runEq == std::string::npos))
+            continue; // a form of the same name may take (or not take) the argument
+        argument = RunArgument{};
+        if (eq == std::string::npos)
+            return &run;
+        argument.Text = word.substr(eq + 1);
+        if (run.ValueCount == 0)
+            return argument.Text.empty() ? nullptr : &run;
+        std::string rest = argument.Text + ",";
+        for (size_t at = 0, comma; (comma = rest.find(',', at)) != std::string::npos;
+             at = comma + 1) {
+            const std::string number = rest.substr(at, comma - at);
+            char* end = nullptr;
+            const long v = std::strtol(number.c_str(), &end, 10);
+            if (number.empty() || *end != '\0' || v < run.Minimum || v > run.Maximum)
+                return nullptr;
+            argument.Numbers.push_back(static_cast<int>(v));
+        }
+        return argument.Numbers.size() == run.ValueCount ? &run : nullptr;
+    }
+    return nullptr;
+}
+
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: t1batch [--no-purge] [--no-afm] [--stems FILE] IN.pfb OUT.pfb "
                       "RUN...\nruns:\n");
     for (const BatchRun& run : Runs)
-        std::fprintf(out, "  %-10s %s\n", run.Name, run.Help);
+        std::fprintf(out, "  %-26s %s\n", run.Name, run.Help);
 }
 
 } // namespace
+
+// cairo's fonts keep fontconfig patterns that neither library frees at exit;
+// the leak check of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
 
 int main(int argc, char** argv) {
     HarnessOptions options;
@@ -185,15 +345,16 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return 2;
     }
-    std::vector<ChosenRun> runs;
+    std::vector<std::pair<const BatchRun*, RunArgument>> runs;
     for (size_t i = 2; i < words.size(); ++i) {
-        ChosenRun run{};
-        if (!FindRun(words[i], run)) {
+        RunArgument values;
+        const BatchRun* run = FindRun(words[i], values);
+        if (!run) {
             std::fprintf(stderr, "t1batch: no run named %s\n", words[i].c_str());
             PrintUsage(stderr);
             return 2;
         }
-        runs.push_back(run);
+        runs.emplace_back(run, values);
     }
     options.In = words[0];
     options.Out = words[1];
@@ -205,9 +366,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
     }
-    for (const ChosenRun& run : runs)
-        if (run.Run->Perform(*doc, run.Argument) != 0) {
-            std::fprintf(stderr, "run %s failed\n", run.Run->Name);
+    for (const auto& [run, values] : runs)
+        if (run->Perform(*doc, values) != 0) {
+            std::fprintf(stderr, "run %s failed\n", run->Name);
             return 1;
         }
     if (!stemsPath.empty() && WriteStemHistogram(*doc, stemsPath) != 0)

@@ -1,13 +1,13 @@
-#include "shell/header_controls.h"
+#include "editor/header_controls.h"
 
 #include "common/gdi_handles.h"
 #include "common/private_messages.h"
+#include "common/program_handles.h"
 #include "common/window_routines.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/menus.h"
 #include "platform/services.h"
-#include "shell/app_globals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Header controls hand keys to their owner, show their help while the right
 // button is held, and give the focus back when a push button is released.
-#include "shell/header_controls.h"
+#include "editor/header_controls.h"
 
 #include "common/private_messages.h"
 #include "platform/backend/headless.h"

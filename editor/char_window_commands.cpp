@@ -1,0 +1,647 @@
+// The character window's commands: each menu command, toolbar button and
+// forwarded command goes to one handler, which calls the document's
+// operation and makes the windows show the result; and the window requests
+// (further windows, undo and redo, stems and guides, zoom).
+#include "common/private_messages.h"
+#include "common/program_handles.h"
+#include "common/settings_record.h"
+#include "common/window_routines.h"
+#include "document/char_document.h"
+#include "document/document_dialogs.h"
+#include "editor/char_edit_view.h"
+#include "editor/char_window.h"
+#include "editor/header_controls.h"
+#include "exchange/background_layer.h"
+#include "font/type1_font.h"
+#include "platform/kernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// A handler's answer slot, as the document operations write it.
+owl::Message AnswerRecord(HWND window) {
+    owl::Message answer;
+    answer.Receiver = window;
+    return answer;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Window operations shared by the commands
+
+void CharWindow::LoadCharacterByName(const std::string& name) {
+    if (name.empty())
+        return;
+    Document->LoadCharacter(name);
+    Broadcast(UM_SELECTCHARINCOMBO);
+    Broadcast(UM_INVALIDATEVIEW);
+}
+
+int CharWindow::QueryCloseCharacter() {
+    int answer = Document->QuerySaveCharacter();
+    Broadcast(UM_SELECTCHARINCOMBO);
+    if (answer == QUERY_ANSWER_CANCEL)
+        return 2;
+    if (CommandLines && CommandLines->Handle())
+        SendMessage(CommandLines->Handle(), LB_RESETCONTENT, 0, 0);
+    Perform(UM_REFRESH);
+    return 1;
+}
+
+void CharWindow::ChooserDeleteCharacter() {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->DeleteChosenCharacter(answer);
+    if (answer.WParam != 1)
+        return;
+    Perform(WM_COMMAND, CM_ZOOMSTANDARD);
+    for (UINT m : {UM_FILLCHARCOMBO, UM_INVALIDATEVIEW, UM_REFRESH})
+        Broadcast(m);
+}
+
+void CharWindow::ChooserDuplicateCharacter() {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->DuplicateCharacter(answer, Handle());
+    if (answer.WParam != 1)
+        return;
+    Perform(WM_COMMAND, CM_ZOOMSTANDARD);
+    for (UINT m : {UM_FILLCHARCOMBO, UM_INVALIDATEVIEW, UM_REFRESH})
+        Broadcast(m);
+}
+
+void CharWindow::StartHStemTool() {
+    ShowOutline();
+    if (AppSettings && !AppSettings->Stems)
+        PerformHeaderButton(ID_STEMSBUTTON);
+    View->EnterHStemTool();
+}
+
+void CharWindow::StartVStemTool() {
+    ShowOutline();
+    if (AppSettings && !AppSettings->Stems)
+        PerformHeaderButton(ID_STEMSBUTTON);
+    View->EnterVStemTool();
+}
+
+void CharWindow::ShowFilled() {
+    View->SetFillDisplay();
+    if (FillButton && FillButton->Handle())
+        InvalidateRect(FillButton->Handle(), nullptr, TRUE);
+}
+
+void CharWindow::ShowOutline() {
+    View->ClearFillDisplay();
+    if (FillButton && FillButton->Handle())
+        InvalidateRect(FillButton->Handle(), nullptr, TRUE);
+}
+
+void CharWindow::CharacterToTemplate() {
+    BackgroundLayer& layer = *View->Layer;
+    layer.TemplateFromFont = 1;
+    layer.TemplateOffsetX = layer.TemplateOffsetY = 0;
+    if (Record->CharacterLoaded) {
+        layer.ShowTemplate = 1;
+        layer.TemplateName = Record->CharacterName;
+    } else {
+        layer.ShowTemplate = 0;
+        layer.TemplateName.clear();
+    }
+    Perform(UM_REDRAWVIEW);
+}
+
+// ---------------------------------------------------------------------------
+// File
+
+void CharWindow::CMFileSave(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->SaveFontFile(answer, Handle());
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMFileSaveAs(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->SaveFontFileAs(answer, Handle());
+    Perform(UM_UPDATECAPTION);
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMFileClose(owl::Message&) {
+    if (Font->CloseOtherFontWindows(Handle()) < 0)
+        return;
+    if (CanClose())
+        ShutDownWindow();
+}
+
+void CharWindow::CMFileInfo(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->ShowFileInfo(answer, Handle());
+    if (answer.WParam != 1)
+        return;
+    UpdateNameField();
+    if (Font->KernWindowHandle)
+        SendMessage(Font->KernWindowHandle, UM_KERNREFRESH, 0, 0);
+}
+
+void CharWindow::CMFileHeader(owl::Message&) {
+    Document->EditFileHeader(Handle());
+}
+
+void CharWindow::CMFileParameters(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->EditFileParameters(answer, Handle());
+}
+
+// ---------------------------------------------------------------------------
+// Edit
+
+void CharWindow::CMUndo(owl::Message&) {
+    Document->UndoEdit();
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMRedo(owl::Message&) {
+    Document->RedoEdit();
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMSelectAll(owl::Message&) {
+    Document->SelectAllCommands();
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMRemoveOverlaps(owl::Message&) {
+    Document->RemoveOverlaps(Handle());
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMDrawLines(owl::Message& msg) {
+    if (!Record->CharacterLoaded || Record->IsCompositeFlag)
+        return;
+    ShowOutline();
+    View->EnterLinesTool(msg.WParam, msg.LParam);
+}
+
+void CharWindow::CMHGuide(owl::Message& msg) {
+    View->EnterHGuideTool(msg.WParam, msg.LParam);
+}
+
+void CharWindow::CMVGuide(owl::Message& msg) {
+    View->EnterVGuideTool(msg.WParam, msg.LParam);
+}
+
+// ---------------------------------------------------------------------------
+// Character
+
+void CharWindow::CMCharSelect(owl::Message&) {
+    if (!Font->FontLoaded)
+        return;
+    Record->ChosenCharacterName.clear();
+    if (!Document->Chooser)
+        return;
+    int result = Document->Chooser->ChooseCharacter(Handle());
+    if (result == 1) {
+        if (IsShiftDown()) {
+            Perform(UM_NEWCHARWINDOW);
+            return;
+        }
+        const std::string name = Record->ChosenCharacterName;
+        if (Document->OpenCharacterByName(name) < 0)
+            return;
+        if (QueryCloseCharacter() == 2)
+            return;
+        LoadCharacterByName(name);
+        Broadcast(UM_FILLCHARCOMBO);
+        Broadcast(UM_SELECTCHARINCOMBO);
+        Perform(UM_REFRESH);
+        DropQueuedClicks(View->Handle());
+        DropQueuedClicks(Handle());
+    } else if (ChooserMode == 1) {
+        Record->CommandList.FreeAll();
+        if (Record->CharacterLoaded) {
+            const std::string name = Record->CharacterName;
+            Document->LoadCharacter(name);
+        }
+        for (UINT m : {UM_FILLCHARCOMBO, UM_SELECTCHARINCOMBO, UM_INVALIDATEVIEW, UM_REFRESH})
+            Broadcast(m);
+        Perform(UM_REFRESH);
+    }
+}
+
+void CharWindow::CMCharPrevious(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->PreviousCharacter(answer);
+    Broadcast(UM_SELECTCHARINCOMBO);
+    Broadcast(UM_INVALIDATEVIEW);
+}
+
+void CharWindow::CMCharNext(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->NextCharacter(answer);
+    Broadcast(UM_SELECTCHARINCOMBO);
+    Broadcast(UM_INVALIDATEVIEW);
+}
+
+void CharWindow::CMCharSave(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->SaveCharacter(answer);
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMCharSaveAs(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->SaveCharacterAs(answer, Handle());
+    Broadcast(UM_FILLCHARCOMBO);
+    Broadcast(UM_SELECTCHARINCOMBO);
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMCharClose(owl::Message&) {
+    if (QueryCloseCharacter() == 2)
+        return;
+    Document->RebuildViews();
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMCharNew(owl::Message& msg) {
+    owl::Message answer = AnswerRecord(Handle());
+    if (msg.CommandId() == CM_CHARRENAME)
+        Document->RenameCharacter(answer, Handle());
+    else
+        Document->InsertNewCharacter(answer, Handle());
+    if (answer.WParam != 1)
+        return;
+    for (UINT m : {UM_FILLCHARCOMBO, UM_SELECTCHARINCOMBO, UM_REBUILDVIEW, UM_INVALIDATEVIEW})
+        Broadcast(m);
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMCharRename(owl::Message& msg) {
+    CMCharNew(msg);
+}
+
+void CharWindow::CMCharDelete(owl::Message&) {
+    owl::Message answer = AnswerRecord(Handle());
+    Document->DeleteCharacter(answer);
+    if (answer.WParam != 1)
+        return;
+    Perform(WM_COMMAND, CM_ZOOMSTANDARD);
+    for (UINT m : {UM_FILLCHARCOMBO, UM_INVALIDATEVIEW, UM_REFRESH})
+        Broadcast(m);
+}
+
+void CharWindow::CMSelectGroup(owl::Message&) {
+    if (Font->FontLoaded)
+        Document->SelectCharacterGroup(Handle());
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMCharStatistics(owl::Message& msg) {
+    bool forwarded = msg.Msg == UM_EXECCOMMAND;
+    if (!Font->FontLoaded || (!forwarded && !Record->CharacterLoaded))
+        return;
+    Document->ShowCharStatistics(forwarded ? Record->ChosenCharacterName : Record->CharacterName,
+                                 Handle());
+}
+
+// ---------------------------------------------------------------------------
+// View and tools
+
+void CharWindow::CMFillOutline(owl::Message&) {
+    View->ToggleFillDisplay();
+    if (FillButton && FillButton->Handle())
+        InvalidateRect(FillButton->Handle(), nullptr, TRUE);
+}
+
+void CharWindow::CMRemoveUnusedSubrs(owl::Message&) {
+    Document->RemoveUnusedSubroutines();
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMDecodePfb(owl::Message& msg) {
+    std::string path = Record->PfbPath;
+    if (msg.CommandId() == CM_DECODEPFM)
+        Font->DumpPfm(path);
+    else
+        Font->DumpPfb(path);
+}
+
+void CharWindow::CMDecodePfm(owl::Message& msg) {
+    CMDecodePfb(msg);
+}
+
+// ---------------------------------------------------------------------------
+// Window requests
+
+void CharWindow::CMKerningWindow(owl::Message&) {
+    if (Font->KernWindowOpen && Font->KernWindowHandle) {
+        BringWindowToTop(Font->KernWindowHandle);
+        return;
+    }
+    Font->KernWindowMaximized = IsZoomed(Handle()) ? 1 : 0;
+    SendMessage(Frame()->Handle(), UM_OPENKERNWINDOW, Handle(), reinterpret_cast<LPARAM>(Document));
+    Font->PropagateFontInfo(Document, *Record);
+}
+
+void CharWindow::CMNewCharWindow(owl::Message& msg) {
+    View->SyncViewState();
+    Record->ChosenCharacterName.clear();
+    UMNewCharWindow(msg);
+}
+
+void CharWindow::UMNewCharWindow(owl::Message&) {
+    View->SyncViewState();
+    // The new document copies the font-level data, the chosen name included.
+    Font->PropagateFontInfo(Document, *Record);
+    SendMessage(Frame()->Handle(), UM_NEWCHARWINDOW, Handle(), reinterpret_cast<LPARAM>(Document));
+    Font->PropagateFontInfo(Document, *Record);
+}
+
+void CharWindow::CMNewView(owl::Message&) {
+    View->SyncViewState();
+    SendMessage(Frame()->Handle(), UM_NEWVIEW, Handle(), reinterpret_cast<LPARAM>(Document));
+    Font->PropagateFontInfo(Document, *Record);
+}
+
+void CharWindow::CMToggleStems(owl::Message&) {
+    PerformHeaderButton(ID_STEMSBUTTON);
+}
+
+void CharWindow::CMToggleGuides(owl::Message&) {
+    PerformHeaderButton(ID_GUIDESBUTTON);
+}
+
+void CharWindow::CMCharToTemplate(owl::Message&) {
+    if (!Record->CharacterLoaded)
+        return;
+    CharacterToTemplate();
+    Perform(UM_REFRESH);
+}
+
+// ---------------------------------------------------------------------------
+// Zoom
+
+void CharWindow::FinishZoom(int result) {
+    if (result != 0)
+        return;
+    Perform(UM_REDRAWVIEW);
+    Perform(UM_REPAINTRULERS);
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMZoomIn(owl::Message&) {
+    FinishZoom(View->ZoomIn());
+}
+
+void CharWindow::CMZoomOut(owl::Message&) {
+    FinishZoom(View->ZoomOut());
+}
+
+void CharWindow::CMZoomStandard(owl::Message& msg) {
+    if (IsShiftDown() || IsCtrlDown()) {
+        CMFitToWindow(msg);
+        return;
+    }
+    FinishZoom(View->StandardZoom());
+}
+
+void CharWindow::CMMagnifier(owl::Message&) {
+    View->MagnifierFromMenu();
+}
+
+void CharWindow::CMFitToWindow(owl::Message&) {
+    if (!Record->CharacterLoaded)
+        return;
+    CharStatisticsRecord extent;
+    Document->MeasureOutlineExtent(extent);
+    int w = extent.Width, h = extent.Height;
+    if (w == 0 && h == 0)
+        return;
+    View->ZoomToFit(extent.LeftEdge - w / 33, extent.UpperEdge + h / 33, extent.RightEdge + w / 33,
+                    extent.LowerEdge - h / 33);
+    Perform(UM_REFRESH);
+}
+
+void CharWindow::CMZoomPreset(owl::Message& msg) {
+    static const int percents[] = {50, 100, 200, 400, 800, 1600};
+    int index = msg.CommandId() - CM_ZOOM50;
+    if (index < 0 || index >= 6)
+        return;
+    FinishZoom(View->SetZoomPercent(percents[index]));
+}
+
+// ---------------------------------------------------------------------------
+// Toolbar buttons and forwarded commands
+
+void CharWindow::UMToolbarButton(owl::Message& msg) {
+    int closed = 0;
+    Document->CountClosepaths(closed);
+    bool loaded = Record->CharacterLoaded != 0;
+    bool plain = loaded && !Record->IsCompositeFlag;
+    const SelectionCounts& s = Record->SelectionStatistics;
+    auto command = [this](UINT id) { Perform(WM_COMMAND, id); };
+    switch (msg.WParam) {
+    case TB_ZOOMIN:
+        if (loaded)
+            command(CM_ZOOMIN);
+        break;
+    case TB_ZOOMOUT:
+        if (loaded)
+            command(CM_ZOOMOUT);
+        break;
+    case TB_ZOOMSTANDARD:
+        if (loaded)
+            command(CM_ZOOMSTANDARD);
+        break;
+    case TB_MAGNIFIER:
+        if (loaded && Record->ZoomFactor < MAX_ZOOM)
+            View->EnterMagnifierTool(msg.WParam, msg.LParam);
+        break;
+    case TB_COPY:
+        if (loaded && s.SelectedPathCommands > 0 && s.SelectedRuns == 1)
+            command(CM_COPYCOMMANDS);
+        break;
+    case TB_HSTEM:
+        if (loaded) {
+            if (IsCtrlDown())
+                command(CM_HGUIDE);
+            else if (plain)
+                StartHStemTool();
+        }
+        break;
+    case TB_VSTEM:
+        if (loaded) {
+            if (IsCtrlDown())
+                command(CM_VGUIDE);
+            else if (plain)
+                StartVStemTool();
+        }
+        break;
+    case TB_DELETE:
+        if (loaded)
+            command(CM_DELETE);
+        break;
+    case TB_DIVIDE:
+        if (plain && closed > 0)
+            View->EnterDivideTool(msg.WParam, msg.LParam);
+        break;
+    case TB_PURGE:
+        if (plain && closed > 0)
+            View->EnterPurgeTool(msg.WParam, msg.LParam);
+        break;
+    case TB_UNDO:
+        if (Record->UndoAvailable)
+            command(CM_UNDO);
+        break;
+    case TB_LINES:
+        if (loaded)
+            command(CM_DRAWLINES);
+        break;
+    case TB_RECTANGLE:
+        if (loaded)
+            command(CM_DRAWRECTANGLE);
+        break;
+    case TB_ELLIPSE:
+        if (loaded)
+            command(CM_DRAWELLIPSE);
+        break;
+    case TB_KNIFE:
+        if (plain && closed > 0)
+            command(CM_KNIFE);
+        break;
+    case TB_FREEHAND:
+        if (loaded)
+            command(CM_DRAWFREEHAND);
+        break;
+    case TB_FLIP:
+        if (plain && closed > 0)
+            View->EnterFlipTool(msg.WParam, msg.LParam);
+        break;
+    default:
+        break;
+    }
+}
+
+void CharWindow::UMExecCommand(owl::Message& msg) {
+    UINT id = static_cast<UINT>(msg.WParam);
+    switch (id) {
+    case CM_FILECLOSE:
+        // Closing may destroy the sender (a kerning window of this font)
+        // inside its own SendMessage; it runs once the sender has unwound.
+        PostMessage(Handle(), WM_COMMAND, id, 0);
+        return;
+    case CM_FILESAVE:
+    case CM_FILESAVEAS:
+    case CM_FILEINFO:
+    case CM_FILEHEADER:
+    case CM_FILEPARAMETERS:
+    case CM_FONTBOX:
+    case CM_FONTMATRIX:
+    case CM_SPACING:
+    case CM_ENCODING:
+    case CM_HINTING:
+    case CM_ZOOMSTANDARD:
+    case CM_FILLOUTLINE:
+    case CM_KERNINGWINDOW:
+    case CM_DECODEPFB:
+    case CM_DECODEPFM:
+    case CM_SMALLCAPS:
+    case CM_REMOVEUNUSEDSUBRS:
+    case CM_COMPOSITEEXPANDALL:
+        Perform(WM_COMMAND, id);
+        return;
+    case 121:
+        ChooserDuplicateCharacter();
+        return;
+    case CM_CHARDELETE:
+        ChooserDeleteCharacter();
+        return;
+    case CM_CHARSTATISTICS:
+        CMCharStatistics(msg);
+        return;
+    case 2002:
+        ChooserPasteCharacter();
+        return;
+    case CM_COPYCHARACTER:
+        ChooserCopyCharacter();
+        return;
+    case CM_HGUIDE:
+        View->EnterHGuideTool(msg.WParam, msg.LParam);
+        return;
+    case CM_VGUIDE:
+        View->EnterVGuideTool(msg.WParam, msg.LParam);
+        return;
+    default:
+        return;
+    }
+}
+
+void CharWindow::ChooserCopyCharacter() {
+    // The clipboard copies come with the clipboard commands.
+}
+
+void CharWindow::ChooserPasteCharacter() {
+    // The clipboard copies come with the clipboard commands.
+}
+
+// ---------------------------------------------------------------------------
+// The font's box, guide heights and matrix
+
+void CharWindow::CMFontBox(owl::Message&) {
+    CurrentEditRecord = Record;
+    if (Dialogs().RunFontBoxDialog(Handle(), *Record, Font) == IDOK) {
+        Document->RemoveHelplineCommands();
+        Document->InsertGuideCommands();
+        Font->FontModified = 1;
+        MakeRecordActive();
+        Font->CentreFromBBox();
+        View->CentreOnFontBox();
+        Font->PropagateFontInfo(Document, *Record);
+        Font->RefreshGuidesInViews();
+        Perform(UM_REBUILDALLVIEWS);
+        Perform(UM_REDRAWALLVIEWS);
+        Font->RedrawOtherViews(Document);
+    }
+    InvalidateRect(View->Handle(), nullptr, TRUE);
+    UpdateWindow(Handle());
+}
+
+void CharWindow::CMFontMatrix(owl::Message&) {
+    double saved[6];
+    std::copy(std::begin(Record->FontMatrix), std::end(Record->FontMatrix), saved);
+    if (Dialogs().RunFontMatrixDialog(Handle(), *Record, Font) == IDOK)
+        Font->InvalidateGlyphThumbnails();
+    else
+        std::copy(std::begin(saved), std::end(saved), Record->FontMatrix);
+    Perform(UM_FONTMATRIXCHANGED);
+}
+
+// ---------------------------------------------------------------------------
+// Dialog results handed back to the window
+
+void CharWindow::UMCalcFontBBox(owl::Message&) {
+    Document->CalculateFontBBox(Handle());
+}
+
+void CharWindow::UMCalcGuidelines(owl::Message&) {
+    Document->CalculateGuidelines(Handle());
+}
+
+void CharWindow::UMFontMatrixChanged(owl::Message&) {
+    bool standard = true;
+    static const int16_t identity[6] = {1000, 0, 0, 1000, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        double scaled = Record->FontMatrix[i] * 1000000.0;
+        scaled = std::max(-32768.0, std::min(32767.0, std::round(scaled)));
+        Record->MatrixPermille[i] = static_cast<int16_t>(scaled);
+        standard = standard && Record->MatrixPermille[i] == identity[i];
+    }
+    Record->IsStandardMatrix = standard ? 1 : 0;
+    UpdateWindow(Handle());
+    Perform(UM_REBUILDALLVIEWS);
+    Perform(UM_REDRAWALLVIEWS);
+    Font->PropagateFontInfo(Document, *Record);
+    Font->RedrawOtherViews(Document);
+}

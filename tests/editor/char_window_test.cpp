@@ -1,0 +1,806 @@
+// The character window driven as a user drives it: the program starts with a
+// real font on its command line, the glyph is shown, its nodes are dragged,
+// the move is undone and redone, the character and the font are saved and
+// FreeType reads the change back; the keys step through the characters and
+// zoom, and closing asks each question once.
+#include "common/edit_record.h"
+#include "common/file_dialog_base.h"
+#include "common/private_messages.h"
+#include "common/program_handles.h"
+#include "common/settings_record.h"
+#include "common/window_routines.h"
+#include "document/char_document.h"
+#include "editor/char_chooser.h"
+#include "editor/char_edit_view.h"
+#include "editor/char_window.h"
+#include "editor/editor_dialogs.h"
+#include "editor/header_controls.h"
+#include "editor/rulers.h"
+#include "font/type1_font.h"
+#include "outline/outline_command.h"
+#include "platform/backend/headless.h"
+#include "platform/dialogs.h"
+#include "platform/menus.h"
+#include "platform/services.h"
+#include "platform/user/modal.h"
+#include "shell/app_globals.h"
+#include "shell/child_windows.h"
+#include "shell/frame_window.h"
+#include "shell/main_application.h"
+#include "shell/status_line.h"
+#include "tests/editor/dialog_test_support.h"
+#include "tests/support/test_env.h"
+#include "tests/support/urw_fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace hl = platform::headless;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* FONT = "NimbusSans-Regular";
+
+// Every glyph's outline points in font units, as FreeType reads the file.
+using Outlines = std::map<std::string, std::vector<FT_Vector>>;
+
+Outlines ReadOutlines(const fs::path& pfb) {
+    Outlines result;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return result;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, pfb.c_str(), 0, &face) == 0) {
+        for (FT_Long i = 0; i < face->num_glyphs; ++i) {
+            char name[128] = "";
+            FT_Get_Glyph_Name(face, static_cast<FT_UInt>(i), name, sizeof name);
+            if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE) != 0)
+                continue;
+            const FT_Outline& o = face->glyph->outline;
+            result[name].assign(o.points, o.points + o.n_points);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return result;
+}
+
+class CharWindowRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        tessaril_test::SetConfigHome(config.path());
+        platform::UseHeadlessBackend(1024, 768);
+        platform::RegisterDialogClasses();
+        platform::test::ClearMessageBoxRecords();
+        InitUtilityDefaults();
+        InstallEditorDialogs();
+        pfb = fonts.Copy(urw_fonts::PFB_DIR / (std::string(FONT) + ".pfb"));
+        fonts.Copy(tessaril_test::FixturePath(std::string("urw-pfm/") + FONT + ".pfm"));
+        ChildBuilders = {};
+        ChildBuilders.OpenDialog = RunFontOpenDialog;
+        InstallCharWindowBuilders();
+        ProgramArguments = {StartFile().string()};
+        app = std::make_unique<MainApplication>("Tessaril");
+        ASSERT_TRUE(app->InitInstance());
+        frame = static_cast<FrameWindow*>(app->MainWindow);
+        AppSettings->AutoCharOpen = 0;
+        AppSettings->AutoFileOpen = 0;
+        AppSettings->LoadCharString = "A";
+        AppSettings->RasterOn = 0;
+        AppSettings->Scales = 1;
+        BeforeOpen();
+        app->RunUntilIdle();
+        window = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+        if (!Opens())
+            return;
+        ASSERT_NE(window, nullptr);
+        record = window->Record;
+    }
+    virtual fs::path StartFile() { return pfb; }
+    virtual bool Opens() { return true; }
+    void TearDown() override {
+        // Whatever a test left changed is thrown away at the end.
+        platform::test::AnswerMessageBox("", IDNO, 20);
+        app.reset();
+        platform::ClearModalResponders();
+        ChildBuilders = {};
+        ProgramArguments.clear();
+    }
+    // Before the frame opens the file on its start-up.
+    virtual void BeforeOpen() {}
+
+    // The command as the user chooses it in the menu bar, opened with F10.
+    void Command(UINT id) {
+        ASSERT_NE(GetMenuState(GetMenu(frame->Handle()), id, MF_BYCOMMAND), UINT(-1)) << id;
+        platform::AddModalResponder(
+            platform::ModalKind::PopupMenu, "*",
+            [id](HWND, const std::string&) { EXPECT_TRUE(platform::ChooseMenuItem(id)) << id; });
+        hl::PressKey(VK_F10);
+        app->RunUntilIdle();
+    }
+    void Key(UINT vk) {
+        hl::PressKey(vk);
+        app->RunUntilIdle();
+    }
+    void Keys(std::initializer_list<UINT> held, UINT vk) {
+        for (UINT k : held)
+            hl::KeyDown(k);
+        hl::PressKey(vk);
+        for (UINT k : held)
+            hl::KeyUp(k);
+        app->RunUntilIdle();
+    }
+
+    HWND ViewWindow() const { return window->View->Handle(); }
+    // The screen point where a glyph point (font units) is drawn.
+    POINT ScreenPointOf(int x, int y) {
+        window->View->SyncViewState();
+        GlyphDCScope dc(*record, ViewWindow());
+        POINT p{LogicalToDeviceX(record->CurrentDC, x * 8),
+                LogicalToDeviceY(record->CurrentDC, y * 8)};
+        ClientToScreen(ViewWindow(), &p);
+        return p;
+    }
+    // Font units per device pixel along x at the present zoom.
+    double UnitsPerPixel() {
+        window->View->SyncViewState();
+        GlyphDCScope dc(*record, ViewWindow());
+        return (DeviceToLogicalX(record->CurrentDC, 1000) -
+                DeviceToLogicalX(record->CurrentDC, 0)) /
+               8000.0;
+    }
+    std::vector<std::string> ListLines() {
+        std::vector<std::string> lines;
+        HWND list = window->CommandLines->Handle();
+        int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            auto* text = reinterpret_cast<const char*>(SendMessage(list, LB_GETITEMDATA, i, 0));
+            lines.push_back(text ? text : "");
+        }
+        return lines;
+    }
+    std::string Caption() {
+        char text[256] = "";
+        GetWindowText(window->Handle(), text, sizeof text);
+        return text;
+    }
+    // The first line command of the character, whose end node the tests drag.
+    OutlineCommand* FirstLine() {
+        for (OutlineCommand* c : record->CommandList)
+            if (c->Kind == KIND_RLINETO || c->Kind == KIND_HLINETO || c->Kind == KIND_VLINETO)
+                return c;
+        return nullptr;
+    }
+    void Drag(POINT from, POINT to) {
+        hl::MouseMove(from.x, from.y);
+        hl::MouseDown(from.x, from.y);
+        app->RunUntilIdle();
+        for (int i = 1; i <= 4; ++i)
+            hl::MouseMove(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        app->RunUntilIdle();
+        hl::MouseUp(to.x, to.y);
+        app->RunUntilIdle();
+        hl::Advance(600); // no double click with the next press
+    }
+    void ClickAt(POINT p) {
+        hl::MouseMove(p.x, p.y);
+        hl::Click(p.x, p.y);
+        app->RunUntilIdle();
+        hl::Advance(600);
+    }
+    int BoxesWith(const std::string& part) {
+        int n = 0;
+        for (const auto& box : platform::test::MessageBoxRecords())
+            if (box.text.find(part) != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    tessaril_test::ScratchFolder config{"charwin-config"};
+    tessaril_test::ScratchFolder fonts{"charwin-fonts"};
+    fs::path pfb;
+    std::unique_ptr<MainApplication> app;
+    FrameWindow* frame = nullptr;
+    CharWindow* window = nullptr;
+    EditRecord* record = nullptr;
+};
+
+} // namespace
+
+TEST_F(CharWindowRun, TheCommandLineFontOpensWithItsStartCharacter) {
+    EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'A'");
+    EXPECT_TRUE(record->CharacterLoaded);
+    std::vector<std::string> lines = ListLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("§ ", 0), 0u) << lines.front();
+    bool hsbw = false;
+    for (const std::string& line : lines)
+        hsbw = hsbw || line.rfind("hsbw", 0) == 0;
+    EXPECT_TRUE(hsbw);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_MainMenu);
+}
+
+TEST_F(CharWindowRun, SpaceSwitchesBetweenFilledAndOutlineDisplay) {
+    auto snapshot = [&] {
+        RECT r{};
+        GetClientRect(ViewWindow(), &r);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < r.bottom; y += 2)
+            for (int x = 0; x < r.right; x += 2)
+                px.push_back(hl::ClientPixel(ViewWindow(), x, y));
+        return px;
+    };
+    uint8_t before = window->View->FillDisplay;
+    std::vector<uint32_t> first = snapshot();
+    Key(VK_SPACE);
+    EXPECT_NE(window->View->FillDisplay, before);
+    std::vector<uint32_t> second = snapshot();
+    size_t changed = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        changed += first[i] != second[i];
+    // The inside of the glyph changes colour, not just a few outline pixels.
+    EXPECT_GT(changed, first.size() / 50);
+    Key(VK_SPACE);
+    EXPECT_EQ(snapshot(), first);
+}
+
+TEST_F(CharWindowRun, ADraggedNodeMovesAndTheMoveIsUndoneAndSaved) {
+    if (window->View->FillDisplay)
+        Key(VK_SPACE);
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    const int index = record->CommandList.IndexOf(line);
+    PointI16 node = line->P1;
+    const std::vector<std::string> linesBefore = ListLines();
+    POINT at = ScreenPointOf(node.x, node.y);
+    // The first click selects the node, the drag then moves it.
+    ClickAt(at);
+    EXPECT_TRUE(line->IsSelected());
+    EXPECT_EQ(line->P1.x, node.x);
+    double perPixel = UnitsPerPixel();
+    Drag(at, {at.x + 40, at.y});
+    line = record->CommandList[static_cast<size_t>(index)];
+    const int moved = line->P1.x - node.x;
+    EXPECT_NEAR(moved, 40 * perPixel, perPixel + 1);
+    EXPECT_EQ(line->P1.y, node.y);
+    EXPECT_TRUE(record->CharacterModified);
+    EXPECT_NE(ListLines()[static_cast<size_t>(index)], linesBefore[static_cast<size_t>(index)]);
+    char text[64] = "";
+    GetMenuString(SV_MainMenu, CM_UNDO, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_NE(std::string(text).find("Move"), std::string::npos) << text;
+
+    Keys({VK_MENU}, VK_BACK);
+    EXPECT_EQ(record->CommandList[static_cast<size_t>(index)]->P1.x, node.x);
+    Keys({VK_MENU, VK_SHIFT}, VK_BACK);
+    EXPECT_EQ(record->CommandList[static_cast<size_t>(index)]->P1.x, node.x + moved);
+
+    Outlines original = ReadOutlines(pfb);
+    Key(VK_F2);
+    EXPECT_FALSE(record->CharacterModified);
+    platform::test::AnswerMessageBox("really want to save", IDOK);
+    Command(CM_FILESAVE);
+    Outlines saved = ReadOutlines(pfb);
+    ASSERT_EQ(saved.size(), original.size());
+    for (const auto& [name, points] : original) {
+        SCOPED_TRACE(name);
+        const std::vector<FT_Vector>& now = saved[name];
+        ASSERT_EQ(now.size(), points.size());
+        int differing = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (points[i].x == now[i].x && points[i].y == now[i].y)
+                continue;
+            ++differing;
+            EXPECT_EQ(name, "A");
+            EXPECT_EQ(now[i].x - points[i].x, moved);
+            EXPECT_EQ(now[i].y, points[i].y);
+        }
+        if (name == "A") {
+            EXPECT_EQ(differing, 1);
+        }
+    }
+}
+
+TEST_F(CharWindowRun, NextCharacterAsksAboutAChangedOneAndCancelKeepsIt) {
+    Key(VK_SPACE);
+    if (window->View->FillDisplay)
+        Key(VK_SPACE);
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    ClickAt(ScreenPointOf(line->P1.x, line->P1.y));
+    Key(VK_RIGHT); // nudges the selected node one unit
+    ASSERT_TRUE(record->CharacterModified);
+    platform::test::AnswerMessageBox("has changed", IDCANCEL);
+    Key(VK_F7);
+    EXPECT_EQ(BoxesWith("has changed"), 1);
+    EXPECT_EQ(record->CharacterName, "A");
+    EXPECT_TRUE(record->CharacterModified);
+    platform::test::AnswerMessageBox("has changed", IDNO);
+    Key(VK_F7);
+    EXPECT_EQ(BoxesWith("has changed"), 2);
+    EXPECT_NE(record->CharacterName, "A");
+    EXPECT_FALSE(record->CharacterModified);
+    EXPECT_NE(Caption().find("'" + record->CharacterName + "'"), std::string::npos);
+}
+
+TEST_F(CharWindowRun, PlusZoomsInUpTo1600PercentAndStopsAndTheRulersKeepTheirLabels) {
+    // Dark pixels of a ruler: its ticks and labels.
+    auto ink = [&](owl::Window* ruler) {
+        RECT r{};
+        GetClientRect(ruler->Handle(), &r);
+        int n = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x)
+                n += hl::ClientPixel(ruler->Handle(), x, y) == 0x000000u;
+        return n;
+    };
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(hl::TypeChar("+"));
+        app->RunUntilIdle();
+    }
+    EXPECT_DOUBLE_EQ(window->View->Zoom, MAX_ZOOM);
+    ASSERT_TRUE(hl::TypeChar("+"));
+    app->RunUntilIdle();
+    EXPECT_DOUBLE_EQ(window->View->Zoom, MAX_ZOOM);
+    EXPECT_DOUBLE_EQ(record->ZoomFactor, MAX_ZOOM);
+    EXPECT_GT(ink(window->HRulerWindow), 50);
+    EXPECT_GT(ink(window->VRulerWindow), 50);
+    for (int i = 0; i < 13; ++i)
+        Key(VK_SUBTRACT);
+    EXPECT_DOUBLE_EQ(window->View->Zoom, MIN_ZOOM);
+    EXPECT_GT(ink(window->HRulerWindow), 50);
+    EXPECT_GT(ink(window->VRulerWindow), 50);
+}
+
+TEST_F(CharWindowRun, CloseAsksEachQuestionOnce) {
+    if (window->View->FillDisplay)
+        Key(VK_SPACE);
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    ClickAt(ScreenPointOf(line->P1.x, line->P1.y));
+    Key(VK_RIGHT);
+    Key(VK_F2); // the font is now modified
+    Key(VK_UP); // and the character again
+    platform::test::ClearMessageBoxRecords();
+    platform::test::AnswerMessageBox("has changed", IDNO);
+    platform::test::AnswerMessageBox("", IDNO);
+    Command(CM_FILECLOSE);
+    EXPECT_EQ(BoxesWith("has changed"), 1);
+    EXPECT_EQ(platform::test::MessageBoxRecords().size(), 2u);
+    EXPECT_EQ(frame->GetActiveChild(), nullptr);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_StartMenu);
+}
+
+// ---------------------------------------------------------------------------
+// Further windows and views, closing, failed opens
+
+TEST_F(CharWindowRun, AFurtherViewSharesTheDocumentAndClosingItKeepsTheDocument) {
+    CharDocument* document = window->Document;
+    EXPECT_TRUE(IsZoomed(window->Handle())); // the first window of a font opens maximized
+    Keys({VK_MENU}, 'W');
+    auto* view = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view, window);
+    EXPECT_EQ(view->Document, document);
+    EXPECT_EQ(document->GetViewCount(), 2);
+    EXPECT_TRUE(view->View->FillDisplay); // a new view starts filled
+    EXPECT_NE(Caption().find(" :1"), std::string::npos) << Caption();
+    SendMessage(view->Handle(), WM_CLOSE, 0, 0);
+    app->RunUntilIdle();
+    EXPECT_EQ(frame->GetActiveChild(), window);
+    EXPECT_EQ(document->GetViewCount(), 1);
+    EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'A'");
+}
+
+TEST_F(CharWindowRun, AFurtherCharacterWindowHasADocumentOfItsOwnOnTheSameFont) {
+    Type1Font* font = window->Font;
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIRESTORE, window->Handle(), 0);
+    Keys({VK_MENU}, 'N');
+    auto* second = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, window);
+    EXPECT_NE(second->Document, window->Document);
+    EXPECT_EQ(second->Font, font);
+    EXPECT_EQ(font->ViewCount(), 2);
+    EXPECT_FALSE(second->Record->CharacterLoaded);
+    EXPECT_FALSE(IsZoomed(second->Handle())); // only a font's first window is maximized
+    // The second window asks for nothing of its own and goes; the font stays.
+    SendMessage(second->Handle(), WM_CLOSE, 0, 0);
+    app->RunUntilIdle();
+    EXPECT_EQ(font->ViewCount(), 1);
+    EXPECT_TRUE(font->FontLoaded);
+}
+
+class CharWindowOnAMissingFile : public CharWindowRun {
+  protected:
+    fs::path StartFile() override { return fonts.path() / "Gone.pfb"; }
+    bool Opens() override { return false; }
+    void BeforeOpen() override { platform::test::AnswerMessageBox("", IDOK, 3); }
+};
+
+TEST_F(CharWindowOnAMissingFile, TheWindowClosesItselfAndNothingStaysOpen) {
+    hl::Advance(3500); // the start picture goes
+    app->RunUntilIdle();
+    EXPECT_EQ(LastOpenFailed, 1);
+    int count = 0;
+    frame->CountCharWindows(count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(GetMenu(frame->Handle()), SV_StartMenu);
+    EXPECT_GE(platform::test::MessageBoxRecords().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Layout and the header
+
+class CharWindowListAtTheRight : public CharWindowRun {
+  protected:
+    void BeforeOpen() override {
+        AppSettings->ListPos = 1;
+        AppSettings->Scales = 0;
+    }
+};
+
+TEST_F(CharWindowListAtTheRight, TheListStandsAtTheRightAndTheViewFillsTheRest) {
+    RECT client{};
+    GetClientRect(window->Handle(), &client);
+    auto placeOf = [&](owl::Window* w) {
+        RECT r{};
+        GetWindowRect(w->Handle(), &r);
+        POINT tl{r.left, r.top}, br{r.right, r.bottom};
+        ScreenToClient(window->Handle(), &tl);
+        ScreenToClient(window->Handle(), &br);
+        return RECT{tl.x, tl.y, br.x, br.y};
+    };
+    RECT list = placeOf(window->CommandLines);
+    RECT view = placeOf(window->View);
+    EXPECT_EQ(list.left, client.right - CHAR_LIST_WIDTH - 1);
+    EXPECT_EQ(view.left, -1); // its left border is hidden
+    EXPECT_EQ(view.top, CHAR_HEADER_HEIGHT);
+    EXPECT_EQ(view.bottom, client.bottom + 1);
+    EXPECT_FALSE(IsWindowVisible(window->HRulerWindow->Handle()));
+    EXPECT_FALSE(IsWindowVisible(window->VRulerWindow->Handle()));
+}
+
+TEST_F(CharWindowRun, RulersShowWithScalesAndATinyWindowKeepsEveryChild) {
+    EXPECT_TRUE(IsWindowVisible(window->HRulerWindow->Handle()));
+    EXPECT_TRUE(IsWindowVisible(window->VRulerWindow->Handle()));
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIRESTORE, window->Handle(), 0);
+    MoveWindow(window->Handle(), 0, 0, 30, 30, TRUE);
+    app->RunUntilIdle();
+    for (owl::Window* child : std::initializer_list<owl::Window*>{
+             window->View, window->CommandLines, window->HRulerWindow, window->VRulerWindow,
+             window->CornerWindow}) {
+        RECT r{};
+        GetWindowRect(child->Handle(), &r);
+        EXPECT_GE(r.right - r.left, 1);
+        EXPECT_GE(r.bottom - r.top, 1);
+    }
+    EXPECT_FALSE(IsWindowVisible(window->HRulerWindow->Handle()));
+}
+
+TEST_F(CharWindowRun, TheFreeHeaderAreaHintsAtAndOpensThePreferences) {
+    POINT free{560, 10}; // right of the last header button
+    ASSERT_EQ(ChildWindowFromPoint(window->Handle(), free), window->Handle());
+    ClientToScreen(window->Handle(), &free);
+    hl::MouseMove(free.x, free.y);
+    hl::MouseDown(free.x, free.y);
+    app->RunUntilIdle();
+    EXPECT_EQ(frame->HelpPane->Text(), "@ Set preferences with a doubleclick");
+    hl::MouseUp(free.x, free.y);
+    app->RunUntilIdle();
+    EXPECT_EQ(frame->HelpPane->Text(), "");
+    bool opened = false;
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PREFS",
+                                [&](HWND dialog, const std::string&) {
+                                    opened = true;
+                                    PostMessage(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+                                });
+    hl::Click(free.x, free.y);
+    hl::Click(free.x, free.y);
+    app->RunUntilIdle();
+    EXPECT_TRUE(opened);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+TEST_F(CharWindowRun, ACharacterKeyOpensTheGlyphTheFontEncodesForIt) {
+    Key('B');
+    EXPECT_EQ(record->CharacterName, "b");
+    EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'b'");
+    // The font's own encoding decides which glyph the key's code opens.
+    record->FontEncoding->SetName('a', "Q");
+    Key('A');
+    EXPECT_EQ(record->CharacterName, "Q");
+    Keys({VK_CONTROL}, 'K'); // a Ctrl key is never a character
+    EXPECT_EQ(record->CharacterName, "Q");
+    Keys({VK_CONTROL, VK_MENU}, 'Q'); // AltGr+Q is the at sign
+    EXPECT_EQ(record->CharacterName, "at");
+}
+
+TEST_F(CharWindowRun, AKeyForACharacterOpenElsewhereAsksNothingAboutThisOne) {
+    Keys({VK_MENU}, 'N');
+    auto* second = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+    ASSERT_NE(second, window);
+    Key('B');
+    ASSERT_EQ(second->Record->CharacterName, "b");
+    // Back in the first window, a changed 'A' and the key of the other's glyph.
+    SendMessage(frame->ClientWnd->Handle(), WM_MDIACTIVATE, window->Handle(), 0);
+    app->RunUntilIdle();
+    record->CharacterModified = 1;
+    platform::test::ClearMessageBoxRecords();
+    platform::test::AnswerMessageBox("already loaded in another window", IDCANCEL);
+    Key('B');
+    EXPECT_EQ(BoxesWith("already loaded"), 1);
+    EXPECT_EQ(BoxesWith("has changed"), 0);
+    EXPECT_EQ(record->CharacterName, "A");
+    EXPECT_TRUE(record->CharacterLoaded);
+    EXPECT_TRUE(record->CharacterModified);
+}
+
+TEST_F(CharWindowRun, ArrowsMoveOnlyASelectionAndShiftArrowsScroll) {
+    Key(VK_LEFT);
+    EXPECT_FALSE(record->UndoAvailable);
+    EXPECT_FALSE(record->CharacterModified);
+    POINT origin = window->View->Origin;
+    Keys({VK_SHIFT}, VK_LEFT);
+    EXPECT_NE(window->View->Origin.x, origin.x);
+    EXPECT_FALSE(record->CharacterModified);
+}
+
+// ---------------------------------------------------------------------------
+// Selecting with the mouse
+
+class CharWindowSelecting : public CharWindowRun {
+  protected:
+    void BeforeOpen() override { AppSettings->FillModeOn = 0; }
+    // The path commands of the character, in list order.
+    std::vector<OutlineCommand*> Segments() {
+        std::vector<OutlineCommand*> result;
+        for (OutlineCommand* c : record->CommandList)
+            if (IsSegmentKind(c->Kind) && c->Kind != KIND_CLOSEPATH)
+                result.push_back(c);
+        return result;
+    }
+    POINT NodeOf(OutlineCommand* c) { return ScreenPointOf(c->P1.x, c->P1.y); }
+    void ShiftClickAt(POINT p) {
+        hl::KeyDown(VK_SHIFT);
+        ClickAt(p);
+        hl::KeyUp(VK_SHIFT);
+        app->RunUntilIdle();
+    }
+};
+
+TEST_F(CharWindowSelecting, ShiftAddsANodeAndRemovesASelectedOne) {
+    std::vector<OutlineCommand*> s = Segments();
+    ASSERT_GE(s.size(), 3u);
+    ClickAt(NodeOf(s[0]));
+    ShiftClickAt(NodeOf(s[2]));
+    EXPECT_TRUE(s[0]->IsSelected());
+    EXPECT_TRUE(s[2]->IsSelected());
+    EXPECT_EQ(record->SelectionStatistics.SelectedPathCommands, 2);
+    ShiftClickAt(NodeOf(s[0]));
+    EXPECT_FALSE(s[0]->IsSelected());
+    EXPECT_TRUE(s[2]->IsSelected());
+    // A plain press on an unselected node leaves it alone selected.
+    ClickAt(NodeOf(s[0]));
+    EXPECT_TRUE(s[0]->IsSelected());
+    EXPECT_FALSE(s[2]->IsSelected());
+}
+
+TEST_F(CharWindowSelecting, CtrlSelectsTheWholeSubpathButItsMoveto) {
+    std::vector<OutlineCommand*> s = Segments();
+    ASSERT_FALSE(s.empty());
+    hl::KeyDown(VK_CONTROL);
+    ClickAt(NodeOf(s[0]));
+    hl::KeyUp(VK_CONTROL);
+    app->RunUntilIdle();
+    const CommandCollection& list = record->CommandList;
+    int first = list.IndexOf(s[0]);
+    int moveto = FindPrevCommandByName(*record, first, "moveto");
+    int closepath = FindNextCommandByName(*record, first, "closepath");
+    ASSERT_GE(moveto, 0);
+    ASSERT_GT(closepath, first);
+    EXPECT_FALSE(list[static_cast<size_t>(moveto)]->IsSelected());
+    for (int i = moveto + 1; i <= closepath; ++i)
+        EXPECT_TRUE(list[static_cast<size_t>(i)]->IsSelected()) << i;
+}
+
+TEST_F(CharWindowSelecting, ABandSelectsTheNodesInsideIt) {
+    std::vector<OutlineCommand*> s = Segments();
+    ASSERT_FALSE(s.empty());
+    int left = 10000, right = -10000, bottom = 10000, top = -10000;
+    for (OutlineCommand* c : s) {
+        left = std::min<int>(left, c->P1.x), right = std::max<int>(right, c->P1.x);
+        bottom = std::min<int>(bottom, c->P1.y), top = std::max<int>(top, c->P1.y);
+    }
+    // From below the baseline at the left to above the glyph at the right.
+    Drag(ScreenPointOf(left - 40, bottom - 60), ScreenPointOf(right + 40, top + 40));
+    for (OutlineCommand* c : s)
+        EXPECT_TRUE(c->IsSelected()) << c->Name;
+    EXPECT_EQ(record->CharacterModified, 0);
+}
+
+TEST_F(CharWindowSelecting, AReleaseWithoutMovementStillRecordsTheMove) {
+    OutlineCommand* node = Segments().front();
+    PointI16 before = node->P1;
+    ClickAt(NodeOf(node));
+    EXPECT_FALSE(record->UndoAvailable);
+    ClickAt(NodeOf(node));
+    EXPECT_TRUE(record->UndoAvailable);
+    EXPECT_EQ(record->UndoStepName, "Move");
+    EXPECT_EQ(record->CommandList[static_cast<size_t>(record->SelectedCommandIndex)]->P1.x,
+              before.x);
+}
+
+TEST_F(CharWindowSelecting, AnArrowOnAGuideLineChangesTheFontNotTheCharacter) {
+    std::vector<std::string> lines = ListLines();
+    int row = -1;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find("x-Height") != std::string::npos)
+            row = static_cast<int>(i);
+    ASSERT_GE(row, 0);
+    RECT item{};
+    HWND list = window->CommandLines->Handle();
+    SendMessage(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &p);
+    ClickAt(p);
+    int16_t height = record->GuideHeights.XHeight;
+    Key(VK_UP);
+    EXPECT_EQ(record->GuideHeights.XHeight, height + 1);
+    EXPECT_TRUE(window->Font->FontModified);
+    EXPECT_FALSE(record->CharacterModified);
+}
+
+TEST_F(CharWindowSelecting, CloseFromAnotherWindowWaitsUntilTheSenderHasUnwound) {
+    HWND hwnd = window->Handle();
+    SendMessage(hwnd, UM_EXECCOMMAND, CM_FILECLOSE, 0);
+    EXPECT_TRUE(IsWindow(hwnd));
+    app->RunUntilIdle();
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// ---------------------------------------------------------------------------
+// Opening fonts and characters through the dialogs
+
+class CharWindowDialogs : public CharWindowRun {
+  protected:
+    void BeforeOpen() override {
+        for (const char* name : {"NimbusSans-Bold", "NimbusRoman-Regular"}) {
+            fonts.Copy(urw_fonts::PFB_DIR / (std::string(name) + ".pfb"));
+            fonts.Copy(tessaril_test::FixturePath(std::string("urw-pfm/") + name + ".pfm"));
+        }
+        OpenDialogMask = fonts.path().string() + "/*.pfb";
+    }
+    // A click on a list box's entry, found by its text.
+    void ClickEntry(HWND list, const std::string& text) {
+        LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(text.c_str()));
+        ASSERT_GE(index, 0) << text;
+        tessaril_test::ClickListItem(list, static_cast<int>(index));
+    }
+    CharWindow* Active() { return dynamic_cast<CharWindow*>(frame->GetActiveChild()); }
+};
+
+TEST_F(CharWindowDialogs, FileOpenOpensAClickedFileAndATypedPath) {
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "FILEOPEN", [&](HWND dialog, const std::string&) {
+            ClickEntry(GetDlgItem(dialog, ID_FILE_LIST), "NimbusSans-Bold.pfb");
+            tessaril_test::PressDlgItem(dialog, IDOK);
+        });
+    Key(VK_F4);
+    ASSERT_NE(Active(), window);
+    EXPECT_EQ(Active()->Record->PfbPath, (fonts.path() / "NimbusSans-Bold.pfb").string());
+    EXPECT_EQ(Active()->Record->CharacterName, "A");
+
+    const std::string typed = (fonts.path() / "NimbusRoman-Regular.pfb").string();
+    platform::AddModalResponder(platform::ModalKind::Dialog, "FILEOPEN",
+                                [&](HWND dialog, const std::string&) {
+                                    SetFocus(GetDlgItem(dialog, ID_FILE_NAME));
+                                    SendDlgItemMessage(dialog, ID_FILE_NAME, EM_SETSEL, 0, -1);
+                                    hl::TypeText(typed.c_str());
+                                    hl::PressKey(VK_RETURN);
+                                });
+    Key(VK_F4);
+    EXPECT_EQ(Active()->Record->PfbPath, typed);
+    int count = 0;
+    frame->CountCharWindows(count);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(CharWindowDialogs, TheChooserOpensTheClickedCharacterHereOrWithShiftInANewWindow) {
+    // The pick is clicked, then OK is pressed, with Shift held when `shift`.
+    auto pick = [&](const std::string& name, bool shift) {
+        platform::AddModalResponder(platform::ModalKind::Dialog, "PREVIEW",
+                                    [this, name, shift](HWND dialog, const std::string&) {
+                                        tessaril_test::ClickListItem(
+                                            GetDlgItem(dialog, IDC_CHOOSER_GRID),
+                                            window->Font->IndexOfGlyph(name));
+                                        if (shift)
+                                            hl::KeyDown(VK_SHIFT);
+                                        tessaril_test::PressDlgItem(dialog, IDOK);
+                                    });
+    };
+    pick("B", false);
+    Key(VK_F5);
+    EXPECT_EQ(record->CharacterName, "B");
+    // With the chooser at every start, a window opened for a chosen
+    // character still opens that one, without asking again.
+    AppSettings->AutoCharOpen = 1;
+    pick("C", true);
+    Key(VK_F5);
+    hl::KeyUp(VK_SHIFT);
+    app->RunUntilIdle();
+    ASSERT_NE(Active(), window);
+    EXPECT_EQ(Active()->Record->CharacterName, "C");
+    EXPECT_EQ(record->CharacterName, "B");
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+}
+
+TEST_F(CharWindowDialogs, TheFontBoxOkChangesTheFontAndTheMatrixCancelChangesNothing) {
+    const int16_t permille[6] = {record->MatrixPermille[0], record->MatrixPermille[1],
+                                 record->MatrixPermille[2], record->MatrixPermille[3],
+                                 record->MatrixPermille[4], record->MatrixPermille[5]};
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "FONTMATRIX",
+        [](HWND dialog, const std::string&) { tessaril_test::PressDlgItem(dialog, IDCANCEL); });
+    Keys({VK_CONTROL}, 'M');
+    EXPECT_TRUE(record->IsStandardMatrix);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(record->MatrixPermille[i], permille[i]) << i;
+    EXPECT_FALSE(window->Font->FontModified);
+
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "FONTBBOX",
+        [](HWND dialog, const std::string&) { tessaril_test::PressDlgItem(dialog, IDOK); });
+    Keys({VK_CONTROL}, 'B');
+    EXPECT_TRUE(window->Font->FontModified);
+    EXPECT_EQ(ListLines().front().rfind("§ ", 0), 0u); // the guide lines are back in front
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+}
+
+TEST_F(CharWindowRun, NewFontsAreNamedNoNameUpTo99AndThenFromOneAgain) {
+    NoNameCounter = 98;
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+        Command(CM_FILENEW);
+        auto* made = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made, window);
+        names.push_back(fs::path(made->Record->PfbPath).filename().string());
+        EXPECT_TRUE(made->Font->FontLoaded);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"NoName99.pfb", "NoName1.pfb"}));
+}
+
+TEST_F(CharWindowRun, AClosedFontOpensAgainFromTheRecentFiles) {
+    ASSERT_GE(AppSettings->OldFiles, 1);
+    EXPECT_EQ(AppSettings->OldFile[0], pfb.string());
+    Command(CM_FILECLOSE);
+    ASSERT_EQ(frame->GetActiveChild(), nullptr);
+    Command(CM_RECENTFILE1);
+    auto* again = dynamic_cast<CharWindow*>(frame->GetActiveChild());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Record->PfbPath, pfb.string());
+    EXPECT_EQ(again->Record->CharacterName, "A");
+}
+
+TEST_F(CharWindowDialogs, AFontDroppedOnTheFrameOpensAndOtherFilesAreLeftAlone) {
+    const fs::path bold = fonts.path() / "NimbusSans-Bold.pfb";
+    platform::DropFiles({600, 400},
+                        {(fonts.path() / "NimbusSans-Bold.pfm").string(), bold.string()});
+    app->RunUntilIdle();
+    ASSERT_NE(Active(), window);
+    EXPECT_EQ(Active()->Record->PfbPath, bold.string());
+    int count = 0;
+    frame->CountCharWindows(count);
+    EXPECT_EQ(count, 2);
+}
