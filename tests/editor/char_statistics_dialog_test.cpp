@@ -7,11 +7,11 @@
 #include "tests/editor/dialog_input.h"
 #include "tests/support/test_env.h"
 
-using tessaril_test::ItemText;
+using tessaril_test::input::ItemText;
 
 namespace {
 
-using CharStatisticsDialogTest = tessaril_test::NimbusDialogTest;
+using CharStatisticsDialogTest = tessaril_test::input::NimbusDialogTest;
 
 TEST_F(CharStatisticsDialogTest, ShowsTheCollectedFiguresAndClosesOnEscape) {
     for (const char* name : {"n", "Aacute"}) {

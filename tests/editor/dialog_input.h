@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace tessaril_test {
+namespace tessaril_test::input {
 
 inline std::string ItemText(HWND dlg, int id) {
     char buffer[256] = {};
@@ -36,7 +36,7 @@ inline void TypeInto(HWND dlg, int id, const char* text) {
     ASSERT_EQ(ItemText(dlg, id), text);
 }
 
-} // namespace tessaril_test
+} // namespace tessaril_test::input
 
 #include "common/dialog_base.h"
 #include "document/document_dialogs.h"
@@ -44,11 +44,11 @@ inline void TypeInto(HWND dlg, int id, const char* text) {
 #include "platform/kernel.h"
 #include "platform/user/modal.h"
 
-namespace tessaril_test {
+namespace tessaril_test::input {
 
 // A headless screen with the editor's dialogs and the up-down button
 // library; the test's own windows go before TearDown ends.
-class EditorDialogTest : public testing::Test {
+class HeadlessDialogTest : public testing::Test {
   protected:
     void SetUp() override {
         platform::UseHeadlessBackend(1024, 768);
@@ -75,29 +75,29 @@ class EditorDialogTest : public testing::Test {
     HINSTANCE svcc = 0;
 };
 
-} // namespace tessaril_test
+} // namespace tessaril_test::input
 
 #include "document/char_document.h"
 #include "tests/support/test_env.h"
 
-namespace tessaril_test {
+namespace tessaril_test::input {
 
 // The same with a document on a copy of NimbusSans.
-class NimbusDialogTest : public EditorDialogTest {
+class NimbusDialogTest : public HeadlessDialogTest {
   protected:
     void SetUp() override {
-        EditorDialogTest::SetUp();
-        auto copy = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
-        dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+        HeadlessDialogTest::SetUp();
+        auto copy = dir.Copy(tessaril_test::UrwFontDir() / "NimbusSans-Regular.pfb");
+        dir.Copy(tessaril_test::FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
         doc = CharDocument::InitWithFontFile();
         ASSERT_EQ(doc->OpenFontFile(copy.string()), 0);
     }
     void TearDown() override {
         doc.reset();
-        EditorDialogTest::TearDown();
+        HeadlessDialogTest::TearDown();
     }
-    ScratchFolder dir{"editordlg"};
+    tessaril_test::ScratchFolder dir{"editordlg"};
     std::unique_ptr<CharDocument> doc;
 };
 
-} // namespace tessaril_test
+} // namespace tessaril_test::input

@@ -13,11 +13,11 @@
 #include "tests/support/test_env.h"
 
 namespace hl = platform::headless;
-using tessaril_test::Press;
+using tessaril_test::input::Press;
 
 namespace {
 
-class EncodingDialogTest : public tessaril_test::NimbusDialogTest {
+class EncodingDialogTest : public tessaril_test::input::NimbusDialogTest {
   protected:
     void SetUp() override {
         NimbusDialogTest::SetUp();

@@ -20,10 +20,10 @@
 #include <functional>
 
 namespace hl = platform::headless;
-using tessaril_test::Press;
+using tessaril_test::input::Press;
 
-using tessaril_test::ItemText;
-using tessaril_test::TypeInto;
+using tessaril_test::input::ItemText;
+using tessaril_test::input::TypeInto;
 
 namespace {
 
@@ -68,10 +68,10 @@ TEST(StemList, TypedListsKeepTheFirstTwelveNumbersInRangeSorted) {
     EXPECT_EQ(FormatStemList(values, 2), " 80  88  ");
 }
 
-class HintingDialogTest : public tessaril_test::EditorDialogTest {
+class HintingDialogTest : public tessaril_test::input::HeadlessDialogTest {
   protected:
     void SetUp() override {
-        EditorDialogTest::SetUp();
+        HeadlessDialogTest::SetUp();
         record.HintingBlock.StemSnapV[0] = 85;
         record.HintingBlock.StemSnapVCount = 1;
         record.HintingBlock.VSnapTolerance = 3;
@@ -82,7 +82,7 @@ class HintingDialogTest : public tessaril_test::EditorDialogTest {
     }
     void TearDown() override {
         window.reset();
-        EditorDialogTest::TearDown();
+        HeadlessDialogTest::TearDown();
     }
     int Run(const std::function<void(HWND)>& act) {
         Answer("HINTING", act);

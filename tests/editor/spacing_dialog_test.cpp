@@ -22,12 +22,12 @@
 #include <functional>
 
 namespace hl = platform::headless;
-using tessaril_test::Press;
+using tessaril_test::input::Press;
 
 using tessaril_test::FixturePath;
-using tessaril_test::ItemText;
-using tessaril_test::TypeInto;
 using tessaril_test::UrwFontDir;
+using tessaril_test::input::ItemText;
+using tessaril_test::input::TypeInto;
 
 namespace {
 
@@ -54,10 +54,10 @@ int Number(HWND dlg, int id) {
     return std::stoi(ItemText(dlg, id));
 }
 
-class SpacingDialogTest : public tessaril_test::EditorDialogTest {
+class SpacingDialogTest : public tessaril_test::input::HeadlessDialogTest {
   protected:
     void SetUp() override {
-        EditorDialogTest::SetUp();
+        HeadlessDialogTest::SetUp();
         SpacingValues = {};
         std::filesystem::path copy = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
         dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "NimbusSans-Regular.pfm");
@@ -71,7 +71,7 @@ class SpacingDialogTest : public tessaril_test::EditorDialogTest {
     void TearDown() override {
         window.reset();
         document.reset();
-        EditorDialogTest::TearDown();
+        HeadlessDialogTest::TearDown();
     }
     // Tools > Spacing on the loaded glyph; `act` works in the dialog.
     int Space(const std::string& name, const std::function<void(HWND)>& act) {
