@@ -574,3 +574,15 @@ constexpr UINT IDS_PARAM_ZONES_OVERLAP = 21302;
 constexpr UINT IDS_BOX_BAD_UPPER = 20248;      // then left, right, lower
 constexpr UINT IDS_GUIDE_BAD_ASCENDER = 20252; // then cap height, x-height, descender
 constexpr UINT IDS_MATRIX_BAD_WIDTH = 20256;   // then height, angle Y, angle X
+// Spacing, hinting and encoding dialogs.
+constexpr UINT IDS_SPACING_AUTO_RANGE = 20462;
+constexpr UINT IDS_SPACING_LEFT_RANGE = 20463;
+constexpr UINT IDS_SPACING_RIGHT_RANGE = 20464;
+constexpr UINT IDS_SPACING_LEFT_PERCENT = 20465;
+constexpr UINT IDS_SPACING_LEFT_CHANGE = 20466;
+constexpr UINT IDS_SPACING_RIGHT_PERCENT = 20467;
+constexpr UINT IDS_SPACING_RIGHT_CHANGE = 20468;
+constexpr UINT IDS_SPACING_WIDTH_PERCENT = 20469;
+constexpr UINT IDS_SPACING_WIDTH_CHANGE = 20470;
+constexpr UINT IDS_SPACING_FIXED_WIDTH = 20471;
+constexpr UINT IDS_ENCODING_REDUCED = 20277;

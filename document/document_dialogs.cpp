@@ -43,6 +43,22 @@ int DocumentDialogs::RunCharNameDialog(HWND, EditRecord&, Type1Font*, const std:
     return IDCANCEL;
 }
 
+int DocumentDialogs::RunSpacingDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunEncodingDialog(HWND, EditRecord&, Type1Font*, EncodingTable&) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunHintingDialog(HWND, EditRecord&, Type1Font*) {
+    return IDCANCEL;
+}
+
+int DocumentDialogs::RunHistogramDialog(HWND, EditRecord&, Type1Font*, HintingValues&) {
+    return IDCANCEL;
+}
+
 int DocumentDialogs::RunCharNewDialog(HWND, EditRecord&, Type1Font*) {
     return IDCANCEL;
 }

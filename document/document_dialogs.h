@@ -13,6 +13,8 @@ struct EditRecord;
 struct CharStatisticsRecord;
 struct DialogPosition;
 class Type1Font;
+class EncodingTable;
+struct HintingValues;
 
 class DocumentDialogs {
   public:
@@ -65,6 +67,18 @@ class DocumentDialogs {
     // Insert Command (COMINSERT): IDOK with the chosen kind in the record's
     // InsertCommandChoice.
     virtual int RunCommandInsertDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // Spacing (SPACING): IDOK or ID_WHOLE_FILE with SpacingValues stored;
+    // its Test button sends UM_APPLYSPACING to `parent`.
+    virtual int RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // The encoding dialog (KEYCHARS) on the working copy of codes 32..255.
+    virtual int RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                  EncodingTable& workCopy);
+    // Hinting (HINTING): IDOK or ID_WHOLE_FILE with the record's HintingBlock
+    // set; Test sends UM_APPLYHINTING to `parent`.
+    virtual int RunHintingDialog(HWND parent, EditRecord& record, Type1Font* font);
+    // The stem histogram (HISTOGRAMM) on the hinting dialog's copy.
+    virtual int RunHistogramDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                   HintingValues& values);
 };
 
 // Not owned; null removes the provider.

@@ -4,14 +4,18 @@
 #include "document/char_document.h"
 #include "editor/char_chooser.h"
 #include "editor/char_name_dialogs.h"
+#include "editor/char_statistics_dialog.h"
 #include "editor/command_insert_dialogs.h"
 #include "editor/command_position_dialogs.h"
+#include "editor/encoding_dialog.h"
 #include "editor/file_dialog_ids.h"
 #include "editor/file_parameters_dialog.h"
 #include "editor/font_geometry_dialogs.h"
 #include "editor/font_open_dialog.h"
+#include "editor/hinting_dialog.h"
 #include "editor/save_as_dialog.h"
 #include "editor/shape_dialogs.h"
+#include "editor/spacing_dialog.h"
 #include "editor/tool_dialog_provider.h"
 #include "font/type1_font.h"
 #include "platform/dialogs.h"
@@ -150,6 +154,43 @@ int EditorDialogs::RunFileHeaderDialog(HWND parent, EditRecord&, Type1Font*,
                                        const std::string& folder, const std::string& fileName) {
     FileHeaderDialog dialog(folder, fileName, ParentObject(parent), "FILEHEADER",
                             DialogPositions[FILEHEADER_DIALOG_POSITION]);
+    dialog.Execute();
+    return IDCANCEL;
+}
+
+int EditorDialogs::RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (font == nullptr)
+        return IDCANCEL;
+    SpacingDialog dialog(record, *font, ParentObject(parent), "SPACING",
+                         DialogPositions[SPACING_DIALOG_POSITION]);
+    const int result = dialog.Execute();
+    return result == IDOK || result == ID_WHOLE_FILE ? result : IDCANCEL;
+}
+
+int EditorDialogs::RunHintingDialog(HWND parent, EditRecord& record, Type1Font* font) {
+    if (font == nullptr)
+        return IDCANCEL;
+    HintingDialog dialog(record, *font, ParentObject(parent), "HINTING",
+                         DialogPositions[HINTING_DIALOG_POSITION]);
+    const int result = dialog.Execute();
+    return result == IDOK || result == ID_WHOLE_FILE ? result : IDCANCEL;
+}
+
+int EditorDialogs::RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                     EncodingTable& workCopy) {
+    if (font == nullptr)
+        return IDCANCEL;
+    EncodingDialog dialog(record, *font, workCopy, ParentObject(parent), "KEYCHARS",
+                          DialogPositions[ENCODING_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
+}
+
+int EditorDialogs::RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                           const CharStatisticsRecord& statistics) {
+    if (font == nullptr)
+        return IDCANCEL;
+    CharStatisticsDialog dialog(record, *font, statistics, ParentObject(parent), "CHARSTATISTIC",
+                                DialogPositions[CHAR_STATISTICS_DIALOG_POSITION]);
     dialog.Execute();
     return IDCANCEL;
 }

@@ -27,6 +27,12 @@ class EditorDialogs : public DocumentDialogs {
     int RunFontMatrixDialog(HWND parent, EditRecord& record, Type1Font* font) override;
     int RunFileHeaderDialog(HWND parent, EditRecord& record, Type1Font* font,
                             const std::string& folder, const std::string& fileName) override;
+    int RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunHintingDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                const CharStatisticsRecord& statistics) override;
+    int RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,
+                          EncodingTable& workCopy) override;
 };
 
 // Makes the editor the provider of the document's dialogs (at start-up).

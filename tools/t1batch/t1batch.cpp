@@ -7,15 +7,21 @@
 // t1roundtrip does. Every message box is answered with
 // its default button and printed as "caption: text". Exit 0 on success, 1
 // when a run or the save failed, 2 on bad arguments. --help lists the runs.
+// --stems FILE writes the stem-width histogram of the font after the runs.
 #include "common/settings_record.h"
+#include "document/autohint.h"
 #include "document/composite_commands.h"
+#include "document/encoding_spacing.h"
 #include "document/expand_commands.h"
 #include "document/path_direction.h"
 #include "document/path_editing.h"
+#include "document/stem_histogram.h"
 #include "exchange/char_printing.h"
 #include "exchange/sample_text_printing.h"
+#include "font/charstring_encoder.h"
 #include "font/tool_dialog_values.h"
 #include "font/type1_font.h"
+#include "outline/charstring_reader.h"
 #include "platform/printer.h"
 #include "tools/harness/harness.h"
 
@@ -170,6 +176,71 @@ int OverlapsRun(HarnessDocument& doc, const RunArgument&) {
     });
 }
 
+// The hints of every glyph replaced by the autohinter's, with the default
+// settings (composites keep theirs: their stems are the parts').
+int HintRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        GlyphProgram program("", 1000);
+        if (r.IsCompositeFlag || EncodeCommandList(r.CommandList) != 0 ||
+            Encoder.StoreEncoded(program) != 0)
+            return;
+        AutoHinter hinter(r, *d.GetFont());
+        if (hinter.LoadHintProgram(program) != 0)
+            return;
+        hinter.HintLoadedOutline();
+        InsertStemHints(r, r.CommandList, hinter.HStems, hinter.VStems);
+    });
+}
+
+int UnhintRun(HarnessDocument& doc, const RunArgument&) {
+    return StepRun(doc, [](CharDocument& d) {
+        EditRecord& r = *d.GetEditRecord();
+        if (!r.IsCompositeFlag)
+            InsertStemHints(r, r.CommandList, {}, {});
+    });
+}
+
+// Auto-spacing of every glyph at P % of the standard distance (100 without
+// an argument).
+int SpaceRun(HarnessDocument& doc, const RunArgument& argument) {
+    SpacingValues = {};
+    SpacingValues.Method = SPACING_METHOD_AUTO;
+    SpacingValues.AutoPercent =
+        static_cast<int16_t>(argument.Numbers.empty() ? 100 : argument.Numbers[0]);
+    return StepRun(doc, [](CharDocument& d) {
+        if (!d.GetEditRecord()->IsCompositeFlag)
+            SpaceGlyph(d);
+    });
+}
+
+// One line per width 1..199 that occurs: the width, then the horizontal
+// counts of capitals, small letters and others, then the vertical ones.
+int WriteStemHistogram(HarnessDocument& doc, const std::string& path) {
+    StemHistogram h;
+    CollectStemHistogram(*doc.GetEditRecord(), *doc.GetFont(), h);
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "t1batch: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::fprintf(out, "# width hcap hsmall hother vcap vsmall vother\n");
+    for (int w = 1; w < HISTOGRAM_WIDTHS - 1; ++w) {
+        int any = 0;
+        for (int d = 0; d < 2; ++d)
+            for (int c = 0; c < HISTOGRAM_CLASSES; ++c)
+                any += h.Counts[d][c][w];
+        if (any == 0)
+            continue;
+        std::fprintf(out, "%d", w);
+        for (int d = 0; d < 2; ++d)
+            for (int c = 0; c < HISTOGRAM_CLASSES; ++c)
+                std::fprintf(out, " %d", h.Counts[d][c][w]);
+        std::fprintf(out, "\n");
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}
+
 struct BatchRun {
     const char* Name;
     const char* Help;
@@ -193,6 +264,10 @@ constexpr BatchRun Runs[] = {
     {"reverse", "reverse the direction of every path of every glyph", ReverseRun},
     {"directions", "correct the path directions of every glyph", DirectionsRun},
     {"overlaps", "remove the overlaps of every glyph", OverlapsRun},
+    {"hint", "autohint every glyph with the default settings", HintRun},
+    {"unhint", "remove every stem hint", UnhintRun},
+    {"space", "auto-space every glyph at 100 %", SpaceRun},
+    {"space=P", "auto-space every glyph at P % (1..500)", SpaceRun, 1, 1, 500},
 };
 
 // The run a word names, with its argument; null for an unknown word, an
@@ -207,7 +282,7 @@ const BatchRun* FindRun(const std::string& word, RunArgument& argument) {
         if (runName.substr(0, runEq) != name)
             continue;
         if ((eq == std::string::npos) != (runEq == std::string::npos))
-            return nullptr;
+            continue; // a form of the same name may take (or not take) the argument
         argument = RunArgument{};
         if (eq == std::string::npos)
             return &run;
@@ -230,7 +305,8 @@ const BatchRun* FindRun(const std::string& word, RunArgument& argument) {
 }
 
 void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: t1batch [--no-purge] [--no-afm] IN.pfb OUT.pfb RUN...\nruns:\n");
+    std::fprintf(out, "usage: t1batch [--no-purge] [--no-afm] [--stems FILE] IN.pfb OUT.pfb "
+                      "RUN...\nruns:\n");
     for (const BatchRun& run : Runs)
         std::fprintf(out, "  %-26s %s\n", run.Name, run.Help);
 }
@@ -246,6 +322,7 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
     HarnessOptions options;
     std::vector<std::string> words;
+    std::string stemsPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(stdout);
@@ -255,6 +332,8 @@ int main(int argc, char** argv) {
             options.Purge = false;
         } else if (std::strcmp(argv[i], "--no-afm") == 0) {
             options.Afm = false;
+        } else if (std::strcmp(argv[i], "--stems") == 0 && i + 1 < argc) {
+            stemsPath = argv[++i];
         } else if (argv[i][0] == '-') {
             PrintUsage(stderr);
             return 2;
@@ -292,5 +371,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "run %s failed\n", run->Name);
             return 1;
         }
+    if (!stemsPath.empty() && WriteStemHistogram(*doc, stemsPath) != 0)
+        return 1;
     return SaveAsRoundTrip(*doc, options);
 }
