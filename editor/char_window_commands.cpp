@@ -10,6 +10,7 @@
 #include "document/clipboard_commands.h"
 #include "document/composite_commands.h"
 #include "document/document_dialogs.h"
+#include "document/encoding_spacing.h"
 #include "document/expand_commands.h"
 #include "document/subroutine_commands.h"
 #include "document/transform_commands.h"
@@ -700,6 +701,14 @@ void CharWindow::CMGlyphTool(owl::Message& msg) {
     case CM_SUBREXPAND:
         ExpandSubroutine(*Document);
         break;
+    case CM_SPACING:
+        SpaceCharacter(*Document, Handle());
+        Perform(UM_REFRESH);
+        break;
+    case CM_ENCODING:
+        EditEncoding(*Document, Handle());
+        Perform(UM_REFRESH);
+        break;
     default:
         break;
     }
@@ -758,6 +767,9 @@ void CharWindow::UMToolResult(owl::Message& msg) {
         break;
     case UM_DELETESUBR:
         DeleteSubroutine(*Document, static_cast<int>(msg.WParam));
+        break;
+    case UM_APPLYSPACING:
+        ApplySpacing(*Document, Handle());
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "tests/editor/char_window_fixture.h"
 
 #include "editor/command_list_box.h"
+#include "editor/spacing_dialog.h"
 #include "editor/transform_dialog.h"
 #include "font/clipboard_formats.h"
 
@@ -203,4 +204,30 @@ TEST_F(CharWindowTools, AltKOpensTheKerningWindowOnceAndAgainBringsItForward) {
     app->RunUntilIdle();
     Keys({VK_MENU}, 'K');
     EXPECT_EQ(window->Font->KernWindowHandle, kern);
+}
+
+TEST_F(CharWindowTools, CtrlCSetsTheSideBearingsByTheSpacingDialogAndUndoTakesThemBack) {
+    const int left = LeftEdge();
+    OnDialog("SPACING", [&](HWND dlg) {
+        tessaril_test::PressDlgItem(dlg, IDC_SPACING_DIRECT);
+        TypeInto(dlg, IDC_SPACING_DIRECT_LEFT, "40");
+        TypeInto(dlg, IDC_SPACING_DIRECT_RIGHT, "60");
+        tessaril_test::PressDlgItem(dlg, IDOK);
+    });
+    Keys({VK_CONTROL}, 'C');
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    EXPECT_EQ(LeftEdge(), 40);
+    EXPECT_TRUE(record->CharacterModified);
+    Keys({VK_MENU}, VK_BACK);
+    EXPECT_EQ(LeftEdge(), left);
+}
+
+TEST_F(CharWindowTools, F8OpensTheEncodingDialogAndCancelKeepsTheEncoding) {
+    Type1Font& font = *window->Font;
+    const int code = font.FontEncoding->CodeOfName("A");
+    OnDialog("KEYCHARS", [&](HWND dlg) { tessaril_test::PressDlgItem(dlg, IDCANCEL); });
+    Key(VK_F8);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    EXPECT_EQ(font.FontEncoding->CodeOfName("A"), code);
+    EXPECT_FALSE(font.FontModified);
 }
