@@ -3,6 +3,7 @@
 
 #include "platform/resource.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,4 +253,27 @@ COLORREF PercentToGray(int p) {
 
 COLORREF PercentToPaletteGray(int p) {
     return 0x02000000u | PercentToGray(p);
+}
+
+bool ReadWholeNumber(const std::string& text, int& value) {
+    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    std::string s = text.substr(first, last - first + 1);
+    size_t i = 0;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        i = 1;
+    }
+    if (i == s.size() || s.size() - i > 9)
+        return false;
+    int v = 0;
+    for (; i < s.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i])))
+            return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    value = negative ? -v : v;
+    return true;
 }

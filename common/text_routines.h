@@ -26,6 +26,9 @@ void LoadTextAsString(std::string& text, UINT id);
 std::string JoinTexts(UINT id1, UINT id2);
 
 void FormatInt(std::string& text, int16_t value);
+// A whole number of at most nine digits with an optional sign, blanks
+// around it allowed; false (value untouched) for anything else.
+bool ReadWholeNumber(const std::string& text, int& value);
 // Sign, point, digits and E or e.
 bool IsNumberChar(char c);
 // For a text with a decimal point: its trailing zeros, then a bare point go;

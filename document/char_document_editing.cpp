@@ -120,6 +120,17 @@ int CharDocument::SplitCommandAtPoint(int16_t& x, int16_t& y, int& index) {
     return 0;
 }
 
+namespace {
+
+// The command of the node under the mouse (lParam of a view message), or -1.
+int NodeAtMouse(EditRecord& r, LPARAM position) {
+    int16_t x, y;
+    MouseToFontUnits(r, position, x, y);
+    return FindNodeAt(r, x, y);
+}
+
+} // namespace
+
 void CharDocument::DivideAtPoint(LPARAM position) {
     int16_t x, y;
     MouseToFontUnits(*Record, position, x, y);
@@ -132,9 +143,7 @@ void CharDocument::DivideAtPoint(LPARAM position) {
 
 void CharDocument::PurgeAtPoint(LPARAM position) {
     EditRecord& r = *Record;
-    int16_t x, y;
-    MouseToFontUnits(r, position, x, y);
-    int k = FindNodeAt(r, x, y);
+    int k = NodeAtMouse(r, position);
     if (k < 0 || !History)
         return;
     PendingUndoStep step(*History, UNDO_DELETE);
@@ -280,9 +289,7 @@ void CharDocument::CorrectPathDirections(owl::Message&, HWND window) {
 
 void CharDocument::SetStartNode(LPARAM position) {
     EditRecord& r = *Record;
-    int16_t x, y;
-    MouseToFontUnits(r, position, x, y);
-    int k = FindNodeAt(r, x, y);
+    int k = NodeAtMouse(r, position);
     if (k < 0 || !History)
         return;
     PendingUndoStep step(*History, UNDO_SET_STARTPOINT);

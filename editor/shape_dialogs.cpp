@@ -16,7 +16,6 @@ constexpr int SIZE_LIMIT = 2000;
 constexpr int SIZE_FALLBACK = 100;
 constexpr int SIZE_STEP = 10;
 // More digits than this can only be out of every field's range.
-constexpr size_t MAX_DIGITS = 9;
 
 std::string FieldText(HWND dialog, int id) {
     char buffer[256] = "";
@@ -27,26 +26,7 @@ std::string FieldText(HWND dialog, int id) {
 } // namespace
 
 bool ReadShapeField(const std::string& text, int& value) {
-    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-    if (first == std::string::npos)
-        return false;
-    std::string s = text.substr(first, last - first + 1);
-    size_t i = 0;
-    bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        i = 1;
-    }
-    if (i == s.size() || s.size() - i > MAX_DIGITS)
-        return false;
-    int v = 0;
-    for (; i < s.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i])))
-            return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    value = negative ? -v : v;
-    return true;
+    return ReadWholeNumber(text, value);
 }
 
 ShapeDialog::ShapeDialog(EditRecord* record, Type1Font* font, owl::Window* parent,

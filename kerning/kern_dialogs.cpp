@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr size_t MAX_DIGITS = 9;
 const char* const StepChoices[] = {"1",  "2",  "3",  "4",  "5",  "10",
                                    "15", "20", "25", "30", "50", "100"};
 
@@ -78,26 +77,7 @@ std::string FolderPart(const std::string& path) {
 } // namespace
 
 bool ReadKernField(const std::string& text, int& value) {
-    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-    if (first == std::string::npos)
-        return false;
-    std::string s = text.substr(first, last - first + 1);
-    size_t i = 0;
-    bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        i = 1;
-    }
-    if (i == s.size() || s.size() - i > MAX_DIGITS)
-        return false;
-    int v = 0;
-    for (; i < s.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i])))
-            return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    value = negative ? -v : v;
-    return true;
+    return ReadWholeNumber(text, value);
 }
 
 // ---------------------------------------------------------------------------

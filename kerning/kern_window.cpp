@@ -922,24 +922,23 @@ void KernWindow::IdAutoKern(owl::Message&) {
     RedrawViews();
 }
 
-void KernWindow::IdLeftList(owl::Message& msg) {
+// A glyph picked in the left or right list becomes that side of the pair.
+void KernWindow::PickPairGlyph(owl::Message& msg, OutlineBuffer& side, int listId) {
     if (msg.NotifyCode() != CBN_SELCHANGE)
         return;
-    Record().KernLeftGlyph->BufferGlyphName = ListText(ID_KERN_LEFTLIST).substr(0, 20);
+    side.BufferGlyphName = ListText(listId).substr(0, 20);
     LookupCurrentAmount();
     ShowCurrentAmount();
     PairView->RedrawPair();
     ReloadSampleView();
 }
 
+void KernWindow::IdLeftList(owl::Message& msg) {
+    PickPairGlyph(msg, *Record().KernLeftGlyph, ID_KERN_LEFTLIST);
+}
+
 void KernWindow::IdRightList(owl::Message& msg) {
-    if (msg.NotifyCode() != CBN_SELCHANGE)
-        return;
-    Record().KernRightGlyph->BufferGlyphName = ListText(ID_KERN_RIGHTLIST).substr(0, 20);
-    LookupCurrentAmount();
-    ShowCurrentAmount();
-    PairView->RedrawPair();
-    ReloadSampleView();
+    PickPairGlyph(msg, *Record().KernRightGlyph, ID_KERN_RIGHTLIST);
 }
 
 void KernWindow::IdAmountList(owl::Message& msg) {

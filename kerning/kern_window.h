@@ -16,6 +16,7 @@
 
 class AutoKerner;
 class GlyphRenderer;
+class OutlineBuffer;
 class KernPairView;
 class KernSplitBar;
 class SampleTextView;
@@ -114,6 +115,7 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     void IdLeftStep(owl::Message& msg);
     void IdRightStep(owl::Message& msg);
     void IdAutoKern(owl::Message& msg);
+    void PickPairGlyph(owl::Message& msg, OutlineBuffer& side, int listId);
     void IdLeftList(owl::Message& msg);
     void IdRightList(owl::Message& msg);
     void IdAmountList(owl::Message& msg);
