@@ -688,6 +688,21 @@ void TraceEngine::TraceToGlyphPoint(int x, int y, int16_t& gx, int16_t& gy) cons
     gy = map(y, Layer.BitmapOffsetY);
 }
 
+void TraceEngine::MarkEveryPointOfASmallContour() {
+    // A dot of a few pixels keeps too few points for extremes; unmarked, it
+    // would vanish from the trace. Its points become its corners.
+    const int n = static_cast<int>(Points.size());
+    if (n < 3 || CountMarkedPoints() >= 2)
+        return;
+    for (int i = 0; i < n; ++i) {
+        TracePoint& p = Points[size_t(i)];
+        if (p.Segment)
+            continue;
+        const TracePoint &before = GetContourPoint(i - 1), &after = GetContourPoint(i + 1);
+        p.SetPointSegment({p.x, p.y}, {before.x, before.y}, {after.x, after.y}, SEG_CORNER);
+    }
+}
+
 int TraceEngine::ProcessContour() {
     if (!IsContourLargeEnough())
         return -1;
@@ -697,6 +712,7 @@ int TraceEngine::ProcessContour() {
     MarkExtremePoints();
     MarkCorners();
     DropShallowExtremes();
+    MarkEveryPointOfASmallContour();
     StartAtCorner();
     if (FitContourSegments() == 1)
         return 1; // finished but not emitted
