@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -81,13 +82,21 @@ void TraceBitmap::LoadTraceRows(const BackgroundLayer& layer) {
         const size_t rowBytes = size_t(info.bmWidthBytes);
         std::vector<uint8_t> bits(rowBytes * size_t(h));
         GetBitmapBits(layer.LayerBitmap, LONG(bits.size()), bits.data());
+        // Each byte of bits becomes its eight pixels through one table.
+        uint8_t expand[256][8];
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i) {
+                const bool white = (b >> (7 - i)) & 1;
+                expand[b][i] = white == inkIsWhite ? INK : 0;
+            }
+        const int wholeBytes = Width / 8;
         for (int y = 0; y < Height; ++y) {
             const uint8_t* row = bits.data() + size_t(y) * rowBytes;
             uint8_t* out = &At(0, y);
-            for (int x = 0; x < Width; ++x) {
-                bool white = (row[x >> 3] >> (7 - (x & 7))) & 1;
-                out[x] = white == inkIsWhite ? INK : 0;
-            }
+            for (int i = 0; i < wholeBytes; ++i)
+                std::memcpy(out + 8 * i, expand[row[i]], 8);
+            for (int x = wholeBytes * 8; x < Width; ++x)
+                out[x] = expand[row[x >> 3]][x & 7];
         }
         return;
     }
@@ -179,6 +188,17 @@ int TraceEngine::FindNextContour() {
     for (int y = ScanRow; y < Bitmap.Height; ++y) {
         const uint8_t* row = Bitmap.Pixels.data() + size_t(y) * w;
         for (int x = y == ScanRow ? ScanColumn : 0; x < w; ++x) {
+            // Eight pixels at once where none can start: all paper, or all
+            // ink after ink (no left edge among them).
+            if (x + 8 <= w) {
+                uint64_t eight = 0;
+                std::memcpy(&eight, row + x, 8);
+                eight &= 0x0101010101010101ULL;
+                if (eight == 0 || (eight == 0x0101010101010101ULL && x > 0 && (row[x - 1] & 1))) {
+                    x += 7;
+                    continue;
+                }
+            }
             // A contour starts at a left edge of ink that no contour has run along.
             if ((row[x] & 1) && (x == 0 || !(row[x - 1] & 1)) && !(row[x] & LEFT_EDGE_TRACED)) {
                 StartX = x;
