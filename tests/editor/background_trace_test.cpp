@@ -8,6 +8,7 @@
 #include "exchange/background_layer.h"
 #include "tests/editor/char_window_fixture.h"
 #include "tests/editor/dialog_input.h"
+#include "tests/exchange/picture_test_support.h"
 
 #include <functional>
 #include <string>
@@ -263,6 +264,49 @@ TEST_F(BackgroundTrace, TheTemplateDialogChoosesAGlyphOfTheFontAndItsOffset) {
     EXPECT_TRUE(Layer().ShowTemplate);
     EXPECT_EQ(Layer().TemplateOffsetY, 0);
     EXPECT_EQ(Layer().TemplateName, chosen);
+}
+
+TEST_F(BackgroundTrace, PicturesUnderOtherExtensionsAreKnownByTheirFirstBytes) {
+    // A BMP file named otherwise loads; a PCX file named otherwise is refused.
+    LoadPicture(fonts.Copy(tessaril_test::FixturePath(PICTURE), "word.img"));
+    EXPECT_TRUE(Layer().HasBitmap);
+    EXPECT_EQ(Layer().BitmapWidth, 397);
+
+    platform::test::AnswerMessageBox("Cannot read file format.", IDOK);
+    LoadPicture(fonts.Copy(tessaril_test::FixturePath("pictures/pillow-1bit.pcx"), "pcx.img"));
+    EXPECT_EQ(BoxesWith("Cannot read file format."), 1);
+}
+
+TEST_F(BackgroundTrace, APastedBitmapIsShownUprightAndReducedToTheDisplayHeight) {
+    // 40 x 1600, its upper half black, as a screenshot arrives: top line first.
+    HBITMAP shot = CreateBitmap(40, 1600, 1, 1, nullptr);
+    {
+        HDC dc = CreateCompatibleDC(0);
+        HGDIOBJ old = SelectObject(dc, shot);
+        PatBlt(dc, 0, 0, 40, 1600, WHITENESS);
+        PatBlt(dc, 0, 0, 40, 800, BLACKNESS);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    ASSERT_EQ(SetClipboardData(CF_BITMAP, shot), shot);
+    CloseClipboard();
+
+    // The clipboard changed outside the program: the menus follow at the
+    // window's next refresh, as after any command.
+    SendMessage(window->Handle(), UM_REFRESH, 0, 0);
+    Keys({VK_SHIFT}, VK_INSERT); // Edit > Paste
+    ASSERT_TRUE(Layer().HasBitmap);
+    EXPECT_TRUE(Layer().ShowBitmap);
+    EXPECT_FALSE(Layer().BitmapFromFile);
+    EXPECT_EQ(Layer().BitmapHeight, 800);
+    EXPECT_EQ(Layer().BitmapWidth, 20);
+    const tessaril_test::Picture shown = tessaril_test::LayerPicture(Layer());
+    ASSERT_EQ(shown.height, 800);
+    EXPECT_TRUE(shown.At(10, 10));   // the black half stays on top
+    EXPECT_FALSE(shown.At(10, 790)); // and the white one below
+    EXPECT_GT(PicturePixels(), 100);
 }
 
 } // namespace
