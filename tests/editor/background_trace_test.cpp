@@ -266,6 +266,17 @@ TEST_F(BackgroundTrace, TheTemplateDialogChoosesAGlyphOfTheFontAndItsOffset) {
     EXPECT_EQ(Layer().TemplateName, chosen);
 }
 
+TEST_F(BackgroundTrace, ShowingABitmapWithNoneLoadedOpensTheFileDialogAtOnce) {
+    On("BMPLOAD", [](HWND dlg) { Press(dlg, IDCANCEL); });
+    On("BKGRD_BMP", [](HWND dlg) {
+        Press(dlg, IDC_BITMAP_SHOW);
+        EXPECT_EQ(ItemText(dlg, IDC_BITMAP_DESCRIPTION), "  Keine Vorlage geladen     ");
+        Press(dlg, IDOK);
+    });
+    Command(CM_BACKGROUNDBITMAP);
+    EXPECT_FALSE(Layer().HasBitmap);
+}
+
 TEST_F(BackgroundTrace, PicturesUnderOtherExtensionsAreKnownByTheirFirstBytes) {
     // A BMP file named otherwise loads; a PCX file named otherwise is refused.
     LoadPicture(fonts.Copy(tessaril_test::FixturePath(PICTURE), "word.img"));
