@@ -46,6 +46,10 @@ TEST_F(CharWindowComposite, CtrlEBuildsTheSeacFromTheTypedPartsAndTheSavedFontDr
     EXPECT_EQ(BoxesWith("already exists"), 1);
 
     EXPECT_EQ(record->CharacterName, "Aacute");
+    EXPECT_NE(Caption().find("'Aacute'"), std::string::npos) << Caption();
+    char shown[64] = "";
+    GetWindowText(window->CharCombo->Handle(), shown, sizeof shown);
+    EXPECT_STREQ(shown, "Aacute");
     EXPECT_TRUE(record->IsCompositeFlag);
     EXPECT_FALSE(record->CharacterModified);
     int seacs = 0;
