@@ -602,3 +602,5 @@ constexpr UINT IDS_TRACE_BAD_SMOOTHING = 20516;
 constexpr UINT IDS_TRACE_CONVERTING = 20528;
 // A contour longer than the tracer keeps was cut (the count follows).
 constexpr UINT IDS_TRACE_TRUNCATED = 21700;
+// The Build Composite dialog.
+constexpr UINT IDS_SEAC_NO_STANDARD_CODE = 21970;
