@@ -147,6 +147,46 @@ TEST_F(AutoHinterTest, NoStemWhereNoPairFitsAndNoWholeGlyphFallback) {
     EXPECT_EQ(hinter.HStems, (Stems{{-10, 10}}));
 }
 
+TEST_F(AutoHinterTest, StemsTheFontListsAreHintedBeyondTheMaximumWidth) {
+    // A bold stem 180 wide: beyond the maximum 150 unless the font says
+    // such stems are its own, in the record's list or in the dictionary.
+    AddBoxes("I", {{100, 0, 280, 700}});
+    AutoHinter hinter(record, *font);
+    Hint(hinter, "I");
+    EXPECT_TRUE(hinter.VStems.empty());
+    record.HintingBlock.StemSnapV[0] = 176;
+    record.HintingBlock.StemSnapVCount = 1;
+    Hint(hinter, "I");
+    EXPECT_EQ(hinter.VStems, (Stems{{100, 280}}));
+    record.HintingBlock.StemSnapVCount = 0;
+    font->CurrentDictionary->StdVWPresent = true;
+    font->CurrentDictionary->StdVW = 170;
+    Hint(hinter, "I");
+    EXPECT_EQ(hinter.VStems, (Stems{{100, 280}}));
+    font->CurrentDictionary->StdVW = 120; // 180 is too far beyond it
+    Hint(hinter, "I");
+    EXPECT_TRUE(hinter.VStems.empty());
+}
+
+TEST_F(AutoHinterTest, AStemIsPairedWithTheEdgeThatFacesItNotWithASerifTip) {
+    // A stem 60..140 on a foot serif reaching to x 0; its right side breaks
+    // at an arm, so the serif tip's edge lies nearer the lower part's middle
+    // than the stem's own left side does.
+    std::vector<CsItem> items{0, 400, Op{CS_HSBW}, 0, 0, Op{CS_RMOVETO}};
+    const int path[][2] = {{200, 0},   {200, 20},  {140, 20}, {140, 300}, {300, 300}, {300, 340},
+                           {140, 340}, {140, 700}, {60, 700}, {60, 20},   {0, 20}};
+    int x = 0, y = 0;
+    for (auto [px, py] : path) {
+        items.insert(items.end(), {px - x, py - y, Op{CS_RLINETO}});
+        x = px, y = py;
+    }
+    items.insert(items.end(), {Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    ASSERT_EQ(font->StoreGlyph("h", *MakeCharstring("h", items), false), 0);
+    AutoHinter hinter(record, *font);
+    Hint(hinter, "h");
+    EXPECT_EQ(hinter.VStems, (Stems{{60, 140}}));
+}
+
 TEST_F(AutoHinterTest, WidthsSnapToTheLastMatchingListedValue) {
     record.HintingBlock.StemSnapH[0] = 80;
     record.HintingBlock.StemSnapH[1] = 88;
