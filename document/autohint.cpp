@@ -15,6 +15,8 @@ constexpr int HINT_FLATNESS = 5;
 constexpr int STEP_EDGE_MIN_LENGTH = 40;
 constexpr int LONG_EDGE_MIN_LENGTH = 2;
 constexpr int LISTED_STEM_MARGIN_PERCENT = 115;
+// Units of facing length a candidate stem needs per unit of extra width.
+constexpr int WIDTH_COST = 2;
 
 int Run(const OutlinePoint& p, bool vertical) {
     return vertical ? p.x : p.y;
@@ -265,18 +267,20 @@ void AutoHinter::FindStems(bool vertical) {
     }
     // The stem of a group is the pair whose edges face each other over the
     // longest stretch (a serif's short side against a stem's long one
-    // faces it hardly at all); then the one whose midpoints lie closest.
+    // faces it hardly at all), a wider pair paying for its width: an edge
+    // facing both a stem's other side and a terminal beyond it pairs with
+    // the nearer one. Then the one whose midpoints lie closest.
     for (const auto& g : groups) {
         const Candidate* best = nullptr;
-        int bestFacing = 0, bestOffset = 20000;
+        int bestScore = 0, bestOffset = 20000;
         for (const Candidate& c : g) {
             if (c.Serif)
                 continue;
             int facing = std::min(c.Low.To, c.High.To) - std::max(c.Low.From, c.High.From);
+            int score = facing - WIDTH_COST * (c.High.Coordinate - c.Low.Coordinate);
             int offset = std::abs(c.High.Position - c.Low.Position);
-            if (best == nullptr || facing > bestFacing ||
-                (facing == bestFacing && offset < bestOffset))
-                best = &c, bestFacing = facing, bestOffset = offset;
+            if (best == nullptr || score > bestScore || (score == bestScore && offset < bestOffset))
+                best = &c, bestScore = score, bestOffset = offset;
         }
         if (best == nullptr)
             continue;

@@ -168,23 +168,50 @@ TEST_F(AutoHinterTest, StemsTheFontListsAreHintedBeyondTheMaximumWidth) {
     EXPECT_TRUE(hinter.VStems.empty());
 }
 
-TEST_F(AutoHinterTest, AStemIsPairedWithTheEdgeThatFacesItNotWithASerifTip) {
-    // A stem 60..140 on a foot serif reaching to x 0; its right side breaks
-    // at an arm, so the serif tip's edge lies nearer the lower part's middle
-    // than the stem's own left side does.
-    std::vector<CsItem> items{0, 400, Op{CS_HSBW}, 0, 0, Op{CS_RMOVETO}};
-    const int path[][2] = {{200, 0},   {200, 20},  {140, 20}, {140, 300}, {300, 300}, {300, 340},
-                           {140, 340}, {140, 700}, {60, 700}, {60, 20},   {0, 20}};
-    int x = 0, y = 0;
-    for (auto [px, py] : path) {
-        items.insert(items.end(), {px - x, py - y, Op{CS_RLINETO}});
-        x = px, y = py;
+TEST_F(AutoHinterTest, AStemIsPairedWithTheNearEdgeThatFacesIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 2>> path; // from (x0, 0), closed back to it
+        Stems expected;
+    };
+    const Case cases[] = {
+        // A stem 60..140 on a foot serif reaching to x 0; its right side
+        // breaks at an arm, so the serif tip's edge lies nearer the lower
+        // part's middle than the stem's own left side does.
+        {"serif tip",
+         {{0, 0},
+          {200, 0},
+          {200, 20},
+          {140, 20},
+          {140, 300},
+          {300, 300},
+          {300, 340},
+          {140, 340},
+          {140, 700},
+          {60, 700},
+          {60, 20},
+          {0, 20}},
+         {{60, 140}}},
+        // A stem 40..120 above a wider foot reaching to x 170: the foot's
+        // edge faces the left side longer, but the stem's own right side is
+        // the nearer one.
+        {"terminal beyond",
+         {{40, 0}, {170, 0}, {170, 240}, {120, 240}, {120, 400}, {40, 400}},
+         {{40, 120}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CsItem> items{0, 400, Op{CS_HSBW}, c.path[0][0], c.path[0][1], Op{CS_RMOVETO}};
+        for (size_t i = 1; i < c.path.size(); ++i)
+            items.insert(items.end(), {c.path[i][0] - c.path[i - 1][0],
+                                       c.path[i][1] - c.path[i - 1][1], Op{CS_RLINETO}});
+        items.insert(items.end(), {Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+        const std::string name = "g" + std::to_string(&c - cases);
+        ASSERT_EQ(font->StoreGlyph(name, *MakeCharstring(name, items), false), 0);
+        AutoHinter hinter(record, *font);
+        Hint(hinter, name);
+        EXPECT_EQ(hinter.VStems, c.expected);
     }
-    items.insert(items.end(), {Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
-    ASSERT_EQ(font->StoreGlyph("h", *MakeCharstring("h", items), false), 0);
-    AutoHinter hinter(record, *font);
-    Hint(hinter, "h");
-    EXPECT_EQ(hinter.VStems, (Stems{{60, 140}}));
 }
 
 TEST_F(AutoHinterTest, WidthsSnapToTheLastMatchingListedValue) {
