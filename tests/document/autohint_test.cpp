@@ -365,7 +365,8 @@ TEST_F(UrwHintTest, StraightGlyphsGetExactlyTheFontsOwnStems) {
     }
 }
 
-// Recall and precision against the fonts' own stems, printed for the record.
+// Recall and precision against the fonts' own stems, printed for the record
+// and held above 85 % on the whole.
 TEST_F(UrwHintTest, MostOfTheFontsOwnStemsAreFound) {
     std::vector<std::string> names;
     for (char c = 'A'; c <= 'Z'; ++c)
@@ -407,8 +408,12 @@ TEST_F(UrwHintTest, MostOfTheFontsOwnStemsAreFound) {
                 "precision %.1f %%\n",
                 100.0 * hAll.recalled / hAll.original, 100.0 * hAll.matched / hAll.found,
                 100.0 * vAll.recalled / vAll.original, 100.0 * vAll.matched / vAll.found);
-    EXPECT_GT(vAll.recalled * 2, vAll.original);
-    EXPECT_GT(hAll.recalled * 2, hAll.original);
+    // Both directions find and keep the fonts' own stems: a lost pairing
+    // rule or a wrong width limit falls well below these.
+    for (const Score* s : {&hAll, &vAll}) {
+        EXPECT_GT(s->recalled * 100, s->original * 85);
+        EXPECT_GT(s->matched * 100, s->found * 85);
+    }
 }
 
 } // namespace
