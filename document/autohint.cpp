@@ -17,6 +17,10 @@ constexpr int LONG_EDGE_MIN_LENGTH = 2;
 constexpr int LISTED_STEM_MARGIN_PERCENT = 115;
 // Units of facing length a candidate stem needs per unit of extra width.
 constexpr int WIDTH_COST = 2;
+// Edges further apart than this along their runs face nothing of each other
+// (a curve's two extremes may lie a little apart; a foot and a head do not
+// make a stem).
+constexpr int MAX_FACING_GAP = 100;
 
 int Run(const OutlinePoint& p, bool vertical) {
     return vertical ? p.x : p.y;
@@ -277,6 +281,8 @@ void AutoHinter::FindStems(bool vertical) {
             if (c.Serif)
                 continue;
             int facing = std::min(c.Low.To, c.High.To) - std::max(c.Low.From, c.High.From);
+            if (facing < -MAX_FACING_GAP)
+                continue; // the two edges belong to different parts of the glyph
             int score = facing - WIDTH_COST * (c.High.Coordinate - c.Low.Coordinate);
             int offset = std::abs(c.High.Position - c.Low.Position);
             if (best == nullptr || score > bestScore || (score == bestScore && offset < bestOffset))

@@ -214,6 +214,15 @@ TEST_F(AutoHinterTest, AStemIsPairedWithTheNearEdgeThatFacesIt) {
     }
 }
 
+TEST_F(AutoHinterTest, EdgesFarApartAlongTheirRunsMakeNoStem) {
+    // The left side of a low block (x 100) and the right side of a high one
+    // (x 180) lie a stem's width apart, but 400 units apart in height.
+    AddBoxes("f", {{100, 0, 400, 100}, {-50, 500, 180, 600}});
+    AutoHinter hinter(record, *font);
+    Hint(hinter, "f");
+    EXPECT_TRUE(hinter.VStems.empty());
+}
+
 TEST_F(AutoHinterTest, WidthsSnapToTheLastMatchingListedValue) {
     record.HintingBlock.StemSnapH[0] = 80;
     record.HintingBlock.StemSnapH[1] = 88;
