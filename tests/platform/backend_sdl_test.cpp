@@ -1,19 +1,21 @@
 // The SDL2 backend on SDL's offscreen video driver: the screen is the host
-// window, host keys arrive as the German layout's virtual keys of the letter
-// the host's layout types (by position where it reports none), AltGr as
-// Ctrl+Alt, typed characters as the host's text, and the mouse reaches the
-// window under it.
+// window, host keys arrive as the German layout's keys of the character the
+// host's layout types (by position where it types none), AltGr as Ctrl+Alt,
+// typed characters as the host's text, and the mouse reaches the window
+// under it.
 #include "platform/backend/backend.h"
 #include "platform/backend/headless.h"
 #include "platform/user.h"
 #include "platform/user/wm.h"
+#include "tests/support/sdl_keys.h"
 
 #include <SDL.h>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
+
+using namespace sdl_keys;
 
 // A message as the window read it, with the key state it read for it.
 struct Seen {
@@ -34,33 +36,6 @@ LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // The modifier and lock keys.
 bool IsModifier(WPARAM vk) {
     return vk == VK_CONTROL || vk == VK_MENU || vk == VK_SHIFT || vk == VK_CAPITAL;
-}
-
-// A host key at position `sc`, typing `sym` in the host's layout (0: none told).
-void PushKey(SDL_Scancode sc, bool down, SDL_Keycode sym = 0) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.keysym.scancode = sc;
-    ev.key.keysym.sym = sym;
-    SDL_PushEvent(&ev);
-}
-
-// The text the host's layout types with the key just pressed.
-void PushText(const char* utf8) {
-    SDL_Event ev{};
-    ev.type = SDL_TEXTINPUT;
-    std::strncpy(ev.text.text, utf8, sizeof ev.text.text - 1);
-    SDL_PushEvent(&ev);
-}
-
-// A key typing `text` in the host's layout, as the host reports it: the
-// key, its text, the key's release.
-void Type(SDL_Scancode sc, SDL_Keycode sym, const char* text) {
-    PushKey(sc, true, sym);
-    if (text)
-        PushText(text);
-    PushKey(sc, false, sym);
 }
 
 void Pump() {
