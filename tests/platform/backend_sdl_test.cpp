@@ -94,8 +94,9 @@ TEST_F(SdlScreen, ShowsTheScreenAndMapsHostInput) {
     PushKey(SDL_SCANCODE_LSHIFT, true);
     Type(SDL_SCANCODE_EQUALS, SDLK_EQUALS, "+");
     PushKey(SDL_SCANCODE_LSHIFT, false);
-    Type(SDL_SCANCODE_2, SDLK_2, "\xE2\x82\xAC"); // a layout's euro sign: AltGr+E, 0x80
-    Type(SDL_SCANCODE_3, SDLK_3, "\xE2\x86\x92"); // an arrow has no code: nothing is typed
+    Type(SDL_SCANCODE_2, SDLK_2, "\xE2\x82\xAC");    // a layout's euro sign: AltGr+E, 0x80
+    Type(SDL_SCANCODE_3, SDLK_3, "\xE2\x86\x92");    // an arrow has no code: nothing is typed
+    Type(SDL_SCANCODE_EQUALS, SDLK_EQUALS, nullptr); // a dead key: the key at its place
     // Enter and Ctrl+A type their controls from the key; the text a host may send with a
     // Ctrl combination is no typing.
     Type(SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr);
@@ -111,31 +112,31 @@ TEST_F(SdlScreen, ShowsTheScreenAndMapsHostInput) {
     click.button.y = 100;
     SDL_PushEvent(&click);
     Pump();
+    // A dead key held with nothing after it arrives all the same, before its release.
+    PushKey(SDL_SCANCODE_GRAVE, true, SDLK_BACKQUOTE);
+    Pump();
+    Pump();
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen.back().wParam, VK_OEM_5);
+    PushKey(SDL_SCANCODE_GRAVE, false, SDLK_BACKQUOTE);
+    Pump();
     std::vector<std::pair<UINT, WPARAM>> got;
     for (const Seen& m : g_seen)
         if (m.message != WM_KEYUP && (m.message != WM_KEYDOWN || !IsModifier(m.wParam)))
             got.emplace_back(m.message, m.wParam);
-    EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'Z'},
-                                                         {WM_CHAR, 'z'},
-                                                         {WM_KEYDOWN, 'Y'},
-                                                         {WM_CHAR, 'y'},
-                                                         {WM_KEYDOWN, 'W'},
-                                                         {WM_CHAR, 'w'},
-                                                         {WM_KEYDOWN, VK_OEM_1},
-                                                         {WM_CHAR, 0xFC},
-                                                         {WM_KEYDOWN, 'Q'},
-                                                         {WM_CHAR, '@'},
-                                                         {WM_KEYDOWN, VK_OEM_PLUS},
-                                                         {WM_CHAR, '+'},
-                                                         {WM_KEYDOWN, 'E'},
-                                                         {WM_CHAR, 0x80},
-                                                         {WM_KEYDOWN, '3'},
-                                                         {WM_KEYDOWN, VK_RETURN},
-                                                         {WM_CHAR, '\r'},
-                                                         {WM_KEYDOWN, 'A'},
-                                                         {WM_CHAR, 1},
-                                                         {WM_KEYDOWN, VK_OEM_6},
-                                                         {WM_LBUTTONDOWN, 0x0001}}));
+    EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{
+                       {WM_KEYDOWN, 'Z'},         {WM_CHAR, 'z'},
+                       {WM_KEYDOWN, 'Y'},         {WM_CHAR, 'y'},
+                       {WM_KEYDOWN, 'W'},         {WM_CHAR, 'w'},
+                       {WM_KEYDOWN, VK_OEM_1},    {WM_CHAR, 0xFC},
+                       {WM_KEYDOWN, 'Q'},         {WM_CHAR, '@'},
+                       {WM_KEYDOWN, VK_OEM_PLUS}, {WM_CHAR, '+'},
+                       {WM_KEYDOWN, 'E'},         {WM_CHAR, 0x80},
+                       {WM_KEYDOWN, '3'},         {WM_KEYDOWN, VK_OEM_6},
+                       {WM_KEYDOWN, VK_RETURN},   {WM_CHAR, '\r'},
+                       {WM_KEYDOWN, 'A'},         {WM_CHAR, 1},
+                       {WM_KEYDOWN, VK_OEM_6},    {WM_LBUTTONDOWN, 0x0001},
+                       {WM_KEYDOWN, VK_OEM_5}}));
 }
 
 // What a US layout types reaches the program as the German key that types the same
