@@ -75,7 +75,7 @@ class CharWindowRun : public testing::Test {
   protected:
     void SetUp() override {
         tessaril_test::SetConfigHome(config.path());
-        platform::UseHeadlessBackend(1024, 768);
+        InstallScreen();
         platform::RegisterDialogClasses();
         platform::test::ClearMessageBoxRecords();
         InitUtilityDefaults();
@@ -102,6 +102,8 @@ class CharWindowRun : public testing::Test {
         ASSERT_NE(window, nullptr);
         record = window->Record;
     }
+    // The screen the program runs on.
+    virtual void InstallScreen() { platform::UseHeadlessBackend(1024, 768); }
     virtual fs::path StartFile() { return pfb; }
     virtual bool Opens() { return true; }
     void TearDown() override {

@@ -1,7 +1,8 @@
-// The SDL2 backend: one resizable host window is the program's screen. Host
-// keys become the virtual keys and scan codes of a German Windows layout by
-// their physical position (letters by the letter they type); AltGr arrives as
-// Ctrl+Alt. Typed characters are the host's text, in its own layout.
+// The SDL2 backend: one resizable host window is the program's screen. A host
+// key that types a character becomes the key of a German Windows layout that
+// types it, with the Shift and AltGr (Ctrl+Alt) that layout needs; other keys
+// keep the German virtual key and scan code of their physical position
+// (letters by the letter they type). Typed characters are the host's text.
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_api.h"
 #include "platform/services/host_drop.h"
@@ -203,20 +204,27 @@ class SdlBackend : public Backend {
         SDL_Event ev;
         while (Sdl().PollEvent(&ev))
             Handle(ev);
+        PressStaleHeld();
         CorrectFirstPlacement();
     }
 
     bool Wait(int timeoutMs) override {
         SDL_Event ev;
-        // While the first placement waits for the frame's size, the loop looks again soon.
+        // While the first placement waits for the frame's size, or a key-down for its
+        // text, the loop looks again soon.
         int wait = timeoutMs < 0 ? 250 : timeoutMs;
-        if (!Sdl().WaitEventTimeout(&ev, placing_ ? std::min(wait, 20) : wait)) {
+        if (placing_ || held_)
+            wait = std::min(wait, 20);
+        if (!Sdl().WaitEventTimeout(&ev, wait)) {
+            bool pressed = held_;
+            PressStaleHeld();
             CorrectFirstPlacement();
-            return false;
+            return pressed && !held_;
         }
         Handle(ev);
         while (Sdl().PollEvent(&ev))
             Handle(ev);
+        PressStaleHeld();
         CorrectFirstPlacement();
         return true;
     }
@@ -424,7 +432,106 @@ class SdlBackend : public Backend {
         return POINT{x / scale_, y / scale_};
     }
 
+    // The German key, and the modifiers it needs, that a host key typed with.
+    struct TypedKey {
+        const KeyInfo* key;
+        bool shift, altGr;
+    };
+
+    static bool Down(UINT vk) {
+        return WM().asyncKeys[vk] & 0x80;
+    }
+
+    // Shift, Ctrl and Alt as given, by the key messages that make them so. Ctrl goes
+    // down before and up after Alt, so that the pair reads as AltGr throughout.
+    static void SetModifiers(bool shift, bool ctrl, bool alt) {
+        if (Down(VK_SHIFT) != shift)
+            QueueKey(VK_SHIFT, 0x2A, false, shift);
+        if (!alt && Down(VK_MENU))
+            QueueKey(VK_MENU, 0x38, true, false);
+        if (Down(VK_CONTROL) != ctrl)
+            QueueKey(VK_CONTROL, 0x1D, false, ctrl);
+        if (alt && !Down(VK_MENU))
+            QueueKey(VK_MENU, 0x38, true, true);
+    }
+
+    // The key message of a German key, read with the modifiers that key needs for its
+    // character, and its text; the modifiers held on the host are back after it.
+    static void QueueTyped(const TypedKey& t, bool down, const char* text) {
+        bool shift = Down(VK_SHIFT), ctrl = Down(VK_CONTROL), alt = Down(VK_MENU);
+        SetModifiers(t.shift, t.altGr, t.altGr);
+        QueueKey(t.key->vk, t.key->scan, t.key->extended, down);
+        if (text)
+            QueueTypedText(text);
+        SetModifiers(shift, ctrl, alt);
+    }
+
+    // A key of the main block that types a character, pressed without Ctrl or Alt alone
+    // (those make commands and mnemonics): which one it types comes with its text.
+    static bool MayType(const SDL_KeyboardEvent& k) {
+        ScanCode s;
+        if (!ToSet1(k.keysym.scancode, &s) || s.extended || Down(VK_CONTROL) != Down(VK_MENU))
+            return false;
+        const KeyInfo* info = KeyByScan(s.scan, false);
+        return info && info->normal > ' ' && info->normal != 0x7F &&
+               !(info->vk >= VK_NUMPAD0 && info->vk <= VK_DIVIDE);
+    }
+
+    // The German key that types the one character of `text`; false when the text is more
+    // than one character or that layout types none of it.
+    static bool GermanKeyFor(const char* text, TypedKey* out) {
+        int used = 0;
+        int code = Utf8ToCp1252(text, &used);
+        if (code < 0 || text[used] != '\0' ||
+            !KeyForChar(static_cast<BYTE>(code), &out->key, &out->shift, &out->altGr))
+            return false;
+        // With Caps Lock on, a letter's capital needs no Shift and its small letter does.
+        bool caps = WM().asyncKeys[VK_CAPITAL] & 0x01;
+        if (caps && !out->altGr &&
+            CharForKey(out->key->vk, false, true, false, false) != out->key->normal)
+            out->shift = !out->shift;
+        return true;
+    }
+
+    void PressHeld(const char* text) {
+        held_ = false;
+        TypedKey t;
+        if (text && GermanKeyFor(text, &t)) {
+            typed_[heldKey_.keysym.scancode] = t;
+            QueueTyped(t, true, text);
+            return;
+        }
+        KeyByPosition(heldKey_, true);
+        if (text)
+            QueueTypedText(text);
+    }
+
+    // SDL reports a key before the text it types: a key-down that may type waits for
+    // its text, or for the next other event, which shows that it typed none.
     void Key(const SDL_KeyboardEvent& k, bool down) {
+        if (down && MayType(k)) {
+            held_ = true;
+            heldKey_ = k;
+            heldSince_ = Sdl().GetTicks();
+            return;
+        }
+        auto it = typed_.find(k.keysym.scancode);
+        if (!down && it != typed_.end()) {
+            TypedKey t = it->second;
+            typed_.erase(it);
+            QueueTyped(t, false, nullptr);
+            return;
+        }
+        KeyByPosition(k, down);
+    }
+
+    // A held key-down whose text has not come in a while typed nothing (a dead key).
+    void PressStaleHeld() {
+        if (held_ && Sdl().GetTicks() - heldSince_ >= HELD_KEY_WAIT)
+            PressHeld(nullptr);
+    }
+
+    void KeyByPosition(const SDL_KeyboardEvent& k, bool down) {
         SDL_Scancode sc = k.keysym.scancode;
         switch (sc) {
         case SDL_SCANCODE_LSHIFT:
@@ -475,6 +582,8 @@ class SdlBackend : public Backend {
     void Handle(const SDL_Event& ev) {
         if (!WMExists())
             return;
+        if (held_ && ev.type != SDL_TEXTINPUT && ev.type != SDL_TEXTEDITING)
+            PressHeld(nullptr);
         switch (ev.type) {
         case SDL_QUIT:
             // A request to end from outside (a signal): the frame is asked as by its close box.
@@ -536,7 +645,10 @@ class SdlBackend : public Backend {
             Key(ev.key, ev.type == SDL_KEYDOWN);
             break;
         case SDL_TEXTINPUT:
-            QueueTypedText(ev.text.text);
+            if (held_)
+                PressHeld(ev.text.text);
+            else
+                QueueTypedText(ev.text.text);
             break;
         case SDL_DROPFILE:
             platform::HostDropFile(ev.drop.file);
@@ -624,6 +736,12 @@ class SdlBackend : public Backend {
     Surface surface_;
     std::map<const CursorImage*, SDL_Cursor*> cursors_;
     Uint32 lastPoll_ = 0;
+    // How long a key-down waits for its text (ms): the host sends both at once.
+    static constexpr Uint32 HELD_KEY_WAIT = 50;
+    bool held_ = false; // a key-down waits for its text
+    SDL_KeyboardEvent heldKey_{};
+    Uint32 heldSince_ = 0;
+    std::map<SDL_Scancode, TypedKey> typed_; // keys down as the German key of their text
 };
 
 } // namespace
