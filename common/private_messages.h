@@ -586,3 +586,6 @@ constexpr UINT IDS_SPACING_WIDTH_PERCENT = 20469;
 constexpr UINT IDS_SPACING_WIDTH_CHANGE = 20470;
 constexpr UINT IDS_SPACING_FIXED_WIDTH = 20471;
 constexpr UINT IDS_ENCODING_REDUCED = 20277;
+// Stem histogram: a click on a bar of the view hands its width (wParam) and
+// direction (lParam 0 horizontal, 1 vertical) to the dialog.
+constexpr UINT UM_HISTOGRAMPICK = 21800;
