@@ -18,9 +18,7 @@ void RunOverFont(benchmark::State& state, const RunStep& step) {
         return;
     }
     Type1Font& font = *f.doc->GetFont();
-    font.CharacterGroup.clear();
-    for (int i = 0; i < font.GlyphCount; ++i)
-        font.CharacterGroup.push_back(font.GlyphAt(i)->ProgramName);
+    GroupEveryGlyph(font);
     CharacterRun run;
     run.Step = step;
     for (auto _ : state)

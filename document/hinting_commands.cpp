@@ -90,29 +90,14 @@ int HintCharacter(CharDocument& document, HWND parent) {
     HintingSession session;
     session.Hinter = std::make_unique<AutoHinter>(r, *document.Font);
     Session = &session;
-    document.BeginPreviewUndo();
-    int result = IDOK;
-    if (!IsShiftDown()) {
-        result = Dialogs().RunHintingDialog(parent, r, document.Font);
-        document.RestorePreviewUndo();
-        document.RebuildDisplayList();
-    }
-    if (result == IDOK) {
-        document.RebuildDisplayList();
-        document.RecordUndoStep(UNDO_HINTING);
-        ApplyHinting(document, parent);
-        r.CharacterModified = 1;
-    } else if (result == ID_WHOLE_FILE) {
-        CharacterRun run;
-        AutoHinter& hinter = *session.Hinter;
-        run.Step = [&hinter](CharDocument& d, HWND) { AutohintGlyph(d, hinter); };
-        run.ProgressTextId = PROGRESS_HINTING;
-        document.RunOnCharacterGroup(run, parent);
-    } else {
-        document.RebuildDisplayList();
-        document.RedrawViews();
-    }
-    document.EndPreviewUndo();
+    PreviewedCommand command;
+    command.RunDialog = [&] { return Dialogs().RunHintingDialog(parent, r, document.Font); };
+    command.Apply = [&] { ApplyHinting(document, parent); };
+    command.UndoId = UNDO_HINTING;
+    AutoHinter& hinter = *session.Hinter;
+    command.GroupRun.Step = [&hinter](CharDocument& d, HWND) { AutohintGlyph(d, hinter); };
+    command.GroupRun.ProgressTextId = PROGRESS_HINTING;
+    const int result = RunPreviewedCommand(document, parent, command);
     Session = nullptr;
     return result;
 }

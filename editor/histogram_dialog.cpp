@@ -72,13 +72,6 @@ StemHistogramView::StemHistogramView(EditRecord& record, Type1Font& font,
                                      const StemHistogram& histogram, owl::Window* parent)
     : owl::Window(parent, ""), Record(record), Font(font), Histogram(histogram) {
     Attr.Style = WS_CHILD | WS_VISIBLE | WS_BORDER;
-    int x = 10, y = 9, w = 267, h = 159;
-    if (parent && parent->Handle())
-        DialogUnitsToPixels(parent->Handle(), x, y, w, h);
-    Attr.X = x;
-    Attr.Y = y;
-    Attr.W = w;
-    Attr.H = h;
     HStemCursor = LoadCursor(platform::ProgramInstance(), "CUR_HSTEM");
     VStemCursor = LoadCursor(platform::ProgramInstance(), "CUR_VSTEM");
 }
@@ -259,6 +252,9 @@ void HistogramDialog::SetupWindow() {
     DialogBase::SetupWindow();
     View = new StemHistogramView(Record, Font, histogram_, this);
     View->Create();
+    int x = 10, y = 9, w = 267, h = 159;
+    DialogUnitsToPixels(Handle(), x, y, w, h);
+    MoveWindow(View->Handle(), x, y, w, h, TRUE);
     for (const auto& c : Choices)
         CheckDlgButton(Handle(), c.id, *c.flag ? BST_CHECKED : BST_UNCHECKED);
     FillStemListEdits(Handle(), Values);
