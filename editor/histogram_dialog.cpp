@@ -86,6 +86,7 @@ StemHistogramView::~StemHistogramView() {
 OWL_DEFINE_RESPONSE_TABLE(StemHistogramView, owl::Window,
                           owl::OnMessage(WM_MOUSEMOVE, &StemHistogramView::WMMouseMove),
                           owl::OnMessage(WM_LBUTTONDOWN, &StemHistogramView::WMLButtonDown),
+                          owl::OnMessage(WM_SETCURSOR, &StemHistogramView::WMSetCursor),
                           owl::OnMessage(WM_ERASEBKGND, &StemHistogramView::WMEraseBkgnd));
 
 void StemHistogramView::GetWindowClass(WNDCLASS& wc) {
@@ -98,6 +99,16 @@ void StemHistogramView::GetWindowClass(WNDCLASS& wc) {
 
 void StemHistogramView::WMEraseBkgnd(owl::Message& msg) {
     msg.Result = 1; // Paint fills the whole client area
+}
+
+// The dialog would put its arrow back before every mouse message.
+void StemHistogramView::WMSetCursor(owl::Message& msg) {
+    if (static_cast<short>(LOWORD(msg.LParam)) != HTCLIENT) {
+        DefaultProcessing(msg);
+        return;
+    }
+    SetCursor(Cursor ? Cursor : LoadCursor(0, IDC_ARROW));
+    msg.Result = TRUE;
 }
 
 void StemHistogramView::SetHistogramMapping(HDC dc) {

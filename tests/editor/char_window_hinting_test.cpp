@@ -175,6 +175,10 @@ TEST_F(HistogramInWindow, TheBarsShowTheCountsHoverTellsThemAndAClickedPeakJoins
         EXPECT_NE(tessaril_test::DlgText(dlg, IDC_HINT_HLIST).find(std::to_string(shownPeak)),
                   std::string::npos)
             << "the Hinting dialog takes the list back";
+        // Again, on the counts made before: Cancel keeps the list.
+        const std::string list = tessaril_test::DlgText(dlg, IDC_HINT_HLIST);
+        tessaril_test::PressDlgItem(dlg, IDC_HINT_HISTOGRAM);
+        EXPECT_EQ(tessaril_test::DlgText(dlg, IDC_HINT_HLIST), list);
         tessaril_test::PressDlgItem(dlg, IDCANCEL);
     });
     OnDialog("HISTOGRAMM", [&](HWND dlg) {
@@ -201,6 +205,7 @@ TEST_F(HistogramInWindow, TheBarsShowTheCountsHoverTellsThemAndAClickedPeakJoins
         EXPECT_EQ(tessaril_test::DlgText(dlg, IDC_HISTOGRAM_WIDTH),
                   (shownPeak < 100 ? " " : "") + std::to_string(shownPeak));
         EXPECT_EQ(std::stoi(tessaril_test::DlgText(dlg, IDC_HISTOGRAM_COUNT)), count);
+        EXPECT_EQ(GetCursor(), view.HStemCursor);
         EXPECT_NE(tessaril_test::DlgText(dlg, IDC_HINT_HLIST).find(std::to_string(shownPeak)),
                   std::string::npos);
 
@@ -219,6 +224,11 @@ TEST_F(HistogramInWindow, TheBarsShowTheCountsHoverTellsThemAndAClickedPeakJoins
         EXPECT_EQ(view.Heights[static_cast<size_t>(verticalPeak)],
                   h.Sum(HISTOGRAM_VERTICAL, verticalPeak, capitals));
         tessaril_test::PressDlgItem(dlg, IDOK);
+    });
+    OnDialog("HISTOGRAMM", [&](HWND dlg) {
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_HISTOGRAM_VERTICAL), BST_CHECKED);
+        tessaril_test::input::TypeInto(dlg, IDC_HINT_HLIST, "77");
+        tessaril_test::PressDlgItem(dlg, IDCANCEL);
     });
     Command(CM_HINTING);
     EXPECT_EQ(platform::PendingModalResponders(), 0);
