@@ -242,7 +242,9 @@ void HintingDialog::IdGroup(owl::Message&) {
     if (!ReadAll())
         return;
     HWND owner = Parent() ? Parent()->Handle() : 0;
-    if (Dialogs().RunCharGroupDialog(owner, Record, &Font) == IDOK) {
+    char caption[128] = "";
+    GetWindowText(Handle(), caption, sizeof caption);
+    if (Dialogs().RunCharGroupDialog(owner, Record, &Font, caption) == IDOK) {
         Record.HintingBlock = Values;
         CloseDialog(ID_WHOLE_FILE);
     }

@@ -37,7 +37,7 @@ HBRUSH BackgroundBrush() {
     return Or(AreaBrush, WHITE_BRUSH);
 }
 HBRUSH StripBrush() {
-    return Or(FontboxBrush, LTGRAY_BRUSH);
+    return Or(HintHandleBrush, LTGRAY_BRUSH);
 }
 
 int ClientSize(HWND hwnd, bool height) {

@@ -120,7 +120,12 @@ TEST_F(CharWindowHinting, TheGroupRunHintsTheGroupsGlyphsOnly) {
     Type1Font& font = *window->Font;
     font.CharacterGroup = {"H", "I"};
     OnDialog("HINTING", [&](HWND dlg) { tessaril_test::PressDlgItem(dlg, ID_WHOLE_FILE); });
-    OnDialog("CHARGROUP", [&](HWND dlg) { tessaril_test::PressDlgItem(dlg, IDOK); });
+    OnDialog("CHARGROUP", [&](HWND dlg) {
+        char caption[128] = "";
+        GetWindowText(dlg, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Group for function <Hinting...   >  ");
+        tessaril_test::PressDlgItem(dlg, IDOK);
+    });
     Command(CM_HINTING);
     EXPECT_EQ(platform::PendingModalResponders(), 0);
     EXPECT_TRUE(font.FontModified);
@@ -197,6 +202,10 @@ TEST_F(HistogramInWindow, TheBarsShowTheCountsHoverTellsThemAndAClickedPeakJoins
         const POINT above = PixelOf(view, shownPeak, count + 3);
         const uint32_t background = hl::ClientPixel(view.Handle(), above.x, above.y);
         EXPECT_NE(hl::ClientPixel(view.Handle(), inside.x, inside.y), background);
+        // The label strips left of and below the axes stand out.
+        for (POINT strip : {PixelOf(view, -4, 50), PixelOf(view, 100, -12)})
+            EXPECT_NE(hl::ClientPixel(view.Handle(), strip.x, strip.y), background)
+                << strip.x << "," << strip.y;
 
         // The font's twelve StemSnapH values fill the list: the user
         // starts it anew.
