@@ -589,3 +589,5 @@ constexpr UINT IDS_ENCODING_REDUCED = 20277;
 // Stem histogram: a click on a bar of the view hands its width (wParam) and
 // direction (lParam 0 horizontal, 1 vertical) to the dialog.
 constexpr UINT UM_HISTOGRAMPICK = 21800;
+// The Build Composite dialog.
+constexpr UINT IDS_SEAC_NO_STANDARD_CODE = 21970;
