@@ -15,9 +15,7 @@ void BM_WholeFontStoreRun(benchmark::State& state) {
         return;
     }
     Type1Font& font = *f.doc->GetFont();
-    font.CharacterGroup.clear();
-    for (int i = 0; i < font.GlyphCount; ++i)
-        font.CharacterGroup.push_back(font.GlyphAt(i)->ProgramName);
+    GroupEveryGlyph(font);
     for (auto _ : state)
         if (f.doc->RunOnCharacterGroup(CharacterRun{}, 0) != 0)
             state.SkipWithError("the run failed");

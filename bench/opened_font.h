@@ -18,6 +18,13 @@ class SilentRunProgress : public RunProgressSink {
     bool CancelRequested() override { return false; }
 };
 
+// The character group made of every glyph, for runs over the whole font.
+inline void GroupEveryGlyph(Type1Font& font) {
+    font.CharacterGroup.clear();
+    for (int i = 0; i < font.GlyphCount; ++i)
+        font.CharacterGroup.push_back(font.GlyphAt(i)->ProgramName);
+}
+
 struct OpenedFont {
     std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("bench_font_" + std::to_string(getpid()));

@@ -67,6 +67,7 @@ enum DialogPositionSlot : int {
     BACKGROUND_BITMAP_DIALOG_POSITION,
     BITMAP_OPEN_DIALOG_POSITION,
     TRACE_DIALOG_POSITION,
+    HISTOGRAM_DIALOG_POSITION,
     DIALOG_POSITION_COUNT
 };
 // One per kind of dialog; built and freed by the frame window.

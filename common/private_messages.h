@@ -602,5 +602,8 @@ constexpr UINT IDS_TRACE_BAD_SMOOTHING = 20516;
 constexpr UINT IDS_TRACE_CONVERTING = 20528;
 // A contour longer than the tracer keeps was cut (the count follows).
 constexpr UINT IDS_TRACE_TRUNCATED = 21700;
+// Stem histogram: a click on a bar of the view hands its width (wParam) and
+// direction (lParam 0 horizontal, 1 vertical) to the dialog.
+constexpr UINT UM_HISTOGRAMPICK = 21800;
 // The Build Composite dialog.
 constexpr UINT IDS_SEAC_NO_STANDARD_CODE = 21970;

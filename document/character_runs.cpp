@@ -4,9 +4,11 @@
 
 #include "common/private_messages.h"
 #include "common/progress_dialog.h"
+#include "common/window_routines.h"
 #include "document/char_document.h"
 #include "document/document_dialogs.h"
 #include "document/document_texts.h"
+#include "document/glyph_tool_dialogs.h"
 #include "font/glyph_program.h"
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
@@ -61,6 +63,28 @@ void CharDocument::ClearStatusLine() {
     if (Record->OwnerWindow)
         SendMessage(Record->OwnerWindow, UM_STATUSTEXT, 1, reinterpret_cast<LPARAM>(""));
     ShowStatusText("");
+}
+
+int RunPreviewedCommand(CharDocument& document, HWND parent, const PreviewedCommand& command) {
+    document.BeginPreviewUndo();
+    int result = IDOK;
+    if (!IsShiftDown()) {
+        result = command.RunDialog();
+        document.RestorePreviewUndo();
+        document.RebuildDisplayList();
+    }
+    if (result == IDOK) {
+        document.RecordUndoStep(command.UndoId);
+        command.Apply();
+        document.Record->CharacterModified = 1;
+    } else if (result == ID_WHOLE_FILE) {
+        document.RunOnCharacterGroup(command.GroupRun, parent);
+    } else {
+        document.RebuildDisplayList();
+        document.RedrawViews();
+    }
+    document.EndPreviewUndo();
+    return result;
 }
 
 int CharDocument::RunOnAllCharacters(const CharacterRun& run, HWND parent) {

@@ -40,5 +40,18 @@ struct CharacterRun {
     UINT ProgressTextId = 0; // status text while the run works; 0 none
 };
 
+// A tool command whose dialog previews its work on the loaded character.
+struct PreviewedCommand {
+    std::function<int()> RunDialog; // IDOK, ID_WHOLE_FILE or anything else
+    std::function<void()> Apply;    // the work on the loaded character
+    UINT UndoId = 0;                // the undo step of OK
+    CharacterRun GroupRun;          // the whole-file button's run
+};
+// The dialog (skipped with Shift, which means OK) over the preview history,
+// after which the character is as before it; then OK records the undo step
+// and applies, the whole-file button runs over the character group, and
+// anything else redraws the character unchanged. The dialog's result.
+int RunPreviewedCommand(CharDocument& document, HWND parent, const PreviewedCommand& command);
+
 // True when one name of the group equals `name`.
 bool IsNameInGroup(const std::string& name, const std::vector<std::string>& group);

@@ -267,30 +267,16 @@ int SpaceCharacter(CharDocument& document, HWND parent) {
     spacer->SetWideDistance();
     ActiveSpacer = spacer.get();
     CurrentEditRecord = &r;
-    document.BeginPreviewUndo();
-    int result = IDOK;
-    if (!IsShiftDown()) {
-        result = Dialogs().RunSpacingDialog(parent, r, document.Font);
-        document.RestorePreviewUndo();
-        document.RebuildDisplayList();
-    }
-    if (result == IDOK) {
-        document.RecordUndoStep(UNDO_SPACING);
-        ApplySpacing(document, parent);
-        r.CharacterModified = 1;
-    } else if (result == ID_WHOLE_FILE) {
-        CharacterRun run;
-        run.Step = [](CharDocument& d, HWND) {
-            if (!d.Record->IsCompositeFlag)
-                SpaceGlyph(d);
-        };
-        run.ProgressTextId = PROGRESS_SPACING;
-        document.RunOnCharacterGroup(run, parent);
-    } else {
-        document.RebuildDisplayList();
-        document.RedrawViews();
-    }
-    document.EndPreviewUndo();
+    PreviewedCommand command;
+    command.RunDialog = [&] { return Dialogs().RunSpacingDialog(parent, r, document.Font); };
+    command.Apply = [&] { ApplySpacing(document, parent); };
+    command.UndoId = UNDO_SPACING;
+    command.GroupRun.Step = [](CharDocument& d, HWND) {
+        if (!d.Record->IsCompositeFlag)
+            SpaceGlyph(d);
+    };
+    command.GroupRun.ProgressTextId = PROGRESS_SPACING;
+    const int result = RunPreviewedCommand(document, parent, command);
     ActiveSpacer = nullptr;
     return result;
 }

@@ -9,6 +9,12 @@
 #include "font/type1_font.h"
 #include "outline/charstring_reader.h"
 
+HistogramDisplayChoices HistogramDisplay;
+
+void ResetHistogramDisplay() {
+    HistogramDisplay = HistogramDisplayChoices{};
+}
+
 void StemHistogram::Clear() {
     *this = StemHistogram{};
 }

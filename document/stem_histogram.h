@@ -25,6 +25,16 @@ struct StemHistogram {
     int Sum(int direction, int width, const bool (&classes)[HISTOGRAM_CLASSES]) const;
 };
 
+// What the histogram dialog shows: one direction (horizontal or vertical
+// hints) and any of the three classes; every Hinting dialog resets it.
+struct HistogramDisplayChoices {
+    bool ShowHorizontal = true;
+    bool ShowVertical = false;
+    bool ShowClass[HISTOGRAM_CLASSES] = {true, false, false};
+};
+extern HistogramDisplayChoices HistogramDisplay;
+void ResetHistogramDisplay();
+
 // Adds the stems the hinter found last, for the glyph of that name.
 void CountStems(StemHistogram& histogram, const AutoHinter& hinter, const std::string& name);
 // Every glyph of the font as stored, with the record's hinting settings.

@@ -12,6 +12,7 @@
 #include "document/document_dialogs.h"
 #include "document/encoding_spacing.h"
 #include "document/expand_commands.h"
+#include "document/hinting_commands.h"
 #include "document/subroutine_commands.h"
 #include "document/transform_commands.h"
 #include "editor/ai_paste.h"
@@ -709,6 +710,10 @@ void CharWindow::CMGlyphTool(owl::Message& msg) {
         EditEncoding(*Document, Handle());
         Perform(UM_REFRESH);
         break;
+    case CM_HINTING:
+        HintCharacter(*Document, Handle());
+        Perform(UM_REFRESH);
+        break;
     default:
         break;
     }
@@ -774,6 +779,12 @@ void CharWindow::UMToolResult(owl::Message& msg) {
         break;
     case UM_APPLYSPACING:
         ApplySpacing(*Document, Handle());
+        break;
+    case UM_APPLYHINTING:
+        ApplyHinting(*Document, Handle());
+        break;
+    case UM_CALCHISTOGRAM:
+        msg.Result = CalculateActiveStemHistogram(*Document, Handle());
         break;
     default:
         break;

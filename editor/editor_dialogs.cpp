@@ -2,6 +2,7 @@
 #include "editor/editor_dialogs.h"
 
 #include "document/char_document.h"
+#include "document/hinting_commands.h"
 #include "editor/char_chooser.h"
 #include "editor/char_name_dialogs.h"
 #include "editor/char_statistics_dialog.h"
@@ -13,6 +14,7 @@
 #include "editor/font_geometry_dialogs.h"
 #include "editor/font_open_dialog.h"
 #include "editor/hinting_dialog.h"
+#include "editor/histogram_dialog.h"
 #include "editor/save_as_dialog.h"
 #include "editor/shape_dialogs.h"
 #include "editor/spacing_dialog.h"
@@ -174,6 +176,17 @@ int EditorDialogs::RunHintingDialog(HWND parent, EditRecord& record, Type1Font* 
                          DialogPositions[HINTING_DIALOG_POSITION]);
     const int result = dialog.Execute();
     return result == IDOK || result == ID_WHOLE_FILE ? result : IDCANCEL;
+}
+
+int EditorDialogs::RunHistogramDialog(HWND parent, EditRecord& record, Type1Font* font,
+                                      HintingValues& values) {
+    // Outside a hinting command there is nothing counted to show.
+    const StemHistogram* histogram = ActiveStemHistogram();
+    if (font == nullptr || histogram == nullptr)
+        return IDCANCEL;
+    HistogramDialog dialog(record, *font, values, *histogram, ParentObject(parent), "HISTOGRAMM",
+                           DialogPositions[HISTOGRAM_DIALOG_POSITION]);
+    return dialog.Execute() == IDOK ? IDOK : IDCANCEL;
 }
 
 int EditorDialogs::RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,

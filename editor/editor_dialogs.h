@@ -29,6 +29,8 @@ class EditorDialogs : public DocumentDialogs {
                             const std::string& folder, const std::string& fileName) override;
     int RunSpacingDialog(HWND parent, EditRecord& record, Type1Font* font) override;
     int RunHintingDialog(HWND parent, EditRecord& record, Type1Font* font) override;
+    int RunHistogramDialog(HWND parent, EditRecord& record, Type1Font* font,
+                           HintingValues& values) override;
     int RunCharStatisticsDialog(HWND parent, EditRecord& record, Type1Font* font,
                                 const CharStatisticsRecord& statistics) override;
     int RunEncodingDialog(HWND parent, EditRecord& record, Type1Font* font,

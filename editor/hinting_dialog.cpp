@@ -5,6 +5,7 @@
 #include "common/program_handles.h"
 #include "common/text_routines.h"
 #include "document/document_dialogs.h"
+#include "document/stem_histogram.h"
 #include "editor/shape_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -55,6 +56,11 @@ struct StemList {
     int16_t* count;
 };
 
+// A count as stored may come from a font file: never beyond the list.
+int ListCount(int16_t count) {
+    return std::clamp<int>(count, 0, STEM_SNAP_LIMIT);
+}
+
 } // namespace
 
 std::vector<int16_t> ParseStemList(const std::string& text) {
@@ -86,10 +92,43 @@ std::string FormatStemList(const int16_t* values, int count) {
     return text;
 }
 
+void FillStemListEdits(HWND dialog, const HintingValues& values) {
+    const struct {
+        int id;
+        const int16_t* values;
+        int count;
+    } lists[] = {{IDC_HINT_VLIST, values.StemSnapV, ListCount(values.StemSnapVCount)},
+                 {IDC_HINT_HLIST, values.StemSnapH, ListCount(values.StemSnapHCount)}};
+    for (const auto& l : lists)
+        if (l.count > 0) {
+            SetDlgItemText(dialog, l.id, FormatStemList(l.values, l.count).c_str());
+            SendDlgItemMessage(dialog, l.id, EM_SETMODIFY, FALSE, 0);
+        }
+}
+
+void ReadStemListEdits(HWND dialog, HintingValues& values) {
+    const StemList lists[] = {{IDC_HINT_HLIST, values.StemSnapH, &values.StemSnapHCount},
+                              {IDC_HINT_VLIST, values.StemSnapV, &values.StemSnapVCount}};
+    for (const StemList& l : lists) {
+        if (!SendDlgItemMessage(dialog, l.id, EM_GETMODIFY, 0, 0))
+            continue;
+        char text[256] = "";
+        GetDlgItemText(dialog, l.id, text, sizeof text);
+        const std::vector<int16_t> parsed = ParseStemList(text);
+        std::fill(l.values, l.values + STEM_SNAP_LIMIT, int16_t{0});
+        std::copy(parsed.begin(), parsed.end(), l.values);
+        *l.count = static_cast<int16_t>(parsed.size());
+    }
+    std::sort(values.StemSnapH, values.StemSnapH + ListCount(values.StemSnapHCount));
+    std::sort(values.StemSnapV, values.StemSnapV + ListCount(values.StemSnapVCount));
+}
+
 HintingDialog::HintingDialog(EditRecord& record, Type1Font& font, owl::Window* parent,
                              const char* templateName, DialogPosition* position)
     : DialogBase(parent, templateName, position), Record(record), Font(font),
-      Values(record.HintingBlock), opened_(record.HintingBlock) {}
+      Values(record.HintingBlock), opened_(record.HintingBlock) {
+    ResetHistogramDisplay();
+}
 
 OWL_DEFINE_RESPONSE_TABLE(HintingDialog, DialogBase, owl::OnCommand(IDOK, &HintingDialog::CmOk),
                           owl::OnCommand(IDCANCEL, &HintingDialog::CmCancel),
@@ -129,13 +168,7 @@ void HintingDialog::FillHintingControls() {
 }
 
 void HintingDialog::FillHintingLists() {
-    const StemList lists[] = {{IDC_HINT_VLIST, Values.StemSnapV, &Values.StemSnapVCount},
-                              {IDC_HINT_HLIST, Values.StemSnapH, &Values.StemSnapHCount}};
-    for (const StemList& l : lists)
-        if (*l.count > 0) {
-            SetDlgItemText(Handle(), l.id, FormatStemList(l.values, *l.count).c_str());
-            SendDlgItemMessage(Handle(), l.id, EM_SETMODIFY, FALSE, 0);
-        }
+    FillStemListEdits(Handle(), Values);
 }
 
 void HintingDialog::EnableHintingControls() {
@@ -149,20 +182,7 @@ void HintingDialog::EnableHintingControls() {
 }
 
 int HintingDialog::ReadHintingLists() {
-    const StemList lists[] = {{IDC_HINT_HLIST, Values.StemSnapH, &Values.StemSnapHCount},
-                              {IDC_HINT_VLIST, Values.StemSnapV, &Values.StemSnapVCount}};
-    for (const StemList& l : lists) {
-        if (!SendDlgItemMessage(Handle(), l.id, EM_GETMODIFY, 0, 0))
-            continue;
-        char text[256] = "";
-        GetDlgItemText(Handle(), l.id, text, sizeof text);
-        const std::vector<int16_t> values = ParseStemList(text);
-        std::fill(l.values, l.values + STEM_SNAP_LIMIT, int16_t{0});
-        std::copy(values.begin(), values.end(), l.values);
-        *l.count = static_cast<int16_t>(values.size());
-    }
-    std::sort(Values.StemSnapH, Values.StemSnapH + Values.StemSnapHCount);
-    std::sort(Values.StemSnapV, Values.StemSnapV + Values.StemSnapVCount);
+    ReadStemListEdits(Handle(), Values);
     return 0;
 }
 
@@ -222,7 +242,9 @@ void HintingDialog::IdGroup(owl::Message&) {
     if (!ReadAll())
         return;
     HWND owner = Parent() ? Parent()->Handle() : 0;
-    if (Dialogs().RunCharGroupDialog(owner, Record, &Font) == IDOK) {
+    char caption[128] = "";
+    GetWindowText(Handle(), caption, sizeof caption);
+    if (Dialogs().RunCharGroupDialog(owner, Record, &Font, caption) == IDOK) {
         Record.HintingBlock = Values;
         CloseDialog(ID_WHOLE_FILE);
     }

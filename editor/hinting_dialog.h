@@ -48,6 +48,11 @@ constexpr UINT IDS_HINT_GHOST_RANGE = 20479;
 std::vector<int16_t> ParseStemList(const std::string& text);
 // " 80  88  " for 80 and 88.
 std::string FormatStemList(const int16_t* values, int count);
+// The two list edits (IDC_HINT_HLIST, IDC_HINT_VLIST) of a dialog: filled
+// from the values (an empty list leaves its edit alone), and read back,
+// each edit only when the user changed it, both lists sorted.
+void FillStemListEdits(HWND dialog, const HintingValues& values);
+void ReadStemListEdits(HWND dialog, HintingValues& values);
 
 class HintingDialog : public DialogBase {
   public:
