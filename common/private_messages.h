@@ -586,3 +586,16 @@ constexpr UINT IDS_SPACING_WIDTH_PERCENT = 20469;
 constexpr UINT IDS_SPACING_WIDTH_CHANGE = 20470;
 constexpr UINT IDS_SPACING_FIXED_WIDTH = 20471;
 constexpr UINT IDS_ENCODING_REDUCED = 20277;
+// Character import and export: the dialogs' entries and the results told.
+constexpr UINT IDS_IMPORT_FILE_NOT_FOUND = 20330;
+constexpr UINT IDS_IMPORT_NO_PATHS = 20331;
+constexpr UINT IDS_IMPORT_TOO_MANY = 20332;
+constexpr UINT IDS_IMPORT_FROM_HEIGHT = 20411; // then width, millimetres
+constexpr UINT IDS_IMPORT_FROM_MILLIMETRES = 20413;
+constexpr UINT IDS_IMPORT_TO_CAP_HEIGHT = 20414; // then x-height, 1000 units, units
+constexpr UINT IDS_IMPORT_TO_UNITS = 20417;
+constexpr UINT IDS_EXPORT_FORMAT_AI3 = 21750; // then AI 1.1, BMP, TIF
+constexpr UINT IDS_EXPORT_FORMAT_TIF = 21753;
+constexpr UINT IDS_IMPORT_UNREADABLE = 21754;
+constexpr UINT IDS_EXPORT_NOT_WRITTEN = 21755;
+constexpr UINT IDS_EXPORT_TOO_LARGE = 21756;
