@@ -149,6 +149,15 @@ TEST_F(AiImport, ScalingKeepsTheCharacterInsideTheBox) {
               "0 140 hsbw 0 0 rmoveto 0 700 rlineto 140 0 rlineto closepath endchar");
 }
 
+TEST_F(AiImport, TheFirstMoveStartsAtTheSideBearingTheImportWrites) {
+    options.ZeroShift = 0;
+    options.ScaleToUnits = 3; // points stay points
+    options.ScaleToValue = 100;
+    // Drawn from x 100 to 200: the side bearing is 100, the outline stays there.
+    EXPECT_EQ(Run(PROLOG + "100 0 m\r\n200 0 L\r\n200 100 L\r\nf\r\n").tokens,
+              "100 200 hsbw 0 0 rmoveto 100 0 rlineto 0 100 rlineto closepath endchar");
+}
+
 TEST_F(AiImport, NothingToScaleByIsRefusedWithAMessage) {
     // A single horizontal rule has no height.
     const std::string rule = PROLOG + "0 0 m\r\n100 0 L\r\nS\r\n";
