@@ -10,6 +10,9 @@
 #include "tests/exchange/picture_test_support.h"
 
 #include "common/settings_record.h"
+#include "font/charstring_encoder.h"
+#include "font/charstring_operators.h"
+#include "outline/display_list.h"
 
 #include <bit>
 #include <cmath>
@@ -288,6 +291,77 @@ TEST_F(CharExport, BitmapFilesHaveTheSizesOfTheBox) {
     BitmapExportSize narrow = ComputeBitmapExportSize(1, *record);
     EXPECT_EQ(narrow.BmpRowBytes(), 4);
     EXPECT_EQ(narrow.TifRowBytes(), 1);
+}
+
+TEST_F(CharExport, LargeOutlinesAndWidePicturesAreDrawnWhole) {
+    ASSERT_TRUE(HaveProgram("convert") && HaveProgram("bmptopnm"));
+    // Three discs of radius 2000 on one another (the display list holds
+    // coordinates up to 4095 units): their curves flatten into more than
+    // 10000 points.
+    Load("O");
+    const int r = 2000, k = int(std::lround(0.5523 * r));
+    Encoder.ResetEncoder();
+    for (int v : {0, 2 * r})
+        Encoder.EncodeNumber(v);
+    Encoder.EncodeOperator(CS_HSBW);
+    for (int disc = 0; disc < 3; ++disc) {
+        Encoder.EncodeNumber(disc == 0 ? 2 * r : 0);
+        Encoder.EncodeNumber(disc == 0 ? r : 0);
+        Encoder.EncodeOperator(CS_RMOVETO);
+        int d[6] = {0, k, k - r, r - k, -k, 0};
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            for (int v : d)
+                Encoder.EncodeNumber(v);
+            Encoder.EncodeOperator(CS_RRCURVETO);
+            for (int i = 0; i < 6; i += 2) { // a quarter turn further
+                int x = d[i];
+                d[i] = -d[i + 1];
+                d[i + 1] = x;
+            }
+        }
+        Encoder.EncodeOperator(CS_CLOSEPATH);
+    }
+    Encoder.EncodeOperator(CS_ENDCHAR);
+    GlyphProgram program("", 1000);
+    ASSERT_EQ(Encoder.StoreEncoded(program), 0);
+    ASSERT_EQ(doc->ReadProgramIntoCommandList(program), 0);
+    doc->RebuildDisplayList();
+    record->FontBBox = BoxI16{0, int16_t(2 * r), int16_t(2 * r), 0};
+    settings.ExportOptions.AIFormat = 2;
+    settings.ExportOptions.RelBmpSize = 500;
+    size_t points = 0;
+    std::vector<PointI16> item;
+    for (DisplayItem* d : record->DisplayList) {
+        int kind = ITEM_POINTS_NONE;
+        d->QueryItemPoints(kind, item);
+        points += kind == ITEM_POINTS_OUTLINE ? item.size() : 0;
+    }
+    EXPECT_GT(points, 10000u);
+    const std::filesystem::path discs = dir_.path() / "discs.bmp";
+    ASSERT_EQ(ExportCharacterFile(*doc, discs.string(), nullptr), 0);
+    Picture p = ConvertToPbm(discs.string());
+    const double area = 3.14159265 * (r / 2.0) * (r / 2.0);
+    int64_t ink = std::count(p.ink.begin(), p.ink.end(), 1);
+    EXPECT_NEAR(double(ink), area, area / 100);
+
+    // 20800 pixels across: the period at the right end.
+    doc->CloseCharacter();
+    Load("period");
+    record->FontBBox = BoxI16{-5000, 200, 200, 0};
+    settings.ExportOptions.RelBmpSize = 4000;
+    const std::filesystem::path wide = dir_.path() / "wide.bmp";
+    ASSERT_EQ(ExportCharacterFile(*doc, wide.string(), nullptr), 0);
+    p = DecodeWith("bmptopnm '" + wide.string() + "'"); // ImageMagick stops at 16384
+    ASSERT_EQ(p.width, 20800);
+    int left = p.width, inked = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.At(x, y)) {
+                left = std::min(left, x);
+                ++inked;
+            }
+    EXPECT_GT(inked, 10000);
+    EXPECT_GT(left, 20000);
 }
 
 TEST_F(CharExport, AFileThatCannotBeWrittenIsToldAndLeftOut) {
