@@ -21,6 +21,23 @@ bool IsGuideKind(int kind) {
     return kind >= KIND_DESCENDER && kind <= KIND_ASCENDER;
 }
 
+bool IsStemKind(int kind) {
+    return kind == KIND_HSTEM || kind == KIND_VSTEM;
+}
+
+bool IsHsbwKind(int kind) {
+    return kind == KIND_HSBW;
+}
+
+// Whether the character has a command the drawing shows: a drawing of
+// nothing writes not even its state lines.
+bool HasCommand(const EditRecord& record, bool (*kind)(int)) {
+    for (OutlineCommand* c : record.CommandList)
+        if (kind(c->Kind & 0xFF))
+            return true;
+    return false;
+}
+
 } // namespace
 
 AiWriter::AiWriter(EditRecord& record, const ExportOptionsBlock& options)
@@ -145,11 +162,13 @@ void AiWriter::StrokeEnd() {
 }
 
 void AiWriter::WriteAiStems() {
+    if (!HasCommand(record_, IsStemKind))
+        return;
     StateLines("0.5 G", "[5 2.5]0");
     const BoxI16& box = record_.FontBBox;
     for (OutlineCommand* c : record_.CommandList) {
         int kind = c->Kind & 0xFF;
-        if (kind != KIND_HSTEM && kind != KIND_VSTEM)
+        if (!IsStemKind(kind))
             continue;
         int16_t sx = 0, sy = 0, ex = 0, ey = 0;
         c->GetStartPoint(sx, sy);
@@ -170,6 +189,8 @@ void AiWriter::WriteAiStems() {
 }
 
 void AiWriter::WriteAiGuidelines() {
+    if (!HasCommand(record_, IsGuideKind))
+        return;
     StateLines("0.5 G", "[10 5]0");
     const BoxI16& box = record_.FontBBox;
     for (OutlineCommand* c : record_.CommandList) {
@@ -184,6 +205,8 @@ void AiWriter::WriteAiGuidelines() {
 }
 
 void AiWriter::WriteAiWidthMarker() {
+    if (!HasCommand(record_, IsHsbwKind))
+        return;
     StateLines("0.5 G", "[10 5]0");
     const BoxI16& box = record_.FontBBox;
     for (OutlineCommand* c : record_.CommandList) {
@@ -200,6 +223,8 @@ void AiWriter::WriteAiWidthMarker() {
 }
 
 void AiWriter::WriteAiCropMarks() {
+    if (!HasCommand(record_, IsHsbwKind))
+        return;
     StateLines("0 G", "[]0");
     const double s = CrossSize;
     for (OutlineCommand* c : record_.CommandList) {

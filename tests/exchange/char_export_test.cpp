@@ -169,6 +169,48 @@ TEST_F(CharExport, Ai11AndEveryAccessoryAreDrawnWithoutError) {
     }
 }
 
+// The page text of a charstring read as the loaded character.
+std::string WrittenPath(CharDocument& doc, std::initializer_list<int> numbersAndOps,
+                        const ExportOptionsBlock& options) {
+    Encoder.ResetEncoder();
+    for (int v : numbersAndOps)
+        if (v < 0)
+            Encoder.EncodeOperator(-v);
+        else
+            Encoder.EncodeNumber(v);
+    GlyphProgram program("", 100);
+    EXPECT_EQ(Encoder.StoreEncoded(program), 0);
+    doc.ReadProgramIntoCommandList(program);
+    AiWriter writer(*doc.GetEditRecord(), options);
+    writer.WriteAiDocument();
+    size_t at = writer.Text.find("\r\nu\r\n");
+    return at == std::string::npos ? std::string() : writer.Text.substr(at + 5);
+}
+
+TEST_F(CharExport, TheWriterCentresTheWidthAndFollowsTheFontMatrix) {
+    Load("period");
+    ExportOptionsBlock options;
+    // Without hsbw the page offset stays at (200, 300), and no crop marks
+    // come even when asked for.
+    options.Crosses = 1;
+    EXPECT_EQ(WrittenPath(*doc, {0, 100, -CS_RMOVETO, 0, 100, -CS_RLINETO, -CS_CLOSEPATH}, options),
+              "200.0000 350.0000 m\r\n200.0000 400.0000 L\r\n200.0000 350.0000 L\r\nf\r\nU\r\n"
+              "*U\r\n%%PageTrailer\r\n"
+              "gsave annotatepage grestore showpage\r\n%%Trailer\r\n"
+              "Adobe_IllustratorA_AI3 /terminate get exec\r\n"
+              "Adobe_customcolor /terminate get exec\r\nAdobe_cshow /terminate get exec\r\n"
+              "Adobe_cmykcolor /terminate get exec\r\nAdobe_packedarray /terminate get exec\r\n"
+              "%%EOF\r\n");
+    // A width of 500 is centred on the page; a slanted matrix moves x by y.
+    options.Crosses = 0;
+    record->IsStandardMatrix = 0;
+    record->MatrixPermille[2] = 200;
+    std::string text = WrittenPath(
+        *doc, {0, 500, -CS_HSBW, 0, 100, -CS_RMOVETO, 0, 100, -CS_RLINETO, -CS_CLOSEPATH}, options);
+    EXPECT_EQ(text.substr(0, text.find("\r\nf")),
+              "182.5000 350.0000 m\r\n192.5000 400.0000 L\r\n182.5000 350.0000 L");
+}
+
 // The path points of the outline: move ends, line ends, the curves' three
 // points and a closepath's return to the start, in order; a point that
 // repeats the one before (a line of no length) counts once.
