@@ -288,7 +288,7 @@ Picture FreeTypePicture(const std::filesystem::path& font, const std::string& gl
 }
 
 TEST_F(CharExport, BmpAndTiffShowFreeTypesGlyphAtTheirScale) {
-    ASSERT_TRUE(HaveProgram("tiffinfo") && HaveProgram("convert"));
+    ASSERT_TRUE(HaveProgram("tiffinfo") && HaveProgram("bmptopnm") && HaveProgram("tifftopnm"));
     const std::filesystem::path font = dir_.path() / "NimbusSans-Regular.pfb";
     for (const char* glyph : {"W", "g"})
         for (int scale : {1, 4}) {
@@ -303,7 +303,9 @@ TEST_F(CharExport, BmpAndTiffShowFreeTypesGlyphAtTheirScale) {
             EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
             EXPECT_EQ(info.find("Error"), std::string::npos) << info;
             EXPECT_NE(info.find("Bits/Sample: 1"), std::string::npos) << info;
-            Picture fromBmp = ConvertToPbm(bmp.string()), fromTif = ConvertToPbm(tif.string());
+            // netpbm's decoders: one thread each, where ImageMagick takes every core.
+            Picture fromBmp = DecodeWith("bmptopnm '" + bmp.string() + "'");
+            Picture fromTif = DecodeWith("tifftopnm '" + tif.string() + "'");
             BitmapExportSize size = ComputeBitmapExportSize(scale, *record);
             ASSERT_EQ(fromBmp.width, size.Width);
             ASSERT_EQ(fromBmp.height, size.Height);
