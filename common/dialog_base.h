@@ -68,6 +68,8 @@ enum DialogPositionSlot : int {
     BITMAP_OPEN_DIALOG_POSITION,
     TRACE_DIALOG_POSITION,
     HISTOGRAM_DIALOG_POSITION,
+    CHAR_IMPORT_DIALOG_POSITION,
+    CHAR_EXPORT_DIALOG_POSITION,
     DIALOG_POSITION_COUNT
 };
 // One per kind of dialog; built and freed by the frame window.

@@ -605,5 +605,18 @@ constexpr UINT IDS_TRACE_TRUNCATED = 21700;
 // Stem histogram: a click on a bar of the view hands its width (wParam) and
 // direction (lParam 0 horizontal, 1 vertical) to the dialog.
 constexpr UINT UM_HISTOGRAMPICK = 21800;
+// Character import and export: the dialogs' entries and the results told.
+constexpr UINT IDS_IMPORT_FILE_NOT_FOUND = 20330;
+constexpr UINT IDS_IMPORT_NO_PATHS = 20331;
+constexpr UINT IDS_IMPORT_TOO_MANY = 20332;
+constexpr UINT IDS_IMPORT_FROM_HEIGHT = 20411; // then width, millimetres
+constexpr UINT IDS_IMPORT_FROM_MILLIMETRES = 20413;
+constexpr UINT IDS_IMPORT_TO_CAP_HEIGHT = 20414; // then x-height, 1000 units, units
+constexpr UINT IDS_IMPORT_TO_UNITS = 20417;
+constexpr UINT IDS_EXPORT_FORMAT_AI3 = 21750; // then AI 1.1, BMP, TIF
+constexpr UINT IDS_EXPORT_FORMAT_TIF = 21753;
+constexpr UINT IDS_IMPORT_UNREADABLE = 21754;
+constexpr UINT IDS_EXPORT_NOT_WRITTEN = 21755;
+constexpr UINT IDS_EXPORT_TOO_LARGE = 21756;
 // The Build Composite dialog.
 constexpr UINT IDS_SEAC_NO_STANDARD_CODE = 21970;

@@ -127,6 +127,8 @@ class CharDocument : public DocumentBase {
     // record's OwnerWindow); "" clears it.
     void ShowStatusText(const char* text);
     std::vector<DocumentMessage> Messages;
+    // The wait cursor for a moment: what tells that a file was written.
+    void SaveFlash();
 
     // --- the view protocol ---
     int QuerySaveCharacter() override;
@@ -379,7 +381,6 @@ class CharDocument : public DocumentBase {
     // The name takes its WinAnsi code when the font encoding has it free.
     void AssignWinAnsiCode(const std::string& name);
     void RemoveCode(const std::string& name);
-    void SaveFlash();
     void ShowFinalStatus(const char* text);
     void RefreshKerning();
     void ShowUndoneState(int stepped);

@@ -330,6 +330,9 @@ class CharWindow : public owl::MDIChild {
     void CMPaste(owl::Message& msg);
     void UMToolResult(owl::Message& msg);
     void CMCharPrint(owl::Message& msg);
+    // Character > Import and Export (char_window_exchange.cpp).
+    void CMCharImport(owl::Message& msg);
+    void CMCharExport(owl::Message& msg);
 
   private:
     CharWindow(owl::MDIFrame* frame, const char* title, std::unique_ptr<CharDocument> owned,

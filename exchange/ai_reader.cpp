@@ -224,9 +224,14 @@ void AiReader::EmitAiCommand(const AiCommand& c) {
 
 int AiReader::ConvertAiPaths(GlyphProgram& program) {
     Encoder.ResetEncoder();
+    // A Type 1 interpreter starts the path at the side bearing: the first
+    // move is measured from there, so that the outline lands where it was
+    // drawn.
+    int32_t sideBearing = 0;
     if (!measuring_ && options_.DelPaths) {
         if (options_.SetHSBW) {
-            Encoder.EncodeNumber(static_cast<int32_t>(TransformImportX(MinX)));
+            sideBearing = static_cast<int32_t>(TransformImportX(MinX));
+            Encoder.EncodeNumber(sideBearing);
             Encoder.EncodeNumber(static_cast<int32_t>(TransformImportX(MaxX)));
         } else {
             Encoder.EncodeNumber(0);
@@ -235,6 +240,7 @@ int AiReader::ConvertAiPaths(GlyphProgram& program) {
         Encoder.EncodeOperator(CS_HSBW);
     }
     state_ = PathState{};
+    state_.penX = sideBearing;
     RewindAiInput();
     PathState mark;
     uint16_t markEncoded = Encoder.EncodedCount;

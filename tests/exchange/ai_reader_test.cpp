@@ -2,6 +2,7 @@
 // scaling and its messages, the clipboard's end of text, and inputs that
 // give nothing to scale by.
 #include "exchange/ai_reader.h"
+#include "tests/exchange/outline_raster.h"
 #include "tests/exchange/picture_test_support.h"
 #include "tests/support/test_env.h"
 
@@ -27,8 +28,7 @@ std::string Tokens(const GlyphProgram& program) {
     std::string out;
     CharstringCursor cursor(program);
     for (DecodedToken t = cursor.Next();
-         t.kind == DecodedToken::Number || t.kind == DecodedToken::Operator;
-         t = cursor.Next()) {
+         t.kind == DecodedToken::Number || t.kind == DecodedToken::Operator; t = cursor.Next()) {
         if (!out.empty())
             out += ' ';
         if (t.kind == DecodedToken::Number) {
@@ -149,6 +149,15 @@ TEST_F(AiImport, ScalingKeepsTheCharacterInsideTheBox) {
               "0 140 hsbw 0 0 rmoveto 0 700 rlineto 140 0 rlineto closepath endchar");
 }
 
+TEST_F(AiImport, TheFirstMoveStartsAtTheSideBearingTheImportWrites) {
+    options.ZeroShift = 0;
+    options.ScaleToUnits = 3; // points stay points
+    options.ScaleToValue = 100;
+    // Drawn from x 100 to 200: the side bearing is 100, the outline stays there.
+    EXPECT_EQ(Run(PROLOG + "100 0 m\r\n200 0 L\r\n200 100 L\r\nf\r\n").tokens,
+              "100 200 hsbw 0 0 rmoveto 100 0 rlineto 0 100 rlineto closepath endchar");
+}
+
 TEST_F(AiImport, NothingToScaleByIsRefusedWithAMessage) {
     // A single horizontal rule has no height.
     const std::string rule = PROLOG + "0 0 m\r\n100 0 L\r\nS\r\n";
@@ -196,40 +205,12 @@ TEST_F(AiImport, FilesAreReadToTheirEnd) {
 
 namespace {
 
-// An outline of cubic curves and lines in font units, filled at `scale`
-// pixels per unit into a picture of w x h (y up, origin at the bottom left).
-struct Outline {
-    std::vector<FT_Vector> points; // font units
-    std::vector<char> tags;
-    std::vector<short> ends;
-};
+// An outline of cubic curves and lines in font units.
+using Outline = FtOutline;
 
-int64_t InkDifference(FT_Library lib, const Outline& a, const Outline& b, double scale, int w,
-                      int h, int64_t* ink) {
-    auto render = [&](const Outline& o) {
-        std::vector<FT_Vector> pts(o.points);
-        for (FT_Vector& p : pts) {
-            p.x = FT_Pos(std::lround(double(p.x) * scale * 64));
-            p.y = FT_Pos(std::lround(double(p.y) * scale * 64));
-        }
-        std::vector<char> tags(o.tags);
-        std::vector<short> ends(o.ends);
-        FT_Outline outline{};
-        outline.n_points = short(pts.size());
-        outline.n_contours = short(ends.size());
-        outline.points = pts.data();
-        outline.tags = tags.data();
-        outline.contours = ends.data();
-        std::vector<uint8_t> buffer(size_t(w + 7) / 8 * h, 0);
-        FT_Bitmap bm{};
-        bm.rows = unsigned(h);
-        bm.width = unsigned(w);
-        bm.pitch = (w + 7) / 8;
-        bm.buffer = buffer.data();
-        bm.pixel_mode = FT_PIXEL_MODE_MONO;
-        FT_Outline_Get_Bitmap(lib, &outline, &bm);
-        return buffer;
-    };
+int64_t InkDifference(FT_Library, const Outline& a, const Outline& b, double scale, int w, int h,
+                      int64_t* ink) {
+    auto render = [&](const Outline& o) { return RasterizeOutline(o, scale, 0, 0, w, h); };
     std::vector<uint8_t> ra = render(a), rb = render(b);
     int64_t differ = 0;
     *ink = 0;
@@ -248,8 +229,7 @@ Outline OutlineOfCharstring(const GlyphProgram& program, int dx, int dy, int* co
     *contours = 0;
     CharstringCursor cursor(program);
     for (DecodedToken t = cursor.Next();
-         t.kind == DecodedToken::Number || t.kind == DecodedToken::Operator;
-         t = cursor.Next()) {
+         t.kind == DecodedToken::Number || t.kind == DecodedToken::Operator; t = cursor.Next()) {
         if (t.kind == DecodedToken::Number) {
             args.push_back(t.number);
             continue;

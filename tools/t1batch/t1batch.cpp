@@ -21,6 +21,7 @@
 #include "document/stem_histogram.h"
 #include "exchange/background_layer.h"
 #include "exchange/bitmap_readers.h"
+#include "exchange/char_exchange.h"
 #include "exchange/char_printing.h"
 #include "exchange/sample_text_printing.h"
 #include "exchange/trace_engine.h"
@@ -34,6 +35,7 @@
 #include "tools/harness/harness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +155,48 @@ int PrintSampleRun(HarnessDocument& doc, const RunArgument& argument) {
     AppSettings->PrintOptions.PrintSubject = 1;
     SampleTextPrinter engine(*doc.GetEditRecord(), *doc.GetFont(), text, *AppSettings, nullptr);
     return PrintToPdf(engine, file);
+}
+
+// Imports an Illustrator file into the glyph with the default import
+// settings and stores it.
+int ImportRun(HarnessDocument& doc, const RunArgument& argument) {
+    std::string file, glyph;
+    if (!SplitArgument(argument.Text, file, glyph) || doc.LoadCharacter(glyph) < 0) {
+        std::fprintf(stderr, "no glyph %s to import into\n", glyph.c_str());
+        return 1;
+    }
+    int code = ImportCharacterFile(doc, file, nullptr);
+    if (code != 0) {
+        std::fprintf(stderr, "import gave %d\n", code);
+        return 1;
+    }
+    return doc.StoreCharacter(glyph) == 0 ? 0 : 1;
+}
+
+// Exports the glyph alone, without the accessories, in the format the
+// file's extension names: .ai (AI 3), .bmp or .tif.
+int ExportRun(HarnessDocument& doc, const RunArgument& argument) {
+    std::string glyph, file;
+    if (!SplitArgument(argument.Text, glyph, file) || doc.LoadCharacter(glyph) < 0) {
+        std::fprintf(stderr, "no glyph %s to export\n", glyph.c_str());
+        return 1;
+    }
+    std::string lower = file;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ExportOptionsBlock& options = AppSettings->ExportOptions;
+    if (lower.ends_with(".bmp")) {
+        options.AIFormat = 2;
+    } else if (lower.ends_with(".tif")) {
+        options.AIFormat = 3;
+    } else if (lower.ends_with(".ai")) {
+        options.AIFormat = 1;
+    } else {
+        std::fprintf(stderr, "export to .ai, .bmp or .tif, not %s\n", file.c_str());
+        return 1;
+    }
+    options.Crosses = options.Helplines = options.Stems = options.hsbw = 0;
+    return ExportCharacterFile(doc, file, nullptr) == 0 ? 0 : 1;
 }
 
 // A run whose step works on the record of the glyph loaded for it.
@@ -377,6 +421,8 @@ constexpr BatchRun Runs[] = {
      100},
     {"print=GLYPH,FILE.pdf", "print the glyph to a PDF file", PrintGlyphRun},
     {"printsample=TEXT,FILE.pdf", "print the sample text to a PDF file", PrintSampleRun},
+    {"import=FILE.ai,GLYPH", "import an Illustrator file into the glyph", ImportRun},
+    {"export=GLYPH,FILE", "export the glyph as FILE.ai (AI 3), FILE.bmp or FILE.tif", ExportRun},
     {"reverse", "reverse the direction of every path of every glyph", ReverseRun},
     {"directions", "correct the path directions of every glyph", DirectionsRun},
     {"overlaps", "remove the overlaps of every glyph", OverlapsRun},

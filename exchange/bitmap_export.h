@@ -1,0 +1,82 @@
+// Writes the loaded character, filled black on white, as a 1-bit BMP file
+// or an uncompressed TIFF file (through libtiff): the picture covers the
+// font bounding box at RelBmpSize / 1000 pixels per font unit, the box's
+// centre on the picture's centre.
+#pragma once
+
+#include "common/settings_record.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct EditRecord;
+
+// Results beyond 0 of the exporters.
+constexpr int BITMAP_EXPORT_WRITE_FAILED = -1;
+constexpr int BITMAP_EXPORT_TOO_LARGE = -2; // no picture of that size is made
+// The longest side and the most bytes of one exported picture.
+constexpr int64_t BITMAP_EXPORT_MAX_SIDE = 32767;
+constexpr int64_t BITMAP_EXPORT_MAX_BYTES = int64_t{64} << 20;
+
+// The picture's size for the scale and the box; what the export dialog shows.
+struct BitmapExportSize {
+    int64_t Width = 0, Height = 0;
+    int64_t BmpRowBytes() const { return ((Width + 7) / 8 + 3) & ~int64_t{3}; }
+    int64_t TifRowBytes() const { return (Width + 7) / 8; }
+    int64_t BmpFileBytes() const { return BmpRowBytes() * Height + 62; }
+    int64_t TifFileBytes() const { return TifRowBytes() * Height + 174; }
+};
+BitmapExportSize ComputeBitmapExportSize(double scale, const EditRecord& record);
+
+// A 1-bit picture, top row first, rows of (Width + 7) / 8 bytes, the most
+// significant bit leftmost, 1 = ink.
+struct GlyphPicture {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Bits;
+    size_t RowBytes() const { return (static_cast<size_t>(Width) + 7) / 8; }
+};
+
+class BitmapExporter {
+  public:
+    BitmapExporter(EditRecord& record, const ExportOptionsBlock& options);
+    virtual ~BitmapExporter();
+
+    // Creates or truncates the file: 0, or BITMAP_EXPORT_WRITE_FAILED.
+    virtual int CreateBitmapOutput(const std::string& name);
+    // Renders and writes the whole file: 0, BITMAP_EXPORT_TOO_LARGE, or
+    // BITMAP_EXPORT_WRITE_FAILED.
+    virtual int WriteGlyphBitmap();
+    // The filled outline of the display list at the options' scale; the
+    // size is set first. 0, or BITMAP_EXPORT_TOO_LARGE.
+    virtual int CreateGlyphBitmap(GlyphPicture& picture);
+    virtual void DrawGlyphPolygons(GlyphPicture& picture);
+    virtual int WriteBitmapRows(const GlyphPicture& picture);
+    // 0, or BITMAP_EXPORT_WRITE_FAILED; a file not completely written is removed.
+    virtual int CloseBitmapOutput();
+
+    double Scale = 1;
+    int64_t Width = 0, Height = 0;
+
+  protected:
+    // Writes bytes to the file; false when it could not.
+    bool Put(const std::vector<uint8_t>& bytes);
+    EditRecord& Record;
+    ExportOptionsBlock Options;
+    std::string Name;
+    bool Failed = false;
+    void* File = nullptr; // FILE* of the BMP writer
+};
+
+class TifExporter : public BitmapExporter {
+  public:
+    using BitmapExporter::BitmapExporter;
+    ~TifExporter() override;
+    int CreateBitmapOutput(const std::string& name) override;
+    int WriteGlyphBitmap() override;
+    int WriteBitmapRows(const GlyphPicture& picture) override;
+    int CloseBitmapOutput() override;
+
+  private:
+    void* Tiff = nullptr; // TIFF*
+};
