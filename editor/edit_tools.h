@@ -37,6 +37,14 @@ struct EditToolEntry {
 // The entry of each tool, indexed by EditToolIndex.
 const EditToolEntry& ToolEntry(int tool);
 
+// A drawing tool and the message that ends it (Escape, a right press, and
+// every change of tool or character), in the order they are tested.
+struct ToolEnd {
+    int Tool;
+    UINT Message;
+};
+std::initializer_list<ToolEnd> DrawingToolEnds();
+
 // The fourteen flags of a view.
 struct EditToolFlags {
     uint8_t Flags[EDIT_TOOL_COUNT] = {};

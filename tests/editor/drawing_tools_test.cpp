@@ -1,0 +1,417 @@
+// The drawing tools of the edit view as a user works them: a tool chosen in
+// the menu bar, then clicks and drags in the view, Escape or the right
+// button to end, on the "A" of a real font.
+#include "tests/editor/char_window_fixture.h"
+
+#include "document/command_editing.h"
+#include "editor/shape_dialogs.h"
+
+#include <cmath>
+
+namespace {
+
+struct Path {
+    std::vector<PointI16> Nodes; // the moveto, then each segment's end
+    int Curves = 0;
+};
+
+class DrawingTools : public CharWindowRun {
+  protected:
+    void SetUp() override {
+        CharWindowRun::SetUp();
+        if (window && window->View->FillDisplay)
+            Key(VK_SPACE);
+    }
+    // The subpaths of the character; false when the list is not a run of
+    // moveto, segments and closepath per path ending with the endchar.
+    bool ReadPaths(std::vector<Path>& paths) {
+        paths.clear();
+        bool open = false;
+        const CommandCollection& list = record->CommandList;
+        for (size_t i = 0; i < list.size(); ++i) {
+            OutlineCommand* c = list[i];
+            int kind = c->Kind & 0xFF;
+            if (IsMovetoKind(kind)) {
+                if (open)
+                    return false;
+                open = true;
+                paths.push_back({{c->P1}, 0});
+            } else if (kind == KIND_CLOSEPATH) {
+                if (!open)
+                    return false;
+                open = false;
+            } else if (IsSegmentKind(kind) && c->Name != "sbw") {
+                if (!open)
+                    return false;
+                int16_t x, y;
+                c->GetEndPoint(x, y);
+                paths.back().Nodes.push_back({x, y});
+                paths.back().Curves += IsCurveKind(kind) || IsFlexKind(kind);
+            } else if (kind == KIND_ENDCHAR && i + 1 != list.size()) {
+                return false;
+            }
+        }
+        return !open && !list.empty() && list.back()->Kind == KIND_ENDCHAR;
+    }
+    std::vector<Path> Paths() {
+        std::vector<Path> paths;
+        EXPECT_TRUE(ReadPaths(paths));
+        return paths;
+    }
+    // A point of the glyph plane right of the "A", where no node or segment
+    // is, and its place on the screen inside the view.
+    POINT FreePoint(int x, int y) {
+        EXPECT_LT(FindSegmentAt(*record, x, y), 0);
+        EXPECT_LT(FindNodeAt(*record, x, y), 0);
+        POINT p = ScreenPointOf(x, y);
+        RECT view{};
+        GetWindowRect(ViewWindow(), &view);
+        EXPECT_TRUE(p.x > view.left && p.x < view.right && p.y > view.top && p.y < view.bottom)
+            << x << "," << y;
+        return p;
+    }
+    bool Near(PointI16 a, int x, int y) {
+        double tolerance = 2 * UnitsPerPixel() + 1;
+        return std::abs(a.x - x) <= tolerance && std::abs(a.y - y) <= tolerance;
+    }
+    void Press(POINT p) {
+        hl::MouseMove(p.x, p.y);
+        hl::MouseDown(p.x, p.y);
+        app->RunUntilIdle();
+    }
+    void MoveTo(POINT p) {
+        hl::MouseMove(p.x, p.y);
+        app->RunUntilIdle();
+    }
+    void RightClick(POINT p) {
+        hl::Click(p.x, p.y, 1);
+        app->RunUntilIdle();
+        hl::Advance(600);
+    }
+    bool Armed(int tool) { return window->View->EditTool.Armed(tool); }
+    void Undo() { Keys({VK_MENU}, VK_BACK); }
+    void ClickItem(HWND dlg, int id) {
+        RECT r = platform::test::DlgItemScreenRect(dlg, id);
+        hl::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        hl::Advance(600);
+        hl::RunUntilIdle();
+    }
+    void TypeInto(HWND dlg, int id, const char* text) {
+        RECT r = platform::test::DlgItemScreenRect(dlg, id);
+        hl::Click(r.left + 8, r.top + 6);
+        hl::Advance(600);
+        hl::PressKey(VK_END);
+        hl::KeyDown(VK_SHIFT);
+        hl::PressKey(VK_HOME);
+        hl::KeyUp(VK_SHIFT);
+        hl::TypeText(text);
+        hl::RunUntilIdle();
+    }
+    uint32_t ViewPixel(POINT screen) {
+        POINT p = screen;
+        ScreenToClient(ViewWindow(), &p);
+        return hl::ClientPixel(ViewWindow(), p.x, p.y);
+    }
+};
+
+} // namespace
+
+TEST_F(DrawingTools, LinesClicksMakeACornerPathThatEscapeKeepsAndOneUndoTakesAway) {
+    const std::vector<Path> before = Paths();
+    const bool hadUndo = record->UndoAvailable;
+    const int corners[][2] = {{750, 150}, {950, 150}, {850, 400}};
+    Command(CM_DRAWLINES);
+    ASSERT_TRUE(Armed(TOOL_LINES));
+    for (const auto& c : corners)
+        ClickAt(FreePoint(c[0], c[1]));
+    // The path is in the character while it is drawn.
+    ASSERT_EQ(Paths().size(), before.size() + 1);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Armed(TOOL_LINES));
+    const std::vector<Path> after = Paths();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const Path& drawn = after.back();
+    ASSERT_EQ(drawn.Nodes.size(), 3u);
+    EXPECT_EQ(drawn.Curves, 0);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(drawn.Nodes[i], corners[i][0], corners[i][1])) << i;
+    EXPECT_TRUE(record->CharacterModified);
+    Undo();
+    EXPECT_EQ(Paths().size(), before.size());
+    EXPECT_EQ(record->UndoAvailable, hadUndo);
+}
+
+TEST_F(DrawingTools, LinesDragMakesASmoothNodeAndTheRightButtonEnds) {
+    const size_t paths = Paths().size();
+    Command(CM_DRAWLINES);
+    ClickAt(FreePoint(750, 150));
+    Drag(FreePoint(950, 200), FreePoint(950, 320));
+    ClickAt(FreePoint(800, 400));
+    RightClick(FreePoint(900, 450));
+    EXPECT_FALSE(Armed(TOOL_LINES));
+    const std::vector<Path> after = Paths();
+    ASSERT_EQ(after.size(), paths + 1);
+    EXPECT_EQ(after.back().Curves, 1);
+    EXPECT_TRUE(Near(after.back().Nodes[1], 950, 200));
+}
+
+TEST_F(DrawingTools, LinesEndedAtOnceLeavesTheCharacterAndTheUndoHistoryAsTheyWere) {
+    const std::vector<std::string> before = ListLines();
+    const std::string undoName = record->UndoStepName;
+    Command(CM_DRAWLINES);
+    ClickAt(FreePoint(750, 150));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(ListLines(), before);
+    EXPECT_EQ(record->UndoStepName, undoName);
+    EXPECT_FALSE(record->CharacterModified);
+}
+
+TEST_F(DrawingTools, LinesClicksAtTheHighestZoomStillMakeCorners) {
+    Command(CM_ZOOM1600);
+    const size_t paths = Paths().size();
+    RECT view{};
+    GetWindowRect(ViewWindow(), &view);
+    POINT c{(view.left + view.right) / 2, (view.top + view.bottom) / 2};
+    {
+        GlyphDCScope dc(*record, ViewWindow());
+        ASSERT_GE(record->MarkerSize, 0);
+    }
+    Command(CM_DRAWLINES);
+    for (POINT p : {POINT{c.x - 40, c.y + 30}, POINT{c.x + 40, c.y + 30}, POINT{c.x, c.y - 30}}) {
+        POINT client = p;
+        ScreenToClient(ViewWindow(), &client);
+        PointI16 f = window->View->DeviceToFont(client.x, client.y);
+        ASSERT_LT(FindSegmentAt(*record, f.x, f.y), 0) << "the test needs free space";
+        ClickAt(p);
+    }
+    Key(VK_ESCAPE);
+    const std::vector<Path> after = Paths();
+    ASSERT_EQ(after.size(), paths + 1);
+    EXPECT_EQ(after.back().Curves, 0);
+}
+
+TEST_F(DrawingTools, LinesStartedOnEveryNodeOfTheGlyphKeepEveryPathClosedAndUndoRestoresIt) {
+    const std::vector<std::string> before = ListLines();
+    std::vector<PointI16> nodes;
+    for (const Path& p : Paths())
+        nodes.insert(nodes.end(), p.Nodes.begin(), p.Nodes.end());
+    ASSERT_GT(nodes.size(), 4u);
+    for (PointI16 node : nodes) {
+        Command(CM_DRAWLINES);
+        ClickAt(ScreenPointOf(node.x, node.y));
+        ClickAt(FreePoint(900, 300));
+        ClickAt(FreePoint(950, 500));
+        Key(VK_ESCAPE);
+        std::vector<Path> paths;
+        EXPECT_TRUE(ReadPaths(paths)) << "started at " << node.x << "," << node.y;
+        Undo();
+        EXPECT_EQ(ListLines(), before) << "started at " << node.x << "," << node.y;
+    }
+}
+
+TEST_F(DrawingTools, LinesBackOnItsStartingPathClosesThePathAndEndsTheTool) {
+    // The crossbar's top edge is not followed: a drawing from the left leg's
+    // outside to the right leg's outside replaces the part between.
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    const size_t paths = Paths().size();
+    Command(CM_DRAWLINES);
+    ClickAt(ScreenPointOf(line->P1.x, line->P1.y));
+    ClickAt(FreePoint(-100, -100));
+    const Path first = Paths().front();
+    PointI16 back = first.Nodes[first.Nodes.size() / 2];
+    ClickAt(ScreenPointOf(back.x, back.y));
+    EXPECT_FALSE(Armed(TOOL_LINES));
+    EXPECT_EQ(Paths().size(), paths);
+}
+
+TEST_F(DrawingTools, FreehandStrokeBecomesOneClosedPathAndAClickInsertsNothing) {
+    const size_t paths = Paths().size();
+    Command(CM_DRAWFREEHAND);
+    ASSERT_TRUE(Armed(TOOL_FREEHAND));
+    Press(FreePoint(750, 150));
+    for (int i = 1; i <= 20; ++i) {
+        double a = i * 3.14159 / 10;
+        MoveTo(FreePoint(850 + static_cast<int>(100 * std::cos(a + 3.14159)),
+                         250 + static_cast<int>(100 * std::sin(a + 3.14159))));
+    }
+    POINT end = FreePoint(760, 160);
+    hl::MouseUp(end.x, end.y);
+    app->RunUntilIdle();
+    EXPECT_FALSE(Armed(TOOL_FREEHAND));
+    std::vector<Path> after = Paths();
+    ASSERT_EQ(after.size(), paths + 1);
+    EXPECT_GE(after.back().Nodes.size(), 3u);
+    EXPECT_TRUE(record->CharacterModified);
+    Undo();
+    EXPECT_EQ(Paths().size(), paths);
+
+    // A stroke of one sample, and one ended before it began.
+    const std::vector<std::string> before = ListLines();
+    const std::string undoName = record->UndoStepName;
+    Command(CM_DRAWFREEHAND);
+    ClickAt(FreePoint(800, 300));
+    Command(CM_DRAWFREEHAND);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Armed(TOOL_FREEHAND));
+    EXPECT_EQ(ListLines(), before);
+    EXPECT_EQ(record->UndoStepName, undoName);
+}
+
+TEST_F(DrawingTools, RectangleDragInsertsTheBoxShowsItsBandAndEscapeLeavesNothingDrawn) {
+    const size_t paths = Paths().size();
+    Command(CM_DRAWRECTANGLE);
+    POINT a = FreePoint(750, 400), b = FreePoint(950, 150);
+    Drag(a, b);
+    EXPECT_FALSE(Armed(TOOL_RECTANGLE));
+    std::vector<Path> after = Paths();
+    ASSERT_EQ(after.size(), paths + 1);
+    const Path& box = after.back();
+    ASSERT_EQ(box.Nodes.size(), 4u); // the closepath draws the fourth side
+    EXPECT_EQ(box.Curves, 0);
+    int16_t left = 32767, right = -32768, top = -32768, bottom = 32767;
+    for (PointI16 n : box.Nodes) {
+        left = std::min(left, n.x), right = std::max(right, n.x);
+        top = std::max(top, n.y), bottom = std::min(bottom, n.y);
+    }
+    EXPECT_TRUE(Near({left, top}, 750, 400));
+    EXPECT_TRUE(Near({right, bottom}, 950, 150));
+
+    // The band follows the pointer; Escape takes it off the screen.
+    POINT c = FreePoint(780, 480), d = FreePoint(900, 470);
+    POINT onBand{(c.x + d.x) / 2, c.y};
+    const uint32_t clean = ViewPixel(onBand);
+    Command(CM_DRAWRECTANGLE);
+    Press(c);
+    MoveTo(d);
+    EXPECT_NE(ViewPixel(onBand), clean);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Armed(TOOL_RECTANGLE));
+    EXPECT_EQ(ViewPixel(onBand), clean);
+    hl::MouseUp(d.x, d.y);
+    app->RunUntilIdle();
+    EXPECT_EQ(Paths().size(), paths + 1);
+}
+
+TEST_F(DrawingTools, EllipseDragInsertsFourCurvesAndUndoRemovesThem) {
+    const size_t paths = Paths().size();
+    Command(CM_DRAWELLIPSE);
+    Drag(FreePoint(750, 400), FreePoint(950, 150));
+    std::vector<Path> after = Paths();
+    ASSERT_EQ(after.size(), paths + 1);
+    EXPECT_EQ(after.back().Curves, 4);
+    Undo();
+    EXPECT_EQ(Paths().size(), paths);
+}
+
+TEST_F(DrawingTools, ShapeClickOpensItsDialogAndCancelRecordsNothing) {
+    const std::vector<std::string> before = ListLines();
+    const std::string undoName = record->UndoStepName;
+    for (UINT command : {CM_DRAWRECTANGLE, CM_DRAWELLIPSE}) {
+        int opened = 0;
+        platform::AddModalResponder(platform::ModalKind::Dialog, "*",
+                                    [&](HWND dlg, const std::string&) {
+                                        ++opened;
+                                        ClickItem(dlg, IDCANCEL);
+                                    });
+        Command(command);
+        ClickAt(FreePoint(800, 300));
+        EXPECT_EQ(opened, 1) << command;
+        EXPECT_EQ(ListLines(), before);
+        EXPECT_EQ(record->UndoStepName, undoName);
+        EXPECT_FALSE(record->CharacterModified);
+        platform::ClearModalResponders();
+    }
+}
+
+TEST_F(DrawingTools, ShapeClickWithTheDialogsSizeInsertsTheBoxAtTheClick) {
+    const size_t paths = Paths().size();
+    platform::AddModalResponder(platform::ModalKind::Dialog, "DRAWRECTANGLE",
+                                [&](HWND dlg, const std::string&) {
+                                    TypeInto(dlg, IDC_SHAPE_WIDTH, "100");
+                                    TypeInto(dlg, IDC_SHAPE_HEIGHT, "50");
+                                    ClickItem(dlg, IDOK);
+                                });
+    Command(CM_DRAWRECTANGLE);
+    ClickAt(FreePoint(800, 300));
+    std::vector<Path> after = Paths();
+    ASSERT_EQ(after.size(), paths + 1);
+    int16_t left = 32767, right = -32768, top = -32768, bottom = 32767;
+    for (PointI16 n : after.back().Nodes) {
+        left = std::min(left, n.x), right = std::max(right, n.x);
+        top = std::max(top, n.y), bottom = std::min(bottom, n.y);
+    }
+    EXPECT_EQ(right - left, 100);
+    EXPECT_EQ(top - bottom, 50);
+    EXPECT_TRUE(Near({left, top}, 800, 300));
+}
+
+TEST_F(DrawingTools, KnifeAcrossTheLegsCutsThemAndAMissRecordsNothing) {
+    const std::vector<std::string> before = ListLines();
+    const std::string undoName = record->UndoStepName;
+    Command(CM_KNIFE);
+    Drag(FreePoint(750, 150), FreePoint(950, 150));
+    EXPECT_FALSE(Armed(TOOL_KNIFE));
+    EXPECT_EQ(ListLines(), before);
+    EXPECT_EQ(record->UndoStepName, undoName);
+    EXPECT_FALSE(record->CharacterModified);
+
+    // Across both legs: each gets its two edges cut on the line.
+    Command(CM_KNIFE);
+    Drag(FreePoint(-100, 100), FreePoint(800, 100));
+    int onLine = 0;
+    for (const Path& p : Paths())
+        for (PointI16 n : p.Nodes)
+            onLine += n.y == 100;
+    EXPECT_GE(onLine, 4);
+    EXPECT_TRUE(record->CharacterModified);
+    Undo();
+    EXPECT_EQ(ListLines(), before);
+}
+
+TEST_F(DrawingTools, AnotherToolEndsTheArmedDrawingAndKeepsWhatItDrew) {
+    const size_t paths = Paths().size();
+    Command(CM_DRAWLINES);
+    ClickAt(FreePoint(750, 150));
+    ClickAt(FreePoint(950, 150));
+    ClickAt(FreePoint(850, 300));
+    Command(CM_DRAWRECTANGLE);
+    EXPECT_FALSE(Armed(TOOL_LINES));
+    EXPECT_TRUE(Armed(TOOL_RECTANGLE));
+    EXPECT_EQ(Paths().size(), paths + 1);
+    Drag(FreePoint(750, 500), FreePoint(950, 420));
+    EXPECT_EQ(Paths().size(), paths + 2);
+    Undo();
+    Undo();
+    EXPECT_EQ(Paths().size(), paths);
+}
+
+TEST_F(DrawingTools, LoadingAnotherCharacterEndsTheDrawingFirst) {
+    struct Load {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Load loads[] = {
+        {"a typed letter",
+         [&] {
+             ASSERT_TRUE(hl::TypeChar("O"));
+             app->RunUntilIdle();
+         }},
+        {"Character > Next", [&] { Command(CM_CHARNEXT); }},
+        {"Character > Close", [&] { Command(CM_CHARCLOSE); }},
+    };
+    for (const Load& load : loads) {
+        const std::string name = record->CharacterName;
+        Command(CM_DRAWLINES);
+        ClickAt(FreePoint(750, 150));
+        ClickAt(FreePoint(950, 150));
+        platform::test::AnswerMessageBox("has changed", IDNO);
+        load.act();
+        EXPECT_TRUE(record->CharacterName != name || !record->CharacterLoaded) << load.what;
+        EXPECT_FALSE(Armed(TOOL_LINES)) << load.what;
+        const std::vector<std::string> loaded = ListLines();
+        ClickAt(ScreenPointOf(850, 300));
+        EXPECT_EQ(ListLines(), loaded) << load.what;
+        EXPECT_FALSE(record->CharacterModified) << load.what;
+    }
+}
