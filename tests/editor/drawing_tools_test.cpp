@@ -204,6 +204,8 @@ TEST_F(DrawingTools, LinesStartedOnEveryNodeOfTheGlyphKeepEveryPathClosedAndUndo
         Key(VK_ESCAPE);
         std::vector<Path> paths;
         EXPECT_TRUE(ReadPaths(paths)) << "started at " << node.x << "," << node.y;
+        // Spliced into the path, or else a new path: never dropped.
+        EXPECT_NE(ListLines(), before) << "started at " << node.x << "," << node.y;
         Undo();
         EXPECT_EQ(ListLines(), before) << "started at " << node.x << "," << node.y;
     }
