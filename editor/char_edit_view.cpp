@@ -476,8 +476,12 @@ void CharEditView::EndArmedTools() {
     for (const ToolEnd& end : DrawingToolEnds())
         if (EditTool.Armed(end.Tool)) {
             EndTools({end.Tool});
-            SendToWindow(end.Message);
+            SendToWindow(end.Message, 0, TOOL_END_NO_POINT);
         }
+    // The flip handler ends its tool itself; without a release it bends
+    // nothing.
+    if (EditTool.Armed(TOOL_FLIP))
+        SendToWindow(UM_FLIPRELEASE, 0, TOOL_END_NO_POINT);
     if (!EditTool.AnyArmed())
         return;
     EditTool.ClearAll();

@@ -292,6 +292,13 @@ class CharWindow : public owl::MDIChild {
     void UMShapeMove(owl::Message& msg);
     void UMShapePlace(owl::Message& msg);
     void UMShapeEnd(owl::Message& msg);
+    void UMFlipBegin(owl::Message& msg);
+    void UMFlipPress(owl::Message& msg);
+    void UMFlipDrag(owl::Message& msg);
+    void UMFlipRelease(owl::Message& msg);
+    // The temporary guide and stem tools, told apart by the message.
+    void UMGuideMove(owl::Message& msg);
+    void UMGuidePlace(owl::Message& msg);
 
     // commands (char_window_commands.cpp)
     void CMFileSave(owl::Message& msg);

@@ -17,6 +17,7 @@
 #include "editor/char_edit_view.h"
 #include "editor/char_window.h"
 #include "editor/rulers.h"
+#include "outline/curve_routines.h"
 #include "outline/drag_feedback.h"
 #include "outline/geometry_routines.h"
 #include "outline/glyph_geometry.h"
@@ -635,4 +636,160 @@ void CharWindow::UMShapeEnd(owl::Message& msg) {
         return;
     }
     FinishToolEnd(tool, ToolPath->Count() > 0 && DrawingStillHere());
+}
+
+// ---------------------------------------------------------------------------
+// Flip
+
+void CharWindow::UMFlipBegin(owl::Message&) {
+    BeginToolPath();
+    BeginDrawStep(UNDO_CHANGE);
+}
+
+void CharWindow::UMFlipPress(owl::Message& msg) {
+    if (OutsideView(msg.LParam)) {
+        if (View->EditTool.Armed(TOOL_FLIP))
+            Perform(UM_FLIPRELEASE, msg.WParam, msg.LParam);
+        return;
+    }
+    if (!DrawingStillHere())
+        return;
+    PointI16 p = SnappedFontPoint(MAKEPOINT(msg.LParam));
+    HideToolPreview();
+    int i = -1;
+    int result = Document->FlipSegmentAtPoint(p.x, p.y, i);
+    if (result == 8 || result == 9) {
+        // The segment is straight now (a closepath has its own line).
+        CommitDrawStep();
+        BeginDrawStep(UNDO_CHANGE);
+        Record->CharacterModified = 1;
+    }
+    if (result == 5 || result == 9) {
+        OutlineCommand* line = Record->CommandList[i];
+        int16_t sx = 0, sy = 0, ex = 0, ey = 0;
+        line->GetStartPoint(sx, sy);
+        line->GetEndPoint(ex, ey);
+        ToolPath->SetPathStart(sx, sy);
+        ToolPath->SetPathParameter(i);
+        ToolPath->Elements = {InitPathPoint(sx, sy), InitPathPoint(ex, ey)};
+        return;
+    }
+    SetCursor(ArrowCursor);
+    Perform(UM_REBUILDALLVIEWS);
+    Perform(UM_REDRAWALLVIEWS);
+    Document->RecomputeExtents();
+    if (result == 8)
+        Perform(UM_REFRESH);
+}
+
+void CharWindow::UMFlipDrag(owl::Message& msg) {
+    if (!ToolPath || ToolPath->Count() < 2)
+        return;
+    PointI16 p = SnappedFontPoint(MAKEPOINT(msg.LParam));
+    const PathElement& a = ToolPath->Elements[0];
+    const PathElement& b = ToolPath->Elements[1];
+    int16_t c1x, c1y, c2x, c2y;
+    LineToCurveHandles(a.PointX, a.PointY, b.PointX, b.PointY, p.x, p.y, c1x, c1y, c2x, c2y,
+                       (msg.WParam & MK_SHIFT) != 0);
+    ShowToolPreview([&] {
+        Feedback.AddFeedbackCurve(a.PointX, a.PointY, c1x, c1y, c2x, c2y, b.PointX, b.PointY, 1);
+        Feedback.AddFeedbackLine(a.PointX, a.PointY, c1x, c1y, 1);
+        Feedback.AddFeedbackLine(b.PointX, b.PointY, c2x, c2y, 1);
+        Feedback.AddFeedbackCircle(c1x, c1y, 1);
+        Feedback.AddFeedbackCircle(c2x, c2y, 1);
+        if (msg.WParam & MK_CONTROL)
+            Feedback.AddFeedbackCrosshair(p.x, p.y, 1);
+    });
+    MarkToolPosition(p, 1, p);
+    SendStatusHelp(Frame()->Handle(), "");
+}
+
+void CharWindow::UMFlipRelease(owl::Message& msg) {
+    if (!ToolPath) {
+        View->EndTools({TOOL_FLIP});
+        return;
+    }
+    HideToolPreview();
+    View->EndTools({TOOL_FLIP});
+    EditRecord& r = *Record;
+    const int i = ToolPath->AnchorCommandIndex;
+    // A release outside the view (and Escape) leaves the line straight.
+    if (ToolPath->Count() >= 2 && !OutsideView(msg.LParam) && DrawingStillHere() && i >= 0 &&
+        i < static_cast<int>(r.CommandList.size())) {
+        PointI16 p = SnappedFontPoint(MAKEPOINT(msg.LParam));
+        OutlineCommand* line = r.CommandList[i];
+        int16_t sx = 0, sy = 0, ex = 0, ey = 0, c1x, c1y, c2x, c2y;
+        line->GetStartPoint(sx, sy);
+        line->GetEndPoint(ex, ey);
+        LineToCurveHandles(sx, sy, ex, ey, p.x, p.y, c1x, c1y, c2x, c2y,
+                           (msg.WParam & MK_SHIFT) != 0);
+        DeselectAllCommands(r);
+        line->SelectCommand();
+        if (ConvertSelectedSegment(r, SegmentForm::Curve) == 0) {
+            r.CommandList[i]->SetPoints(sx, sy, c1x, c1y, c2x, c2y, ex, ey);
+            CommitDrawStep();
+            r.CharacterModified = 1;
+        }
+    }
+    ToolPath.reset();
+    DrawStep.reset();
+    Perform(UM_REBUILDALLVIEWS);
+    Perform(UM_REDRAWALLVIEWS);
+    Document->RecomputeExtents();
+    Perform(UM_REFRESH);
+}
+
+// ---------------------------------------------------------------------------
+// Temporary guides and stems
+
+void CharWindow::UMGuideMove(owl::Message& msg) {
+    PointI16 p = SnappedFontPoint(MAKEPOINT(msg.LParam));
+    const bool horizontal = msg.Msg == UM_HGUIDEMOVE || msg.Msg == UM_HSTEMMOVE;
+    const bool stem = msg.Msg == UM_HSTEMMOVE || msg.Msg == UM_VSTEMMOVE;
+    const int w = !stem ? 0 : horizontal ? -Font->GetStdHW() : Font->GetStdVW();
+    ShowToolPreview([&] {
+        for (int k = 0; k < (stem ? 2 : 1); ++k) {
+            const int at = (horizontal ? p.y : p.x) + k * w;
+            if (horizontal)
+                Feedback.AddFeedbackLine(-1000, at, 2000, at, 0);
+            else
+                Feedback.AddFeedbackLine(at, -1000, at, 2000, 0);
+        }
+    });
+    PointI16 shown = p;
+    if (msg.Msg == UM_VSTEMMOVE)
+        shown.x = Clamp16(p.x - Record->SidebearingX);
+    SendMessage(Frame()->Handle(), UM_STATUSCOORDS, 1, MAKELONG(shown.x, shown.y));
+    std::string text =
+        stem ? (horizontal ? "hstem command insertion at Y = " : "vstem command insertion at X = ")
+             : (horizontal ? "Insert temporary horizontal guideline at       Y = "
+                           : "Insert temporary vertical guideline at       X = ");
+    SendStatusHelp(Frame()->Handle(), text + std::to_string(horizontal ? p.y : p.x));
+}
+
+void CharWindow::UMGuidePlace(owl::Message& msg) {
+    const bool horizontal = msg.Msg == UM_HGUIDEPLACE || msg.Msg == UM_HSTEMPLACE;
+    POINT at = MAKEPOINT(msg.LParam);
+    RECT rc{};
+    GetClientRect(View->Handle(), &rc);
+    HideToolPreview();
+    SendStatusHelp(Frame()->Handle(), "");
+    if (horizontal ? (at.y < 0 || at.y > rc.bottom) : (at.x < 0 || at.x > rc.right))
+        return;
+    PointI16 p = SnappedFontPoint(at);
+    switch (msg.Msg) {
+    case UM_HGUIDEPLACE:
+        Document->AddHTempGuide(p.y);
+        break;
+    case UM_VGUIDEPLACE:
+        Document->AddVTempGuide(p.x);
+        break;
+    case UM_HSTEMPLACE:
+        Document->InsertHStem(p.y, -Font->GetStdHW());
+        break;
+    default:
+        Document->InsertVStem(p.x, Font->GetStdVW());
+        break;
+    }
+    Perform(UM_REFRESH);
 }

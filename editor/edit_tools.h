@@ -44,6 +44,9 @@ struct ToolEnd {
     UINT Message;
 };
 std::initializer_list<ToolEnd> DrawingToolEnds();
+// The point an end message carries when no release ends the tool (a key, a
+// change of tool): outside every view, so that nothing is placed there.
+constexpr LPARAM TOOL_END_NO_POINT = 0xFFFFFFFF;
 
 // The fourteen flags of a view.
 struct EditToolFlags {

@@ -5,6 +5,7 @@
 
 #include "document/command_editing.h"
 #include "editor/shape_dialogs.h"
+#include "shell/toolbar.h"
 
 #include <cmath>
 
@@ -89,6 +90,25 @@ class DrawingTools : public CharWindowRun {
         hl::Advance(600);
     }
     bool Armed(int tool) { return window->View->EditTool.Armed(tool); }
+    void ToolbarButton(UINT id, std::initializer_list<UINT> held = {}) {
+        ASSERT_NE(frame->FrameToolbar, nullptr);
+        RECT r;
+        GetWindowRect(frame->FrameToolbar->Button(id)->Window, &r);
+        for (UINT k : held)
+            hl::KeyDown(k);
+        hl::Click(r.left + 10, r.top + 10);
+        app->RunUntilIdle();
+        for (UINT k : held)
+            hl::KeyUp(k);
+        app->RunUntilIdle();
+        hl::Advance(600);
+    }
+    int Stems(int kind) {
+        int n = 0;
+        for (const OutlineCommand* c : record->CommandList)
+            n += c->Kind == kind;
+        return n;
+    }
     void Undo() { Keys({VK_MENU}, VK_BACK); }
     void ClickItem(HWND dlg, int id) {
         RECT r = platform::test::DlgItemScreenRect(dlg, id);
@@ -416,4 +436,77 @@ TEST_F(DrawingTools, LoadingAnotherCharacterEndsTheDrawingFirst) {
         EXPECT_EQ(ListLines(), loaded) << load.what;
         EXPECT_FALSE(record->CharacterModified) << load.what;
     }
+}
+
+TEST_F(DrawingTools, FlipBendsALineTowardTheReleaseAndAClickOnTheCurveStraightensIt) {
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    const std::vector<std::string> before = ListLines();
+    const int index = record->CommandList.IndexOf(line);
+    const PointI16 a = line->P0, b = line->P1;
+    const PointI16 middle{static_cast<int16_t>((a.x + b.x) / 2),
+                          static_cast<int16_t>((a.y + b.y) / 2)};
+    ToolbarButton(TB_FLIP);
+    ASSERT_TRUE(Armed(TOOL_FLIP));
+    Drag(ScreenPointOf(middle.x, middle.y), ScreenPointOf(middle.x + 80, middle.y + 80));
+    EXPECT_FALSE(Armed(TOOL_FLIP));
+    OutlineCommand* curve = record->CommandList[index];
+    ASSERT_EQ(curve->Kind, KIND_RRCURVETO);
+    EXPECT_TRUE(curve->P0.x == a.x && curve->P0.y == a.y);
+    int16_t ex, ey;
+    curve->GetEndPoint(ex, ey);
+    EXPECT_TRUE(ex == b.x && ey == b.y);
+
+    // The bent segment clicked again becomes a line; each step undoes.
+    ToolbarButton(TB_FLIP);
+    int16_t mx = 0, my = 0;
+    {
+        // A point on the curve: its middle.
+        const OutlineCommand* q = record->CommandList[index];
+        mx = static_cast<int16_t>((q->P0.x + 3 * q->P1.x + 3 * q->P2.x + q->P3.x) / 8);
+        my = static_cast<int16_t>((q->P0.y + 3 * q->P1.y + 3 * q->P2.y + q->P3.y) / 8);
+    }
+    ClickAt(ScreenPointOf(mx, my));
+    EXPECT_NE(record->CommandList[index]->Kind, KIND_RRCURVETO);
+    Undo();
+    EXPECT_EQ(record->CommandList[index]->Kind, KIND_RRCURVETO);
+    Undo();
+    EXPECT_EQ(ListLines(), before);
+}
+
+TEST_F(DrawingTools, FlipEndedWithEscapeLeavesTheLineStraight) {
+    OutlineCommand* line = FirstLine();
+    ASSERT_NE(line, nullptr);
+    const std::vector<std::string> before = ListLines();
+    const PointI16 a = line->P0, b = line->P1;
+    ToolbarButton(TB_FLIP);
+    Press(ScreenPointOf((a.x + b.x) / 2, (a.y + b.y) / 2));
+    MoveTo(ScreenPointOf((a.x + b.x) / 2 + 80, (a.y + b.y) / 2));
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Armed(TOOL_FLIP));
+    POINT up = ScreenPointOf((a.x + b.x) / 2 + 80, (a.y + b.y) / 2);
+    hl::MouseUp(up.x, up.y);
+    app->RunUntilIdle();
+    EXPECT_EQ(ListLines(), before);
+}
+
+TEST_F(DrawingTools, StemAndGuideToolsPlaceAtTheClickAndTheRightButtonPlacesNothing) {
+    const int hstems = Stems(KIND_HSTEM), vstems = Stems(KIND_VSTEM);
+    const int guides = record->HTempGuides.Count;
+    ToolbarButton(TB_HSTEM);
+    ASSERT_TRUE(Armed(TOOL_HSTEM));
+    RightClick(FreePoint(850, 300));
+    EXPECT_FALSE(Armed(TOOL_HSTEM));
+    EXPECT_EQ(Stems(KIND_HSTEM), hstems);
+
+    ToolbarButton(TB_HSTEM);
+    ClickAt(FreePoint(850, 300));
+    EXPECT_FALSE(Armed(TOOL_HSTEM));
+    EXPECT_EQ(Stems(KIND_HSTEM), hstems + 1);
+    ToolbarButton(TB_VSTEM);
+    ClickAt(FreePoint(850, 300));
+    EXPECT_EQ(Stems(KIND_VSTEM), vstems + 1);
+    Command(CM_HGUIDE);
+    ClickAt(FreePoint(850, 300));
+    EXPECT_EQ(record->HTempGuides.Count, guides + 1);
 }
