@@ -586,6 +586,8 @@ constexpr UINT IDS_SPACING_WIDTH_PERCENT = 20469;
 constexpr UINT IDS_SPACING_WIDTH_CHANGE = 20470;
 constexpr UINT IDS_SPACING_FIXED_WIDTH = 20471;
 constexpr UINT IDS_ENCODING_REDUCED = 20277;
+// The Build Composite dialog.
+constexpr UINT IDS_SEAC_NO_STANDARD_CODE = 21970;
 
 // The drawing tools.
 constexpr UINT IDS_ABORT_DRAWING = 20511;
