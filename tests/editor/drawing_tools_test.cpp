@@ -4,8 +4,10 @@
 #include "tests/editor/char_window_fixture.h"
 
 #include "document/command_editing.h"
+#include "editor/char_name_dialogs.h"
 #include "editor/shape_dialogs.h"
 #include "shell/toolbar.h"
+#include "tests/editor/dialog_input.h"
 
 #include <cmath>
 
@@ -110,23 +112,6 @@ class DrawingTools : public CharWindowRun {
         return n;
     }
     void Undo() { Keys({VK_MENU}, VK_BACK); }
-    void ClickItem(HWND dlg, int id) {
-        RECT r = platform::test::DlgItemScreenRect(dlg, id);
-        hl::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        hl::Advance(600);
-        hl::RunUntilIdle();
-    }
-    void TypeInto(HWND dlg, int id, const char* text) {
-        RECT r = platform::test::DlgItemScreenRect(dlg, id);
-        hl::Click(r.left + 8, r.top + 6);
-        hl::Advance(600);
-        hl::PressKey(VK_END);
-        hl::KeyDown(VK_SHIFT);
-        hl::PressKey(VK_HOME);
-        hl::KeyUp(VK_SHIFT);
-        hl::TypeText(text);
-        hl::RunUntilIdle();
-    }
     uint32_t ViewPixel(POINT screen) {
         POINT p = screen;
         ScreenToClient(ViewWindow(), &p);
@@ -334,7 +319,7 @@ TEST_F(DrawingTools, ShapeClickOpensItsDialogAndCancelRecordsNothing) {
         platform::AddModalResponder(platform::ModalKind::Dialog, "*",
                                     [&](HWND dlg, const std::string&) {
                                         ++opened;
-                                        ClickItem(dlg, IDCANCEL);
+                                        tessaril_test::input::Press(dlg, IDCANCEL);
                                     });
         Command(command);
         ClickAt(FreePoint(800, 300));
@@ -350,9 +335,9 @@ TEST_F(DrawingTools, ShapeClickWithTheDialogsSizeInsertsTheBoxAtTheClick) {
     const size_t paths = Paths().size();
     platform::AddModalResponder(platform::ModalKind::Dialog, "DRAWRECTANGLE",
                                 [&](HWND dlg, const std::string&) {
-                                    TypeInto(dlg, IDC_SHAPE_WIDTH, "100");
-                                    TypeInto(dlg, IDC_SHAPE_HEIGHT, "50");
-                                    ClickItem(dlg, IDOK);
+                                    tessaril_test::input::TypeInto(dlg, IDC_SHAPE_WIDTH, "100");
+                                    tessaril_test::input::TypeInto(dlg, IDC_SHAPE_HEIGHT, "50");
+                                    tessaril_test::input::Press(dlg, IDOK);
                                 });
     Command(CM_DRAWRECTANGLE);
     ClickAt(FreePoint(800, 300));
@@ -509,4 +494,54 @@ TEST_F(DrawingTools, StemAndGuideToolsPlaceAtTheClickAndTheRightButtonPlacesNoth
     Command(CM_HGUIDE);
     ClickAt(FreePoint(850, 300));
     EXPECT_EQ(record->HTempGuides.Count, guides + 1);
+}
+
+TEST_F(DrawingTools, DoubleClickOnTheSeacLineDecomposesItAndWithShiftOpensItsPosition) {
+    platform::test::AnswerMessageBox("already exists", IDOK);
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "SEACBUILD", [&](HWND dlg, const std::string&) {
+            tessaril_test::input::TypeInto(dlg, IDC_SEAC_COMPOSITE, "Aacute");
+            tessaril_test::input::TypeInto(dlg, IDC_SEAC_ACCENT, "acute");
+            tessaril_test::input::TypeInto(dlg, IDC_SEAC_BASE, "A");
+            tessaril_test::input::Press(dlg, IDOK);
+        });
+    Keys({VK_CONTROL}, 'E');
+    ASSERT_TRUE(record->IsCompositeFlag);
+    auto doubleClickSeac = [&](std::initializer_list<UINT> held) {
+        HWND list = window->CommandLines->Handle();
+        int item = -1;
+        for (int i = 0; i < static_cast<int>(record->CommandList.size()); ++i)
+            if ((record->CommandList[i]->Kind & 0xFF) == KIND_SEAC)
+                item = i;
+        ASSERT_GE(item, 0);
+        SendMessage(list, LB_SETTOPINDEX, item, 0);
+        RECT r{};
+        SendMessage(list, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+        POINT p{r.left + 20, (r.top + r.bottom) / 2};
+        ClientToScreen(list, &p);
+        for (UINT k : held)
+            hl::KeyDown(k);
+        hl::Click(p.x, p.y);
+        hl::Advance(50);
+        hl::Click(p.x, p.y);
+        app->RunUntilIdle();
+        for (UINT k : held)
+            hl::KeyUp(k);
+        app->RunUntilIdle();
+        hl::Advance(600);
+    };
+    int positioned = 0;
+    platform::AddModalResponder(platform::ModalKind::Dialog, "*",
+                                [&](HWND dlg, const std::string&) {
+                                    ++positioned;
+                                    tessaril_test::input::Press(dlg, IDCANCEL);
+                                });
+    doubleClickSeac({VK_SHIFT});
+    EXPECT_EQ(positioned, 1);
+    EXPECT_TRUE(record->IsCompositeFlag);
+    platform::ClearModalResponders();
+    doubleClickSeac({});
+    EXPECT_FALSE(record->IsCompositeFlag);
+    for (const OutlineCommand* c : record->CommandList)
+        EXPECT_NE(c->Kind & 0xFF, KIND_SEAC);
 }
