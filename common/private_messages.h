@@ -620,3 +620,6 @@ constexpr UINT IDS_EXPORT_NOT_WRITTEN = 21755;
 constexpr UINT IDS_EXPORT_TOO_LARGE = 21756;
 // The Build Composite dialog.
 constexpr UINT IDS_SEAC_NO_STANDARD_CODE = 21970;
+
+// The drawing tools.
+constexpr UINT IDS_ABORT_DRAWING = 20511;

@@ -8,11 +8,14 @@
 #include "common/text_routines.h"
 #include "common/window_routines.h"
 #include "document/command_editing.h"
+#include "document/composite_commands.h"
 #include "document/document_dialogs.h"
 #include "document/path_direction.h"
 #include "document/path_editing.h"
+#include "document/subroutine_commands.h"
 #include "font/font_dictionary.h"
 #include "font/font_files.h"
+#include "font/operand_stack.h"
 #include "outline/glyph_geometry.h"
 #include "outline/outline_command.h"
 #include "outline/point_transformer.h"
@@ -361,12 +364,20 @@ void CharDocument::NumericPositioning(owl::Message&, HWND parent) {
     RedrawViews();
 }
 
-void CharDocument::EditSelectedCommand(owl::Message& result, HWND parent, bool) {
-    // Subroutine calls and composites are expanded by their own commands;
-    // every other command is positioned here.
+void CharDocument::EditSelectedCommand(owl::Message& result, HWND parent, bool shifted) {
     int p = ::FirstSelectedIndex(*Record);
     if (p < 0)
         return;
+    // A selected subroutine call is written out in the character; a seac
+    // becomes its base and accent, or with Shift is positioned.
+    if (SelectedSubrStack.StackCount() > 0) {
+        ExpandSubroutine(*this);
+        return;
+    }
+    if (Record->CommandList[p]->Kind == KIND_SEAC && !shifted) {
+        DecomposeComposite(*this);
+        return;
+    }
     NumericPositioning(result, parent);
 }
 

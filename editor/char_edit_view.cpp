@@ -365,6 +365,9 @@ void CharEditView::EnterTool(int tool, WPARAM wParam, LPARAM lParam) {
             return;
         InvalidateCache();
     }
+    // One tool at a time: a drawing still armed would otherwise go on
+    // building into the path of the new one.
+    EndArmedTools();
     if (entry.LeavesFill)
         ClearFillDisplay();
     EditTool.Set(tool);
@@ -468,6 +471,29 @@ class ViewDC {
   private:
     WindowDC dc_;
 };
+
+void CharEditView::EndArmedTools() {
+    for (const ToolEnd& end : DrawingToolEnds())
+        if (EditTool.Armed(end.Tool)) {
+            EndTools({end.Tool});
+            SendToWindow(end.Message, 0, TOOL_END_NO_POINT);
+        }
+    // The flip handler ends its tool itself; without a release it bends
+    // nothing.
+    if (EditTool.Armed(TOOL_FLIP))
+        SendToWindow(UM_FLIPRELEASE, 0, TOOL_END_NO_POINT);
+    if (!EditTool.AnyArmed())
+        return;
+    EditTool.ClearAll();
+    ReleaseCapture();
+    ShowArrowCursor();
+    HideRubberBand();
+    if (Handle()) {
+        ViewDC dc(*this);
+        Feedback.HideFeedback(dc);
+    }
+    Feedback.ClearFeedback();
+}
 
 void CharEditView::DrawCommands(HDC dc) {
     HDC saved = Record->CurrentDC;
@@ -1152,18 +1178,10 @@ void CharEditView::CanvasLButtonUp(owl::Message& msg) {
 
 void CharEditView::CanvasRButtonDown(owl::Message& msg) {
     msg.Result = 0;
-    struct EndMessage {
-        int tool;
-        UINT message;
-    };
-    static const EndMessage ENDS[] = {
-        {TOOL_LINES, UM_LINESEND},    {TOOL_FREEHAND, UM_FREEHANDEND}, {TOOL_KNIFE, UM_KNIFEEND},
-        {TOOL_RECTANGLE, UM_RECTEND}, {TOOL_ELLIPSE, UM_ELLIPSEEND},
-    };
-    for (const EndMessage& e : ENDS)
-        if (EditTool.Armed(e.tool)) {
-            EndTools({e.tool});
-            SendToWindow(e.message, msg.WParam, msg.LParam);
+    for (const ToolEnd& e : DrawingToolEnds())
+        if (EditTool.Armed(e.Tool)) {
+            EndTools({e.Tool});
+            SendToWindow(e.Message, msg.WParam, msg.LParam);
             return;
         }
     if (EditTool.AnyOf({TOOL_HGUIDE, TOOL_VGUIDE, TOOL_HSTEM, TOOL_VSTEM})) {

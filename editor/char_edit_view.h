@@ -123,6 +123,10 @@ class CharEditView : public owl::Window {
     void EnterVStemTool(WPARAM wParam = 0, LPARAM lParam = 0);
     // Clears the flags, releases the capture and sets the arrow cursor.
     void EndTools(std::initializer_list<int> tools);
+    // Ends whatever tool is armed: a drawing tool through its end message
+    // (what it drew so far stays), any other by clearing its flag and its
+    // feedback. Before another tool starts and before the character changes.
+    void EndArmedTools();
 
     // Fill display: 0 when the state changed (and the view redrew), else -1.
     int SetFillDisplay();

@@ -10,10 +10,12 @@
 #include "common/text_routines.h"
 #include "common/window_routines.h"
 #include "document/char_document.h"
+#include "document/undo_history.h"
 #include "editor/char_edit_view.h"
 #include "editor/header_controls.h"
 #include "editor/rulers.h"
 #include "font/type1_font.h"
+#include "outline/shape_path.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/menus.h"
@@ -123,6 +125,8 @@ CharWindow* CharWindow::InitCharWindowNewView(owl::MDIFrame* frame, const char* 
 }
 
 CharWindow::~CharWindow() {
+    DrawStep.reset();
+    ToolPath.reset();
     if (Font && Record)
         Font->SetActiveRecord(Record);
     SetCursor(WaitCursor);
@@ -642,6 +646,7 @@ void CharWindow::PaintIconic(HDC dc) {
 
 bool CharWindow::CanClose() {
     MakeRecordActive();
+    View->EndArmedTools();
     bool ok = Document->CanCloseDocument();
     if (!ok)
         Perform(UM_CHARACTERCHANGED);
@@ -734,6 +739,43 @@ OWL_DEFINE_RESPONSE_TABLE(CharWindow, owl::MDIChild,
                           owl::OnCommand(CM_SELECTALL, &CharWindow::CMSelectAll),
                           owl::OnCommand(CM_REMOVEOVERLAPS, &CharWindow::CMRemoveOverlaps),
                           owl::OnCommand(CM_DRAWLINES, &CharWindow::CMDrawLines),
+                          owl::OnCommand(CM_DRAWFREEHAND, &CharWindow::CMDrawTool),
+                          owl::OnCommand(CM_KNIFE, &CharWindow::CMDrawTool),
+                          owl::OnCommand(CM_DRAWRECTANGLE, &CharWindow::CMDrawTool),
+                          owl::OnCommand(CM_DRAWELLIPSE, &CharWindow::CMDrawTool),
+                          // the drawing tools
+                          owl::OnMessage(UM_LINESBEGIN, &CharWindow::UMLinesBegin),
+                          owl::OnMessage(UM_LINESMOVE, &CharWindow::UMLinesMove),
+                          owl::OnMessage(UM_LINESPOINT, &CharWindow::UMLinesPoint),
+                          owl::OnMessage(UM_LINESEND, &CharWindow::UMLinesEnd),
+                          owl::OnMessage(UM_FREEHANDBEGIN, &CharWindow::UMFreehandBegin),
+                          owl::OnMessage(UM_FREEHANDMARK, &CharWindow::UMFreehandMark),
+                          owl::OnMessage(UM_FREEHANDSAMPLE, &CharWindow::UMFreehandSample),
+                          owl::OnMessage(UM_FREEHANDEND, &CharWindow::UMFreehandEnd),
+                          owl::OnMessage(UM_KNIFEBEGIN, &CharWindow::UMKnifeBegin),
+                          owl::OnMessage(UM_KNIFEMOVE, &CharWindow::UMKnifeMove),
+                          owl::OnMessage(UM_KNIFECUT, &CharWindow::UMKnifeCut),
+                          owl::OnMessage(UM_KNIFEEND, &CharWindow::UMKnifeEnd),
+                          owl::OnMessage(UM_RECTBEGIN, &CharWindow::UMShapeBegin),
+                          owl::OnMessage(UM_RECTMOVE, &CharWindow::UMShapeMove),
+                          owl::OnMessage(UM_RECTPLACE, &CharWindow::UMShapePlace),
+                          owl::OnMessage(UM_RECTEND, &CharWindow::UMShapeEnd),
+                          owl::OnMessage(UM_ELLIPSEBEGIN, &CharWindow::UMShapeBegin),
+                          owl::OnMessage(UM_ELLIPSEMOVE, &CharWindow::UMShapeMove),
+                          owl::OnMessage(UM_ELLIPSEPLACE, &CharWindow::UMShapePlace),
+                          owl::OnMessage(UM_ELLIPSEEND, &CharWindow::UMShapeEnd),
+                          owl::OnMessage(UM_FLIPBEGIN, &CharWindow::UMFlipBegin),
+                          owl::OnMessage(UM_FLIPPRESS, &CharWindow::UMFlipPress),
+                          owl::OnMessage(UM_FLIPDRAG, &CharWindow::UMFlipDrag),
+                          owl::OnMessage(UM_FLIPRELEASE, &CharWindow::UMFlipRelease),
+                          owl::OnMessage(UM_HGUIDEMOVE, &CharWindow::UMGuideMove),
+                          owl::OnMessage(UM_VGUIDEMOVE, &CharWindow::UMGuideMove),
+                          owl::OnMessage(UM_HSTEMMOVE, &CharWindow::UMGuideMove),
+                          owl::OnMessage(UM_VSTEMMOVE, &CharWindow::UMGuideMove),
+                          owl::OnMessage(UM_HGUIDEPLACE, &CharWindow::UMGuidePlace),
+                          owl::OnMessage(UM_VGUIDEPLACE, &CharWindow::UMGuidePlace),
+                          owl::OnMessage(UM_HSTEMPLACE, &CharWindow::UMGuidePlace),
+                          owl::OnMessage(UM_VSTEMPLACE, &CharWindow::UMGuidePlace),
                           owl::OnCommand(CM_HGUIDE, &CharWindow::CMHGuide),
                           owl::OnCommand(CM_VGUIDE, &CharWindow::CMVGuide),
                           owl::OnCommand(CM_CHARSELECT, &CharWindow::CMCharSelect),

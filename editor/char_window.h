@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CharDocument;
 class CharEditView;
@@ -25,6 +26,8 @@ class VerticalRuler;
 class RulerCorner;
 class Type1Font;
 class OutlineCommand;
+class ShapePath;
+class PendingUndoStep;
 
 // Control ids of the header bar and the command list.
 constexpr int ID_LOADBUTTON = 102;
@@ -106,6 +109,13 @@ class CharWindow : public owl::MDIChild {
 
     // The save button shows that the character has no unsaved change.
     bool SaveInactive = true;
+
+    // The drawing of the armed drawing tool, from its begin to its end; the
+    // undo step it records once it changes the character; the character it
+    // was begun on.
+    std::unique_ptr<ShapePath> ToolPath;
+    std::unique_ptr<PendingUndoStep> DrawStep;
+    std::string DrawnCharacter;
 
     // --- class and life ---
     const char* ClassName() override { return "SV_FileWindow"; }
@@ -265,6 +275,39 @@ class CharWindow : public owl::MDIChild {
     void UMViewRelease(owl::Message& msg);
     void UMToolHover(owl::Message& msg);
     void UMRedrawSelection(owl::Message& msg);
+    void MarkRulers(PointI16 p);
+    // The angle of a drag and its length in the status line.
+    void ShowDragAngle(int dx, int dy);
+    // Every subpath holding a selected segment, or the closepath of the
+    // drawing just appended, selected whole.
+    void SelectDrawnPaths();
+
+    // the drawing tools (drawing_tools.cpp)
+    void CMDrawTool(owl::Message& msg);
+    void UMLinesBegin(owl::Message& msg);
+    void UMLinesMove(owl::Message& msg);
+    void UMLinesPoint(owl::Message& msg);
+    void UMLinesEnd(owl::Message& msg);
+    void UMFreehandBegin(owl::Message& msg);
+    void UMFreehandMark(owl::Message& msg);
+    void UMFreehandSample(owl::Message& msg);
+    void UMFreehandEnd(owl::Message& msg);
+    void UMKnifeBegin(owl::Message& msg);
+    void UMKnifeMove(owl::Message& msg);
+    void UMKnifeCut(owl::Message& msg);
+    void UMKnifeEnd(owl::Message& msg);
+    // Rectangle and Ellipse, told apart by the message.
+    void UMShapeBegin(owl::Message& msg);
+    void UMShapeMove(owl::Message& msg);
+    void UMShapePlace(owl::Message& msg);
+    void UMShapeEnd(owl::Message& msg);
+    void UMFlipBegin(owl::Message& msg);
+    void UMFlipPress(owl::Message& msg);
+    void UMFlipDrag(owl::Message& msg);
+    void UMFlipRelease(owl::Message& msg);
+    // The temporary guide and stem tools, told apart by the message.
+    void UMGuideMove(owl::Message& msg);
+    void UMGuidePlace(owl::Message& msg);
 
     // commands (char_window_commands.cpp)
     void CMFileSave(owl::Message& msg);
@@ -335,6 +378,28 @@ class CharWindow : public owl::MDIChild {
     void CMCharExport(owl::Message& msg);
 
   private:
+    // Drawing-tool steps (drawing_tools.cpp).
+    bool OutsideView(LPARAM position);
+    // Below this distance in font units a release is a click.
+    int ClickThreshold();
+    void MarkToolPosition(PointI16 p, WPARAM coordsKind, PointI16 shown);
+    void ShowToolPreview(const std::function<void()>& add);
+    void HideToolPreview();
+    void BeginToolPath();
+    void BeginDrawStep(UINT id);
+    void CommitDrawStep();
+    bool DrawingStillHere() const;
+    // The end every drawing tool shares, with the drawing selected or not.
+    void FinishToolEnd(int tool, bool selectDrawing);
+    // A first Lines point on a node or segment of a path: true when the
+    // drawing is to be spliced there (S then on the node).
+    bool StartLinesOnOutline(PointI16& s);
+    // A device point in 1/8 font units, not snapped.
+    PointI16 EighthsPoint(POINT devicePoint);
+    void DrawTraceMark(int x, int y);
+    std::vector<PointI16> FreehandInterpolation(PointI16 q);
+    bool FreehandStepTaken(PointI16 q);
+
     CharWindow(owl::MDIFrame* frame, const char* title, std::unique_ptr<CharDocument> owned,
                CharDocument* document, uint8_t kind);
     void SetupHeaderBar();

@@ -54,6 +54,9 @@ void CharWindow::LoadCharacterByName(const std::string& name) {
 }
 
 int CharWindow::QueryCloseCharacter() {
+    // A drawing in progress belongs to this character: it ends before the
+    // character is asked about, stored or replaced.
+    View->EndArmedTools();
     int answer = Document->QuerySaveCharacter();
     Broadcast(UM_SELECTCHARINCOMBO);
     if (answer == QUERY_ANSWER_CANCEL)
@@ -65,6 +68,7 @@ int CharWindow::QueryCloseCharacter() {
 }
 
 void CharWindow::ChooserDeleteCharacter() {
+    View->EndArmedTools();
     owl::Message answer = AnswerRecord(Handle());
     Document->DeleteChosenCharacter(answer);
     if (answer.WParam != 1)
@@ -170,11 +174,13 @@ void CharWindow::CMFileParameters(owl::Message&) {
 // Edit
 
 void CharWindow::CMUndo(owl::Message&) {
+    View->EndArmedTools();
     Document->UndoEdit();
     Perform(UM_REFRESH);
 }
 
 void CharWindow::CMRedo(owl::Message&) {
+    View->EndArmedTools();
     Document->RedoEdit();
     Perform(UM_REFRESH);
 }
@@ -272,6 +278,7 @@ void CharWindow::CMVGuide(owl::Message& msg) {
 void CharWindow::CMCharSelect(owl::Message&) {
     if (!Font->FontLoaded)
         return;
+    View->EndArmedTools();
     Record->ChosenCharacterName.clear();
     if (!Document->Chooser)
         return;
@@ -305,6 +312,7 @@ void CharWindow::CMCharSelect(owl::Message&) {
 }
 
 void CharWindow::CMCharPrevious(owl::Message&) {
+    View->EndArmedTools();
     owl::Message answer = AnswerRecord(Handle());
     Document->PreviousCharacter(answer);
     Broadcast(UM_SELECTCHARINCOMBO);
@@ -312,6 +320,7 @@ void CharWindow::CMCharPrevious(owl::Message&) {
 }
 
 void CharWindow::CMCharNext(owl::Message&) {
+    View->EndArmedTools();
     owl::Message answer = AnswerRecord(Handle());
     Document->NextCharacter(answer);
     Broadcast(UM_SELECTCHARINCOMBO);

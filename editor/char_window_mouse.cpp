@@ -106,6 +106,25 @@ PointI16 CharWindow::DragPoint(POINT devicePoint) {
     return p;
 }
 
+void CharWindow::MarkRulers(PointI16 p) {
+    if (HRulerWindow)
+        HRulerWindow->MarkRulerPosition(p.x * 8);
+    if (VRulerWindow)
+        VRulerWindow->MarkRulerPosition(p.y * 8);
+}
+
+void CharWindow::ShowDragAngle(int dx, int dy) {
+    HWND frame = Frame()->Handle();
+    double angle = 0;
+    if (DirectionAngle(dx, dy, angle) == 0) {
+        char field[32];
+        std::snprintf(field, sizeof field, "%6.1f deg.", angle);
+        SendMessage(frame, UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(field));
+    }
+    std::string text = FormatAngleAndDiagonal(dx, dy);
+    SendMessage(frame, UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 // ---------------------------------------------------------------------------
 // Selection helpers
 
@@ -183,6 +202,19 @@ static void SelectSubpathAt(EditRecord& record, int index) {
         return;
     for (int i = moveto + 1; i <= closepath; ++i)
         record.CommandList[static_cast<size_t>(i)]->SelectCommand();
+}
+
+void CharWindow::SelectDrawnPaths() {
+    CommandCollection& list = Record->CommandList;
+    if (list.size() < 2)
+        return;
+    list[list.size() - 2]->SelectCommand();
+    std::vector<int> drawn;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->IsSelected() && IsSegmentKind(list[i]->Kind) && list[i]->Name != "sbw")
+            drawn.push_back(static_cast<int>(i));
+    for (int i : drawn)
+        SelectSubpathAt(*Record, i);
 }
 
 static void SelectGroup(EditRecord& record, int group) {
@@ -340,29 +372,23 @@ void CharWindow::UMViewDrag(owl::Message& msg) {
     }
     if (!Record->CharacterLoaded)
         return;
-    auto mark = [this](PointI16 p) {
-        if (HRulerWindow)
-            HRulerWindow->MarkRulerPosition(p.x * 8);
-        if (VRulerWindow)
-            VRulerWindow->MarkRulerPosition(p.y * 8);
-    };
     if (Record->DragPending) {
         UpdateHitFeedback(at, msg.WParam);
         PointI16 p = DragPoint(at);
-        mark(p);
+        MarkRulers(p);
         SendMessage(frame, UM_STATUSCOORDS, 1, MAKELONG(p.x, p.y));
     } else if (band) {
         GlyphDCScope dc(*Record, View->Handle());
         PointI16 p{static_cast<int16_t>(DeviceToLogicalX(Record->CurrentDC, at.x) / 8),
                    static_cast<int16_t>(DeviceToLogicalY(Record->CurrentDC, at.y) / 8)};
-        mark(p);
+        MarkRulers(p);
         int dx = p.x - MousePoint.x, dy = p.y - MousePoint.y;
         SendMessage(frame, UM_STATUSCOORDS, 2, MAKELONG(dx, dy));
         std::string text = FormatAngleAndDiagonal(dx, dy);
         SendMessage(frame, UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(text.c_str()));
     } else {
         PointI16 p = SnappedFontPoint(at);
-        mark(p);
+        MarkRulers(p);
         SendMessage(frame, UM_STATUSCOORDS, 1, MAKELONG(p.x, p.y));
         SendMessage(frame, UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(""));
     }
@@ -372,10 +398,7 @@ void CharWindow::UMToolHover(owl::Message& msg) {
     View->SyncViewState();
     PointI16 p = SnappedFontPoint(MAKEPOINT(msg.LParam));
     msg.LParam = MAKELONG(p.x, p.y);
-    if (HRulerWindow)
-        HRulerWindow->MarkRulerPosition(p.x * 8);
-    if (VRulerWindow)
-        VRulerWindow->MarkRulerPosition(p.y * 8);
+    MarkRulers(p);
     HWND frame = Frame()->Handle();
     SendMessage(frame, UM_STATUSCOORDS, 1, MAKELONG(p.x, p.y));
     SendMessage(frame, UM_STATUSHELP, 0, reinterpret_cast<LPARAM>(""));

@@ -28,6 +28,14 @@ const EditToolEntry& ToolEntry(int tool) {
     return ENTRIES[tool];
 }
 
+std::initializer_list<ToolEnd> DrawingToolEnds() {
+    static constexpr std::initializer_list<ToolEnd> ENDS = {
+        {TOOL_LINES, UM_LINESEND},    {TOOL_FREEHAND, UM_FREEHANDEND}, {TOOL_KNIFE, UM_KNIFEEND},
+        {TOOL_RECTANGLE, UM_RECTEND}, {TOOL_ELLIPSE, UM_ELLIPSEEND},
+    };
+    return ENDS;
+}
+
 bool EditToolFlags::AnyArmed() const {
     for (uint8_t f : Flags)
         if (f)

@@ -37,6 +37,17 @@ struct EditToolEntry {
 // The entry of each tool, indexed by EditToolIndex.
 const EditToolEntry& ToolEntry(int tool);
 
+// A drawing tool and the message that ends it (Escape, a right press, and
+// every change of tool or character), in the order they are tested.
+struct ToolEnd {
+    int Tool;
+    UINT Message;
+};
+std::initializer_list<ToolEnd> DrawingToolEnds();
+// The point an end message carries when no release ends the tool (a key, a
+// change of tool): outside every view, so that nothing is placed there.
+constexpr LPARAM TOOL_END_NO_POINT = 0xFFFFFFFF;
+
 // The fourteen flags of a view.
 struct EditToolFlags {
     uint8_t Flags[EDIT_TOOL_COUNT] = {};

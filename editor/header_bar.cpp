@@ -497,7 +497,7 @@ void CharWindow::WMKeyDown(owl::Message& msg) {
                     {TOOL_ELLIPSE, UM_ELLIPSEEND},   {TOOL_KNIFE, UM_KNIFEEND}};
         for (const auto& end : ends)
             if (tools.Armed(end.Tool)) {
-                Perform(end.End, msg.WParam, msg.LParam);
+                Perform(end.End, msg.WParam, TOOL_END_NO_POINT);
                 return;
             }
         if (tools.AnyOf({TOOL_STARTNODE, TOOL_DIVIDE, TOOL_PURGE})) {
