@@ -24,6 +24,7 @@
 #include "outline/charstring_reader.h"
 #include "platform/printer.h"
 #include "tools/harness/harness.h"
+#include "tools/t1batch/kern_runs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -268,6 +269,12 @@ constexpr BatchRun Runs[] = {
     {"unhint", "remove every stem hint", UnhintRun},
     {"space", "auto-space every glyph at 100 %", SpaceRun},
     {"space=P", "auto-space every glyph at P % (1..500)", SpaceRun, 1, 1, 500},
+    {"kern=SET", "add the kern pairs tight, normal, loose or letters (A-Z, a-z) and auto-kern them",
+     [](HarnessDocument& d, const RunArgument& a) { return KernSetRun(d, a.Text); }},
+    {"kernload=FILE", "load the kern pairs of a KRN, AFM or PFM file",
+     [](HarnessDocument& d, const RunArgument& a) { return KernLoadRun(d, a.Text); }},
+    {"kernsave=FILE", "save every kern pair as a KRN file",
+     [](HarnessDocument& d, const RunArgument& a) { return KernSaveRun(d, a.Text); }},
 };
 
 // The run a word names, with its argument; null for an unknown word, an
