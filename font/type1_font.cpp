@@ -59,7 +59,7 @@ int Type1Font::InitFontState() {
     KernStep = 10;
     UnderlineShown = 0;
     AutoKernIntensity = 100;
-    AutoKernMinimum = 30;
+    AutoKernMinimum = 10;
     AutoKernMaximum = 200;
     FixedKernAmount = 0;
     RelativeKernChange = 100;

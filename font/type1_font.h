@@ -270,7 +270,7 @@ class Type1Font {
     int16_t AutoKernIntensity = 100;
     // Computed amounts below this are left at 0: smaller ones are mostly
     // the measure's scatter on pairs that need no kerning.
-    int16_t AutoKernMinimum = 30;
+    int16_t AutoKernMinimum = 10;
     int16_t AutoKernMaximum = 200;
     int16_t FixedKernAmount = 0;
     int16_t RelativeKernChange = 100;
