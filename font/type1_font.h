@@ -268,6 +268,8 @@ class Type1Font {
     EditRecord* PrimaryRecord = nullptr;
     uint8_t UnderlineShown = 0;
     int16_t AutoKernIntensity = 100;
+    // Computed amounts below this are left at 0: smaller ones are mostly
+    // the measure's scatter on pairs that need no kerning.
     int16_t AutoKernMinimum = 10;
     int16_t AutoKernMaximum = 200;
     int16_t FixedKernAmount = 0;

@@ -40,6 +40,41 @@ constexpr int AMOUNT_STEP_ITEMS = 16; // "0", "-10" .. "-150"
 constexpr UINT SC_TASKLIST = 0xF130;
 const int FontSpacingSteps[] = {1, 2, 3, 5, 10, 15, 20};
 
+// The Font Spacing command that names the step, else Custom.
+UINT SpacingCommand(int step) {
+    for (size_t i = 0; i < std::size(FontSpacingSteps); ++i)
+        if (step == FontSpacingSteps[i])
+            return CM_FONTSPACING1 + static_cast<UINT>(i);
+    return CM_FONTSPACINGCUSTOM;
+}
+
+// Blue on white, the selected item white on grey; the amounts light grey
+// while kerning is off.
+void DrawListItem(const DRAWITEMSTRUCT& item, bool kerningShown, HBRUSH white) {
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
+    bool selected = (item.itemState & ODS_SELECTED) != 0;
+    HDC dc = item.hDC;
+    HGDIOBJ oldBrush =
+        SelectObject(dc, selected ? GetStockObject(GRAY_BRUSH) : static_cast<HGDIOBJ>(white));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const RECT& r = item.rcItem;
+    Rectangle(dc, r.left - 1, r.top - 1, r.right + 2, r.bottom + 2);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    char text[256] = "";
+    if (SendMessage(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0) < LRESULT(sizeof text))
+        SendMessage(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text));
+    COLORREF colour = selected ? RGB(255, 255, 255) : RGB(0, 0, 255);
+    if (item.CtlID == ID_KERN_AMOUNTLIST && !kerningShown)
+        colour = RGB(192, 192, 192);
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    RECT clip = r;
+    ExtTextOut(dc, r.left + 3, r.top, ETO_CLIPPED, &clip, text,
+               static_cast<UINT>(std::strlen(text)), nullptr);
+}
+
 // The header buttons: owner-drawn, they pass their keys to the window and
 // never keep the focus, so the window's keys keep working after a click.
 class HeaderButton : public owl::Button {
@@ -56,10 +91,17 @@ class HeaderButton : public owl::Button {
         DefaultProcessing(msg);
         SetFocus(Parent()->Handle());
     }
+    // A press on the font label opens the file menu below it.
+    void WMLButtonDown(owl::Message& msg) {
+        DefaultProcessing(msg);
+        if (Id() == ID_KERN_LABEL)
+            SendMessage(Parent()->Handle(), UM_FILEPOPUP, msg.WParam, msg.LParam);
+    }
 };
 OWL_DEFINE_RESPONSE_TABLE(HeaderButton, owl::Button,
                           owl::OnMessage(WM_KEYDOWN, &HeaderButton::WMKey),
-                          owl::OnMessage(WM_SETFOCUS, &HeaderButton::WMSetFocus))
+                          owl::OnMessage(WM_SETFOCUS, &HeaderButton::WMSetFocus),
+                          owl::OnMessage(WM_LBUTTONDOWN, &HeaderButton::WMLButtonDown))
 
 struct ButtonBitmaps {
     int id;
@@ -201,6 +243,9 @@ OWL_DEFINE_RESPONSE_TABLE(KernWindow, owl::MDIChild,
                           owl::OnMessage(WM_MDIACTIVATE, &KernWindow::WMMDIActivate),
                           owl::OnMessage(WM_SYSCOMMAND, &KernWindow::WMSysCommand),
                           owl::OnMessage(WM_RBUTTONDOWN, &KernWindow::WMRButtonDown),
+                          owl::OnMessage(UM_STATUSPOPUP, &KernWindow::UMStatusPopup),
+                          owl::OnMessage(UM_WINDOWPOPUP, &KernWindow::UMWindowPopup),
+                          owl::OnMessage(UM_FILEPOPUP, &KernWindow::UMFilePopup),
                           owl::OnMessage(WM_LBUTTONDOWN, &KernWindow::WMLButtonDown),
                           owl::OnMessage(WM_LBUTTONUP, &KernWindow::WMLButtonUp),
                           owl::OnMessage(WM_MOUSEMOVE, &KernWindow::WMMouseMove),
@@ -232,14 +277,16 @@ KernWindow::KernWindow(owl::MDIFrame* frame, Type1Font& font, const std::string&
     // The header controls, left to right.
     new HeaderButton(this, ID_KERN_LABEL, 2, 160);
     new HeaderButton(this, ID_KERN_LOADPAIR, 165, 30);
-    const DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST;
+    const DWORD listStyle =
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
     new owl::ComboBox(this, ID_KERN_LEFTLIST, 198, CONTROL_Y, 112, LIST_DROP_H, listStyle, 30);
     new HeaderButton(this, ID_KERN_ONOFF, 315, 30);
     new HeaderButton(this, ID_KERN_LEFTSTEP, 349, 15);
     new HeaderButton(this, ID_KERN_RIGHTSTEP, 364, 15);
     new HeaderButton(this, ID_KERN_AUTOKERN, 383, 30);
-    new owl::ComboBox(this, ID_KERN_AMOUNTLIST, 416, CONTROL_Y, 59, LIST_DROP_H,
-                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN, 4);
+    new owl::ComboBox(
+        this, ID_KERN_AMOUNTLIST, 416, CONTROL_Y, 59, LIST_DROP_H,
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 4);
     new owl::ComboBox(this, ID_KERN_RIGHTLIST, 479, CONTROL_Y, 112, LIST_DROP_H, listStyle, 30);
     new HeaderButton(this, ID_KERN_SAVEPAIR, 596, 30);
     SplitBar = new KernSplitBar(this, 0, KERN_HEADER_HEIGHT, SplitBarWidth, 100);
@@ -447,10 +494,7 @@ void KernWindow::ApplySampleText() {
 
 void KernWindow::CheckFontSpacingMenu() {
     HMENU menu = GetMenu(Frame() ? Frame()->Handle() : 0);
-    UINT checked = CM_FONTSPACINGCUSTOM;
-    for (size_t i = 0; i < std::size(FontSpacingSteps); ++i)
-        if (Font.KernStep == FontSpacingSteps[i])
-            checked = CM_FONTSPACING1 + static_cast<UINT>(i);
+    UINT checked = SpacingCommand(Font.KernStep);
     if (AppSettings)
         AppSettings->KernStepWidth = Font.KernStep;
     if (menu) {
@@ -1146,12 +1190,54 @@ void KernWindow::WMSysCommand(owl::Message& msg) {
 
 void KernWindow::WMRButtonDown(owl::Message& msg) {
     HMENU bar = GetMenu(Frame() ? Frame()->Handle() : 0);
-    HMENU view = bar ? GetSubMenu(bar, IsZoomed(Handle()) ? 3 : 2) : 0;
+    // View is the fourth popup, the fifth behind a maximized child's system menu.
+    HMENU view = bar ? GetSubMenu(bar, IsZoomed(Handle()) ? 4 : 3) : 0;
     if (!view)
         return;
     POINT p = msg.Point();
     ClientToScreen(Handle(), &p);
     TrackPopupMenu(view, TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, Frame()->Handle(), nullptr);
+}
+
+// Tracks the first popup of the menu resource at a point of `from`, the
+// frame receiving the command; the current step and the kerning state are
+// checked where the popup shows them.
+void KernWindow::TrackResourcePopup(const char* resource, HWND from, POINT p, UINT flags) {
+    HMENU menu = LoadMenu(platform::ProgramInstance(), resource);
+    if (!menu)
+        return;
+    ClientToScreen(from, &p);
+    if (HMENU popup = GetSubMenu(menu, 0)) {
+        CheckMenuItem(popup, SpacingCommand(Font.KernStep), MF_BYCOMMAND | MF_CHECKED);
+        if (Font.KerningShown)
+            CheckMenuItem(popup, CM_KERNINGONOFF, MF_BYCOMMAND | MF_CHECKED);
+        TrackPopupMenu(popup, flags, p.x, p.y, 0, Frame()->Handle(), nullptr);
+    }
+    DestroyMenu(menu);
+}
+
+void KernWindow::UMStatusPopup(owl::Message& msg) {
+    TrackResourcePopup("STATUS_POPUPMENU_KERN", Frame()->Handle(), MAKEPOINT(msg.LParam),
+                       TPM_RIGHTBUTTON);
+}
+
+void KernWindow::UMWindowPopup(owl::Message& msg) {
+    HMENU window = KerningMenu ? GetSubMenu(KerningMenu, 5) : 0;
+    if (!window)
+        return;
+    // The point is in the coordinates of the window clicked (the MDI client).
+    HWND clicked = static_cast<HWND>(msg.WParam);
+    POINT p = MAKEPOINT(msg.LParam);
+    ClientToScreen(IsWindow(clicked) ? clicked : Handle(), &p);
+    TrackPopupMenu(window, TPM_RIGHTBUTTON, p.x, p.y, 0, Frame()->Handle(), nullptr);
+}
+
+void KernWindow::UMFilePopup(owl::Message&) {
+    HWND label = Control(ID_KERN_LABEL);
+    RECT r{};
+    GetClientRect(label, &r);
+    TrackResourcePopup("POPUP_FILE", label, POINT{r.left + 1, r.bottom + 1}, TPM_LEFTBUTTON);
+    SendMessage(label, WM_LBUTTONUP, 0, 0);
 }
 
 void KernWindow::WMLButtonDown(owl::Message& msg) {
@@ -1269,6 +1355,10 @@ void KernWindow::WMDrawItem(owl::Message& msg) {
     msg.Result = TRUE;
     if (!item)
         return;
+    if (item->CtlType == ODT_COMBOBOX) {
+        DrawListItem(*item, Font.KerningShown != 0, WhiteBrush);
+        return;
+    }
     int id = static_cast<int>(item->CtlID);
     bool pressed = (item->itemState & ODS_SELECTED) != 0;
     if (item->itemAction == ODA_SELECT) {

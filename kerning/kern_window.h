@@ -137,6 +137,9 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     void WMMDIActivate(owl::Message& msg);
     void WMSysCommand(owl::Message& msg);
     void WMRButtonDown(owl::Message& msg);
+    void UMStatusPopup(owl::Message& msg);
+    void UMWindowPopup(owl::Message& msg);
+    void UMFilePopup(owl::Message& msg);
     void WMLButtonDown(owl::Message& msg);
     void WMLButtonUp(owl::Message& msg);
     void WMMouseMove(owl::Message& msg);
@@ -147,6 +150,7 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     void WMKeyDown(owl::Message& msg);
     void WMDrawItem(owl::Message& msg);
     void WMCtlColor(owl::Message& msg);
+    void TrackResourcePopup(const char* resource, HWND from, POINT p, UINT flags);
 
   private:
     EditRecord& Record() const;

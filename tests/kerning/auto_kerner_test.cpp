@@ -83,6 +83,45 @@ TEST_F(AutoKernFont, NormalSetAgreesInSignWithTheFontsOwnStrongPairs) {
     }
 }
 
+// With the default settings: pairs of plain stems and bowls, which the
+// fonts' own tables leave alone, get no kerning, while T, V and Y before
+// small letters do; a capital after a small letter is left at 0 however
+// open the pair is.
+// With a minimum of 30 the measure's scatter on plain pairs is left out
+// while the open pairs still get their kerns.
+TEST_F(AutoKernFont, AMinimumOf30KernsOpenPairsAndLeavesPlainOnesAndCapitalsAfterSmallLetters) {
+    for (const char* name : {"NimbusSans-Regular", "NimbusRoman-Regular"}) {
+        SCOPED_TRACE(name);
+        Open(name);
+        font().AutoKernMinimum = 30;
+        AutoKerner kerner(font());
+        KernReferences refs;
+        KernRunObserver quiet;
+        font().KernPairs->Clear();
+        AutoKernTable(font(), kerner, refs, quiet); // computes the three references
+        auto amount = [&](const char* l, const char* r) {
+            int16_t a = INT16_MIN;
+            EXPECT_EQ(ComputePairAmount(kerner, font(), refs, l, r, 0, a), 0) << l << r;
+            return a;
+        };
+        for (auto [l, r] : {std::pair{"H", "H"},
+                            {"n", "n"},
+                            {"o", "o"},
+                            {"H", "O"},
+                            {"O", "H"},
+                            {"n", "o"},
+                            {"o", "n"},
+                            {"l", "l"},
+                            {"d", "b"},
+                            {"H", "n"}})
+            EXPECT_EQ(amount(l, r), 0) << l << " " << r;
+        for (auto [l, r] : {std::pair{"T", "o"}, {"V", "a"}, {"Y", "o"}, {"A", "V"}, {"L", "T"}})
+            EXPECT_LE(amount(l, r), -30) << l << " " << r;
+        for (auto [l, r] : {std::pair{"o", "T"}, {"a", "V"}, {"o", "Y"}, {"h", "T"}})
+            EXPECT_EQ(amount(l, r), 0) << l << " " << r;
+    }
+}
+
 TEST_F(AutoKernFont, SolverEndsAtTheNearestValueForAnUnreachableTarget) {
     Open("NimbusSans-Regular");
     AutoKerner kerner(font());

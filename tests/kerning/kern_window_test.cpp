@@ -7,6 +7,8 @@
 
 #include "font/type1_font.h"
 
+#include <map>
+
 using namespace kern_window_test;
 
 namespace {
@@ -249,8 +251,85 @@ TEST_F(KerningWindow, FontCommandsArePostedToTheCharacterWindow) {
     OpenKernWindow();
     KeyWith(VK_CONTROL, 'I');
     Key(VK_F8);
-    ClickControl(ID_KERN_LABEL); // the font name, not Save As
     EXPECT_EQ(chars->Commands, (std::vector<UINT>{CM_FILEINFO, CM_ENCODING}));
+}
+
+namespace {
+
+// Answers the next popup menu: checks that its item at `position` is the
+// command `id` and chooses it with a click (or, with `key`, that key).
+void ChoosePopupItem(int position, UINT id, UINT key = 0, RECT* shown = nullptr) {
+    platform::AddModalResponder(platform::ModalKind::PopupMenu, "*", [=](HWND, const std::string&) {
+        ASSERT_FALSE(platform::OpenMenus().empty());
+        HMENU popup = platform::OpenMenus().back();
+        ASSERT_EQ(GetMenuItemID(popup, position), id);
+        RECT item;
+        ASSERT_TRUE(platform::PopupItemRect(popup, position, &item));
+        if (shown)
+            *shown = item;
+        if (key) {
+            hl::PressKey(key);
+            return;
+        }
+        int x = (item.left + item.right) / 2, y = (item.top + item.bottom) / 2;
+        hl::MouseMove(x, y);
+        hl::Click(x, y);
+    });
+}
+
+} // namespace
+
+TEST_F(KerningWindow, LabelStatusLineAndWindowPopupsChooseTheirCommands) {
+    OpenKernWindow();
+    // A press on the font label: the file menu just below it.
+    RECT item{}, label{};
+    GetWindowRect(Item(ID_KERN_LABEL), &label);
+    ChoosePopupItem(1, CM_FILEHEADER, 0, &item);
+    ClickControl(ID_KERN_LABEL);
+    EXPECT_EQ(chars->Commands, std::vector<UINT>{CM_FILEHEADER});
+    EXPECT_NEAR(item.left, label.left + 1, 3) << "the menu at the label's lower left corner";
+    EXPECT_GT(item.top, label.bottom);
+
+    // A right click on the status line: kerning and the font spacing, the
+    // current step checked; "5 units" chosen by its key.
+    ASSERT_EQ(Font().KernStep, 10);
+    RECT client;
+    GetClientRect(frame->Handle(), &client);
+    POINT status{client.right / 2, client.bottom - 8};
+    ClientToScreen(frame->Handle(), &status);
+    platform::AddModalResponder(platform::ModalKind::PopupMenu, "*", [](HWND, const std::string&) {
+        HMENU popup = platform::OpenMenus().back();
+        EXPECT_TRUE(GetMenuState(popup, CM_FONTSPACING10, MF_BYCOMMAND) & MF_CHECKED);
+        EXPECT_TRUE(GetMenuState(popup, CM_KERNINGONOFF, MF_BYCOMMAND) & MF_CHECKED);
+        hl::PressKey('5');
+    });
+    hl::Click(status.x, status.y, 1);
+    Run();
+    EXPECT_EQ(Font().KernStep, 5);
+
+    // A right click beside the header's controls: the View menu.
+    RECT save;
+    GetWindowRect(Item(ID_KERN_SAVEPAIR), &save);
+    ChoosePopupItem(0, CM_KERNINGONOFF);
+    hl::Click(save.right + 20, save.top + 5, 1);
+    Run();
+    EXPECT_EQ(Font().KerningShown, 0);
+
+    // A right click on the MDI client where no child covers it: the Window menu.
+    HWND mdi = frame->ClientWnd->Handle();
+    GetClientRect(mdi, &client);
+    POINT edge{-1, -1};
+    for (POINT p : {POINT{2, 2}, POINT{client.right - 2, 2}, POINT{2, client.bottom - 2},
+                    POINT{client.right - 2, client.bottom - 2}}) {
+        ClientToScreen(mdi, &p);
+        if (edge.x < 0 && WindowFromPoint(p) == mdi)
+            edge = p;
+    }
+    ASSERT_GE(edge.x, 0) << "the children cover the whole client";
+    ChoosePopupItem(0, CM_CHARACTERWINDOW);
+    hl::Click(edge.x, edge.y, 1);
+    Run();
+    EXPECT_EQ(frame->GetActiveChild(), chars);
 }
 
 namespace {
@@ -381,4 +460,52 @@ TEST_F(KerningWindow, DoubleClicksOpenTheLoadAndSampleTextDialogsAndThePairCanSt
     doubleClick(pair);
     OnDialog("TESTSTRING", [&](HWND dlg) { Press(dlg, IDCANCEL); });
     doubleClick(sample);
+}
+
+namespace {
+
+// The colours of a dropped list's item, counted by pixel.
+std::map<uint32_t, int> ItemColours(HWND combo, int index) {
+    RECT dropped;
+    SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    HWND list = WindowFromPoint({(dropped.left + dropped.right) / 2, dropped.bottom - 4});
+    RECT r{};
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    std::map<uint32_t, int> colours;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            ++colours[hl::ClientPixel(list, x, y)];
+    return colours;
+}
+
+} // namespace
+
+TEST_F(KerningWindow, GlyphAndAmountListItemsAreBlueOnWhiteAndTheChoiceWhiteOnGrey) {
+    OpenKernWindow();
+    constexpr uint32_t white = 0xFFFFFF, grey = 0x808080, blue = 0x0000FF;
+    for (int id : {ID_KERN_LEFTLIST, ID_KERN_AMOUNTLIST, ID_KERN_RIGHTLIST}) {
+        SCOPED_TRACE(id);
+        HWND combo = Item(id);
+        RECT r;
+        GetWindowRect(combo, &r);
+        hl::Click(r.right - 5, (r.top + r.bottom) / 2); // its arrow
+        Run();
+        ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+        int chosen = static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0));
+        if (id != ID_KERN_AMOUNTLIST) { // the amount shown may be none of the steps
+            ASSERT_GE(chosen, 0);
+        }
+        int other = chosen + 1; // shown below the choice the list scrolled to
+        auto selected = ItemColours(combo, chosen), plain = ItemColours(combo, other);
+        if (chosen >= 0) {
+            EXPECT_GT(selected[grey], selected[white]);
+            EXPECT_GT(selected[white], 0);
+            EXPECT_EQ(selected[blue], 0);
+        }
+        EXPECT_GT(plain[white], plain[blue]);
+        EXPECT_GT(plain[blue], 0);
+        EXPECT_EQ(plain[grey], 0);
+        Key(VK_ESCAPE);
+        EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    }
 }

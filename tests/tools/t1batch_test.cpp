@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <sys/wait.h>
 #include <vector>
 
@@ -41,6 +42,12 @@ Outcome RunIn(const ScratchFolder& dir, const std::string& tool, const std::stri
     std::ifstream f(text);
     o.out.assign(std::istreambuf_iterator<char>(f), {});
     return o;
+}
+
+// A copy of the URW font with its PFM fixture in the folder.
+void CopyUrwFont(const ScratchFolder& dir, const std::string& name) {
+    dir.Copy(UrwFontDir() / (name + ".pfb"));
+    dir.Copy(FixturePath("urw-pfm/" + name + ".pfm"));
 }
 
 // The file's bytes with the times of day (of its creation) blanked.
@@ -87,8 +94,7 @@ TEST(T1Batch, PrintRunsWriteTheGlyphAndTheSampleTextAsPdf) {
     if (!pdf_pages::ToolsPresent())
         GTEST_SKIP() << "poppler-utils is not installed";
     ScratchFolder dir("t1batchprint");
-    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
-    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    CopyUrwFont(dir, "NimbusSans-Regular");
     Outcome batch = RunIn(dir, "t1batch",
                           "NimbusSans-Regular.pfb out.pfb print=g,g.pdf printsample=AVATAR,s.pdf");
     ASSERT_EQ(batch.exitCode, 0) << batch.out;
@@ -123,8 +129,7 @@ int ContourCount(const fs::path& pfb, const char* glyph) {
 
 TEST(T1Batch, ToolRunsTakeTheirNumbersAndWriteAReadableFont) {
     ScratchFolder dir("t1batchtools");
-    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
-    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    CopyUrwFont(dir, "NimbusSans-Regular");
     for (const char* bad : {"expand=200,0", "expand=20", "expand=a,b", "outline=", "outline=5,5"})
         EXPECT_EQ(
             RunIn(dir, "t1batch", std::string("NimbusSans-Regular.pfb o.pfb ") + bad).exitCode, 2)
@@ -173,8 +178,7 @@ std::map<std::string, std::vector<int>> ContourTurns(const fs::path& pfb) {
 
 TEST(T1Batch, CorrectingDirectionsAfterReversingEveryPathGivesBackEveryContoursTurn) {
     ScratchFolder dir("t1batchdirections");
-    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
-    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    CopyUrwFont(dir, "NimbusSans-Regular");
     Outcome reversed = RunIn(dir, "t1batch", "NimbusSans-Regular.pfb reversed.pfb reverse");
     ASSERT_EQ(reversed.exitCode, 0) << reversed.out;
     Outcome corrected =
@@ -237,3 +241,57 @@ TEST(T1Batch, PicturesAreWrittenAsTheLayerHoldsThemAndTracedIntoAGlyph) {
 }
 
 } // namespace
+
+// The KPX lines of a kern file or AFM, by pair.
+std::map<std::string, int> KpxPairs(const fs::path& path) {
+    std::map<std::string, int> pairs;
+    std::ifstream in(path);
+    std::string kpx, a, b;
+    int v = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        if (words >> kpx >> a >> b >> v && kpx == "KPX")
+            pairs[a + " " + b] = v;
+    }
+    return pairs;
+}
+
+TEST(T1Batch, KernRunsAutoKernEveryLetterPairAndLoadAndSaveKernFiles) {
+    ScratchFolder dir("t1batchkern");
+    CopyUrwFont(dir, "NimbusSans-Regular");
+    Outcome letters = RunIn(dir, "t1batch",
+                            "NimbusSans-Regular.pfb letters.pfb kern=letters kernsave=letters.krn");
+    ASSERT_EQ(letters.exitCode, 0) << letters.out;
+    auto krn = KpxPairs(dir.path() / "letters.krn");
+    int letterPairs = 0;
+    for (char a : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+        for (char b : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+            letterPairs += krn.count(std::string{a, ' ', b}) == 1;
+    EXPECT_EQ(letterPairs, 52 * 52);
+    EXPECT_LT(krn["A V"], -30);
+    EXPECT_LT(krn["T o"], -30);
+    EXPECT_EQ(krn["H H"], 0);
+    EXPECT_EQ(KpxPairs(dir.path() / "letters.afm"), krn) << "the saved font carries the result";
+
+    {
+        std::ofstream extra(dir.path() / "extra.krn");
+        extra << "TESSARIL KERNING TABLE\n\nStartKernData\nStartKernPairs 1\nKPX H H -33\n"
+                 "EndKernPairs\nEndKernData\n";
+    }
+    Outcome loaded = RunIn(dir, "t1batch",
+                           "NimbusSans-Regular.pfb l.pfb kernsave=own.krn kernload=extra.krn "
+                           "kernsave=all.krn");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.out;
+    auto own = KpxPairs(dir.path() / "own.krn");
+    auto all = KpxPairs(dir.path() / "all.krn");
+    ASSERT_EQ(own.count("H H"), 0u);
+    own["H H"] = -33;
+    EXPECT_EQ(all, own);
+
+    Outcome missing = RunIn(dir, "t1batch", "NimbusSans-Regular.pfb m.pfb kernload=none.krn");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.out.find("File cannot be opened"), std::string::npos) << missing.out;
+    Outcome unknown = RunIn(dir, "t1batch", "NimbusSans-Regular.pfb u.pfb kern=tighter");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.out.find("no kern pair set tighter"), std::string::npos);
+}

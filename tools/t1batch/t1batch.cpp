@@ -33,6 +33,7 @@
 #include "platform/gdi.h"
 #include "platform/printer.h"
 #include "tools/harness/harness.h"
+#include "tools/t1batch/kern_runs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -434,6 +435,12 @@ constexpr BatchRun Runs[] = {
      "trace a BMP, PCX or TIFF picture, HEIGHT units high (800), into the glyph", TraceRun},
     {"layer=IMAGE,FILE.pbm", "write the picture as the background layer holds it, as PBM",
      LayerRun},
+    {"kern=SET", "add the kern pairs tight, normal, loose or letters (A-Z, a-z) and auto-kern them",
+     [](HarnessDocument& d, const RunArgument& a) { return KernSetRun(d, a.Text); }},
+    {"kernload=FILE", "load the kern pairs of a KRN, AFM or PFM file",
+     [](HarnessDocument& d, const RunArgument& a) { return KernLoadRun(d, a.Text); }},
+    {"kernsave=FILE", "save every kern pair as a KRN file",
+     [](HarnessDocument& d, const RunArgument& a) { return KernSaveRun(d, a.Text); }},
 };
 
 // The run a word names, with its argument; null for an unknown word, an
