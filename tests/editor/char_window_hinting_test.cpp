@@ -102,10 +102,11 @@ TEST_F(CharWindowHinting, CtrlHTestPreviewsTheStemsOkKeepsThemAndUndoTakesThemAw
 TEST_F(CharWindowHinting, CancelAfterTestLeavesTheGlyphAndTheSettingsAsTheyWere) {
     const HintingValues before = record->HintingBlock;
     OnDialog("HINTING", [&](HWND dlg) {
-        tessaril_test::input::TypeInto(dlg, IDC_HINT_VMAX, "60");
+        tessaril_test::PressDlgItem(dlg, IDC_HINT_VERTICAL); // vertical stems off
         tessaril_test::PressDlgItem(dlg, IDC_HINT_TEST);
-        EXPECT_EQ(record->HintingBlock.MaxVStemWidth, 60);
-        EXPECT_TRUE(VStems(*record).empty()) << "the legs are 93 wide";
+        EXPECT_EQ(record->HintingBlock.VerticalStemsOn, 0);
+        EXPECT_TRUE(VStems(*record).empty()) << "the test ran with vertical stems off";
+        EXPECT_FALSE(HStems(*record).empty()) << "the test hinted the glyph";
         tessaril_test::PressDlgItem(dlg, IDCANCEL);
     });
     Command(CM_HINTING);
@@ -113,7 +114,7 @@ TEST_F(CharWindowHinting, CancelAfterTestLeavesTheGlyphAndTheSettingsAsTheyWere)
     EXPECT_TRUE(VStems(*record).empty());
     EXPECT_TRUE(HStems(*record).empty());
     EXPECT_FALSE(record->CharacterModified);
-    EXPECT_EQ(record->HintingBlock.MaxVStemWidth, before.MaxVStemWidth);
+    EXPECT_EQ(record->HintingBlock.VerticalStemsOn, before.VerticalStemsOn);
 }
 
 TEST_F(CharWindowHinting, TheGroupRunHintsTheGroupsGlyphsOnly) {
