@@ -63,6 +63,8 @@ enum DialogPositionSlot : int {
     HINTING_DIALOG_POSITION,
     ENCODING_DIALOG_POSITION,
     CHAR_STATISTICS_DIALOG_POSITION,
+    KEYLIST_DIALOG_POSITION,
+    CHARLIST_DIALOG_POSITION,
     DIALOG_POSITION_COUNT
 };
 // One per kind of dialog; built and freed by the frame window.
