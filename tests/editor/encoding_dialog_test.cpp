@@ -8,6 +8,7 @@
 #include "editor/char_name_dialogs.h"
 #include "editor/encoding_pickers.h"
 #include "font/encoding_table.h"
+#include "font/glyph_program.h"
 #include "platform/services.h"
 #include "tests/editor/dialog_test_support.h"
 #include "tests/editor/glyph_dialog_fixture.h"
@@ -90,6 +91,29 @@ TEST_F(EncodingDialogTest, AppliedCodePageReachesTheFontOnOkOnly) {
               IDOK);
     EXPECT_EQ(Font().FontEncoding->NameOfCode(65), "A");
     EXPECT_EQ(Font().FontModified, 1);
+}
+
+TEST_F(EncodingDialogTest, LongGlyphNamesSurviveTheDialogWhole) {
+    const std::string name = "A.alternate_form_with_a_long_name";
+    GlyphProgram program("", 1000);
+    ASSERT_EQ(Font().LoadCharstring("A", program), 0);
+    ASSERT_EQ(Font().StoreGlyph(name, program, true), 0);
+    Font().FontEncoding->SetName(65, name);
+    EXPECT_EQ(Edit({[&](HWND dlg) {
+                  EXPECT_EQ(Line(dlg, IDC_ENCODING_NAMES, 65 - 32), " " + name);
+                  // Picked for a second key, it stays whole there too.
+                  When("KEYCHARS_CHARLIST", [&](HWND pick) {
+                      ClickLine(pick, IDC_PICKER_LIST,
+                                FindExactItem(GetDlgItem(pick, IDC_PICKER_LIST), name, false));
+                      Press(pick, IDC_PICKER_ASSIGN_CHARACTER);
+                  });
+                  ClickLine(dlg, IDC_ENCODING_KEYS, 66 - 32);
+                  Press(dlg, IDC_ENCODING_SET_CHARACTER);
+                  Press(dlg, IDOK);
+              }}),
+              IDOK);
+    EXPECT_EQ(Font().FontEncoding->NameOfCode(65), name);
+    EXPECT_EQ(Font().FontEncoding->NameOfCode(66), name);
 }
 
 TEST_F(EncodingDialogTest, DoubleClickOnALineIsOkWithItsGlyphChosen) {
