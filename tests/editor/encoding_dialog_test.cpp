@@ -383,6 +383,28 @@ TEST_F(EncodingDialogTest, CopiedVectorPastesBackAndAForeignOneLosesMissingNames
     EXPECT_EQ(Font().FontEncoding->NameOfCode(65), "ampersand");
 }
 
+TEST_F(EncodingDialogTest, HelpFromTheMenuAndF1InThePickersOpenTheirOwnPages) {
+    HelpHookHandle = SetWindowsHookEx(WH_MSGFILTER, HelpHookProc, 0, 0);
+    Edit({[&](HWND dlg) {
+              // F1 reaches the picker's own loop, as a key the user presses.
+              When("KEYCHARS_CHARLIST", [](HWND) { hl::PressKey(VK_F1); });
+              When("KEYCHARS_CHARLIST", [](HWND pick) { Press(pick, IDCANCEL); });
+              Press(dlg, IDC_ENCODING_SET_CHARACTER);
+              When("KEYCHARS_KEYLIST", [](HWND) { hl::PressKey(VK_F1); });
+              When("KEYCHARS_KEYLIST", [](HWND pick) { Press(pick, IDCANCEL); });
+              Press(dlg, IDC_ENCODING_SET_KEY);
+              ChooseFromMenu(dlg, 0, CM_ENCODING_HELP);
+          },
+          [&](HWND dlg) { Press(dlg, IDCANCEL); }});
+    UnhookWindowsHookEx(HelpHookHandle);
+    HelpHookHandle = 0;
+    std::vector<std::string> keys;
+    for (const auto& call : platform::RecordedHelpCalls())
+        keys.push_back(call.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Zeichen zuordnen", "Taste zuordnen",
+                                              "Tastaturbelegung-Dialog"}));
+}
+
 TEST_F(EncodingDialogTest, PasteIsGrayedWithoutAVectorOnTheClipboard) {
     AppClipboard = new ClipboardFormats(window->Handle());
     Edit({[&](HWND dlg) {
