@@ -399,8 +399,10 @@ TEST_F(EncodingDialogTest, HelpFromTheMenuAndF1InThePickersOpenTheirOwnPages) {
     UnhookWindowsHookEx(HelpHookHandle);
     HelpHookHandle = 0;
     std::vector<std::string> keys;
-    for (const auto& call : platform::RecordedHelpCalls())
+    for (const auto& call : platform::RecordedHelpCalls()) {
         keys.push_back(call.key);
+        EXPECT_NE(call.page.find("encoding.html"), std::string::npos) << call.key;
+    }
     EXPECT_EQ(keys, (std::vector<std::string>{"Zeichen zuordnen", "Taste zuordnen",
                                               "Tastaturbelegung-Dialog"}));
 }
