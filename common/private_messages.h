@@ -588,3 +588,5 @@ constexpr UINT IDS_SPACING_FIXED_WIDTH = 20471;
 constexpr UINT IDS_ENCODING_REDUCED = 20277;
 // The encoding dialog's pickers and code-page menu.
 constexpr UINT IDS_ENCODING_CLIPBOARD_BAD = 21850;
+// The Build Composite dialog.
+constexpr UINT IDS_SEAC_NO_STANDARD_CODE = 21970;

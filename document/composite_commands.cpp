@@ -4,6 +4,7 @@
 #include "common/program_handles.h"
 #include "common/window_routines.h"
 #include "document/char_document.h"
+#include "document/document_dialogs.h"
 #include "document/document_texts.h"
 #include "document/expand_commands.h"
 #include "document/glyph_tool_dialogs.h"
@@ -155,8 +156,8 @@ int CreateComposite(CharDocument& doc, const std::string& accent, const std::str
 
 int InsertNewComposite(CharDocument& doc, HWND parent) {
     std::string accent, base, composite;
-    if (ToolDialogs().RunSeacBuildDialog(parent, *doc.GetEditRecord(), doc.GetFont(), accent, base,
-                                         composite) != IDOK)
+    if (Dialogs().RunSeacBuildDialog(parent, *doc.GetEditRecord(), doc.GetFont(), accent, base,
+                                     composite) != IDOK)
         return 2;
     return CreateComposite(doc, accent, base, composite);
 }

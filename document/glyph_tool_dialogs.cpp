@@ -27,10 +27,6 @@ int GlyphToolDialogs::RunSubrSaveDialog(HWND, EditRecord&, Type1Font*, GlyphProg
                                         const CommandSummary&, int16_t&, int16_t&) {
     return IDCANCEL;
 }
-int GlyphToolDialogs::RunSeacBuildDialog(HWND, EditRecord&, Type1Font*, std::string&, std::string&,
-                                         std::string&) {
-    return IDCANCEL;
-}
 
 void SetGlyphToolDialogs(GlyphToolDialogs* dialogs) {
     Installed = dialogs;

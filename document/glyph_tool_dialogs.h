@@ -1,5 +1,5 @@
 // The dialogs of the glyph tools (transform, expand, outline, small caps,
-// subroutines, composites). The document sits below the editor, so it names
+// subroutines). The document sits below the editor, so it names
 // them through this interface; the editor provides them. Without a provider
 // every dialog answers IDCANCEL, so no tool acts on values nobody confirmed.
 #pragma once
@@ -36,9 +36,6 @@ class GlyphToolDialogs {
     virtual int RunSubrSaveDialog(HWND parent, EditRecord& record, Type1Font* font,
                                   GlyphProgram& program, const CommandSummary& summary,
                                   int16_t& number, int16_t& newNumber);
-    // Build Composite (SEACBUILD): IDOK with the three names filled.
-    virtual int RunSeacBuildDialog(HWND parent, EditRecord& record, Type1Font* font,
-                                   std::string& accent, std::string& base, std::string& composite);
 };
 
 // Not owned; null removes the provider.

@@ -365,6 +365,10 @@ int SeacBuildDialog::ReadSeacParts() {
     default:
         return refuse(NameRefusalMessage(ValidateGlyphName(composite)));
     }
+    // seac names its parts by their standard codes: a part without one
+    // cannot be placed.
+    if (StandardEncodingTable.CodeOfName(accent) < 0 || StandardEncodingTable.CodeOfName(base) < 0)
+        return refuse(IDS_SEAC_NO_STANDARD_CODE);
     if (Accent)
         *Accent = accent;
     if (Base)

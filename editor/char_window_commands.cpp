@@ -723,8 +723,12 @@ void CharWindow::CMComposite(owl::Message& msg) {
     owl::Message answer = AnswerRecord(Handle());
     switch (id) {
     case CM_COMPOSITENEW:
-        InsertNewComposite(*Document, Handle());
-        return;
+        // The new glyph is the loaded one: the list, the caption and the views follow it.
+        if (InsertNewComposite(*Document, Handle()) != 1)
+            return;
+        for (UINT m : {UM_FILLCHARCOMBO, UM_SELECTCHARINCOMBO, UM_REBUILDVIEW, UM_INVALIDATEVIEW})
+            Broadcast(m);
+        break;
     case CM_COMPOSITEPOSITION:
         Document->PositionAccent(answer, Handle());
         return;

@@ -65,6 +65,9 @@ class Backend {
     virtual void ConfinePointer(const RECT* rect) = 0; // nullptr frees it
     // The smallest screen a maximised main window accepts (its WM_GETMINMAXINFO).
     virtual void SetMinimumScreenSize(int, int) {}
+    // True when typed characters come from the host's own text input (its layout, dead
+    // keys and input method) rather than from the keys by the German layout.
+    virtual bool TypesHostText() const { return false; }
 
     // The host window around the screen: its title, its place on the desktop and its state.
     virtual void SetHostTitle(const std::string& title) = 0;

@@ -404,6 +404,16 @@ void QueueMouse(UINT kind, POINT pt, int button, int wheelDelta) {
     wm.queue.push_back(q);
 }
 
+namespace {
+
+LPARAM LastKeyDown = 1; // the lParam of the key-down that host text belongs to
+
+bool Printable(int code) {
+    return code >= 0x20 && code != 0x7F;
+}
+
+} // namespace
+
 void QueueKey(UINT vk, BYTE scan, bool extended, bool down) {
     WindowManager& wm = WM();
     if (vk == 0 || vk > 255)
@@ -433,9 +443,41 @@ void QueueKey(UINT vk, BYTE scan, bool extended, bool down) {
     if (!down)
         lp |= KF_UP_BIT;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    if (down)
+        LastKeyDown = lp;
     QueuedMsg q;
     q.msg = MSG{target, msg, vk, lp, wm.backend().Now(), wm.cursorPos};
     wm.queue.push_back(q);
+}
+
+void QueueTypedText(const char* utf8) {
+    WindowManager& wm = WM();
+    // Ctrl or Alt alone make commands and mnemonics, whose characters come from the key;
+    // both together are AltGr, which types.
+    bool ctrl = wm.asyncKeys[VK_CONTROL] & 0x80, alt = wm.asyncKeys[VK_MENU] & 0x80;
+    if (ctrl != alt)
+        return;
+    HWND target = wm.focus;
+    UINT msg = WM_CHAR;
+    if (!target) {
+        target = wm.active; // as the keys themselves go without a focus
+        msg = WM_SYSCHAR;
+    }
+    if (!target || !utf8)
+        return;
+    for (const char* s = utf8; *s;) {
+        int used = 0;
+        int code = Utf8ToCp1252(s, &used);
+        if (used <= 0)
+            break;
+        s += used;
+        if (!Printable(code))
+            continue; // not in Windows-1252, or a control the key itself types
+        QueuedMsg q;
+        q.msg = MSG{target,      msg, static_cast<WPARAM>(code), LastKeyDown, wm.backend().Now(),
+                    wm.cursorPos};
+        wm.queue.push_back(q);
+    }
 }
 
 namespace {
@@ -814,6 +856,10 @@ BOOL TranslateMessage(const MSG* msg) {
     bool alt = wm.syncKeys[VK_MENU] & 0x80;
     BYTE ch = CharForKey(static_cast<UINT>(msg->wParam), shift, caps, ctrl, alt);
     if (!ch)
+        return FALSE;
+    // Where the host types the text, it brings the printable characters (QueueTypedText);
+    // the controls (Enter, Tab, Ctrl+letter) and the Ctrl or Alt combinations stay the key's.
+    if (wm.backend().TypesHostText() && ctrl == alt && Printable(ch))
         return FALSE;
     QueuedMsg q;
     q.msg = *msg;

@@ -267,6 +267,8 @@ void Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, POINT pt);
 void QueueMouse(UINT kind, POINT screenPt, int button,
                 int wheelDelta); // kind: 0 move 1 down 2 up 3 wheel
 void QueueKey(UINT vk, BYTE scan, bool extended, bool down);
+// Text the host typed (UTF-8) as the WM_CHARs of the key last pressed.
+void QueueTypedText(const char* utf8);
 void ActivateTopLevel(Window* w, UINT how);
 void WindowGone(Window* w);    // focus, capture, activation, timers of a destroyed window
 void ActivateOther(Window* w); // w was hidden or minimised while active: activate the next

@@ -278,6 +278,8 @@ TEST_F(CompositeDialog, OkChecksThePartsAndTheNewName) {
         {"dieresis", "a", "a(b", IDS_NAME_BAD_CHARACTER},
         {"dieresis", "a", "2a", IDS_NAME_STARTS_WITH_DIGIT},
         {"dieresis", "a", ".notdef", IDS_NAME_STARTS_WITH_DIGIT},
+        // A part seac cannot name: Adieresis has no standard code.
+        {"dieresis", "Adieresis", "Adieresis.alt", IDS_SEAC_NO_STANDARD_CODE},
     };
     Run([&](HWND dlg) {
         // The loaded composite's parts are the starting pick.

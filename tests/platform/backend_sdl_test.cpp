@@ -1,12 +1,14 @@
 // The SDL2 backend on SDL's offscreen video driver: the screen is the host
 // window, host keys arrive as the German layout's virtual keys of the letter
 // the host's layout types (by position where it reports none), AltGr as
-// Ctrl+Alt, and the mouse reaches the window under it.
+// Ctrl+Alt, typed characters as the host's text, and the mouse reaches the
+// window under it.
 #include "platform/backend/backend.h"
 #include "platform/backend/headless.h"
 #include "platform/user.h"
 
 #include <SDL.h>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -28,6 +30,23 @@ void PushKey(SDL_Scancode sc, bool down, SDL_Keycode sym = 0) {
     ev.key.keysym.scancode = sc;
     ev.key.keysym.sym = sym;
     SDL_PushEvent(&ev);
+}
+
+// The text the host's layout types with the key just pressed.
+void PushText(const char* utf8) {
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    std::strncpy(ev.text.text, utf8, sizeof ev.text.text - 1);
+    SDL_PushEvent(&ev);
+}
+
+// A key typing `text` in the host's layout, as the host reports it: the
+// key, its text, the key's release.
+void Type(SDL_Scancode sc, SDL_Keycode sym, const char* text) {
+    PushKey(sc, true, sym);
+    if (text)
+        PushText(text);
+    PushKey(sc, false, sym);
 }
 
 void Pump() {
@@ -60,18 +79,26 @@ TEST(SdlBackend, ShowsTheScreenAndMapsHostInput) {
     platform::Surface& s = platform::ScreenSurface();
     EXPECT_EQ(s.pixels[15 * s.stride + 150], 0x000080u); // the active caption
 
-    PushKey(SDL_SCANCODE_Y, true); // the key right of T: Z on a German keyboard
-    PushKey(SDL_SCANCODE_Y, false);
-    PushKey(SDL_SCANCODE_Y, true, SDLK_y); // the same key on a US layout types y
-    PushKey(SDL_SCANCODE_Y, false, SDLK_y);
-    PushKey(SDL_SCANCODE_Z, true, SDLK_w); // a layout that puts w there
-    PushKey(SDL_SCANCODE_Z, false, SDLK_w);
-    PushKey(SDL_SCANCODE_LEFTBRACKET, true); // right of P: ü
-    PushKey(SDL_SCANCODE_LEFTBRACKET, false);
-    PushKey(SDL_SCANCODE_RALT, true); // AltGr+Q = @
-    PushKey(SDL_SCANCODE_Q, true);
-    PushKey(SDL_SCANCODE_Q, false);
+    Type(SDL_SCANCODE_Y, 0, "z");                  // the key right of T: Z on a German keyboard
+    Type(SDL_SCANCODE_Y, SDLK_y, "y");             // the same key on a US layout types y
+    Type(SDL_SCANCODE_Z, SDLK_w, "w");             // a layout that puts w there
+    Type(SDL_SCANCODE_LEFTBRACKET, 0, "\xC3\xBC"); // right of P: ü
+    PushKey(SDL_SCANCODE_RALT, true);              // AltGr+Q = @
+    Type(SDL_SCANCODE_Q, SDLK_q, "@");
     PushKey(SDL_SCANCODE_RALT, false);
+    // Shift+= on a US layout types +, where the German key at that place has ´ and `.
+    PushKey(SDL_SCANCODE_LSHIFT, true);
+    Type(SDL_SCANCODE_EQUALS, SDLK_EQUALS, "+");
+    PushKey(SDL_SCANCODE_LSHIFT, false);
+    Type(SDL_SCANCODE_2, SDLK_2, "\xE2\x82\xAC"); // a layout's euro sign: 0x80 in Windows-1252
+    Type(SDL_SCANCODE_3, SDLK_3, "\xE2\x86\x92"); // an arrow has no code: nothing is typed
+    // Enter and Ctrl+A type their controls from the key; the text a host may send with a
+    // Ctrl combination is no typing.
+    Type(SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr);
+    PushKey(SDL_SCANCODE_LCTRL, true);
+    Type(SDL_SCANCODE_A, SDLK_a, nullptr);
+    Type(SDL_SCANCODE_EQUALS, SDLK_EQUALS, "=");
+    PushKey(SDL_SCANCODE_LCTRL, false);
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
     click.button.button = SDL_BUTTON_LEFT;
@@ -82,7 +109,8 @@ TEST(SdlBackend, ShowsTheScreenAndMapsHostInput) {
     Pump();
     std::vector<std::pair<UINT, WPARAM>> got;
     for (const MSG& m : g_seen)
-        if (m.message != WM_KEYDOWN || (m.wParam != VK_CONTROL && m.wParam != VK_MENU))
+        if (m.message != WM_KEYDOWN ||
+            (m.wParam != VK_CONTROL && m.wParam != VK_MENU && m.wParam != VK_SHIFT))
             got.emplace_back(m.message, m.wParam);
     EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'Z'},
                                                          {WM_CHAR, 'z'},
@@ -94,6 +122,16 @@ TEST(SdlBackend, ShowsTheScreenAndMapsHostInput) {
                                                          {WM_CHAR, 0xFC},
                                                          {WM_KEYDOWN, 'Q'},
                                                          {WM_CHAR, '@'},
+                                                         {WM_KEYDOWN, VK_OEM_6},
+                                                         {WM_CHAR, '+'},
+                                                         {WM_KEYDOWN, '2'},
+                                                         {WM_CHAR, 0x80},
+                                                         {WM_KEYDOWN, '3'},
+                                                         {WM_KEYDOWN, VK_RETURN},
+                                                         {WM_CHAR, '\r'},
+                                                         {WM_KEYDOWN, 'A'},
+                                                         {WM_CHAR, 1},
+                                                         {WM_KEYDOWN, VK_OEM_6},
                                                          {WM_LBUTTONDOWN, 0x0001}}));
     DestroyWindow(w);
     platform::UseHeadlessBackend();

@@ -59,6 +59,7 @@ bool LoadOnce() {
     ok = Resolve(lib, api.UpdateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects") && ok;
     ok = Resolve(lib, api.WaitEventTimeout, "SDL_WaitEventTimeout") && ok;
     ok = Resolve(lib, api.WarpMouseInWindow, "SDL_WarpMouseInWindow") && ok;
+    ok = Resolve(lib, api.StartTextInput, "SDL_StartTextInput") && ok;
     ok = Resolve(lib, api.HasClipboardText, "SDL_HasClipboardText") && ok;
     ok = Resolve(lib, api.GetClipboardText, "SDL_GetClipboardText") && ok;
     ok = Resolve(lib, api.SetClipboardText, "SDL_SetClipboardText") && ok;

@@ -45,6 +45,7 @@ struct SdlApi {
     decltype(&SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects = nullptr;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
     decltype(&SDL_WarpMouseInWindow) WarpMouseInWindow = nullptr;
+    decltype(&SDL_StartTextInput) StartTextInput = nullptr;
     decltype(&SDL_HasClipboardText) HasClipboardText = nullptr;
     decltype(&SDL_GetClipboardText) GetClipboardText = nullptr;
     decltype(&SDL_SetClipboardText) SetClipboardText = nullptr;

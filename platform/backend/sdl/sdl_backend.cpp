@@ -1,6 +1,7 @@
 // The SDL2 backend: one resizable host window is the program's screen. Host
 // keys become the virtual keys and scan codes of a German Windows layout by
-// their physical position; AltGr arrives as Ctrl+Alt.
+// their physical position (letters by the letter they type); AltGr arrives as
+// Ctrl+Alt. Typed characters are the host's text, in its own layout.
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_api.h"
 #include "platform/services/host_drop.h"
@@ -174,6 +175,8 @@ class SdlBackend : public Backend {
         Sdl().GetWindowPosition(window_, &x, &y);
         host_.normal = RECT{x, y, x + w, y + h};
         Resize(w, h);
+        // The characters typed come from the host's text input (its layout and input method).
+        Sdl().StartTextInput();
         return true;
     }
 
@@ -187,6 +190,7 @@ class SdlBackend : public Backend {
     }
 
     bool IsHeadless() const override { return false; }
+    bool TypesHostText() const override { return true; }
     Surface& Screen() override { return surface_; }
     DWORD Now() override { return Sdl().GetTicks(); }
 
@@ -530,6 +534,9 @@ class SdlBackend : public Backend {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             Key(ev.key, ev.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            QueueTypedText(ev.text.text);
             break;
         case SDL_DROPFILE:
             platform::HostDropFile(ev.drop.file);
