@@ -277,9 +277,13 @@ void Shifted(const SpacingProfile& from, int by, SpacingProfile& out) {
             b.X = Clamp16(b.X + by);
 }
 
-// sqrt(n / sum 1/d^2) over the valid bands; overlap when a band's gap has
-// the wrong sign or is zero.
-int Distance(const SpacingProfile& p, int bands, bool left, double& distance) {
+// The harmonic mean n / sum 1/d over the valid bands, each gap counted at
+// most up to the depth limit; overlap when a band's gap has the wrong sign
+// or is zero. The closest bands weigh most, yet a bowl's open top and
+// bottom still count: its side bearing comes out tighter than a stem's, as
+// type designers space them. The limit keeps deep openings (the arms of
+// L, T, the counter of c) from pulling the glyph into its neighbours.
+int Distance(const SpacingProfile& p, int bands, bool left, int depthLimit, double& distance) {
     distance = 0;
     if (bands == 0)
         return SPACING_RESULT_NO_BANDS;
@@ -289,9 +293,10 @@ int Distance(const SpacingProfile& p, int bands, bool left, double& distance) {
             continue;
         if (left ? b.X <= 0 : b.X >= 0)
             return SPACING_RESULT_OVERLAP;
-        sum += 1.0 / (static_cast<double>(b.X) * b.X);
+        int gap = std::abs(static_cast<int>(b.X));
+        sum += 1.0 / (depthLimit > 0 ? std::min(gap, depthLimit) : gap);
     }
-    distance = std::sqrt(bands / sum);
+    distance = bands / sum;
     return 0;
 }
 
@@ -318,11 +323,11 @@ void AutoSpacer::ShiftRightProfile(int16_t s) {
 }
 
 int AutoSpacer::LeftDistance(double& distance) {
-    return Distance(LeftShifted, LeftBands, true, distance);
+    return Distance(LeftShifted, LeftBands, true, DepthLimit, distance);
 }
 
 int AutoSpacer::RightDistance(double& distance) {
-    return Distance(RightShifted, RightBands, false, distance);
+    return Distance(RightShifted, RightBands, false, DepthLimit, distance);
 }
 
 // The rounded distance at shift s; -1 (below every target) on overlap.
@@ -342,6 +347,7 @@ int AutoSpacer::RoundedDistance(bool left, int s) {
 int16_t AutoSpacer::FindLeftSidebearing(int16_t target) {
     if (LeftBands == 0)
         return 0;
+    DepthLimit = SPACING_DEPTH_FACTOR * std::max<int>(target, 1);
     int s = SearchShift([&](int v) { return RoundedDistance(true, v); }, target);
     return Clamp16(s - ExtentLeft);
 }
@@ -349,6 +355,7 @@ int16_t AutoSpacer::FindLeftSidebearing(int16_t target) {
 int16_t AutoSpacer::FindRightSidebearing(int16_t target) {
     if (RightBands == 0)
         return 0;
+    DepthLimit = SPACING_DEPTH_FACTOR * std::max<int>(target, 1);
     int s = SearchShift([&](int v) { return RoundedDistance(false, v); }, target);
     return Clamp16(s + ExtentRight - Buffer->AdvanceWidth);
 }
@@ -356,6 +363,9 @@ int16_t AutoSpacer::FindRightSidebearing(int16_t target) {
 int16_t AutoSpacer::BalanceSidebearings() {
     if (LeftBands == 0 || RightBands == 0)
         return 0;
+    // Centring compares the two sides with each other, not with a target:
+    // every gap counts whole.
+    DepthLimit = 0;
     // Left minus right distance, with the references moved together by v;
     // it grows with v. An overlap counts as the far end on its side.
     constexpr int FAR = std::numeric_limits<int>::max() / 4;

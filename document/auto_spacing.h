@@ -22,7 +22,11 @@ class Type1Font;
 constexpr int SPACING_BAND_HEIGHT = 20;
 constexpr int SPACING_EXTENT_MARGIN = 20;
 constexpr int16_t SPACING_NORMAL_DISTANCE = 56;
-constexpr int16_t SPACING_WIDE_DISTANCE = 90;
+// The distance in use: straight stems of text faces sit about this far from
+// their neighbours' reference edge.
+constexpr int16_t SPACING_WIDE_DISTANCE = 70;
+// A band's gap counts at most this many times the target distance.
+constexpr int SPACING_DEPTH_FACTOR = 2;
 constexpr int SPACING_REFERENCE_CLASSES = 3; // capital, small letter, other
 constexpr int SPACING_RESULT_NO_BANDS = -1;
 constexpr int SPACING_RESULT_OVERLAP = -2;
@@ -77,7 +81,9 @@ class AutoSpacer {
     virtual void ClearProfile(SpacingProfile& profile);
     virtual void RecordLeftBand(int band, int ylo, int yhi);
     virtual void RecordRightBand(int band, int ylo, int yhi);
-    // SPACING_RESULT_OVERLAP, SPACING_RESULT_NO_BANDS or 0 with the distance.
+    // SPACING_RESULT_OVERLAP, SPACING_RESULT_NO_BANDS or 0 with the distance
+    // (the harmonic mean of the gaps, each at most DepthLimit when that is
+    // positive).
     virtual int LeftDistance(double& distance);
     virtual int RightDistance(double& distance);
 
@@ -95,6 +101,8 @@ class AutoSpacer {
     int16_t LeftBands = 0;
     int16_t RightBands = 0;
     uint8_t GlyphClass = 0;
+    // Set by the searches from their target; 0 counts every gap whole.
+    int DepthLimit = 0;
 
   private:
     int FinishLoad(int rendered, const std::string& name);

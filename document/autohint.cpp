@@ -14,6 +14,13 @@ namespace {
 constexpr int HINT_FLATNESS = 5;
 constexpr int STEP_EDGE_MIN_LENGTH = 40;
 constexpr int LONG_EDGE_MIN_LENGTH = 2;
+constexpr int LISTED_STEM_MARGIN_PERCENT = 115;
+// Units of facing length a candidate stem needs per unit of extra width.
+constexpr int WIDTH_COST = 2;
+// Edges further apart than this along their runs face nothing of each other
+// (a curve's two extremes may lie a little apart; a foot and a head do not
+// make a stem).
+constexpr int MAX_FACING_GAP = 100;
 
 int Run(const OutlinePoint& p, bool vertical) {
     return vertical ? p.x : p.y;
@@ -115,6 +122,8 @@ void AutoHinter::CollectEdges(bool vertical, std::vector<HintEdge>& out) {
             e.Coordinate = Clamp16(Run(last, vertical));
             e.Direction = direction;
             e.Long = std::abs(length) > LONG_EDGE_MIN_LENGTH;
+            e.From = Clamp16(std::min(runStart, Along(last, vertical)));
+            e.To = Clamp16(std::max(runStart, Along(last, vertical)));
             bool forward = direction == EDGE_FORWARD || direction == EDGE_STEP_FORWARD;
             // Ink left of a run toward +x lies above it; left of a run
             // toward +y it lies toward -x.
@@ -183,12 +192,34 @@ void AutoHinter::SortVerticalEdges() {
     SortEdges(VEdges, SortedVEdges);
 }
 
+// A little beyond the widest stem the font lists for the direction (its
+// StemSnap list and standard width, in the record or the font's
+// dictionary): a bold face's own stems are hinted even beyond the maximum,
+// and its stems vary around the widths it lists.
+int AutoHinter::WidestListedStem(bool vertical) const {
+    const HintingValues& v = Record.HintingBlock;
+    const int16_t* values = vertical ? v.StemSnapV : v.StemSnapH;
+    int count = std::min<int>(vertical ? v.StemSnapVCount : v.StemSnapHCount, STEM_SNAP_LIMIT);
+    int widest = 0;
+    for (int i = 0; i < count; ++i)
+        widest = std::max<int>(widest, values[i]);
+    if (const FontDictionary* d = Font.CurrentDictionary.get()) {
+        const StemSnapList& list = vertical ? d->StemSnapV : d->StemSnapH;
+        for (int i = 0; i < std::min<int>(list.Count, STEM_SNAP_LIMIT); ++i)
+            widest = std::max<int>(widest, list.Values[i]);
+        if (vertical ? d->StdVWPresent : d->StdHWPresent)
+            widest = std::max<int>(widest, vertical ? d->StdVW : d->StdHW);
+    }
+    return widest * LISTED_STEM_MARGIN_PERCENT / 100;
+}
+
 void AutoHinter::FindStems(bool vertical) {
     const HintingValues& v = Record.HintingBlock;
     const std::vector<HintEdge>& edges = vertical ? SortedVEdges : SortedHEdges;
     (vertical ? VStems : HStems).clear();
     int minWidth = vertical ? v.MinVStemWidth : v.MinHStemHeight;
-    int maxWidth = vertical ? v.MaxVStemWidth : v.MaxHStemHeight;
+    int maxWidth =
+        std::max<int>(vertical ? v.MaxVStemWidth : v.MaxHStemHeight, WidestListedStem(vertical));
     std::vector<std::vector<Candidate>> groups;
     auto add = [&](const Candidate& cand) {
         int lo = cand.Low.Coordinate, hi = cand.High.Coordinate;
@@ -238,13 +269,24 @@ void AutoHinter::FindStems(bool vertical) {
             add(cand);
         }
     }
+    // The stem of a group is the pair whose edges face each other over the
+    // longest stretch (a serif's short side against a stem's long one
+    // faces it hardly at all), a wider pair paying for its width: an edge
+    // facing both a stem's other side and a terminal beyond it pairs with
+    // the nearer one. Then the one whose midpoints lie closest.
     for (const auto& g : groups) {
         const Candidate* best = nullptr;
-        int bestOffset = 20000;
+        int bestScore = 0, bestOffset = 20000;
         for (const Candidate& c : g) {
+            if (c.Serif)
+                continue;
+            int facing = std::min(c.Low.To, c.High.To) - std::max(c.Low.From, c.High.From);
+            if (facing < -MAX_FACING_GAP)
+                continue; // the two edges belong to different parts of the glyph
+            int score = facing - WIDTH_COST * (c.High.Coordinate - c.Low.Coordinate);
             int offset = std::abs(c.High.Position - c.Low.Position);
-            if (!c.Serif && offset < bestOffset)
-                best = &c, bestOffset = offset;
+            if (best == nullptr || score > bestScore || (score == bestScore && offset < bestOffset))
+                best = &c, bestScore = score, bestOffset = offset;
         }
         if (best == nullptr)
             continue;

@@ -35,8 +35,9 @@ struct HintEdge {
     int16_t Position = 0;   // midpoint along the run
     int16_t Coordinate = 0; // y of a horizontal edge, x of a vertical one
     uint8_t Direction = 0;
-    uint8_t Long = 0;     // run longer than 2 units
-    uint8_t InkAfter = 0; // the ink lies toward + of the coordinate
+    uint8_t Long = 0;         // run longer than 2 units
+    uint8_t InkAfter = 0;     // the ink lies toward + of the coordinate
+    int16_t From = 0, To = 0; // the run's extent along it, From <= To
 };
 
 struct HintStem {
@@ -99,6 +100,7 @@ class AutoHinter {
   private:
     void CollectEdges(bool vertical, std::vector<HintEdge>& out);
     void FindStems(bool vertical);
+    int WidestListedStem(bool vertical) const;
     void AddZoneHints(int width);
     int AddStem(std::vector<HintStem>& stems, int low, int high, bool vertical);
     std::vector<bool> ContourInkLeft() const;

@@ -291,11 +291,15 @@ TEST_F(UrwSpacingTest, RoundAndStraightGlyphsGetEvenAndMatchingSidebearings) {
 }
 
 // Median |difference| from the AFM's side bearings, per class, printed for
-// the record; held below the level where a class is spaced from the wrong
-// reference or a side from the wrong edge.
+// the record. The whole median stays within a few units of the designers'
+// spacing on a sans and on a serif face with the default distance (a
+// wrongly weighted mean or a wrong default lands at 20 and more).
 TEST_F(UrwSpacingTest, SidebearingsStayCloseToTheFontsOwn) {
     const char* const CLASS_NAMES[] = {"capitals", "small", "", "other"};
-    for (std::string fontName : {"NimbusSans-Regular", "NimbusRoman-Regular"}) {
+    const std::pair<const char*, double> BOUNDS[] = {{"NimbusSans-Regular", 7},
+                                                     {"NimbusRoman-Regular", 9}};
+    for (auto [name, bound] : BOUNDS) {
+        const std::string fontName = name;
         SCOPED_TRACE(fontName);
         auto spaced = SpaceFont(fontName);
         auto afm = AfmSidebearings("/usr/share/fonts/type1/urw-base35/" + fontName + ".afm");
@@ -313,10 +317,10 @@ TEST_F(UrwSpacingTest, SidebearingsStayCloseToTheFontsOwn) {
             return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
         };
         for (auto& [cls, v] : deltas)
-            std::printf("%s %s: median |delta| %.1f over %zu side bearings\n", fontName.c_str(),
+            std::printf("%s %s: median |delta| %.1f over %zu side bearings\n", name,
                         CLASS_NAMES[cls], median(v), v.size());
-        std::printf("%s all: median |delta| %.1f\n", fontName.c_str(), median(all));
-        EXPECT_LT(median(all), 30);
+        std::printf("%s all: median |delta| %.1f\n", name, median(all));
+        EXPECT_LT(median(all), bound);
     }
 }
 

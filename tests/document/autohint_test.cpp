@@ -147,6 +147,82 @@ TEST_F(AutoHinterTest, NoStemWhereNoPairFitsAndNoWholeGlyphFallback) {
     EXPECT_EQ(hinter.HStems, (Stems{{-10, 10}}));
 }
 
+TEST_F(AutoHinterTest, StemsTheFontListsAreHintedBeyondTheMaximumWidth) {
+    // A bold stem 180 wide: beyond the maximum 150 unless the font says
+    // such stems are its own, in the record's list or in the dictionary.
+    AddBoxes("I", {{100, 0, 280, 700}});
+    AutoHinter hinter(record, *font);
+    Hint(hinter, "I");
+    EXPECT_TRUE(hinter.VStems.empty());
+    record.HintingBlock.StemSnapV[0] = 176;
+    record.HintingBlock.StemSnapVCount = 1;
+    Hint(hinter, "I");
+    EXPECT_EQ(hinter.VStems, (Stems{{100, 280}}));
+    record.HintingBlock.StemSnapVCount = 0;
+    font->CurrentDictionary->StdVWPresent = true;
+    font->CurrentDictionary->StdVW = 170;
+    Hint(hinter, "I");
+    EXPECT_EQ(hinter.VStems, (Stems{{100, 280}}));
+    font->CurrentDictionary->StdVW = 120; // 180 is too far beyond it
+    Hint(hinter, "I");
+    EXPECT_TRUE(hinter.VStems.empty());
+}
+
+TEST_F(AutoHinterTest, AStemIsPairedWithTheNearEdgeThatFacesIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 2>> path; // from (x0, 0), closed back to it
+        Stems expected;
+    };
+    const Case cases[] = {
+        // A stem 60..140 on a foot serif reaching to x 0; its right side
+        // breaks at an arm, so the serif tip's edge lies nearer the lower
+        // part's middle than the stem's own left side does.
+        {"serif tip",
+         {{0, 0},
+          {200, 0},
+          {200, 20},
+          {140, 20},
+          {140, 300},
+          {300, 300},
+          {300, 340},
+          {140, 340},
+          {140, 700},
+          {60, 700},
+          {60, 20},
+          {0, 20}},
+         {{60, 140}}},
+        // A stem 40..120 above a wider foot reaching to x 170: the foot's
+        // edge faces the left side longer, but the stem's own right side is
+        // the nearer one.
+        {"terminal beyond",
+         {{40, 0}, {170, 0}, {170, 240}, {120, 240}, {120, 400}, {40, 400}},
+         {{40, 120}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CsItem> items{0, 400, Op{CS_HSBW}, c.path[0][0], c.path[0][1], Op{CS_RMOVETO}};
+        for (size_t i = 1; i < c.path.size(); ++i)
+            items.insert(items.end(), {c.path[i][0] - c.path[i - 1][0],
+                                       c.path[i][1] - c.path[i - 1][1], Op{CS_RLINETO}});
+        items.insert(items.end(), {Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+        const std::string name = "g" + std::to_string(&c - cases);
+        ASSERT_EQ(font->StoreGlyph(name, *MakeCharstring(name, items), false), 0);
+        AutoHinter hinter(record, *font);
+        Hint(hinter, name);
+        EXPECT_EQ(hinter.VStems, c.expected);
+    }
+}
+
+TEST_F(AutoHinterTest, EdgesFarApartAlongTheirRunsMakeNoStem) {
+    // The left side of a low block (x 100) and the right side of a high one
+    // (x 180) lie a stem's width apart, but 400 units apart in height.
+    AddBoxes("f", {{100, 0, 400, 100}, {-50, 500, 180, 600}});
+    AutoHinter hinter(record, *font);
+    Hint(hinter, "f");
+    EXPECT_TRUE(hinter.VStems.empty());
+}
+
 TEST_F(AutoHinterTest, WidthsSnapToTheLastMatchingListedValue) {
     record.HintingBlock.StemSnapH[0] = 80;
     record.HintingBlock.StemSnapH[1] = 88;
@@ -298,7 +374,8 @@ TEST_F(UrwHintTest, StraightGlyphsGetExactlyTheFontsOwnStems) {
     }
 }
 
-// Recall and precision against the fonts' own stems, printed for the record.
+// Recall and precision against the fonts' own stems, printed for the record
+// and held above 85 % on the whole.
 TEST_F(UrwHintTest, MostOfTheFontsOwnStemsAreFound) {
     std::vector<std::string> names;
     for (char c = 'A'; c <= 'Z'; ++c)
@@ -340,8 +417,12 @@ TEST_F(UrwHintTest, MostOfTheFontsOwnStemsAreFound) {
                 "precision %.1f %%\n",
                 100.0 * hAll.recalled / hAll.original, 100.0 * hAll.matched / hAll.found,
                 100.0 * vAll.recalled / vAll.original, 100.0 * vAll.matched / vAll.found);
-    EXPECT_GT(vAll.recalled * 2, vAll.original);
-    EXPECT_GT(hAll.recalled * 2, hAll.original);
+    // Both directions find and keep the fonts' own stems: a lost pairing
+    // rule or a wrong width limit falls well below these.
+    for (const Score* s : {&hAll, &vAll}) {
+        EXPECT_GT(s->recalled * 100, s->original * 85);
+        EXPECT_GT(s->matched * 100, s->found * 85);
+    }
 }
 
 } // namespace
