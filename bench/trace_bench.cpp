@@ -1,6 +1,6 @@
 // Speed of the tracer on a 2000-pixel rendering of NimbusRoman "&", beside
 // potrace (the command, as a user runs it) on the same bitmap. Both report
-// the contours they find.
+// the contours they find; potrace's CPU time per run is its counter.
 #include "common/edit_record.h"
 #include "common/settings_record.h"
 #include "exchange/background_layer.h"
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -85,6 +86,9 @@ void BM_PotraceAmpersand2000(benchmark::State& state) {
         out.write(reinterpret_cast<const char*>(g.rows.data()), std::streamsize(g.rows.size()));
     }
     std::string svg;
+    // potrace's own CPU time, which the benchmark's clock does not see.
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         FILE* f = popen((std::string("potrace -b svg -o - ") + kPbm).c_str(), "r");
         if (!f) {
@@ -98,6 +102,12 @@ void BM_PotraceAmpersand2000(benchmark::State& state) {
             svg.append(buf, n);
         pclose(f);
     }
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    const double cpu =
+        ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    state.counters["potrace_cpu_ms"] =
+        state.iterations() > 0 ? cpu / static_cast<double>(state.iterations()) : 0;
     int contours = 0;
     for (size_t at = svg.find(" d=\""); at != std::string::npos; at = svg.find(" d=\"", at + 1))
         for (size_t i = at + 4; i < svg.size() && svg[i] != '"'; ++i)

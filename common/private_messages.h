@@ -308,6 +308,7 @@ constexpr UINT UNDO_OUTLINE = 11220;
 constexpr UINT UNDO_OVERLAPS = 11221;
 constexpr UINT UNDO_KNIFE = 11222;
 constexpr UINT UNDO_SET_STARTPOINT = 11223;
+constexpr UINT UNDO_TRACING = 11224;
 
 // Progress box titles: string ids of the line the box shows.
 constexpr UINT PROGRESS_EXPAND = 11001;
@@ -588,5 +589,20 @@ constexpr UINT IDS_SPACING_FIXED_WIDTH = 20471;
 constexpr UINT IDS_ENCODING_REDUCED = 20277;
 // The encoding dialog's pickers and code-page menu.
 constexpr UINT IDS_ENCODING_CLIPBOARD_BAD = 21850;
+// The background layer's dialogs, the autotrace dialog and command.
+constexpr UINT IDS_TEMPLATE_BAD_OFFSET_X = 20397;
+constexpr UINT IDS_TEMPLATE_BAD_OFFSET_Y = 20398;
+constexpr UINT IDS_BITMAP_BAD_OFFSET_X = 20399;
+constexpr UINT IDS_BITMAP_BAD_OFFSET_Y = 20400;
+constexpr UINT IDS_BITMAP_BAD_HEIGHT = 20401;
+constexpr UINT IDS_PICTURE_UNKNOWN_FORMAT = 20402;
+constexpr UINT IDS_TRACE_NEEDS_BITMAP = 20512;
+constexpr UINT IDS_TRACE_BAD_LINE_TOLERANCE = 20513;
+constexpr UINT IDS_TRACE_BAD_CURVE_TOLERANCE = 20514;
+constexpr UINT IDS_TRACE_BAD_MIN_SIZE = 20515;
+constexpr UINT IDS_TRACE_BAD_SMOOTHING = 20516;
+constexpr UINT IDS_TRACE_CONVERTING = 20528;
+// A contour longer than the tracer keeps was cut (the count follows).
+constexpr UINT IDS_TRACE_TRUNCATED = 21700;
 // The Build Composite dialog.
 constexpr UINT IDS_SEAC_NO_STANDARD_CODE = 21970;

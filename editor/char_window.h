@@ -171,6 +171,15 @@ class CharWindow : public owl::MDIChild {
     // Character > Print (subject 0) and the kerning window's print (1).
     void StartPrint(uint8_t subject);
     void CharacterToTemplate();
+    // The background layer's dialogs on the view's layer, restored from a
+    // copy unless they end with OK.
+    void ShowTemplateDialog();
+    void ShowBackgroundBitmapDialog();
+    // A clipboard bitmap as the shown background: 0, -1 nothing pasted.
+    int PasteBitmapAsBackground();
+    // Traces the background into the loaded character with the settings'
+    // trace options; TraceComplete tells whether it ran to the end.
+    void TraceArea();
 
     // A device point of the view in font units (through the inverse font
     // matrix), and the same snapped to the grid.
@@ -293,6 +302,11 @@ class CharWindow : public owl::MDIChild {
     void CMToggleStems(owl::Message& msg);
     void CMToggleGuides(owl::Message& msg);
     void CMCharToTemplate(owl::Message& msg);
+    // background layer and autotrace (char_window_exchange.cpp)
+    void CMTemplate(owl::Message& msg);
+    void CMBackgroundBitmap(owl::Message& msg);
+    void CMAutotrace(owl::Message& msg);
+    void UMTraceTest(owl::Message& msg);
     void CMZoomIn(owl::Message& msg);
     void CMZoomOut(owl::Message& msg);
     void CMZoomStandard(owl::Message& msg);
@@ -322,6 +336,7 @@ class CharWindow : public owl::MDIChild {
                CharDocument* document, uint8_t kind);
     void SetupHeaderBar();
     void Bind(owl::Message& msg, UINT message);
+    template <class Dialog> void RunLayerDialog(const char* templateName, int positionSlot);
     HWND attachedAs_ = 0; // the handle the document knows this view by
     POINT dragStart_{};   // view pixel where the present node move started
 };

@@ -799,7 +799,8 @@ void CharWindow::CMPaste(owl::Message&) {
     if (AppClipboard && AppClipboard->HasAiFormat()) {
         PasteImport(*Document, Handle());
     } else if (AppClipboard && AppClipboard->HasBitmapFormat()) {
-        // A bitmap becomes the background with the background commands.
+        if (PasteBitmapAsBackground() != 0)
+            return;
     } else if (AppClipboard && AppClipboard->HasCommandsFormat()) {
         PasteCommands(*Document);
     } else if (AppClipboard && AppClipboard->HasCharacterFormat()) {

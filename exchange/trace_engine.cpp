@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -81,13 +82,21 @@ void TraceBitmap::LoadTraceRows(const BackgroundLayer& layer) {
         const size_t rowBytes = size_t(info.bmWidthBytes);
         std::vector<uint8_t> bits(rowBytes * size_t(h));
         GetBitmapBits(layer.LayerBitmap, LONG(bits.size()), bits.data());
+        // Each byte of bits becomes its eight pixels through one table.
+        uint8_t expand[256][8];
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i) {
+                const bool white = (b >> (7 - i)) & 1;
+                expand[b][i] = white == inkIsWhite ? INK : 0;
+            }
+        const int wholeBytes = Width / 8;
         for (int y = 0; y < Height; ++y) {
             const uint8_t* row = bits.data() + size_t(y) * rowBytes;
             uint8_t* out = &At(0, y);
-            for (int x = 0; x < Width; ++x) {
-                bool white = (row[x >> 3] >> (7 - (x & 7))) & 1;
-                out[x] = white == inkIsWhite ? INK : 0;
-            }
+            for (int i = 0; i < wholeBytes; ++i)
+                std::memcpy(out + 8 * i, expand[row[i]], 8);
+            for (int x = wholeBytes * 8; x < Width; ++x)
+                out[x] = expand[row[x >> 3]][x & 7];
         }
         return;
     }
@@ -173,18 +182,35 @@ void TraceEngine::AddContourPoint(int u, int v) {
 }
 
 int TraceEngine::FindNextContour() {
-    for (int y = ScanRow; y < Bitmap.Height; ++y)
-        for (int x = 0; x < Bitmap.Width; ++x) {
+    // The scan goes on after the last start: pixels before it were refused
+    // and following a contour only marks edges, so none of them starts one.
+    const int w = Bitmap.Width;
+    for (int y = ScanRow; y < Bitmap.Height; ++y) {
+        const uint8_t* row = Bitmap.Pixels.data() + size_t(y) * w;
+        for (int x = y == ScanRow ? ScanColumn : 0; x < w; ++x) {
+            // Eight pixels at once where none can start: all paper, or all
+            // ink after ink (no left edge among them).
+            if (x + 8 <= w) {
+                uint64_t eight = 0;
+                std::memcpy(&eight, row + x, 8);
+                eight &= 0x0101010101010101ULL;
+                if (eight == 0 || (eight == 0x0101010101010101ULL && x > 0 && (row[x - 1] & 1))) {
+                    x += 7;
+                    continue;
+                }
+            }
             // A contour starts at a left edge of ink that no contour has run along.
-            if (Bitmap.Ink(x, y) && !Bitmap.Ink(x - 1, y) &&
-                !(Bitmap.At(x, y) & LEFT_EDGE_TRACED)) {
+            if ((row[x] & 1) && (x == 0 || !(row[x - 1] & 1)) && !(row[x] & LEFT_EDGE_TRACED)) {
                 StartX = x;
                 StartY = y;
                 ScanRow = y;
+                ScanColumn = x;
                 return 0;
             }
         }
+    }
     ScanRow = 0;
+    ScanColumn = 0;
     return -1;
 }
 
@@ -245,9 +271,15 @@ void TraceEngine::ClearPointFlags() {
 }
 
 void TraceEngine::DeleteFlaggedPoints() {
-    for (int i = static_cast<int>(Points.size()) - 1; i >= 1; --i)
-        if (Points[size_t(i)].Flag)
-            Points.erase(Points.begin() + i);
+    // One pass that keeps the order; point 0 stays whatever its flag.
+    size_t kept = Points.empty() ? 0 : 1;
+    for (size_t i = 1; i < Points.size(); ++i)
+        if (!Points[i].Flag) {
+            if (kept != i)
+                Points[kept] = std::move(Points[i]);
+            ++kept;
+        }
+    Points.erase(Points.begin() + static_cast<std::ptrdiff_t>(kept), Points.end());
 }
 
 void TraceEngine::DropPointsWhere(
@@ -435,32 +467,21 @@ void TraceEngine::LineDeviation(int start, int end, double& deviation) {
 
 namespace {
 
-struct CurveTest {
-    std::vector<TracePoint*> points;
-    int window = 0, step = 0;
-};
-
-// Recursive halving of the curve with integer midpoints; each midpoint is
-// compared with the points near it.
-void Subdivide(CurveTest& t, TracePt p0, TracePt p1, TracePt p2, TracePt p3, int depth) {
+// Recursive halving of the curve with integer midpoints, collected in
+// their order along the curve.
+void Subdivide(std::vector<TracePt>& mids, int step, TracePt p0, TracePt p1, TracePt p2, TracePt p3,
+               int depth) {
     auto mid = [](TracePt a, TracePt b) { return TracePt{(a.x + b.x) >> 1, (a.y + b.y) >> 1}; };
     TracePt l1 = mid(p0, p1), m12 = mid(p1, p2), r2 = mid(p2, p3);
     TracePt l2 = mid(l1, m12), r1 = mid(m12, r2), m = mid(l2, r1);
     auto far = [&](TracePt a, TracePt b) {
-        return std::abs(a.x - b.x) > t.step || std::abs(a.y - b.y) > t.step;
+        return std::abs(a.x - b.x) > step || std::abs(a.y - b.y) > step;
     };
     if (depth < 30 && (depth < 3 || far(p0, m)))
-        Subdivide(t, p0, l1, l2, m, depth + 1);
-    for (TracePoint* p : t.points) {
-        int dx = p->x - m.x, dy = p->y - m.y;
-        if (std::abs(dx) < t.window && std::abs(dy) < t.window) {
-            int32_t d2 = dx * dx + dy * dy;
-            if (d2 < p->Nearest)
-                p->Nearest = d2;
-        }
-    }
+        Subdivide(mids, step, p0, l1, l2, m, depth + 1);
+    mids.push_back(m);
     if (depth < 30 && (depth < 3 || far(m, p3)))
-        Subdivide(t, m, r1, r2, p3, depth + 1);
+        Subdivide(mids, step, m, r1, r2, p3, depth + 1);
 }
 
 } // namespace
@@ -472,18 +493,27 @@ int TraceEngine::CurveDeviation(int start, int end, TracePt c1, TracePt c2, doub
     TracePt p0{a.x, a.y}, p3{b.x, b.y};
     if (!ControlPointsWithinEnds(p0, c1, c2, p3))
         return -1;
-    CurveTest t;
+    const int step = static_cast<int>(std::lround(std::sqrt(limit)));
+    const int window = static_cast<int>(std::lround(2 * std::sqrt(limit)));
+    // Each point takes the nearest curve midpoint within the window around
+    // it; the midpoints sorted across give the few that can be inside.
+    static thread_local std::vector<TracePt> mids;
+    mids.clear();
+    Subdivide(mids, step, p0, c1, c2, p3, 0);
+    std::sort(mids.begin(), mids.end(), [](TracePt a, TracePt b) { return a.x < b.x; });
+    double worst = 0;
     for (int i = start + 1; i < end; ++i) {
         TracePoint& p = GetContourPoint(i);
         p.Nearest = static_cast<int32_t>(NO_FIT);
-        t.points.push_back(&p);
+        auto m = std::lower_bound(mids.begin(), mids.end(), p.x - window + 1,
+                                  [](TracePt a, int x) { return a.x < x; });
+        for (; m != mids.end() && m->x < p.x + window; ++m) {
+            const int dx = p.x - m->x, dy = p.y - m->y;
+            if (std::abs(dy) < window)
+                p.Nearest = std::min(p.Nearest, dx * dx + dy * dy);
+        }
+        worst = std::max(worst, static_cast<double>(p.Nearest));
     }
-    t.step = static_cast<int>(std::lround(std::sqrt(limit)));
-    t.window = static_cast<int>(std::lround(2 * std::sqrt(limit)));
-    Subdivide(t, p0, c1, c2, p3, 0);
-    double worst = 0;
-    for (TracePoint* p : t.points)
-        worst = std::max(worst, static_cast<double>(p->Nearest));
     deviation = worst;
     return 0;
 }
@@ -688,6 +718,21 @@ void TraceEngine::TraceToGlyphPoint(int x, int y, int16_t& gx, int16_t& gy) cons
     gy = map(y, Layer.BitmapOffsetY);
 }
 
+void TraceEngine::MarkEveryPointOfASmallContour() {
+    // A dot of a few pixels keeps too few points for extremes; unmarked, it
+    // would vanish from the trace. Its points become its corners.
+    const int n = static_cast<int>(Points.size());
+    if (n < 3 || CountMarkedPoints() >= 2)
+        return;
+    for (int i = 0; i < n; ++i) {
+        TracePoint& p = Points[size_t(i)];
+        if (p.Segment)
+            continue;
+        const TracePoint &before = GetContourPoint(i - 1), &after = GetContourPoint(i + 1);
+        p.SetPointSegment({p.x, p.y}, {before.x, before.y}, {after.x, after.y}, SEG_CORNER);
+    }
+}
+
 int TraceEngine::ProcessContour() {
     if (!IsContourLargeEnough())
         return -1;
@@ -697,6 +742,7 @@ int TraceEngine::ProcessContour() {
     MarkExtremePoints();
     MarkCorners();
     DropShallowExtremes();
+    MarkEveryPointOfASmallContour();
     StartAtCorner();
     if (FitContourSegments() == 1)
         return 1; // finished but not emitted

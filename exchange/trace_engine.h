@@ -103,6 +103,8 @@ class TraceEngine {
     virtual void MarkExtremePoints();
     virtual void MarkCorners();
     virtual void DropShallowExtremes();
+    // A contour left with fewer than two marks gets every point marked.
+    virtual void MarkEveryPointOfASmallContour();
     virtual void StartAtCorner();
     virtual int CountMarkedPoints() const;
     static bool ControlPointsWithinEnds(TracePt p0, TracePt c1, TracePt c2, TracePt p3);

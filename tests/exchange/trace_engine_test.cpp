@@ -446,3 +446,23 @@ TEST(TracingIntoACharacter, EachContourBecomesANewClosedPath) {
 }
 
 } // namespace
+TEST(Tracing, SmallDotsBecomeClosedPaths) {
+    // Dots of a few pixels, square and with their corners cut (the dot of a
+    // small i), each traced as one path of several nodes.
+    for (int side : {7, 9, 11}) {
+        for (bool round : {false, true}) {
+            LayerFixture f;
+            Picture p = Blank(20, 20);
+            Fill(p, 6, 6, 5 + side, 5 + side);
+            if (round)
+                for (int x : {6, 5 + side})
+                    for (int y : {6, 5 + side})
+                        p.ink[size_t(y) * p.width + x] = 0;
+            TraceOptionsBlock options;
+            options.MinSize = 1;
+            Traced t = Trace(f, p, options);
+            ASSERT_EQ(t.paths.size(), 1u) << side << round;
+            EXPECT_GE(t.paths[0].Count(), 3) << side << round;
+        }
+    }
+}

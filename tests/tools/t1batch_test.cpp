@@ -206,4 +206,34 @@ TEST(T1Batch, CorrectingDirectionsAfterReversingEveryPathGivesBackEveryContoursT
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST(T1Batch, PicturesAreWrittenAsTheLayerHoldsThemAndTracedIntoAGlyph) {
+    ScratchFolder dir("t1batchtrace");
+    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    const std::string word = FixturePath("pictures/netpbm.bmp").string();
+    Outcome o =
+        RunIn(dir, "t1batch",
+              "NimbusSans-Regular.pfb out.pfb 'layer=" + word + ",word.pbm' 'trace=" + word +
+                  ",space,400' 'trace=" + word + ",space,2001'");
+    EXPECT_EQ(o.exitCode, 1) << o.out; // the last height is refused
+    EXPECT_NE(o.out.find("HEIGHT 1..2000"), std::string::npos) << o.out;
+    o = RunIn(dir, "t1batch",
+              "NimbusSans-Regular.pfb out.pfb 'layer=" + word + ",word.pbm' 'trace=" + word +
+                  ",space,400'");
+    ASSERT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(ContourCount(dir.path() / "out.pfb", "space"), 11); // as potrace counts them
+    // The layer holds the picture as ImageMagick decodes it.
+    if (std::system("command -v convert >/dev/null 2>&1") == 0) {
+        const fs::path decoded = dir.path() / "decoded.pbm";
+        ASSERT_EQ(std::system(("convert '" + word + "' pbm:'" + decoded.string() + "'").c_str()),
+                  0);
+        std::ifstream a(dir.path() / "word.pbm", std::ios::binary), b(decoded, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+                  std::string(std::istreambuf_iterator<char>(b), {}));
+    }
+    o = RunIn(dir, "t1batch", "NimbusSans-Regular.pfb out.pfb 'layer=missing.bmp,x.pbm'");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "x.pbm"));
+}
+
 } // namespace

@@ -7,29 +7,39 @@
 // t1roundtrip does. Every message box is answered with
 // its default button and printed as "caption: text". Exit 0 on success, 1
 // when a run or the save failed, 2 on bad arguments. --help lists the runs.
-// --stems FILE writes the stem-width histogram of the font after the runs.
+// trace= and layer= read pictures into a background layer, as the bitmap
+// dialog does. --stems FILE writes the stem-width histogram of the font after the runs.
 #include "common/settings_record.h"
+#include "common/text_routines.h"
 #include "document/autohint.h"
 #include "document/composite_commands.h"
+#include "document/drawn_paths.h"
 #include "document/encoding_spacing.h"
 #include "document/expand_commands.h"
 #include "document/path_direction.h"
 #include "document/path_editing.h"
 #include "document/stem_histogram.h"
+#include "exchange/background_layer.h"
+#include "exchange/bitmap_readers.h"
 #include "exchange/char_printing.h"
 #include "exchange/sample_text_printing.h"
+#include "exchange/trace_engine.h"
 #include "font/charstring_encoder.h"
 #include "font/tool_dialog_values.h"
 #include "font/type1_font.h"
 #include "outline/charstring_reader.h"
+#include "outline/shape_path.h"
+#include "platform/gdi.h"
 #include "platform/printer.h"
 #include "tools/harness/harness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -214,6 +224,112 @@ int SpaceRun(HarnessDocument& doc, const RunArgument& argument) {
     });
 }
 
+// The parts of a run's text between commas.
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    for (size_t comma; (comma = text.find(',', at)) != std::string::npos; at = comma + 1)
+        parts.push_back(text.substr(at, comma - at));
+    parts.push_back(text.substr(at));
+    return parts;
+}
+
+// The picture read into the layer by the reader its extension names, or
+// its first bytes as the bitmap dialog does. 0, or the reader's failure
+// (its message printed).
+int ReadPictureIntoLayer(BackgroundLayer& layer, const std::string& path) {
+    ReaderHost host{layer, nullptr};
+    const size_t dot = path.find_last_of("./");
+    const std::string extension =
+        dot == std::string::npos || path[dot] != '.' ? "" : path.substr(dot + 1);
+    int result = -1;
+    if (strcasecmp(extension.c_str(), "bmp") == 0)
+        result = ReadBmpBackground(host, path);
+    else if (strcasecmp(extension.c_str(), "pcx") == 0)
+        result = ReadPcxBackground(host, path);
+    else if (strcasecmp(extension.c_str(), "tif") == 0 ||
+             strcasecmp(extension.c_str(), "tiff") == 0)
+        result = ReadTifBackground(host, path);
+    else if (int kind = SniffBitmapType(nullptr, path); kind == 1)
+        result = ReadBmpBackground(host, path);
+    else if (kind == 3)
+        result = ReadTifBackground(host, path);
+    if (result != 0)
+        std::fprintf(stderr, "t1batch: %s was not read (%d)\n", path.c_str(), result);
+    return result == 0 ? 0 : 1;
+}
+
+// IMAGE as the background of GLYPH, HEIGHT units high (the layer's default
+// without it) and reduced to that many rows as the bitmap dialog reduces
+// it, traced with the default settings into the glyph, which is stored.
+int TraceRun(HarnessDocument& doc, const RunArgument& argument) {
+    const std::vector<std::string> parts = SplitAtCommas(argument.Text);
+    int height = 0;
+    if (parts.size() < 2 || parts.size() > 3 ||
+        (parts.size() == 3 &&
+         (!ReadWholeNumber(parts[2], height) || height < 1 || height > 2000))) {
+        std::fprintf(stderr, "t1batch: trace=IMAGE,GLYPH[,HEIGHT] with HEIGHT 1..2000\n");
+        return 1;
+    }
+    if (doc.LoadCharacter(parts[1]) < 0) {
+        std::fprintf(stderr, "t1batch: no glyph %s to trace into\n", parts[1].c_str());
+        return 1;
+    }
+    doc.AnswerMessageBoxes();
+    EditRecord& record = *doc.GetEditRecord();
+    BackgroundLayer layer(record, doc.GetFont());
+    if (height > 0)
+        layer.DisplayHeight = static_cast<int16_t>(height);
+    if (ReadPictureIntoLayer(layer, parts[0]) != 0)
+        return 1;
+    layer.ShrinkToDisplayHeight();
+    TraceEngine engine(layer, TraceOptionsBlock{});
+    int contours = 0;
+    engine.TraceAll([&](ShapePath& path) { contours += FinishDrawnPath(record, path) == 0; });
+    std::printf("traced %d contours into %s\n", contours, parts[1].c_str());
+    if (engine.TruncatedContours > 0)
+        std::printf("%d contours were cut at the point limit\n", engine.TruncatedContours);
+    return doc.StoreCharacter(parts[1]) < 0 ? 1 : 0;
+}
+
+// IMAGE read into a background layer, written as the layer holds it: a PBM
+// whose first row is the picture's top line, black as 1.
+int LayerRun(HarnessDocument& doc, const RunArgument& argument) {
+    std::string image, pbm;
+    if (!SplitArgument(argument.Text, image, pbm))
+        return 1;
+    doc.AnswerMessageBoxes();
+    BackgroundLayer layer(*doc.GetEditRecord(), doc.GetFont());
+    if (ReadPictureIntoLayer(layer, image) != 0)
+        return 1;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    if (!platform::ReadBitmapPixels(layer.LayerBitmap, &width, &height, &pixels))
+        return 1;
+    FILE* out = std::fopen(pbm.c_str(), "wb");
+    if (!out) {
+        std::fprintf(stderr, "t1batch: cannot write %s\n", pbm.c_str());
+        return 1;
+    }
+    std::fprintf(out, "P4\n%d %d\n", width, height);
+    std::vector<uint8_t> row(size_t(width + 7) / 8);
+    bool written = true;
+    // The layer's row 0 is the picture's lowest line; only white is paper.
+    for (int y = height - 1; y >= 0 && written; --y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < width; ++x)
+            if ((pixels[size_t(y) * width + x] & 0xFFFFFF) != 0xFFFFFF)
+                row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+        written = std::fwrite(row.data(), 1, row.size(), out) == row.size();
+    }
+    if (std::fclose(out) != 0 || !written) {
+        std::fprintf(stderr, "t1batch: cannot write %s\n", pbm.c_str());
+        std::remove(pbm.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // One line per width 1..199 that occurs: the width, then the horizontal
 // counts of capitals, small letters and others, then the vertical ones.
 int WriteStemHistogram(HarnessDocument& doc, const std::string& path) {
@@ -268,6 +384,10 @@ constexpr BatchRun Runs[] = {
     {"unhint", "remove every stem hint", UnhintRun},
     {"space", "auto-space every glyph at 100 %", SpaceRun},
     {"space=P", "auto-space every glyph at P % (1..500)", SpaceRun, 1, 1, 500},
+    {"trace=IMAGE,GLYPH[,HEIGHT]",
+     "trace a BMP, PCX or TIFF picture, HEIGHT units high (800), into the glyph", TraceRun},
+    {"layer=IMAGE,FILE.pbm", "write the picture as the background layer holds it, as PBM",
+     LayerRun},
 };
 
 // The run a word names, with its argument; null for an unknown word, an
