@@ -587,6 +587,8 @@ constexpr UINT IDS_SPACING_WIDTH_PERCENT = 20469;
 constexpr UINT IDS_SPACING_WIDTH_CHANGE = 20470;
 constexpr UINT IDS_SPACING_FIXED_WIDTH = 20471;
 constexpr UINT IDS_ENCODING_REDUCED = 20277;
+// The encoding dialog's pickers and code-page menu.
+constexpr UINT IDS_ENCODING_CLIPBOARD_BAD = 21850;
 // The background layer's dialogs, the autotrace dialog and command.
 constexpr UINT IDS_TEMPLATE_BAD_OFFSET_X = 20397;
 constexpr UINT IDS_TEMPLATE_BAD_OFFSET_Y = 20398;

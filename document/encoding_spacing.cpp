@@ -287,8 +287,9 @@ int EditEncoding(CharDocument& document, HWND parent) {
     if (encoding == nullptr)
         return IDCANCEL;
     EncodingWorkCopy.Clear();
+    // Names stay whole: a shortened one would name no glyph once it is copied back.
     for (int code = 32; code < ENCODING_CODES; ++code)
-        EncodingWorkCopy.SetName(code, encoding->NameOfCode(code).substr(0, 20));
+        EncodingWorkCopy.SetName(code, encoding->NameOfCode(code));
     const int result = Dialogs().RunEncodingDialog(parent, r, document.Font, EncodingWorkCopy);
     if (result != IDOK)
         return result;

@@ -3,6 +3,7 @@
 
 #include "common/program_handles.h"
 #include "document/char_statistics.h"
+#include "editor/glyph_preview.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 
@@ -43,6 +44,10 @@ void CharStatisticsDialog::SetupWindow() {
                    {311, s.RightSidebearing}};
     for (const auto& n : numbers)
         text(n.id, std::to_string(n.value));
+    Preview = new GlyphPreview(&Record, &Font, this, "");
+    Preview->Create();
+    Preview->PlacePreview(172, 8, 37, 40);
+    Preview->ShowGlyph(s.GlyphName);
 }
 
 void CharStatisticsDialog::CmCancel(owl::Message&) {

@@ -1,11 +1,12 @@
 // Character > Statistics: the counts and dimensions the document collected
-// for one glyph, shown read-only.
+// for one glyph, shown read-only beside a preview of the glyph.
 #pragma once
 
 #include "common/dialog_base.h"
 
 struct CharStatisticsRecord;
 struct EditRecord;
+class GlyphPreview;
 class Type1Font;
 
 class CharStatisticsDialog : public DialogBase {
@@ -17,6 +18,7 @@ class CharStatisticsDialog : public DialogBase {
     EditRecord& Record;
     Type1Font& Font;
     const CharStatisticsRecord& Statistics;
+    GlyphPreview* Preview = nullptr; // a child window, destroyed with the dialog
 
     void SetupWindow() override;
 

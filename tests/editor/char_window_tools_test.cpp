@@ -3,7 +3,10 @@
 // a double click in the command list, on a real font.
 #include "tests/editor/char_window_fixture.h"
 
+#include "editor/char_name_dialogs.h"
 #include "editor/command_list_box.h"
+#include "editor/encoding_dialog.h"
+#include "editor/encoding_pickers.h"
 #include "editor/spacing_dialog.h"
 #include "editor/transform_dialog.h"
 #include "font/clipboard_formats.h"
@@ -230,4 +233,23 @@ TEST_F(CharWindowTools, F8OpensTheEncodingDialogAndCancelKeepsTheEncoding) {
     EXPECT_EQ(platform::PendingModalResponders(), 0);
     EXPECT_EQ(font.FontEncoding->CodeOfName("A"), code);
     EXPECT_FALSE(font.FontModified);
+}
+
+TEST_F(CharWindowTools, F8GivesTheKeyAnotherGlyphOnOkAndOpensThatGlyph) {
+    Type1Font& font = *window->Font;
+    ASSERT_EQ(record->CharacterName, "A");
+    OnDialog("KEYCHARS", [&](HWND dlg) {
+        OnDialog("KEYCHARS_CHARLIST", [&](HWND pick) {
+            HWND list = GetDlgItem(pick, IDC_PICKER_LIST);
+            tessaril_test::ClickListItem(list, FindExactItem(list, "B", false));
+            tessaril_test::PressDlgItem(pick, IDC_PICKER_ASSIGN_CHARACTER);
+        });
+        tessaril_test::PressDlgItem(dlg, IDC_ENCODING_SET_CHARACTER);
+        tessaril_test::PressDlgItem(dlg, IDOK);
+    });
+    Key(VK_F8);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    EXPECT_EQ(font.FontEncoding->NameOfCode('A'), "B");
+    EXPECT_TRUE(font.FontModified);
+    EXPECT_EQ(record->CharacterName, "B");
 }
