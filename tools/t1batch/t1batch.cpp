@@ -16,6 +16,7 @@
 #include "document/drawn_paths.h"
 #include "document/encoding_spacing.h"
 #include "document/expand_commands.h"
+#include "document/hinting_commands.h"
 #include "document/path_direction.h"
 #include "document/path_editing.h"
 #include "document/stem_histogram.h"
@@ -235,16 +236,8 @@ int OverlapsRun(HarnessDocument& doc, const RunArgument&) {
 // settings (composites keep theirs: their stems are the parts').
 int HintRun(HarnessDocument& doc, const RunArgument&) {
     return StepRun(doc, [](CharDocument& d) {
-        EditRecord& r = *d.GetEditRecord();
-        GlyphProgram program("", 1000);
-        if (r.IsCompositeFlag || EncodeCommandList(r.CommandList) != 0 ||
-            Encoder.StoreEncoded(program) != 0)
-            return;
-        AutoHinter hinter(r, *d.GetFont());
-        if (hinter.LoadHintProgram(program) != 0)
-            return;
-        hinter.HintLoadedOutline();
-        InsertStemHints(r, r.CommandList, hinter.HStems, hinter.VStems);
+        AutoHinter hinter(*d.GetEditRecord(), *d.GetFont());
+        AutohintGlyph(d, hinter);
     });
 }
 
