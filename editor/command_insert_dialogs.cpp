@@ -5,6 +5,8 @@
 #include "common/program_handles.h"
 #include "platform/dialogs.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr size_t CHOICE_LIMIT = 255;
@@ -46,7 +48,7 @@ void CommandInsertDialog::Choose() {
         return;
     SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
     if (Record)
-        Record->InsertCommandChoice = text;
+        Record->InsertCommandChoice.assign(text, strnlen(text, CHOICE_LIMIT));
     CloseDialog(IDOK);
 }
 
