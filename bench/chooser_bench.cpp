@@ -22,7 +22,7 @@ struct Screen {
     Screen() {
         platform::UseHeadlessBackend(1024, 768);
         platform::RegisterDialogClasses();
-        ApplyColorSet(0, 0);
+        SetUpColourScheme();
         ComputeChooserCellSize();
     }
 };

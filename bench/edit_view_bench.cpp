@@ -112,7 +112,7 @@ struct Bench {
 
     Bench() {
         platform::UseHeadlessBackend(1280, 1024);
-        ApplyColorSet(0, 0);
+        SetUpColourScheme();
         dir = fs::temp_directory_path() / ("editview-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         fs::path pfb = dir / "NimbusSans-Regular.pfb";

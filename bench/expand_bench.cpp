@@ -18,7 +18,7 @@ void BM_ExpandEveryGlyph(benchmark::State& state) {
         return;
     }
     // The outline pen of the colour scheme marks what the extents measure.
-    ApplyColorSet(0, 0);
+    SetUpColourScheme();
     Type1Font& font = *f.doc->GetFont();
     font.CharacterGroup.clear();
     for (int i = 0; i < font.GlyphCount; ++i)

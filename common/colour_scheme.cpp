@@ -223,6 +223,16 @@ void ApplyColorSet(int colorSet, HWND frame) {
         RealizeAppPalette(frame);
 }
 
+void SetUpColourScheme() {
+    SchemePenWidth = 0;
+    WorkspaceColor = GetSysColor(COLOR_APPWORKSPACE);
+    ApplyColorSet(AppSettings ? AppSettings->ColorSet : COLOR_SET_STANDARD, 0);
+}
+
+bool OutlinePenReady() {
+    return OutlinePen != 0;
+}
+
 void FreeColorScheme() {
     DeletePensAndBrushes();
     Delete(AppPalette);

@@ -75,6 +75,16 @@ extern HBRUSH BkGrdCharBorderBrush;
 // 0, 1 or 2 (any other number keeps the role colours as they were), the old
 // objects deleted first, and realises the palette in `frame` (0: none).
 void ApplyColorSet(int colorSet, HWND frame);
+// The scheme as the frame sets it up at start-up: pens one pixel wide, the
+// system's workspace colour and the colour set of AppSettings (the
+// standard set without settings). The frame, the tools that run the
+// engines without a window and the tests all call this, so that every one
+// of them measures outlines with the same pens.
+void SetUpColourScheme();
+// True once the scheme's pens exist. Outline extents are measured from the
+// display items drawn with OutlinePen; without it every box would be
+// empty, so a measuring operation refuses instead of answering.
+bool OutlinePenReady();
 // Deletes every object of the scheme (the frame's destructor).
 void FreeColorScheme();
 // Entry `index` of a palette block being built: the colour and PC_NOCOLLAPSE.

@@ -505,6 +505,7 @@ constexpr UINT IDS_OUTLINE_NOT_ONE_RUN = 21461;
 constexpr UINT IDS_PASTE_REPLACES_MODIFIED = 21463;
 constexpr UINT IDS_CHARACTER_EXISTS_OVERWRITE = 21464;
 constexpr UINT IDS_COMPOSITE_EXISTS = 21465;
+constexpr UINT IDS_NO_OUTLINE_PEN = 21466;
 // The range messages of the Transform, Expand and Outline dialogs.
 constexpr UINT IDS_TRANSFORM_BAD_MOVE_Y = 20278;
 constexpr UINT IDS_TRANSFORM_BAD_MOVE_X = 20279;

@@ -210,10 +210,16 @@ class CharDocument : public DocumentBase {
     // The counts and dimensions cleared (the name stays).
     virtual void InitCharStatistics(CharStatisticsRecord& record);
     // The statistics of the named glyph: the loaded character as edited, any
-    // other as stored; CalculatedFontBox holds its box afterwards.
-    virtual void CollectCharStatistics(CharStatisticsRecord& record);
-    // The dimensions of the loaded outline and its advance width.
-    virtual void MeasureOutlineExtent(CharStatisticsRecord& record);
+    // other as stored; CalculatedFontBox holds its box afterwards. 0, or -1
+    // when no outline can be measured (see CanMeasureOutlines).
+    virtual int CollectCharStatistics(CharStatisticsRecord& record);
+    // The dimensions of the loaded outline and its advance width. 0, or -1
+    // when no outline can be measured (the dimensions stay 0).
+    virtual int MeasureOutlineExtent(CharStatisticsRecord& record);
+    // True when the colour scheme's outline pen exists, by which outline
+    // items are told from marks; otherwise false after an error message, and
+    // a run in progress is broken off (every glyph restored).
+    bool CanMeasureOutlines();
     // Character > Statistics for the named glyph.
     virtual void ShowCharStatistics(const std::string& name, HWND parent);
     virtual void RebuildDisplayList();

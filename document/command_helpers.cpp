@@ -3,8 +3,13 @@
 // classifying programs, flexes as curves, and the statistics of one glyph.
 #include "document/char_document.h"
 
+#include "common/colour_scheme.h"
+#include "common/private_messages.h"
+#include "common/program_handles.h"
 #include "common/window_routines.h"
+#include "document/character_runs.h"
 #include "document/document_dialogs.h"
+#include "document/document_texts.h"
 #include "font/charstring_encoder.h"
 #include "font/encoding_table.h"
 #include "font/operand_stack.h"
@@ -178,11 +183,25 @@ void CharDocument::InitCharStatistics(CharStatisticsRecord& record) {
     record.GlyphName = name;
 }
 
-void CharDocument::CollectCharStatistics(CharStatisticsRecord& s) {
+bool CharDocument::CanMeasureOutlines() {
+    if (OutlinePenReady())
+        return true;
+    // One message for a run, which stops after the glyph in hand.
+    if (!UseGlyphSnapshot || !RunAborted)
+        ShowMessage({static_cast<int>(IDS_NO_OUTLINE_PEN), ErrorCaption,
+                     DocumentText(IDS_NO_OUTLINE_PEN), MB_ICONEXCLAMATION | MB_OK});
+    if (UseGlyphSnapshot)
+        RunAborted = 1;
+    return false;
+}
+
+int CharDocument::CollectCharStatistics(CharStatisticsRecord& s) {
     if (s.GlyphName.empty())
-        return;
+        return 0;
     EditRecord& r = *Record;
     InitCharStatistics(s);
+    if (!CanMeasureOutlines())
+        return -1;
     GlyphProgram program("", 1000);
     if (Font->FontEncoding) {
         const int code = Font->FontEncoding->CodeOfName(s.GlyphName);
@@ -243,14 +262,18 @@ void CharDocument::CollectCharStatistics(CharStatisticsRecord& s) {
         s.RightSidebearing = static_cast<int16_t>(s.CharacterWidth - s.RightEdge);
     FreeDisplayList(items);
     list.FreeAll();
+    return 0;
 }
 
-void CharDocument::MeasureOutlineExtent(CharStatisticsRecord& s) {
+int CharDocument::MeasureOutlineExtent(CharStatisticsRecord& s) {
     InitCharStatistics(s);
+    s.CharacterWidth = Record->AdvanceX;
+    if (!CanMeasureOutlines())
+        return -1;
     RebuildDisplayList();
     if (SetDimensions(ContourBox(Record->DisplayList), s))
         s.RightSidebearing = static_cast<int16_t>(Record->AdvanceX - s.RightEdge);
-    s.CharacterWidth = Record->AdvanceX;
+    return 0;
 }
 
 void CharDocument::ShowCharStatistics(const std::string& name, HWND parent) {

@@ -184,6 +184,8 @@ void CharDocument::MeasureGuideGlyphs() {
     CalculatedGuides.CapHeight = GUIDE_UNSET_HIGH;
     CalculatedGuides.XHeight = GUIDE_UNSET_HIGH;
     CalculatedGuides.Descender = GUIDE_UNSET_LOW;
+    if (!CanMeasureOutlines())
+        return; // every guide stays unset
     struct Guide {
         const char* Glyph;
         int32_t* Value;

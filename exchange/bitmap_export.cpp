@@ -1,5 +1,6 @@
 #include "exchange/bitmap_export.h"
 
+#include "common/colour_scheme.h"
 #include "common/edit_record.h"
 #include "outline/display_list.h"
 
@@ -84,6 +85,8 @@ int BitmapExporter::CloseBitmapOutput() {
 }
 
 int BitmapExporter::CreateGlyphBitmap(GlyphPicture& picture) {
+    if (!OutlinePenReady())
+        return BITMAP_EXPORT_NO_OUTLINE_PEN;
     Scale = Options.RelBmpSize / 1000.0;
     BitmapExportSize size = ComputeBitmapExportSize(Scale, Record);
     Width = size.Width;

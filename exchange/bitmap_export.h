@@ -15,6 +15,9 @@ struct EditRecord;
 // Results beyond 0 of the exporters.
 constexpr int BITMAP_EXPORT_WRITE_FAILED = -1;
 constexpr int BITMAP_EXPORT_TOO_LARGE = -2; // no picture of that size is made
+// The colour scheme's outline pen is missing: no outline item can be told
+// from the marks, so no picture is made.
+constexpr int BITMAP_EXPORT_NO_OUTLINE_PEN = -3;
 // The longest side and the most bytes of one exported picture.
 constexpr int64_t BITMAP_EXPORT_MAX_SIDE = 32767;
 constexpr int64_t BITMAP_EXPORT_MAX_BYTES = int64_t{64} << 20;
@@ -44,11 +47,11 @@ class BitmapExporter {
 
     // Creates or truncates the file: 0, or BITMAP_EXPORT_WRITE_FAILED.
     virtual int CreateBitmapOutput(const std::string& name);
-    // Renders and writes the whole file: 0, BITMAP_EXPORT_TOO_LARGE, or
-    // BITMAP_EXPORT_WRITE_FAILED.
+    // Renders and writes the whole file: 0, BITMAP_EXPORT_TOO_LARGE,
+    // BITMAP_EXPORT_NO_OUTLINE_PEN or BITMAP_EXPORT_WRITE_FAILED.
     virtual int WriteGlyphBitmap();
     // The filled outline of the display list at the options' scale; the
-    // size is set first. 0, or BITMAP_EXPORT_TOO_LARGE.
+    // size is set first. 0, BITMAP_EXPORT_TOO_LARGE or BITMAP_EXPORT_NO_OUTLINE_PEN.
     virtual int CreateGlyphBitmap(GlyphPicture& picture);
     virtual void DrawGlyphPolygons(GlyphPicture& picture);
     virtual int WriteBitmapRows(const GlyphPicture& picture);

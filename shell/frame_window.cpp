@@ -103,9 +103,7 @@ FrameWindow::FrameWindow(const char* title, HMENU menu) : owl::MDIFrame(title, m
     CreateDialogPositions();
     Log("dialog positions");
 
-    SchemePenWidth = 0;
-    WorkspaceColor = GetSysColor(COLOR_APPWORKSPACE);
-    ApplyColorSet(AppSettings->ColorSet, 0);
+    SetUpColourScheme();
     Log("colour scheme");
 
     for (int i = 0; i < PROGRAM_ICON_COUNT; ++i)

@@ -21,7 +21,7 @@ class Progress : public testing::Test {
         platform::UseHeadlessBackend(800, 600);
         ScreenWidth = 800;
         ScreenHeight = 600;
-        ApplyColorSet(0, 0);
+        SetUpColourScheme();
         owner = new owl::Window(nullptr, "Character");
         owner->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
         owner->Attr.X = 10;

@@ -44,7 +44,7 @@ class OutlineItemsTest : public DocumentTest {
   protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        ApplyColorSet(0, 0);
+        SetUpColourScheme();
     }
     void TearDown() override {
         FreeColorScheme();

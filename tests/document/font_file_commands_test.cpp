@@ -136,7 +136,7 @@ TEST_F(FontFileCommandTest, SavePassesMeasureTheFontBeforeItIsWritten) {
     settings.ComputeFontbox = 1;
     settings.ComputeHelplines = 1;
     settings.MakeAFMFile = 1;
-    ApplyColorSet(0, 0); // the guide glyphs are measured by their outline items
+    SetUpColourScheme(); // the guide glyphs are measured by their outline items
     EXPECT_EQ(doc->SaveFontFile(result, 0), 1);
     FreeColorScheme();
     EXPECT_LT(r.FontBBox.left, 0);

@@ -68,7 +68,7 @@ class GlyphToolTest : public DocumentTest {
     void SetUp() override {
         DocumentTest::SetUp();
         // The outline pen of the colour scheme marks what the extents measure.
-        ApplyColorSet(0, 0);
+        SetUpColourScheme();
         ResetToolDialogValues();
         SetGlyphToolDialogs(&dialogs);
     }

@@ -64,7 +64,7 @@ class EditViewTest : public testing::Test {
     void SetUp() override {
         platform::UseHeadlessBackend(1024, 768);
         platform::test::ClearMessageBoxRecords();
-        ApplyColorSet(0, 0);
+        SetUpColourScheme();
         std::filesystem::path src = UrwFontDir() / "NimbusSans-Regular.pfb";
         std::filesystem::path copy = dir_.Copy(src);
         dir_.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), copy.stem().string() + ".pfm");

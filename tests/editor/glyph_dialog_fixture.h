@@ -99,7 +99,7 @@ class GlyphDialogTest : public testing::Test {
         platform::SetExternalLaunchMode(platform::ExternalLaunchMode::Record);
         platform::ClearRecordedLaunches();
         platform::test::ClearMessageBoxRecords();
-        ApplyColorSet(0, 0);
+        SetUpColourScheme();
         CreateDialogPositions();
         ComputeChooserCellSize();
         ChooserMode = 1;

@@ -26,7 +26,7 @@ class GlyphView : public testing::Test {
         View =
             CreateWindow("GlyphViewTest", "", WS_POPUP | WS_VISIBLE, 0, 0, W, H, 0, 0, 0, nullptr);
         platform::headless::RunUntilIdle();
-        ApplyColorSet(COLOR_SET_STANDARD, 0);
+        SetUpColourScheme();
         Record.CanvasWindow = View;
         // 8 logical units (one font unit) are 1.6 pixels; font unit 100 is at the centre.
         Record.ZoomFactor = 8.0;

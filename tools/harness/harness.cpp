@@ -1,5 +1,6 @@
 #include "tools/harness/harness.h"
 
+#include "common/colour_scheme.h"
 #include "font/file_io.h"
 #include "font/font_files.h"
 #include "outline/display_list.h"
@@ -79,9 +80,12 @@ HarnessSettings::HarnessSettings(const HarnessOptions& options) {
     AppSettings = &settings_;
     // No screen: message boxes run on the headless backend.
     setenv("TESSARIL_BACKEND", "headless", 1);
+    // The pens the frame makes: the engines measure outlines by them.
+    SetUpColourScheme();
 }
 
 HarnessSettings::~HarnessSettings() {
+    FreeColorScheme();
     AppSettings = nullptr;
 }
 

@@ -26,7 +26,8 @@ int ParseHarnessOptions(int argc, char** argv, const char* tool, const char* abo
 void AnswerEveryMessageBox();
 
 // Every setting at its default but the two the options give; installed as
-// AppSettings, and the headless backend chosen, while the object lives.
+// AppSettings, the headless backend chosen and the colour scheme set up as
+// the frame sets it up, while the object lives.
 class HarnessSettings {
   public:
     explicit HarnessSettings(const HarnessOptions& options);
