@@ -58,11 +58,18 @@ int ClosepathIndexAfter(const EditRecord& r, int from) {
     return -1;
 }
 
+// The first command after the moveto at m, past the stems of a hint
+// replacement that may stand there.
+OutlineCommand* FirstAfterMoveto(const EditRecord& r, int m) {
+    OutlineCommand* moveto = At(r, m);
+    return moveto ? moveto->NextCommand() : nullptr;
+}
+
 OutlineCommand* FirstOfSubpathOf(const OutlineCommand& c) {
     int m = FindPrevCommandByName(*c.Owner, c.IndexInList(), "moveto");
     if (m < 0)
         return nullptr;
-    return At(*c.Owner, m + 1);
+    return FirstAfterMoveto(*c.Owner, m);
 }
 
 OutlineCommand* ClosepathOfSubpathOf(const OutlineCommand& c) {
@@ -479,7 +486,7 @@ void ClosepathCommand::AddDragFeedback(int dx, int dy) {
     Feedback.AddFeedbackSquare(P1.x + cx, P1.y + cy, 1);
     int m = MovetoIndexBefore(*Owner, IndexInList());
     if (m >= 1)
-        if (OutlineCommand* first = At(*Owner, m + 1); first && !first->IsSelected())
+        if (OutlineCommand* first = FirstAfterMoveto(*Owner, m); first && !first->IsSelected())
             first->AddStartMoveFeedback(P1.x + cx, P1.y + cy);
 }
 
@@ -516,7 +523,7 @@ bool ClosepathCommand::TransformSelectedPoints() {
     int m = MovetoIndexBefore(*Owner, IndexInList());
     if (m >= 1) {
         Owner->CommandList[m]->TransformEnd();
-        OutlineCommand* first = At(*Owner, m + 1);
+        OutlineCommand* first = FirstAfterMoveto(*Owner, m);
         if (first && first != this && !(IsFlexKind(first->Kind) && first->IsSelected()))
             first->TransformStart();
     }
@@ -552,7 +559,7 @@ void ClosepathCommand::SetPoints(int x0, int y0, int x1, int y1, int, int, int, 
         prev->MoveEndBy(d0x, d0y);
     int m = MovetoIndexBefore(*Owner, IndexInList());
     if (m >= 1)
-        if (OutlineCommand* first = At(*Owner, m + 1); first && first != this)
+        if (OutlineCommand* first = FirstAfterMoveto(*Owner, m); first && first != this)
             first->MoveStartBy(d1x, d1y);
     P0 = {Clamp16(x0), Clamp16(y0)};
     P1 = {Clamp16(x1), Clamp16(y1)};

@@ -146,15 +146,33 @@ int OutlineCommand::EncodeCommandReversed() {
     return OutlineCommand::EncodeCommand();
 }
 
+namespace {
+
+// Stems of a hint replacement stand between the segments of a path; they
+// have no place on it.
+bool IsStemKind(const OutlineCommand* c) {
+    const int k = c->Kind & 0xFF;
+    return k == KIND_HSTEM || k == KIND_VSTEM;
+}
+
+} // namespace
+
 OutlineCommand* OutlineCommand::PrevCommand() const {
     int i = IndexInList();
-    return i > 0 ? Owner->CommandList[i - 1] : nullptr;
+    if (i <= 0)
+        return nullptr;
+    while (i > 1 && IsStemKind(Owner->CommandList[i - 1]) && !IsStemKind(this))
+        --i;
+    return Owner->CommandList[i - 1];
 }
 
 OutlineCommand* OutlineCommand::NextCommand() const {
     int i = IndexInList();
-    if (i < 0 || i + 1 >= static_cast<int>(Owner->CommandList.size()))
+    const int n = static_cast<int>(Owner->CommandList.size());
+    if (i < 0 || i + 1 >= n)
         return nullptr;
+    while (i + 2 < n && IsStemKind(Owner->CommandList[i + 1]) && !IsStemKind(this))
+        ++i;
     return Owner->CommandList[i + 1];
 }
 

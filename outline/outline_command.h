@@ -203,7 +203,8 @@ class OutlineCommand {
     bool IsSelected() const { return NotSelected == 0; }
     bool InSubr() const { return SubrChain.StackHasItems(); }
     // Neighbours in the owner's command list (nullptr at the ends or when
-    // the command is in no list).
+    // the command is in no list); for any command but a stem, stem hints in
+    // between (a hint replacement inside a path) are passed over.
     OutlineCommand* PrevCommand() const;
     OutlineCommand* NextCommand() const;
     // Takes the command out of the owner's list; it is retired there rather
