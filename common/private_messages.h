@@ -506,6 +506,7 @@ constexpr UINT IDS_PASTE_REPLACES_MODIFIED = 21463;
 constexpr UINT IDS_CHARACTER_EXISTS_OVERWRITE = 21464;
 constexpr UINT IDS_COMPOSITE_EXISTS = 21465;
 constexpr UINT IDS_NO_OUTLINE_PEN = 21466;
+constexpr UINT IDS_RUN_RESULT_EMPTY = 21467; // follows the quoted glyph name
 // The range messages of the Transform, Expand and Outline dialogs.
 constexpr UINT IDS_TRANSFORM_BAD_MOVE_Y = 20278;
 constexpr UINT IDS_TRANSFORM_BAD_MOVE_X = 20279;

@@ -3,12 +3,16 @@
 #include "document/character_runs.h"
 
 #include "common/private_messages.h"
+#include "common/program_handles.h"
 #include "common/progress_dialog.h"
 #include "common/window_routines.h"
 #include "document/char_document.h"
+#include "document/composite_commands.h"
 #include "document/document_dialogs.h"
 #include "document/document_texts.h"
 #include "document/glyph_tool_dialogs.h"
+#include "document/glyph_tools.h"
+#include "document/path_direction.h"
 #include "font/glyph_program.h"
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
@@ -40,6 +44,13 @@ class ProgressBoxSink : public RunProgressSink {
   private:
     std::unique_ptr<ProgressDialog> box_;
 };
+
+bool HasPathSegments(const CommandCollection& list) {
+    for (const OutlineCommand* c : list)
+        if (IsPathSegment(*c))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -140,8 +151,22 @@ int CharDocument::RunOverGlyphs(const CharacterRun& run, HWND parent, bool group
             ReadProgramIntoCommandList(*input);
             r.CharacterLoaded = 1;
             r.CharacterModified = 0;
+            if (run.Decompose)
+                DecomposeSeacCommand(r);
+            // The character group dialog's "correct path directions" box.
+            if (Font->GroupCorrectDirections)
+                ::FixPathDirections(r, 0);
+            const bool hadOutline = HasPathSegments(r.CommandList);
             if (run.Step)
                 run.Step(*this, parent);
+            // A step that leaves nothing of an outline has failed, whatever
+            // it reported.
+            if (run.Store && !RunAborted && hadOutline && !HasPathSegments(r.CommandList)) {
+                ShowMessage({static_cast<int>(IDS_RUN_RESULT_EMPTY), ErrorCaption,
+                             "\"" + r.CharacterName + DocumentText(IDS_RUN_RESULT_EMPTY),
+                             MB_ICONEXCLAMATION | MB_OK});
+                RunAborted = 1;
+            }
             // A glyph that cannot be stored breaks the run off: half a run
             // would leave the font neither as it was nor as asked.
             if (run.Store && StoreCharacter(r.CharacterName) != 0) {

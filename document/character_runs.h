@@ -38,6 +38,9 @@ struct CharacterRun {
     RunStep Step;            // empty: the glyph is only read (and stored)
     bool Store = true;       // the command list is stored back as the glyph
     UINT ProgressTextId = 0; // status text while the run works; 0 none
+    // A composite becomes the commands of its parts before the path
+    // directions are corrected and the step works (which then finds none).
+    bool Decompose = false;
 };
 
 // A tool command whose dialog previews its work on the loaded character.

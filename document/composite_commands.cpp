@@ -286,7 +286,7 @@ int StoreSmallCap(CharDocument& doc, const std::string& name) {
 }
 
 int RunSmallCapsOverFont(CharDocument& doc, HWND parent) {
-    return doc.RunOnAllCharacters({SmallCapsStep, false, PROGRESS_SMALL_CAPS}, parent);
+    return doc.RunOnAllCharacters({SmallCapsStep, false, PROGRESS_SMALL_CAPS, true}, parent);
 }
 
 void ApplySmallCaps(CharDocument& doc, HWND window) {

@@ -155,7 +155,7 @@ int RunExpandTool(CharDocument& doc, HWND parent, const ExpandToolKind& kind) {
     } else if (result == ID_WHOLE_FILE) {
         EndToolPreview(doc);
         CurrentExpandExtents = nullptr;
-        doc.RunOnCharacterGroup({kind.RunStep, true, kind.ProgressText}, parent);
+        doc.RunOnCharacterGroup({kind.RunStep, true, kind.ProgressText, true}, parent);
         return result;
     } else {
         doc.RebuildDisplayList();

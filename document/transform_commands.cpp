@@ -23,15 +23,15 @@ void TransformSelected(EditRecord& record) {
     record.CharacterModified = 1;
 }
 
-void TransformGroupStep(CharDocument& doc, HWND) {
+} // namespace
+
+void TransformRunStep(CharDocument& doc, HWND) {
     EditRecord& r = *doc.GetEditRecord();
     DecomposeSeacCommand(r);
     SelectOutlineOnly(r);
     TransformGlyph(r);
     BreakOffWhenTooLarge(doc);
 }
-
-} // namespace
 
 bool TransformIsIdentity() {
     const bool proportional = ToolDialogValues.TransformOption != 0;
@@ -112,7 +112,7 @@ int TransformCharacter(CharDocument& doc, HWND parent) {
         }
     } else if (result == ID_WHOLE_FILE) {
         EndToolPreview(doc);
-        doc.RunOnCharacterGroup({TransformGroupStep, true, PROGRESS_TRANSFORM}, parent);
+        doc.RunOnCharacterGroup({TransformRunStep, true, PROGRESS_TRANSFORM, true}, parent);
         return result;
     } else {
         doc.RebuildDisplayList();

@@ -24,5 +24,9 @@ void ApplyTransform(CharDocument& doc);
 void TransformGlyph(EditRecord& record);
 // The selected points moved by (dx, dy) (no undo, no redraw).
 void MoveSelection(EditRecord& record, int16_t dx, int16_t dy);
+// The group run's step: the glyph (a composite decomposed first) with its
+// outline selected and transformed; the run is broken off when the result
+// does not fit one glyph program.
+void TransformRunStep(CharDocument& doc, HWND parent);
 // True when the current values change nothing.
 bool TransformIsIdentity();

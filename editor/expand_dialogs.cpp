@@ -74,6 +74,25 @@ void Help(HWND dialog, const char* key) {
 
 const ExpandPreset SmallCapsPreset = {8, 4, 1, 1, 75, 80, 1, 1, 1};
 
+bool IsItalicFont(const Type1Font* font) {
+    // Vertical stems of an italic are slanted: they cannot be kept upright.
+    return font && font->CurrentDictionary && font->CurrentDictionary->ItalicAnglePresent &&
+           font->CurrentDictionary->ItalicAngle != 0;
+}
+
+void StoreExpandPreset(const ExpandPreset& p, const Type1Font* font) {
+    ToolDialogState& v = ToolDialogValues;
+    v.ExpandHorizontal = p.Horizontal;
+    v.ExpandVertical = p.Vertical;
+    v.ExpandHeightPercent = p.HeightPercent;
+    v.ExpandWidthPercent = p.WidthPercent;
+    v.RetainHorizontals = p.RetainHorizontals;
+    v.RetainVerticals = p.RetainVerticals && !IsItalicFont(font);
+    v.ExpandOptions[EO_ADJUST_WIDTH] = p.AdjustWidth;
+    v.ExpandOptions[EO_SET_WIDTH] = p.SetWidth;
+    v.ExpandOptions[EO_SET_HEIGHT] = p.SetHeight;
+}
+
 ExpandDialog::ExpandDialog(EditRecord* record, Type1Font* font, owl::Window* parent,
                            DialogPosition* position, const char* templateName)
     : DialogBase(parent, templateName, position), Record(record), Font(font) {}
@@ -132,11 +151,7 @@ void ExpandDialog::EnablePercentFields() {
 void ExpandDialog::ApplyExpandPreset(const ExpandPreset& p) {
     SetEditSignedInt(IDC_EXPAND_HORIZONTAL, p.Horizontal);
     SetEditSignedInt(IDC_EXPAND_VERTICAL, p.Vertical);
-    // Vertical stems of an italic are slanted: they cannot be kept upright.
-    const bool italic = Font && Font->CurrentDictionary &&
-                        Font->CurrentDictionary->ItalicAnglePresent &&
-                        Font->CurrentDictionary->ItalicAngle != 0;
-    Check(Handle(), IDC_RETAIN_VERTICALS, p.RetainVerticals && !italic);
+    Check(Handle(), IDC_RETAIN_VERTICALS, p.RetainVerticals && !IsItalicFont(Font));
     Check(Handle(), IDC_RETAIN_HORIZONTALS, p.RetainHorizontals);
     Check(Handle(), IDC_ADJUST_WIDTH, p.AdjustWidth);
     Check(Handle(), IDC_SET_HEIGHT, p.SetHeight);

@@ -87,3 +87,9 @@ class SmallCapsDialog : public ExpandDialog {
 
 // The Small Caps dialog's starting preset.
 extern const ExpandPreset SmallCapsPreset;
+// True for a font whose ItalicAngle is present and not 0: the presets do not
+// keep its vertical stems upright.
+bool IsItalicFont(const Type1Font* font);
+// The preset into ToolDialogValues as the dialog's Test stores it from its
+// fields (Retain Verticals off for an italic font).
+void StoreExpandPreset(const ExpandPreset& preset, const Type1Font* font);

@@ -9,6 +9,8 @@
 // when a run or the save failed, 2 on bad arguments. --help lists the runs.
 // trace= and layer= read pictures into a background layer, as the bitmap
 // dialog does. --stems FILE writes the stem-width histogram of the font after the runs.
+// --correct-directions ticks the character group dialog's "correct path
+// directions" box for every run.
 #include "common/settings_record.h"
 #include "common/text_routines.h"
 #include "document/autohint.h"
@@ -16,10 +18,13 @@
 #include "document/drawn_paths.h"
 #include "document/encoding_spacing.h"
 #include "document/expand_commands.h"
+#include "document/glyph_tools.h"
 #include "document/hinting_commands.h"
 #include "document/path_direction.h"
 #include "document/path_editing.h"
 #include "document/stem_histogram.h"
+#include "document/transform_commands.h"
+#include "editor/expand_dialogs.h"
 #include "exchange/background_layer.h"
 #include "exchange/bitmap_readers.h"
 #include "exchange/char_exchange.h"
@@ -84,7 +89,10 @@ int AdjustRun(HarnessDocument& doc, const RunArgument&) {
     return MatchAllCompositeSpacing(doc, 0);
 }
 
+// With the values the Small Caps dialog starts from, as its whole-file
+// button runs them.
 int SmallCapsRun(HarnessDocument& doc, const RunArgument&) {
+    StoreExpandPreset(SmallCapsPreset, doc.GetFont());
     return RunSmallCapsOverFont(doc, 0);
 }
 
@@ -96,7 +104,7 @@ int ExpandRun(HarnessDocument& doc, const RunArgument& argument) {
     v.ExpandVertical = static_cast<int16_t>(amounts[1]);
     v.ExpandOptions[0] = v.ExpandOptions[1] = v.ExpandOptions[2] = 0;
     GroupOfEveryGlyph(*doc.GetFont());
-    return doc.RunOnCharacterGroup({ExpandRunStep, true, 0}, 0);
+    return doc.RunOnCharacterGroup({ExpandRunStep, true, 0, true}, 0);
 }
 
 // Every glyph made an outline of thickness T across and up.
@@ -105,7 +113,39 @@ int OutlineRun(HarnessDocument& doc, const RunArgument& argument) {
     ToolDialogValues.OutlineStrokeWidths[0] = static_cast<int16_t>(thickness[0]);
     ToolDialogValues.OutlineStrokeWidths[1] = static_cast<int16_t>(thickness[0]);
     GroupOfEveryGlyph(*doc.GetFont());
-    return doc.RunOnCharacterGroup({OutlineRunStep, true, 0}, 0);
+    return doc.RunOnCharacterGroup({OutlineRunStep, true, 0, true}, 0);
+}
+
+// Every glyph moved by DX, DY units, scaled to H and V percent, turned by
+// ANGLE degrees clockwise about half its width and half the x-height and
+// slanted by SLANT percent (x grows by y * SLANT / 100), as the Transform
+// dialog's Group button does with those values.
+int TransformRun(HarnessDocument& doc, const RunArgument& argument) {
+    const std::vector<int>& n = argument.Numbers;
+    struct Range {
+        int Value, Low, High;
+        const char* Name;
+    };
+    const Range ranges[] = {{n[0], -5000, 5000, "DX"},  {n[1], -5000, 5000, "DY"},
+                            {n[2], 0, 1100, "H"},       {n[3], 0, 1100, "V"},
+                            {n[4], -360, 360, "ANGLE"}, {n[5], -100, 1000, "SLANT"}};
+    for (const Range& r : ranges)
+        if (r.Value < r.Low || r.Value > r.High) {
+            std::fprintf(stderr, "t1batch: transform %s must be %d..%d\n", r.Name, r.Low, r.High);
+            return 1;
+        }
+    ToolDialogState& v = ToolDialogValues;
+    for (int16_t& value : v.TransformValues)
+        value = 0;
+    v.TransformOption = 0;
+    v.TransformValues[TV_MOVE_X] = static_cast<int16_t>(n[0]);
+    v.TransformValues[TV_MOVE_Y] = static_cast<int16_t>(n[1]);
+    v.TransformValues[TV_HORIZONTAL] = static_cast<int16_t>(n[2] - 100);
+    v.TransformValues[TV_VERTICAL] = static_cast<int16_t>(n[3] - 100);
+    v.TransformValues[TV_ANGLE] = static_cast<int16_t>(n[4]);
+    v.TransformValues[TV_SKEW_SECOND] = static_cast<int16_t>(n[5]);
+    GroupOfEveryGlyph(*doc.GetFont());
+    return doc.RunOnCharacterGroup({TransformRunStep, true, 0, true}, 0);
 }
 
 // Prints through the engine on the PDF device into `path`; 0 when written.
@@ -173,6 +213,20 @@ int ImportRun(HarnessDocument& doc, const RunArgument& argument) {
         return 1;
     }
     return doc.StoreCharacter(glyph) == 0 ? 0 : 1;
+}
+
+// The import at the export's own scale, two units a point, and not moved to
+// the origin: an exported glyph comes back at its size, where the export
+// put it on the page. The width is left to the hsbw the import writes.
+int ImportKeepingSizeRun(HarnessDocument& doc, const RunArgument& argument) {
+    ImportOptionsBlock& options = AppSettings->ImportOptions;
+    options.ScaleFromUnits = 3; // neither height, width nor millimetres: factor 1
+    options.ScaleToUnits = 3;   // units: ScaleToValue / 1000
+    options.ScaleToValue = 2000;
+    options.ZeroShift = 0;
+    options.SetHSBW = 0;
+    options.DelPaths = 1;
+    return ImportRun(doc, argument);
 }
 
 // Exports the glyph alone, without the accessories, in the format the
@@ -416,7 +470,13 @@ constexpr BatchRun Runs[] = {
     {"print=GLYPH,FILE.pdf", "print the glyph to a PDF file", PrintGlyphRun},
     {"printsample=TEXT,FILE.pdf", "print the sample text to a PDF file", PrintSampleRun},
     {"import=FILE.ai,GLYPH", "import an Illustrator file into the glyph", ImportRun},
+    {"importkeep=FILE.ai,GLYPH",
+     "import an Illustrator file into the glyph at 2 units a point, not moved to the origin",
+     ImportKeepingSizeRun},
     {"export=GLYPH,FILE", "export the glyph as FILE.ai (AI 3), FILE.bmp or FILE.tif", ExportRun},
+    {"transform=DX,DY,H,V,ANGLE,SLANT",
+     "move, scale to H and V %, turn clockwise and slant (SLANT %) every glyph", TransformRun, 6,
+     -5000, 5000},
     {"reverse", "reverse the direction of every path of every glyph", ReverseRun},
     {"directions", "correct the path directions of every glyph", DirectionsRun},
     {"overlaps", "remove the overlaps of every glyph", OverlapsRun},
@@ -471,10 +531,13 @@ const BatchRun* FindRun(const std::string& word, RunArgument& argument) {
 }
 
 void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: t1batch [--no-purge] [--no-afm] [--stems FILE] IN.pfb OUT.pfb "
-                      "RUN...\nruns:\n");
+    std::fprintf(out,
+                 "usage: t1batch [--no-purge] [--no-afm] [--stems FILE] [--correct-directions] "
+                 "IN.pfb OUT.pfb RUN...\n"
+                 "  --correct-directions  every run corrects the path directions of each "
+                 "glyph first\nruns:\n");
     for (const BatchRun& run : Runs)
-        std::fprintf(out, "  %-26s %s\n", run.Name, run.Help);
+        std::fprintf(out, "  %-32s %s\n", run.Name, run.Help);
 }
 
 } // namespace
@@ -489,6 +552,7 @@ int main(int argc, char** argv) {
     HarnessOptions options;
     std::vector<std::string> words;
     std::string stemsPath;
+    bool correctDirections = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(stdout);
@@ -498,6 +562,8 @@ int main(int argc, char** argv) {
             options.Purge = false;
         } else if (std::strcmp(argv[i], "--no-afm") == 0) {
             options.Afm = false;
+        } else if (std::strcmp(argv[i], "--correct-directions") == 0) {
+            correctDirections = true;
         } else if (std::strcmp(argv[i], "--stems") == 0 && i + 1 < argc) {
             stemsPath = argv[++i];
         } else if (argv[i][0] == '-') {
@@ -532,6 +598,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
     }
+    // As the character group dialog's "correct path directions" box.
+    doc->GetFont()->GroupCorrectDirections = correctDirections ? 1 : 0;
     for (const auto& [run, values] : runs)
         if (run->Perform(*doc, values) != 0) {
             std::fprintf(stderr, "run %s failed\n", run->Name);
