@@ -1,5 +1,6 @@
-// The batch harness's exchange runs: a glyph exported as an Illustrator
-// file and imported into another, and the picture files by their extension.
+// The batch harness's exchange runs: the formats go by the file's extension
+// and a missing file is refused (what they write is checked against
+// FreeType in t1batch_exchange_oracle_test.cpp).
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 namespace fs = std::filesystem;
 using tessaril_test::FixturePath;
@@ -30,38 +28,15 @@ int Batch(const ScratchFolder& dir, const std::string& args, std::string& out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int Contours(const fs::path& pfb, const char* glyph) {
-    FT_Library lib = nullptr;
-    FT_Face face = nullptr;
-    FT_Init_FreeType(&lib);
-    int n = -1;
-    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
-        FT_UInt index = FT_Get_Name_Index(face, const_cast<char*>(glyph));
-        if (index && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) == 0)
-            n = face->glyph->outline.n_contours;
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(lib);
-    return n;
-}
-
-TEST(T1BatchExchange, AnExportedGlyphImportsIntoAnotherAndPicturesGoByExtension) {
+TEST(T1BatchExchange, PicturesGoByExtensionAndAMissingFileIsRefused) {
     ScratchFolder dir("t1batchexchange");
     dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
     dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
     std::string out;
-    ASSERT_EQ(Batch(dir,
-                    "NimbusSans-Regular.pfb exported.pfb export=B,B.ai export=B,B.bmp "
-                    "export=B,B.tif",
-                    out),
-              0)
-        << out;
-    for (const char* file : {"B.ai", "B.bmp", "B.tif"})
-        EXPECT_GT(fs::file_size(dir.path() / file), 1000u) << file;
-    ASSERT_EQ(Batch(dir, "NimbusSans-Regular.pfb imported.pfb import=B.ai,C", out), 0) << out;
-    EXPECT_EQ(Contours(dir.path() / "imported.pfb", "C"), 3);
     EXPECT_EQ(Batch(dir, "NimbusSans-Regular.pfb x.pfb export=B,B.png", out), 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "B.png"));
     EXPECT_EQ(Batch(dir, "NimbusSans-Regular.pfb x.pfb import=missing.ai,C", out), 1);
+    EXPECT_EQ(Batch(dir, "NimbusSans-Regular.pfb x.pfb importkeep=missing.ai,C", out), 1);
 }
 
 } // namespace
