@@ -1,6 +1,7 @@
 // The remaining batch runs on real fonts, each result read back by a tool
 // that shares no code with the program: FreeType's outlines and rasters,
 // t1disasm's text of the charstrings, Ghostscript's rendering of a PDF.
+#include "tests/support/t1utils.h"
 #include "tests/support/test_env.h"
 #include "tests/tools/batch_tool.h"
 #include "tests/tools/ft_glyphs.h"
@@ -197,15 +198,8 @@ TEST(T1BatchRunsOracle, SpacingMovesEachOutlineWholeAndWiderSpacingWidensTheSide
 // t1disasm's text and t1asm.
 bool MakeOverlapFont(const ScratchFolder& dir) {
     CopyUrwFont(dir, "NimbusSans-Regular");
-    FILE* p =
-        popen(("t1disasm '" + (dir.path() / "NimbusSans-Regular.pfb").string() + "'").c_str(), "r");
-    if (!p)
-        return false;
     std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
-        text.append(buffer, n);
-    if (pclose(p) != 0)
+    if (!Disassemble(dir.path() / "NimbusSans-Regular.pfb", text))
         return false;
     const size_t at = text.find("\n/H {\n");
     const size_t end = text.find("\t}ND", at);
@@ -217,10 +211,8 @@ bool MakeOverlapFont(const ScratchFolder& dir) {
     text.replace(at, end - at,
                  "\n/H {\n\t0 600 hsbw\n\t100 100 rmoveto\n" + square + "\t100 100 rmoveto\n" +
                      square + "\tendchar\n");
-    std::ofstream((dir.path() / "Over.txt").string()) << text;
-    return std::system(("cd '" + dir.path().string() +
-                        "' && t1asm -b Over.txt > Over.pfb && cp NimbusSans-Regular.pfm Over.pfm")
-                           .c_str()) == 0;
+    dir.Copy(dir.path() / "NimbusSans-Regular.pfm", "Over.pfm");
+    return Assemble(text, dir.path() / "Over.pfb");
 }
 
 TEST(T1BatchRunsOracle, RemovingOverlapsLeavesTheUnionOfTwoSquares) {
