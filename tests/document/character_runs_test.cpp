@@ -138,6 +138,30 @@ TEST_F(CharacterRunTest, AGlyphThatCannotBeStoredBreaksTheRunOffAndRestoresTheFo
                                          "stored.");
 }
 
+TEST_F(CharacterRunTest, AStepThatLeavesNoOutlineBreaksTheRunOffWithAMessage) {
+    const auto before = GlyphBytes(*font);
+    font->CharacterGroup = everyGlyph;
+    StopAfter(-1);
+    platform::test::AnswerMessageBox("no outline left", IDOK, 1);
+    // The O loses every drawing command; a space has none to lose.
+    auto emptyTheO = [](CharDocument& d, HWND) {
+        EditRecord& r = *d.GetEditRecord();
+        if (r.CharacterName != "O")
+            return Widen(d, 0);
+        auto& list = r.CommandList;
+        for (size_t i = list.size(); i-- > 0;) {
+            const int k = list[i]->Kind & 0xFF;
+            if (k != KIND_HSBW && k != KIND_ENDCHAR && k < KIND_DESCENDER)
+                list.FreeAt(i);
+        }
+    };
+    EXPECT_EQ(doc->RunOnCharacterGroup({emptyTheO, true, 0}, 0), -1);
+    EXPECT_EQ(GlyphBytes(*font), before);
+    ASSERT_EQ(doc->Messages.size(), 1u);
+    EXPECT_EQ(doc->Messages[0].Text, "\"O\" has no outline left after the operation.\r\n\n- "
+                                     "Operation cancelled, every character left as it was.");
+}
+
 TEST_F(CharacterRunTest, ACancelledSaveQuestionRefusesTheRunBeforeAnythingChanged) {
     const auto before = GlyphBytes(*font);
     ASSERT_EQ(doc->LoadCharacter("A"), 0);

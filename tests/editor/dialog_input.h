@@ -38,6 +38,7 @@ inline void TypeInto(HWND dlg, int id, const char* text) {
 
 } // namespace tessaril_test::input
 
+#include "common/colour_scheme.h"
 #include "common/dialog_base.h"
 #include "document/document_dialogs.h"
 #include "editor/editor_dialogs.h"
@@ -56,6 +57,8 @@ class HeadlessDialogTest : public testing::Test {
         platform::test::ClearMessageBoxRecords();
         CreateDialogPositions();
         InstallEditorDialogs();
+        // The pens the frame makes, by which the dialogs' figures are measured.
+        SetUpColourScheme();
         svcc = LoadLibrary("SVCC.DLL");
         ASSERT_GE(svcc, 32) << "libsvcc.so beside the tests";
     }
@@ -64,6 +67,7 @@ class HeadlessDialogTest : public testing::Test {
         platform::ClearModalResponders();
         SetDocumentDialogs(nullptr);
         FreeDialogPositions();
+        FreeColorScheme();
         if (svcc >= 32)
             FreeLibrary(svcc);
     }
