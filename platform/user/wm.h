@@ -189,6 +189,14 @@ class WindowManager {
     bool dirty = false;
     RECT dirtyRect;
     HWND screenWindow = 0; // the window that fills the screen (SetScreenWindow)
+    // The host window grown for dialogs larger than the screen: its place before, the screen
+    // size it was grown to, and the dialogs shown at that size.
+    struct {
+        bool active = false;
+        RECT from{0, 0, 0, 0};
+        SIZE to{0, 0};
+        std::vector<HWND> dialogs;
+    } growth;
     std::string hostTitle; // the title the host window was given last
 };
 
@@ -225,6 +233,14 @@ Window* ScreenWindow(); // the window that fills the screen, or nullptr
 // The host window asks for one of its system commands (SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE,
 // SC_RESTORE): it goes to the screen window, or else to the first top-level window.
 void HostSystemCommand(UINT command);
+
+// ---- screen_fit.cpp
+// A dialog about to show: when it does not fit the screen, the host window grows where the
+// desktop allows; the dialog is moved onto the screen, its buttons into view when the screen
+// stays too small.
+void FitDialogOnScreen(Window* w);
+// A dialog hid or went: the last one the host window grew for gives the host its old place.
+void DialogLeftScreen(HWND h);
 
 // ---- paint.cpp
 struct NcLayout {
