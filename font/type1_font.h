@@ -235,6 +235,9 @@ class Type1Font {
     // The glyphs a damaged file declared when fewer could be read, else 0: a
     // save with fewer glyphs asks first. A save clears it.
     int16_t DeclaredGlyphCount = 0;
+    // Likewise the kern pairs a damaged PFM declared when fewer could be
+    // read, else 0.
+    uint16_t DeclaredKernPairCount = 0;
     int32_t ClearTextLength = 0; // clear-text segment length from the PFB header
     int32_t NameIterator = 0;    // glyph index or PFB position of a name iteration
     FileFindRecord PfbFindRecord;

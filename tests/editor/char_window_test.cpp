@@ -5,6 +5,9 @@
 // zoom, and closing asks each question once.
 #include "tests/editor/char_window_fixture.h"
 
+#include <fstream>
+#include <iterator>
+
 TEST_F(CharWindowRun, TheCommandLineFontOpensWithItsStartCharacter) {
     EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'A'");
     EXPECT_TRUE(record->CharacterLoaded);
@@ -504,6 +507,59 @@ TEST_F(CharWindowDialogs, FileOpenOpensAClickedFileAndATypedPath) {
     int count = 0;
     frame->CountCharWindows(count);
     EXPECT_EQ(count, 3);
+}
+
+TEST_F(CharWindowDialogs, AFontWithACutPfmSaysSoOnOpenAndAsksBeforeASaveWithFewerPairs) {
+    // NimbusSans-Bold's PFM cut at half its length; what its kern table then
+    // holds, read by hand: the table's offset at 131, etmKernPairs at 48 into
+    // the metrics whose offset is at 119.
+    const fs::path pfm = fonts.path() / "NimbusSans-Bold.pfm";
+    std::ifstream in(pfm, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    auto field = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int k = n - 1; k >= 0; --k)
+            v = v << 8 | static_cast<uint8_t>(bytes.at(at + static_cast<size_t>(k)));
+        return v;
+    };
+    const uint32_t declared = field(field(119, 4) + 48, 2);
+    const uint32_t table = field(131, 4);
+    bytes.resize(bytes.size() / 2);
+    const uint32_t read = (static_cast<uint32_t>(bytes.size()) - table - 2) / 4;
+    ASSERT_LT(read, declared);
+    std::ofstream(pfm, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string n = std::to_string(read), m = std::to_string(declared);
+
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "FILEOPEN", [&](HWND dialog, const std::string&) {
+            ClickEntry(GetDlgItem(dialog, ID_FILE_LIST), "NimbusSans-Bold.pfb");
+            tessaril_test::PressDlgItem(dialog, IDOK);
+        });
+    const std::string damaged =
+        "The PFM file is damaged: " + n + " of " + m + " kern pairs were read.";
+    platform::test::AnswerMessageBox(damaged, IDOK);
+    Key(VK_F4);
+    ASSERT_NE(Active(), window);
+    EXPECT_EQ(Active()->Font->KernPairs->PairCount(), static_cast<int>(read));
+    ASSERT_FALSE(platform::test::MessageBoxRecords().empty());
+    EXPECT_EQ(platform::test::MessageBoxRecords().back().text, damaged);
+
+    // File > Save: the question, No keeps the cut file as it is.
+    AppSettings->RequestFileSave = 0;
+    platform::test::AnswerMessageBox("only " + n + " of the " + m + " kern pairs", IDNO);
+    Command(CM_FILESAVE);
+    std::ifstream again(pfm, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+    platform::test::AnswerMessageBox("Save the font with " + n + " kern pairs?", IDYES);
+    Command(CM_FILESAVE);
+    EXPECT_EQ(Active()->Font->FontModified, 0);
+    // A whole file of the pairs there were: its count and its table agree.
+    std::ifstream saved(pfm, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_EQ(field(field(119, 4) + 48, 2), read);
+    EXPECT_EQ(field(field(131, 4), 2), read);
+    EXPECT_EQ(bytes.size(), field(131, 4) + 2 + 4 * read);
 }
 
 TEST_F(CharWindowDialogs, TheChooserOpensTheClickedCharacterHereOrWithShiftInANewWindow) {
