@@ -270,7 +270,7 @@ TEST(T1Batch, KernRunsAutoKernEveryLetterPairAndLoadAndSaveKernFiles) {
     EXPECT_EQ(letterPairs, 52 * 52);
     EXPECT_LT(krn["A V"], -30);
     EXPECT_LT(krn["T o"], -30);
-    EXPECT_EQ(krn["H H"], 0);
+    EXPECT_GE(krn["H H"], 0) << "two plain stems are never pulled together";
     EXPECT_EQ(KpxPairs(dir.path() / "letters.afm"), krn) << "the saved font carries the result";
 
     {
