@@ -385,6 +385,30 @@ TEST_F(CharWindowSelecting, ShiftAddsANodeAndRemovesASelectedOne) {
     EXPECT_FALSE(s[2]->IsSelected());
 }
 
+TEST_F(CharWindowSelecting, UndoOfADeleteBringsBackOnlyTheDeletedSelection) {
+    std::vector<OutlineCommand*> s = Segments();
+    ASSERT_GE(s.size(), 4u);
+    const std::vector<std::string> before = ListLines();
+    ClickAt(NodeOf(s[0])); // an earlier pick, then another segment alone
+    ClickAt(NodeOf(s[2]));
+    ASSERT_FALSE(s[0]->IsSelected());
+    ASSERT_TRUE(s[2]->IsSelected());
+    const int index = record->CommandList.IndexOf(s[2]);
+    Key(VK_DELETE);
+    const std::vector<std::string> deleted = ListLines();
+    ASSERT_EQ(deleted.size(), before.size() - 1);
+    Keys({VK_MENU}, VK_BACK);
+    ASSERT_EQ(ListLines(), before);
+    std::vector<int> selected;
+    for (size_t i = 0; i < record->CommandList.size(); ++i)
+        if (record->CommandList[i]->IsSelected())
+            selected.push_back(static_cast<int>(i));
+    EXPECT_EQ(selected, std::vector<int>{index});
+    // The next Delete takes the same segment again, and nothing else.
+    Key(VK_DELETE);
+    EXPECT_EQ(ListLines(), deleted);
+}
+
 TEST_F(CharWindowSelecting, CtrlSelectsTheWholeSubpathButItsMoveto) {
     std::vector<OutlineCommand*> s = Segments();
     ASSERT_FALSE(s.empty());
