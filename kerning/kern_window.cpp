@@ -214,6 +214,7 @@ OWL_DEFINE_RESPONSE_TABLE(KernWindow, owl::MDIChild,
                           owl::OnCommand(CM_REMOVEUNUSEDSUBRS, &KernWindow::CmPassOn),
                           owl::OnCommand(CM_COMPOSITEEXPANDALL, &KernWindow::CmPassOn),
                           owl::OnCommand(CM_SPACING, &KernWindow::CmSpacing),
+                          owl::OnCommand(CM_KERNPRINT, &KernWindow::CmPrint),
                           owl::OnChild(ID_KERN_LABEL, &KernWindow::IdLabel),
                           owl::OnChild(ID_KERN_LOADPAIR, &KernWindow::IdLoadPair),
                           owl::OnChild(ID_KERN_SAVEPAIR, &KernWindow::IdSavePair),
@@ -916,6 +917,14 @@ void KernWindow::CmPassOn(owl::Message& msg) {
     PostMessage(window, UM_EXECCOMMAND, msg.CommandId(), 0);
     if (msg.CommandId() == CM_FILESAVEAS)
         PostMessage(Handle(), UM_KERNREFRESH, 0, 0);
+}
+
+// Print in the kerning window prints the sample text: the character
+// window's print command with the sample text as its subject.
+void KernWindow::CmPrint(owl::Message&) {
+    HWND window = 0;
+    if (Font.FirstViewWindow(window) == 0)
+        PostMessage(window, UM_EXECCOMMAND, CM_CHARPRINT, 0);
 }
 
 void KernWindow::CmSpacing(owl::Message& msg) {

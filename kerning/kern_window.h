@@ -108,6 +108,7 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     void CmCharacterWindow(owl::Message& msg);
     void CmPassOn(owl::Message& msg);
     void CmSpacing(owl::Message& msg);
+    void CmPrint(owl::Message& msg);
     void IdLabel(owl::Message& msg);
     void IdLoadPair(owl::Message& msg);
     void IdSavePair(owl::Message& msg);
