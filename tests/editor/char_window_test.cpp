@@ -5,6 +5,8 @@
 // zoom, and closing asks each question once.
 #include "tests/editor/char_window_fixture.h"
 
+#include "platform/resource.h"
+
 TEST_F(CharWindowRun, TheCommandLineFontOpensWithItsStartCharacter) {
     EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'A'");
     EXPECT_TRUE(record->CharacterLoaded);
@@ -273,6 +275,44 @@ TEST_F(CharWindowRun, RulersShowWithScalesAndATinyWindowKeepsEveryChild) {
         EXPECT_GE(r.bottom - r.top, 1);
     }
     EXPECT_FALSE(IsWindowVisible(window->HRulerWindow->Handle()));
+}
+
+TEST_F(CharWindowRun, TheStatusLinesZoomMenuShowsTheMagnifierBesideEachItem) {
+    const platform::BitmapResource* mark = platform::FindBitmapResource(0, "BM_LupeMenu");
+    ASSERT_NE(mark, nullptr);
+    RECT client{};
+    GetClientRect(frame->Handle(), &client);
+    POINT at{frame->ZoomPane->X() + frame->ZoomPane->Width() / 2, client.bottom - 6};
+    ClientToScreen(frame->Handle(), &at);
+    int items = 0;
+    platform::AddModalResponder(platform::ModalKind::PopupMenu, "*", [&](HWND, const std::string&) {
+        HMENU popup = platform::OpenMenus().back();
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            if (GetMenuItemID(popup, i) == 0)
+                continue; // the separator
+            RECT r{};
+            ASSERT_TRUE(platform::PopupItemRect(popup, i, &r));
+            // The mark's pixels somewhere in the item's left column.
+            bool found = false;
+            for (int y0 = r.top; y0 + mark->height <= r.bottom && !found; ++y0)
+                for (int x0 = r.left; x0 < r.left + 20 && !found; ++x0) {
+                    bool same = true;
+                    for (int y = 0; y < mark->height && same; ++y)
+                        for (int x = 0; x < mark->width && same; ++x)
+                            same = hl::ScreenPixel(x0 + x, y0 + y) ==
+                                   mark->pixels[static_cast<size_t>(y * mark->width + x)];
+                    found = same;
+                }
+            EXPECT_TRUE(found) << "item " << i;
+            ++items;
+        }
+        platform::CancelMenus();
+    });
+    hl::MouseMove(at.x, at.y);
+    hl::Click(at.x, at.y, 1);
+    app->RunUntilIdle();
+    EXPECT_EQ(platform::PendingModalResponders(), 0) << "the zoom menu opened";
+    EXPECT_EQ(items, 9);
 }
 
 TEST_F(CharWindowRun, TheFreeHeaderAreaHintsAtAndOpensThePreferences) {
