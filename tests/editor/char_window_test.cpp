@@ -355,6 +355,30 @@ TEST_F(CharWindowRun, ACharacterKeyOpensTheGlyphTheFontEncodesForIt) {
     EXPECT_EQ(record->CharacterName, "at");
 }
 
+TEST_F(CharWindowRun, TheHeaderNamesTheLoadedGlyphExactlyAndTheChooserOpensTheTypedName) {
+    // The font has "A" and "a": the box names the one that is loaded.
+    Key('A');
+    ASSERT_EQ(record->CharacterName, "a");
+    char shown[64] = "";
+    GetWindowText(window->CharCombo->Handle(), shown, sizeof shown);
+    EXPECT_STREQ(shown, "a");
+    Keys({VK_SHIFT}, 'A');
+    ASSERT_EQ(record->CharacterName, "A");
+    GetWindowText(window->CharCombo->Handle(), shown, sizeof shown);
+    EXPECT_STREQ(shown, "A");
+    // In the chooser "R" picks the glyph R of a font that also has Rho.
+    ASSERT_GE(window->Font->IndexOfGlyph("Rho"), 0);
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PREVIEW",
+                                [&](HWND dlg, const std::string&) {
+                                    hl::TypeChar("R");
+                                    hl::RunUntilIdle();
+                                    tessaril_test::PressDlgItem(dlg, IDOK);
+                                });
+    Key(VK_F5);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    EXPECT_EQ(record->CharacterName, "R");
+}
+
 TEST_F(CharWindowRun, AKeyForACharacterOpenElsewhereAsksNothingAboutThisOne) {
     Keys({VK_MENU}, 'N');
     auto* second = dynamic_cast<CharWindow*>(frame->GetActiveChild());
