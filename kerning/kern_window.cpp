@@ -8,6 +8,7 @@
 #include "common/progress_dialog.h"
 #include "common/settings_record.h"
 #include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "editor/char_name_dialogs.h"
 #include "font/encoding_table.h"
 #include "font/font_dictionary.h"
@@ -306,6 +307,8 @@ KernWindow::~KernWindow() {
         DeleteObject(WhiteBrush);
     if (LightGreyBrush)
         DeleteObject(LightGreyBrush);
+    if (AmountFont)
+        DeleteObject(AmountFont);
     for (auto& entry : Bitmaps)
         if (entry.second)
             DeleteObject(entry.second);
@@ -331,6 +334,12 @@ void KernWindow::SetupWindow() {
         SplitBar->SetRange(0, 100);
     }
     AddCharWindowSysMenuItem();
+    // Amounts such as "-114" fill the field's four characters: in the
+    // screen's system face they would scroll out of the narrow field.
+    AmountFont = CreateStatusLineFont();
+    if (AmountFont)
+        SendMessage(Control(ID_KERN_AMOUNTLIST), WM_SETFONT, static_cast<WPARAM>(AmountFont),
+                    FALSE);
     FillGlyphLists();
     SelectCurrentPairInLists();
     LookupCurrentAmount();

@@ -180,5 +180,6 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     int LastDragY = 0;
     HBRUSH WhiteBrush = 0;
     HBRUSH LightGreyBrush = 0;
+    HFONT AmountFont = 0; // the amount field's face, narrow enough for four characters
     std::map<std::string, HBITMAP> Bitmaps;
 };
