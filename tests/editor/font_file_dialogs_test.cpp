@@ -16,6 +16,7 @@
 #include "font/type1_font.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
+#include "platform/free_space.h"
 #include "platform/kernel.h"
 #include "platform/user/modal.h"
 #include "tests/editor/dialog_test_support.h"
@@ -86,6 +87,7 @@ class FontFileDialogs : public tessaril_test::EditorDialogTest {
         ASSERT_EQ(doc->OpenFontFile(pfb.string()), 0);
     }
     void TearDown() override {
+        platform::SetFreeSpaceOverride(std::nullopt);
         SetDocumentDialogs(nullptr);
         doc.reset();
         EditorDialogTest::TearDown();
@@ -111,6 +113,7 @@ class FontFileDialogs : public tessaril_test::EditorDialogTest {
 
 TEST_F(FontFileDialogs, FileInfoShowsTheFontsFilesCountsAndNames) {
     const int64_t size = fs::file_size(folder.path() / "NimbusSans-Regular.pfb");
+    platform::SetFreeSpace64Override(uint64_t{12345678901}); // more than 32 bits hold
     EXPECT_EQ(ShowFileInfo([&](HWND dlg) {
                   EXPECT_EQ(DlgText(dlg, IDC_INFO_PFB_PATH), Folder() + "/NimbusSans-Regular.pfb");
                   EXPECT_EQ(DlgText(dlg, IDC_INFO_PFM_PATH), Folder() + "/NimbusSans-Regular.pfm");
@@ -122,6 +125,7 @@ TEST_F(FontFileDialogs, FileInfoShowsTheFontsFilesCountsAndNames) {
                   EXPECT_EQ(DlgText(dlg, IDC_INFO_FAMILYNAME), "Nimbus Sans");
                   EXPECT_EQ(DlgText(dlg, IDC_INFO_MENUNAME), Record().FaceName);
                   EXPECT_NE(DlgText(dlg, IDC_INFO_SYSTEM).find("% free"), std::string::npos);
+                  EXPECT_EQ(DlgText(dlg, IDC_INFO_MEMORY), "12.345.678 KB frei");
                   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_OPEN_FILEHEADER)));
                   PressDlgItem(dlg, IDCANCEL);
               }),

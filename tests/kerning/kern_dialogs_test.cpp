@@ -32,7 +32,41 @@ PairMap PairsOf(const KernPairList& list) {
     return p;
 }
 
+// The dark pixels of the radio button's mark at its left end.
+int RadioMark(HWND dlg, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dlg, id), &r);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.left + 12; ++x) { // the circle, not the label
+            uint32_t p = hl::ScreenPixel(x, y);
+            dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x40;
+        }
+    return dark;
+}
+
 } // namespace
+
+TEST_F(KerningWindow, TheKerningModesAreOneGroupWithOneButtonOn) {
+    OpenKernWindow();
+    const int modes[] = {IDC_AUTOKERN_MODE_AUTO, IDC_AUTOKERN_MODE_FIXED,
+                         IDC_AUTOKERN_MODE_PROPORTIONAL};
+    OnDialog("AUTOKERN", [&](HWND dlg) {
+        const int on = RadioMark(dlg, IDC_AUTOKERN_MODE_AUTO);
+        const int off = RadioMark(dlg, IDC_AUTOKERN_MODE_FIXED);
+        ASSERT_GT(on, off) << "the dot";
+        for (int chosen :
+             {IDC_AUTOKERN_MODE_FIXED, IDC_AUTOKERN_MODE_PROPORTIONAL, IDC_AUTOKERN_MODE_AUTO}) {
+            Press(dlg, chosen);
+            for (int id : modes) {
+                EXPECT_EQ(IsDlgButtonChecked(dlg, id) != 0, id == chosen) << chosen << " " << id;
+                EXPECT_EQ(RadioMark(dlg, id), id == chosen ? on : off) << chosen << " " << id;
+            }
+        }
+        Press(dlg, IDCANCEL);
+    });
+    KeyWith(VK_CONTROL, 'K');
+}
 
 TEST_F(KerningWindow, AutoKernTestShowsTheAmountAndCancelPutsEverythingBack) {
     OpenKernWindow();
