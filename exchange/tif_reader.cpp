@@ -6,6 +6,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -79,8 +80,11 @@ bool IsReducedImage(TIFF* tif) {
            oldSubfile == OFILETYPE_REDUCEDIMAGE;
 }
 
+// A refusal that shows no message: a file of thumbnails only.
+constexpr UINT NO_FULL_SIZE_PICTURE = ~UINT{0};
+
 // Moves to the first directory that is not a thumbnail; the message id of
-// the refusal, or 0.
+// the refusal (NO_FULL_SIZE_PICTURE for none), or 0.
 UINT FindFullSizeDirectory(TIFF* tif) {
     std::set<uint64_t> seen;
     for (;;) {
@@ -89,7 +93,7 @@ UINT FindFullSizeDirectory(TIFF* tif) {
         if (!IsReducedImage(tif))
             return 0;
         if (TIFFLastDirectory(tif))
-            return IDS_TIF_NOT_TIFF; // thumbnails only
+            return NO_FULL_SIZE_PICTURE;
         if (!TIFFReadDirectory(tif))
             return IDS_TIF_INVALID;
     }
@@ -138,7 +142,8 @@ int ReadTifBackground(ReaderHost host, const std::string& path) {
     if (!refused)
         refused = CheckTifTags(tif.get(), width, height, invert);
     if (refused) {
-        ShowReaderMessage(host.Dialog, refused);
+        if (refused != NO_FULL_SIZE_PICTURE)
+            ShowReaderMessage(host.Dialog, refused);
         return -1;
     }
     tmsize_t scanline = TIFFScanlineSize(tif.get());
@@ -147,29 +152,37 @@ int ReadTifBackground(ReaderHost host, const std::string& path) {
         ShowReaderMessage(host.Dialog, IDS_TIF_INVALID);
         return -1;
     }
-    std::vector<uint8_t> row(static_cast<size_t>(scanline));
     ReadProgress progress(host.Layer, host.Dialog, IDS_TIF_READING);
     if (host.Layer.CreateBackgroundBitmap(path, static_cast<int>(width),
                                           static_cast<int>(height)) != 0) {
         ShowReaderMessage(host.Dialog, IDS_TIF_TOO_LARGE);
         return -1;
     }
+    // Each line is decoded into its place in the layer, which keeps the
+    // lowest line first; a scan line longer than the layer's row (padding a
+    // writer added) goes through a buffer.
+    const size_t layerBytes = host.Layer.RowBytes();
+    std::vector<uint8_t> longRow(
+        scanline > static_cast<tmsize_t>(layerBytes) ? static_cast<size_t>(scanline) : 0);
     for (uint32_t y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tif.get(), row.data(), y, 0) < 0 || tiffFailed) {
+        uint8_t* out = host.Layer.RowForWriting(static_cast<int>(height - 1 - y));
+        uint8_t* into = longRow.empty() ? out : longRow.data();
+        if (TIFFReadScanline(tif.get(), into, y, 0) < 0 || tiffFailed) {
             // A damaged strip is not shown as a blank picture.
             host.Layer.ClearBackground();
             ShowReaderMessage(host.Dialog, IDS_TIF_DAMAGED);
             return -1;
         }
+        if (!longRow.empty())
+            std::copy_n(longRow.data(), layerBytes, out);
         if (invert)
             for (size_t i = 0; i < rowLength; ++i)
-                row[i] = static_cast<uint8_t>(~row[i]);
-        host.Layer.AppendRowsUp(1, row.data(), static_cast<int>(width),
-                                static_cast<int>(rowLength));
+                out[i] = static_cast<uint8_t>(~out[i]);
         if (!progress.Step(static_cast<int>(uint64_t{y + 1} * 100 / height))) {
             host.Layer.ClearBackground();
             return -1;
         }
     }
+    host.Layer.RowsFilled = static_cast<int16_t>(height);
     return 0;
 }
