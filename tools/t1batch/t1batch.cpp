@@ -33,6 +33,7 @@
 #include "outline/shape_path.h"
 #include "platform/gdi.h"
 #include "platform/printer.h"
+#include "platform/user/modal.h"
 #include "tools/harness/harness.h"
 #include "tools/t1batch/kern_runs.h"
 
@@ -531,11 +532,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
     }
-    for (const auto& [run, values] : runs)
-        if (run->Perform(*doc, values) != 0) {
+    // Every run's message boxes are printed and answered as Enter would;
+    // a dialog that nobody can answer ends the run, never the process.
+    doc->AnswerMessageBoxes();
+    for (const auto& [run, values] : runs) {
+        int result = 1;
+        try {
+            result = run->Perform(*doc, values);
+        } catch (const platform::ModalStarved& e) {
+            std::fprintf(stderr, "t1batch: %s\n", e.what());
+        }
+        if (result != 0) {
             std::fprintf(stderr, "run %s failed\n", run->Name);
             return 1;
         }
+    }
     if (!stemsPath.empty() && WriteStemHistogram(*doc, stemsPath) != 0)
         return 1;
     return SaveAsRoundTrip(*doc, options);
