@@ -93,19 +93,20 @@ HBITMAP BackgroundLayer::ScreenBitmap() {
     return screenBitmap_;
 }
 
-void BackgroundLayer::AppendRowsDown(int rowCount, const uint8_t* bits, int bitWidth, int byteCount,
-                                     bool copy) {
+void BackgroundLayer::PutRows(int rowCount, const uint8_t* bits, int bitWidth, int byteCount,
+                              int first, int step, bool copy) {
+    rowCount = std::min(rowCount, BitmapHeight - RowsFilled);
     if (!HasBitmap || rowCount <= 0 || bitWidth <= 0 || byteCount < rowCount)
         return;
-    rowCount = std::min(rowCount, BitmapHeight - RowsFilled);
     const size_t stride = size_t(byteCount) / size_t(rowCount);
     // Pixels the given rows do not hold stay white.
-    const int pixels = std::min<int>(BitmapWidth, std::min<int64_t>(bitWidth, int64_t(stride) * 8));
+    const int pixels = static_cast<int>(
+        std::min<int64_t>(BitmapWidth, std::min<int64_t>(bitWidth, int64_t(stride) * 8)));
     const size_t whole = size_t(pixels) / 8;
     const uint8_t tailMask = static_cast<uint8_t>(0xFF00 >> (pixels % 8));
     for (int r = 0; r < rowCount; ++r) {
         const uint8_t* in = bits + size_t(r) * stride;
-        uint8_t* out = RowForWriting(RowsFilled + r);
+        uint8_t* out = RowForWriting(first + r * step);
         for (size_t i = 0; i < whole; ++i)
             out[i] = copy ? in[i] : static_cast<uint8_t>(~in[i]);
         if (tailMask) {
@@ -114,6 +115,15 @@ void BackgroundLayer::AppendRowsDown(int rowCount, const uint8_t* bits, int bitW
         }
     }
     RowsFilled = static_cast<int16_t>(RowsFilled + rowCount);
+}
+
+void BackgroundLayer::AppendRowsDown(int rowCount, const uint8_t* bits, int bitWidth, int byteCount,
+                                     bool copy) {
+    PutRows(rowCount, bits, bitWidth, byteCount, RowsFilled, 1, copy);
+}
+
+void BackgroundLayer::AppendRowsUp(int rowCount, const uint8_t* bits, int bitWidth, int byteCount) {
+    PutRows(rowCount, bits, bitWidth, byteCount, BitmapHeight - RowsFilled - 1, -1, true);
 }
 
 void BackgroundLayer::CopyFlippedBitmap(HBITMAP bitmap, int width, int height) {

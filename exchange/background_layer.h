@@ -67,6 +67,9 @@ class BackgroundLayer {
     // from row RowsFilled on, inverted unless `copy`.
     virtual void AppendRowsDown(int rowCount, const uint8_t* bits, int bitWidth, int byteCount,
                                 bool copy);
+    // The same from the last row towards row 0 (pictures that arrive top
+    // line first), never inverted.
+    virtual void AppendRowsUp(int rowCount, const uint8_t* bits, int bitWidth, int byteCount);
     // A bitmap of any kind whose top line is its row 0, stored lowest line
     // first by the rules of a copy to monochrome (only the background colour
     // is white).
@@ -81,6 +84,9 @@ class BackgroundLayer {
     HBITMAP ScreenBitmap();
 
   private:
+    // Rows placed from row `first` on, upwards or downwards.
+    void PutRows(int rowCount, const uint8_t* bits, int bitWidth, int byteCount, int first,
+                 int step, bool copy);
     void FreeScreenBitmap();
     void SendStatus(const char* text);
     HBITMAP screenBitmap_ = 0;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int FILE_HEADER_SIZE = 14;
 constexpr int INFO_HEADER_SIZE = 40;
+constexpr int BAND_PIXELS = 256000;
 // The largest file worth reading: a picture of the largest side, its
 // headers and palette.
 constexpr size_t BMP_FILE_LIMIT = size_t{MAX_LAYER_SIDE} * (MAX_LAYER_SIDE / 8) + 65536 * 4;
@@ -87,28 +88,23 @@ int ReadBmpBackground(ReaderHost host, const std::string& path) {
         ShowReaderMessage(host.Dialog, IDS_BMP_TOO_LARGE);
         return -1;
     }
-    // Rows go straight into the layer's, lowest line first: a top-down file
-    // is read from its end. The layer's rows are never longer than the file's.
-    const size_t layerBytes = host.Layer.RowBytes();
+    const int bandRows = std::max(1, BAND_PIXELS / width);
+    const int bands = static_cast<int>((height + bandRows - 1) / bandRows);
+    std::vector<uint8_t> band(static_cast<size_t>(rowBytes) * bandRows);
     const uint8_t* pixels = p + offBits;
-    const int steps = static_cast<int>(std::min<int64_t>(height, 100));
-    int nextStep = 1;
-    for (int64_t y = 0; y < height; ++y) {
-        const int64_t fileRow = topDown ? height - 1 - y : y;
-        const uint8_t* in = pixels + fileRow * rowBytes;
-        uint8_t* out = host.Layer.RowForWriting(static_cast<int>(y));
-        if (copy)
-            std::copy_n(in, layerBytes, out);
-        else
-            for (size_t i = 0; i < layerBytes; ++i)
-                out[i] = static_cast<uint8_t>(~in[i]);
-        if ((y + 1) * steps >= int64_t{nextStep} * height) {
-            if (!progress.Step(nextStep * 100 / steps))
-                return -1;
-            ++nextStep;
+    int done = 0;
+    for (int i = 0; i < bands; ++i) {
+        int rows = static_cast<int>(std::min<int64_t>(bandRows, height - done));
+        // The layer fills from its lowest line: a top-down file is read from its end.
+        for (int r = 0; r < rows; ++r) {
+            int64_t fileRow = topDown ? height - 1 - (done + r) : done + r;
+            std::copy_n(pixels + fileRow * rowBytes, rowBytes, band.data() + size_t(r) * rowBytes);
         }
+        host.Layer.AppendRowsDown(rows, band.data(), rowBits, rows * rowBytes, copy);
+        done += rows;
+        if (!progress.Step((i + 1) * 100 / bands))
+            return -1;
     }
-    host.Layer.RowsFilled = static_cast<int16_t>(height);
     return 0;
 }
 

@@ -6,7 +6,6 @@
 
 #include <tiffio.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -152,37 +151,29 @@ int ReadTifBackground(ReaderHost host, const std::string& path) {
         ShowReaderMessage(host.Dialog, IDS_TIF_INVALID);
         return -1;
     }
+    std::vector<uint8_t> row(static_cast<size_t>(scanline));
     ReadProgress progress(host.Layer, host.Dialog, IDS_TIF_READING);
     if (host.Layer.CreateBackgroundBitmap(path, static_cast<int>(width),
                                           static_cast<int>(height)) != 0) {
         ShowReaderMessage(host.Dialog, IDS_TIF_TOO_LARGE);
         return -1;
     }
-    // Each line is decoded into its place in the layer, which keeps the
-    // lowest line first; a scan line longer than the layer's row (padding a
-    // writer added) goes through a buffer.
-    const size_t layerBytes = host.Layer.RowBytes();
-    std::vector<uint8_t> longRow(
-        scanline > static_cast<tmsize_t>(layerBytes) ? static_cast<size_t>(scanline) : 0);
     for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* out = host.Layer.RowForWriting(static_cast<int>(height - 1 - y));
-        uint8_t* into = longRow.empty() ? out : longRow.data();
-        if (TIFFReadScanline(tif.get(), into, y, 0) < 0 || tiffFailed) {
+        if (TIFFReadScanline(tif.get(), row.data(), y, 0) < 0 || tiffFailed) {
             // A damaged strip is not shown as a blank picture.
             host.Layer.ClearBackground();
             ShowReaderMessage(host.Dialog, IDS_TIF_DAMAGED);
             return -1;
         }
-        if (!longRow.empty())
-            std::copy_n(longRow.data(), layerBytes, out);
         if (invert)
             for (size_t i = 0; i < rowLength; ++i)
-                out[i] = static_cast<uint8_t>(~out[i]);
+                row[i] = static_cast<uint8_t>(~row[i]);
+        host.Layer.AppendRowsUp(1, row.data(), static_cast<int>(width),
+                                static_cast<int>(rowLength));
         if (!progress.Step(static_cast<int>(uint64_t{y + 1} * 100 / height))) {
             host.Layer.ClearBackground();
             return -1;
         }
     }
-    host.Layer.RowsFilled = static_cast<int16_t>(height);
     return 0;
 }
