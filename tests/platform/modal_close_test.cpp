@@ -107,3 +107,24 @@ TEST_F(ModalClose, ClosingTheDialogItselfIsItsOwnCancel) {
     EXPECT_TRUE(Events().empty());
     EXPECT_TRUE(IsWindow(main));
 }
+
+// A dialog that shows a box while it starts (still hidden) owns the box: when the dialog's
+// own owner comes to the top, the box stays above it and its buttons can be clicked.
+TEST_F(ModalClose, ABoxOfAHiddenDialogStaysAboveTheDialogsOwner) {
+    HWND opener = Open("ASK", main);
+    ASSERT_TRUE(opener);
+    MoveWindow(opener, 0, 0, 1024, 768, TRUE); // under every place the box may take
+    HWND starting =
+        CreateWindow("ModalCloseMain", "Starting", WS_POPUP, 0, 0, 10, 10, opener, 0, 0, nullptr);
+    Script(platform::ModalKind::MessageBox, "Not found.", {[&](HWND box) {
+               SetWindowPos(opener, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+               RECT r = platform::test::DlgItemScreenRect(box, IDOK);
+               POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+               EXPECT_EQ(GetParent(WindowFromPoint(middle)), box);
+               EXPECT_TRUE(platform::test::ClickDlgItem(box, IDOK));
+           }});
+    EXPECT_EQ(MessageBox(starting, "Not found.", "Open", MB_OK), IDOK);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    DestroyWindow(starting);
+    DestroyWindow(opener);
+}
