@@ -610,10 +610,19 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
             w->exStyle &= ~WS_EX_TOPMOST;
         LinkChild(p, w, wp.hwndInsertAfter);
         if (IsTopLevel(w)) {
-            // Owned windows stay above their owner.
-            for (HWND oh : before) {
-                Window* o = wm.Get(oh);
-                if (o && o->owner == h && o != w)
+            // Owned windows stay above their owner, and so do the windows they own (a box
+            // owned by a dialog that is still hidden), in their order.
+            auto ownedByW = [&](Window* o) {
+                for (int depth = 0; o && depth < 64; ++depth) {
+                    if (o->owner == h)
+                        return true;
+                    o = wm.Get(o->owner);
+                }
+                return false;
+            };
+            for (auto it = before.rbegin(); it != before.rend(); ++it) {
+                Window* o = wm.Get(*it);
+                if (o && o != w && ownedByW(o))
                     LinkChild(p, o, HWND_TOP);
             }
         }

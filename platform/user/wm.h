@@ -116,6 +116,12 @@ struct Responder {
     int times = 1;
 };
 
+// A modal loop while it runs; `cancelled` once it was asked to end for a waiting close.
+struct RunningLoop {
+    const ModalLoop* loop = nullptr;
+    bool cancelled = false;
+};
+
 struct ClickRecord {
     HWND hwnd = 0;
     UINT button = 0;
@@ -181,6 +187,8 @@ class WindowManager {
     WORD nextHook = 1;
     std::vector<Responder> responders;
     ModalStarvedHandler starved;
+    std::vector<RunningLoop> modalLoops; // innermost last
+    HWND waitingClose = 0;               // closed while modal loops ran: closed after them
     std::vector<DcRecord> dcs;
     std::vector<std::unique_ptr<Cursor>> cursors; // by handle - 1
     int dispatchDepth = 0;
@@ -292,6 +300,11 @@ bool BelongsTo(HWND hwnd, HWND filter);
 HCURSOR StockCursor(CursorShape shape);
 void ApplyCursor();
 int RunNestedTracking(Window* w, int hit, bool sizing, POINT start); // caption drag / sizing
+
+// A close (SC_CLOSE) of the window while modal loops run that it would tear down under
+// them: the loops are ended as their Cancel would, and the close comes once they have
+// returned. True when the close was kept back so.
+bool CloseWaitsForModalLoops(Window* w);
 
 // ---- mdi.cpp
 void RegisterMdiClientClass();

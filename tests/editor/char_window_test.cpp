@@ -155,12 +155,7 @@ TEST_F(CharWindowRun, PlusZoomsInUpTo1600PercentAndStopsAndTheRulersKeepTheirLab
 }
 
 TEST_F(CharWindowRun, CloseAsksEachQuestionOnce) {
-    if (window->View->FillDisplay)
-        Key(VK_SPACE);
-    OutlineCommand* line = FirstLine();
-    ASSERT_NE(line, nullptr);
-    ClickAt(ScreenPointOf(line->P1.x, line->P1.y));
-    Key(VK_RIGHT);
+    NudgeFirstLine();
     Key(VK_F2); // the font is now modified
     Key(VK_UP); // and the character again
     platform::test::ClearMessageBoxRecords();
