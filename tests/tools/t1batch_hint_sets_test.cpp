@@ -261,4 +261,44 @@ TEST(StoreKeepsHintSetsOfFixtures, InlineAndSubroutineSetsAlike) {
     }
 }
 
+// Hinting a hinted font replaces every hint it has, wherever it stands: the
+// result is that of hinting the font with its hints removed, one set per
+// glyph, and no two stems of one direction in it overlap.
+TEST(HintRunOnAHintedFont, GivesWhatHintingTheUnhintedFontGives) {
+    struct Case {
+        fs::path pfb, pfm;
+    };
+    for (const Case& c :
+         {Case{UrwFontDir() / "NimbusSans-Bold.pfb", FixturePath("urw-pfm/NimbusSans-Bold.pfm")},
+          Case{FixturePath("type1/hintsubrs.pfb"), FixturePath("urw-pfm/NimbusSans-Bold.pfm")}}) {
+        SCOPED_TRACE(c.pfb.filename().string());
+        ScratchFolder dir("hintrun");
+        const std::string in = c.pfb.filename().string();
+        dir.Copy(c.pfb);
+        dir.Copy(c.pfm, c.pfb.stem().string() + ".pfm");
+        ASSERT_EQ(Batch(dir, in + " hinted.pfb hint"), 0);
+        ASSERT_EQ(Batch(dir, in + " rehinted.pfb unhint hint"), 0);
+        EXPECT_EQ(Undated(dir.path() / "hinted.pfb"), Undated(dir.path() / "rehinted.pfb"));
+        int hinted = 0;
+        for (const auto& [name, sets] : HintSetsOfEveryGlyph(dir, "hinted.pfb")) {
+            EXPECT_LE(sets.size(), 1u) << name;
+            if (sets.empty())
+                continue;
+            hinted += !sets[0].empty();
+            for (size_t i = 0; i < sets[0].size(); ++i)
+                for (size_t k = 0; k < i; ++k) {
+                    const Stem& a = sets[0][i];
+                    const Stem& b = sets[0][k];
+                    const long alo = std::min(a.at, a.at + a.width);
+                    const long ahi = std::max(a.at, a.at + a.width);
+                    const long blo = std::min(b.at, b.at + b.width);
+                    const long bhi = std::max(b.at, b.at + b.width);
+                    EXPECT_FALSE(a.horizontal == b.horizontal && alo <= bhi && blo <= ahi)
+                        << name << ": " << a << " and " << b << " overlap";
+                }
+        }
+        EXPECT_GT(hinted, 5);
+    }
+}
+
 } // namespace
