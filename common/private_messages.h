@@ -386,6 +386,7 @@ constexpr UINT IDS_CHARACTER_SAVED = 20369;
 constexpr UINT IDS_NO_HSBW = 20370;
 constexpr UINT IDS_SEVERAL_HSBW = 20371;
 constexpr UINT IDS_CHARACTER_NAME_TAKEN = 20372;
+constexpr UINT IDS_HINT_SUBRS_FULL = 20373; // %1 the character: its hint sets find no subroutines
 constexpr UINT IDS_DELETE_CHARACTER = 20374;
 constexpr UINT IDS_DUPLICATE_EXISTS = 20376;
 constexpr UINT IDS_NEW_CHARACTER_EXISTS = 20378;

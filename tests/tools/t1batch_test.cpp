@@ -21,6 +21,7 @@
 namespace fs = std::filesystem;
 using tessaril_test::FixturePath;
 using tessaril_test::ScratchFolder;
+using tessaril_test::Undated;
 using tessaril_test::UrwFontDir;
 
 namespace {
@@ -48,18 +49,6 @@ Outcome RunIn(const ScratchFolder& dir, const std::string& tool, const std::stri
 void CopyUrwFont(const ScratchFolder& dir, const std::string& name) {
     dir.Copy(UrwFontDir() / (name + ".pfb"));
     dir.Copy(FixturePath("urw-pfm/" + name + ".pfm"));
-}
-
-// The file's bytes with the times of day (of its creation) blanked.
-std::string Undated(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(f), {});
-    auto digit = [&](size_t i) { return bytes[i] >= '0' && bytes[i] <= '9'; };
-    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
-        if (digit(i) && digit(i + 1) && bytes[i + 2] == ':' && digit(i + 3) && digit(i + 4) &&
-            bytes[i + 5] == ':' && digit(i + 6) && digit(i + 7))
-            bytes.replace(i, 8, "hh:mm:ss");
-    return bytes;
 }
 
 TEST(T1Batch, ArgumentsAndTheListOfRuns) {

@@ -246,7 +246,7 @@ int UnhintRun(HarnessDocument& doc, const RunArgument&) {
     return StepRun(doc, [](CharDocument& d) {
         EditRecord& r = *d.GetEditRecord();
         if (!r.IsCompositeFlag)
-            InsertStemHints(r, r.CommandList, {}, {});
+            ReplaceStemHints(r, {}, {});
     });
 }
 
