@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <limits>
 #include <numbers>
 
 int16_t BaseDistance = SPACING_NORMAL_DISTANCE;
@@ -17,48 +15,19 @@ int16_t BaseDistance = SPACING_NORMAL_DISTANCE;
 namespace {
 
 constexpr int SPACING_FLATNESS = 50;
-// Every search stays within this many units of its start: no real glyph is
-// spaced further, and broken ones cannot run a search away.
+// Every search stays within this many units of its start, so that no input
+// can keep one running.
 constexpr int SEARCH_LIMIT = 4000;
-constexpr int COARSE_STEP = 10;
-
-int FloorBand(int y) {
-    return y >= 0 ? y / SPACING_BAND_HEIGHT
-                  : -((-y + SPACING_BAND_HEIGHT - 1) / SPACING_BAND_HEIGHT);
-}
-
-int CeilBand(int y) {
-    return -FloorBand(-y);
-}
-
-// Sizes the profile to bands first..last, all invalid.
-void Span(SpacingProfile& p, int first, int last) {
-    p.First = first;
-    p.Bands.assign(static_cast<size_t>(std::max(0, last - first + 1)), SpacingBand{});
-}
+constexpr int OVERLAP_STEP = 10;
+constexpr int LEFT_OVERLAP_LIMIT = 1000;
+constexpr int RIGHT_OVERLAP_LIMIT = -999;
+constexpr int RIGHT_CLIMB_LIMIT = 2000;
 
 // x of the line AB at height y, truncated toward zero as integer maths does.
 int LineXAt(const OutlinePoint& a, const OutlinePoint& b, int y) {
     if (a.y == b.y)
         return a.x;
     return a.x + static_cast<int>(static_cast<int64_t>(b.x - a.x) * (y - a.y) / (b.y - a.y));
-}
-
-// The smallest shift at which f reaches the target; f never falls as the
-// shift grows. Coarse steps find the bracket, unit steps finish it, and
-// both stay within the search limit.
-int SearchShift(const std::function<int(int)>& f, int target) {
-    int s = 0;
-    if (f(s) < target) {
-        while (s < SEARCH_LIMIT && f(s) < target)
-            s += COARSE_STEP;
-    } else {
-        while (s > -SEARCH_LIMIT && f(s - COARSE_STEP) >= target)
-            s -= COARSE_STEP;
-    }
-    while (s > -SEARCH_LIMIT && f(s - 1) >= target)
-        --s;
-    return s;
 }
 
 int16_t Clamp16(int v) {
@@ -68,7 +37,7 @@ int16_t Clamp16(int v) {
 } // namespace
 
 const SpacingBand* SpacingProfile::Band(int i) const {
-    int k = i - First;
+    int k = i - SPACING_FIRST_BAND;
     if (k < 0 || k >= static_cast<int>(Bands.size()))
         return nullptr;
     return &Bands[static_cast<size_t>(k)];
@@ -114,11 +83,9 @@ int AutoSpacer::FinishLoad(int rendered, const std::string& name) {
 }
 
 void AutoSpacer::MeasureXExtent() {
-    int n = Buffer->ContourStart(Buffer->ContourCount);
-    if (n <= 0)
-        return; // nothing drawn: the extent stays as it is
-    int lo = Buffer->Points[0].x, hi = lo;
-    for (int k = 1; k < n; ++k) {
+    int n = std::min(Buffer->ContourStart(Buffer->ContourCount), OUTLINE_MAX_POINTS);
+    int lo = 2000, hi = -500;
+    for (int k = 0; k < n; ++k) {
         lo = std::min<int>(lo, Buffer->Points[static_cast<size_t>(k)].x);
         hi = std::max<int>(hi, Buffer->Points[static_cast<size_t>(k)].x);
     }
@@ -135,21 +102,6 @@ void AutoSpacer::SetWideDistance() {
     BaseDistance = SPACING_WIDE_DISTANCE;
 }
 
-void AutoSpacer::GlyphBandRange(int& first, int& last) const {
-    int n = Buffer->ContourStart(Buffer->ContourCount);
-    if (n <= 0) {
-        first = 0, last = -1;
-        return;
-    }
-    int lo = Buffer->Points[0].y, hi = lo;
-    for (int k = 1; k < n; ++k) {
-        lo = std::min<int>(lo, Buffer->Points[static_cast<size_t>(k)].y);
-        hi = std::max<int>(hi, Buffer->Points[static_cast<size_t>(k)].y);
-    }
-    first = FloorBand(lo);
-    last = FloorBand(hi);
-}
-
 void AutoSpacer::BuildLeftProfile() {
     BuildProfile(true);
 }
@@ -159,10 +111,8 @@ void AutoSpacer::BuildRightProfile() {
 }
 
 void AutoSpacer::BuildProfile(bool left) {
-    int first, last;
-    GlyphBandRange(first, last);
-    Span(left ? LeftProfile : RightProfile, first, last);
-    for (int i = first; i <= last; ++i) {
+    ClearProfile(left ? LeftProfile : RightProfile);
+    for (int i = SPACING_FIRST_BAND; i <= SPACING_LAST_BAND; ++i) {
         int ylo = SPACING_BAND_HEIGHT * i, yhi = ylo + SPACING_BAND_HEIGHT - 1;
         if (left)
             RecordLeftBand(i, ylo, yhi);
@@ -218,10 +168,13 @@ void AutoSpacer::RecordBand(SpacingProfile& profile, int band, int ylo, int yhi,
     ForSegmentsInBand(*Buffer, ylo, yhi, [&](const OutlinePoint& a, const OutlinePoint& b) {
         const OutlinePoint& p1 = a.x < b.x ? a : b;
         const OutlinePoint& p2 = a.x < b.x ? b : a;
+        // The end nearest the side lies in the band: the segment offers
+        // its start (left) or its end (right); the neighbouring segment
+        // that shares the nearer end offers that one.
         const OutlinePoint& near = left ? p1 : p2;
         int x;
         if (ylo <= near.y && near.y <= yhi)
-            x = near.x;
+            x = left ? a.x : b.x;
         else
             x = LineXAt(a, b, (p1.y < p2.y) == left ? ylo : yhi);
         int v = x - extent;
@@ -233,20 +186,23 @@ void AutoSpacer::RecordBand(SpacingProfile& profile, int band, int ylo, int yhi,
 
 void AutoSpacer::BuildReferenceProfiles() {
     const GuideHeightSet& g = Record.GuideHeights;
-    const int lows[SPACING_REFERENCE_CLASSES] = {0, 0, std::min<int>(g.Descender, 0)};
+    const int lows[SPACING_REFERENCE_CLASSES] = {0, 0, g.Descender};
     const int highs[SPACING_REFERENCE_CLASSES] = {g.CapHeight, g.XHeight, g.CapHeight};
     double slant = 0;
     const FontDictionary* d = Font.CurrentDictionary.get();
-    if (d != nullptr && d->ItalicAnglePresent && d->ItalicAngle != 0)
+    if (d != nullptr && d->ItalicAnglePresent && -d->ItalicAngle != 0)
         slant = std::tan(-d->ItalicAngle * std::numbers::pi / 180.0);
     for (int c = 0; c < SPACING_REFERENCE_CLASSES; ++c) {
         for (SpacingProfile* p : {&LeftReferences[c], &RightReferences[c]}) {
-            Span(*p, CeilBand(lows[c]), FloorBand(highs[c]));
-            for (int i = p->First; i < p->First + static_cast<int>(p->Bands.size()); ++i) {
-                SpacingBand& b = p->Bands[static_cast<size_t>(i - p->First)];
+            ClearProfile(*p);
+            for (int i = SPACING_FIRST_BAND; i <= SPACING_LAST_BAND; ++i) {
+                int y = SPACING_BAND_HEIGHT * i;
+                if (y < lows[c] || y > highs[c])
+                    continue;
+                SpacingBand& b = p->Bands[static_cast<size_t>(i - SPACING_FIRST_BAND)];
                 b.Valid = 1;
-                b.Y = Clamp16(SPACING_BAND_HEIGHT * i);
-                b.X = Clamp16(static_cast<int>(std::nearbyint(SPACING_BAND_HEIGHT * i * slant)));
+                b.Y = Clamp16(y);
+                b.X = Clamp16(static_cast<int>(std::nearbyint(y * slant)));
             }
         }
     }
@@ -257,14 +213,14 @@ namespace {
 // Glyph profile minus reference over the bands valid in both; the number
 // of those bands.
 int16_t Diff(const SpacingProfile& glyph, const SpacingProfile& reference, SpacingProfile& out) {
-    Span(out, glyph.First, glyph.First + static_cast<int>(glyph.Bands.size()) - 1);
     int16_t count = 0;
     for (size_t k = 0; k < glyph.Bands.size(); ++k) {
         const SpacingBand& g = glyph.Bands[k];
-        const SpacingBand* r = reference.Band(glyph.First + static_cast<int>(k));
-        if (!g.Valid || r == nullptr || !r->Valid)
+        const SpacingBand& r = reference.Bands[k];
+        out.Bands[k] = SpacingBand{};
+        if (!g.Valid || !r.Valid)
             continue;
-        out.Bands[k] = SpacingBand{1, Clamp16(g.X - r->X), g.Y};
+        out.Bands[k] = SpacingBand{1, Clamp16(g.X - r.X), g.Y};
         ++count;
     }
     return count;
@@ -277,13 +233,9 @@ void Shifted(const SpacingProfile& from, int by, SpacingProfile& out) {
             b.X = Clamp16(b.X + by);
 }
 
-// The harmonic mean n / sum 1/d over the valid bands, each gap counted at
-// most up to the depth limit; overlap when a band's gap has the wrong sign
-// or is zero. The closest bands weigh most, yet a bowl's open top and
-// bottom still count: its side bearing comes out tighter than a stem's, as
-// type designers space them. The limit keeps deep openings (the arms of
-// L, T, the counter of c) from pulling the glyph into its neighbours.
-int Distance(const SpacingProfile& p, int bands, bool left, int depthLimit, double& distance) {
+// sqrt(n / sum 1/d^2) over the valid bands: the closest bands dominate.
+// Overlap when a band's gap has the wrong sign or is zero.
+int Distance(const SpacingProfile& p, int bands, bool left, double& distance) {
     distance = 0;
     if (bands == 0)
         return SPACING_RESULT_NO_BANDS;
@@ -293,10 +245,10 @@ int Distance(const SpacingProfile& p, int bands, bool left, int depthLimit, doub
             continue;
         if (left ? b.X <= 0 : b.X >= 0)
             return SPACING_RESULT_OVERLAP;
-        int gap = std::abs(static_cast<int>(b.X));
-        sum += 1.0 / (depthLimit > 0 ? std::min(gap, depthLimit) : gap);
+        int32_t d2 = static_cast<int32_t>(b.X) * b.X;
+        sum += 1.0 / d2;
     }
-    distance = bands / sum;
+    distance = std::sqrt(bands / sum);
     return 0;
 }
 
@@ -323,63 +275,99 @@ void AutoSpacer::ShiftRightProfile(int16_t s) {
 }
 
 int AutoSpacer::LeftDistance(double& distance) {
-    return Distance(LeftShifted, LeftBands, true, DepthLimit, distance);
+    return Distance(LeftShifted, LeftBands, true, distance);
 }
 
 int AutoSpacer::RightDistance(double& distance) {
-    return Distance(RightShifted, RightBands, false, DepthLimit, distance);
+    return Distance(RightShifted, RightBands, false, distance);
 }
 
-// The rounded distance at shift s; -1 (below every target) on overlap.
 int AutoSpacer::RoundedDistance(bool left, int s) {
     double d = 0;
-    int r;
     if (left) {
-        ShiftLeftProfile(static_cast<int16_t>(s));
-        r = LeftDistance(d);
+        ShiftLeftProfile(Clamp16(s));
+        LeftDistance(d);
     } else {
-        ShiftRightProfile(static_cast<int16_t>(s));
-        r = RightDistance(d);
+        ShiftRightProfile(Clamp16(s));
+        RightDistance(d);
     }
-    return r == SPACING_RESULT_OVERLAP ? -1 : static_cast<int>(std::nearbyint(d));
+    return static_cast<int>(std::nearbyint(d));
 }
 
 int16_t AutoSpacer::FindLeftSidebearing(int16_t target) {
     if (LeftBands == 0)
         return 0;
-    DepthLimit = SPACING_DEPTH_FACTOR * std::max<int>(target, 1);
-    int s = SearchShift([&](int v) { return RoundedDistance(true, v); }, target);
+    const int t = target;
+    int s = 0;
+    ShiftLeftProfile(0);
+    double d = 0;
+    while (LeftDistance(d) == SPACING_RESULT_OVERLAP && s < LEFT_OVERLAP_LIMIT) {
+        s += OVERLAP_STEP;
+        ShiftLeftProfile(Clamp16(s));
+    }
+    int dr = static_cast<int>(std::nearbyint(d));
+    if (t < dr) {
+        do {
+            --s;
+            dr = RoundedDistance(true, s);
+        } while (t < dr && s > -SEARCH_LIMIT);
+    } else {
+        while (dr < t && s < SEARCH_LIMIT) {
+            ++s;
+            dr = RoundedDistance(true, s);
+        }
+    }
     return Clamp16(s - ExtentLeft);
 }
 
 int16_t AutoSpacer::FindRightSidebearing(int16_t target) {
     if (RightBands == 0)
         return 0;
-    DepthLimit = SPACING_DEPTH_FACTOR * std::max<int>(target, 1);
-    int s = SearchShift([&](int v) { return RoundedDistance(false, v); }, target);
+    const int t = target;
+    int s = 0;
+    ShiftRightProfile(0);
+    double d = 0;
+    // Downwards: an overlap at 0 runs this to -1000, and the climb below
+    // starts from there with distance 0.
+    while (RightDistance(d) == SPACING_RESULT_OVERLAP && s >= RIGHT_OVERLAP_LIMIT) {
+        s -= OVERLAP_STEP;
+        ShiftRightProfile(Clamp16(s));
+    }
+    int dr = static_cast<int>(std::nearbyint(d));
+    if (t < dr) {
+        while (t < dr && s >= RIGHT_OVERLAP_LIMIT) {
+            s -= (dr - t) / 5 + 1;
+            dr = RoundedDistance(false, s);
+        }
+    } else {
+        while (dr < t && s < RIGHT_CLIMB_LIMIT) {
+            s += (t - dr) / 5 + 1;
+            dr = RoundedDistance(false, s);
+        }
+    }
     return Clamp16(s + ExtentRight - Buffer->AdvanceWidth);
 }
 
 int16_t AutoSpacer::BalanceSidebearings() {
     if (LeftBands == 0 || RightBands == 0)
         return 0;
-    // Centring compares the two sides with each other, not with a target:
-    // every gap counts whole.
-    DepthLimit = 0;
-    // Left minus right distance, with the references moved together by v;
-    // it grows with v. An overlap counts as the far end on its side.
-    constexpr int FAR = std::numeric_limits<int>::max() / 4;
-    auto difference = [&](int v) {
-        int l = RoundedDistance(true, v), r = RoundedDistance(false, -v);
-        if (l < 0 && r < 0)
-            return 0;
-        if (l < 0)
-            return -FAR;
-        if (r < 0)
-            return FAR;
-        return l - r;
-    };
-    return Clamp16(SearchShift(difference, 0));
+    // Left minus right distance with both references moved by v; it grows
+    // with v.
+    auto difference = [&](int v) { return RoundedDistance(true, v) - RoundedDistance(false, -v); };
+    int v = 0;
+    int r = difference(v);
+    if (r > 0) {
+        while (r > 0 && v > -SEARCH_LIMIT) {
+            v = v - r / 5 - 1;
+            r = difference(v);
+        }
+    } else {
+        while (r < 0 && v < SEARCH_LIMIT) {
+            v = v - r / 5 + 1;
+            r = difference(v);
+        }
+    }
+    return Clamp16(v);
 }
 
 int AutoSpaceSidebearings(AutoSpacer& spacer, int percent, int16_t& lsb, int16_t& rsb) {

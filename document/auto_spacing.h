@@ -22,11 +22,12 @@ class Type1Font;
 constexpr int SPACING_BAND_HEIGHT = 20;
 constexpr int SPACING_EXTENT_MARGIN = 20;
 constexpr int16_t SPACING_NORMAL_DISTANCE = 56;
-// The distance in use: straight stems of text faces sit about this far from
-// their neighbours' reference edge.
-constexpr int16_t SPACING_WIDE_DISTANCE = 70;
-// A band's gap counts at most this many times the target distance.
-constexpr int SPACING_DEPTH_FACTOR = 2;
+// The distance in use by the spacing command.
+constexpr int16_t SPACING_WIDE_DISTANCE = 90;
+// The profiles' bands: band i covers y 20i .. 20i + 19, so the profiles
+// span y -500 .. 1019.
+constexpr int SPACING_FIRST_BAND = -25;
+constexpr int SPACING_LAST_BAND = 50;
 constexpr int SPACING_REFERENCE_CLASSES = 3; // capital, small letter, other
 constexpr int SPACING_RESULT_NO_BANDS = -1;
 constexpr int SPACING_RESULT_OVERLAP = -2;
@@ -40,12 +41,11 @@ struct SpacingBand {
     int16_t Y = 0; // the band's lower bound
 };
 
-// Bands First .. First + size - 1; band i covers y 20i .. 20i + 19. The
-// range follows what the profile describes (the glyph's box, a reference's
-// height range), so no part of a glyph falls outside it.
+// Bands SPACING_FIRST_BAND .. SPACING_LAST_BAND; what lies above or below
+// them never enters a profile.
 struct SpacingProfile {
-    int First = 0;
-    std::vector<SpacingBand> Bands;
+    std::vector<SpacingBand> Bands =
+        std::vector<SpacingBand>(SPACING_LAST_BAND - SPACING_FIRST_BAND + 1);
     const SpacingBand* Band(int i) const;
 };
 
@@ -82,8 +82,7 @@ class AutoSpacer {
     virtual void RecordLeftBand(int band, int ylo, int yhi);
     virtual void RecordRightBand(int band, int ylo, int yhi);
     // SPACING_RESULT_OVERLAP, SPACING_RESULT_NO_BANDS or 0 with the distance
-    // (the harmonic mean of the gaps, each at most DepthLimit when that is
-    // positive).
+    // sqrt(n / sum 1/d^2) over the n common bands' gaps d.
     virtual int LeftDistance(double& distance);
     virtual int RightDistance(double& distance);
 
@@ -101,15 +100,12 @@ class AutoSpacer {
     int16_t LeftBands = 0;
     int16_t RightBands = 0;
     uint8_t GlyphClass = 0;
-    // Set by the searches from their target; 0 counts every gap whole.
-    int DepthLimit = 0;
 
   private:
     int FinishLoad(int rendered, const std::string& name);
-    // The bands the buffer's glyph covers.
-    void GlyphBandRange(int& first, int& last) const;
     void BuildProfile(bool left);
     void RecordBand(SpacingProfile& profile, int band, int ylo, int yhi, bool left);
+    // The distance of the side at shift s, rounded (0 on overlap).
     int RoundedDistance(bool left, int s);
 };
 

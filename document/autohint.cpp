@@ -14,12 +14,9 @@ namespace {
 constexpr int HINT_FLATNESS = 5;
 constexpr int STEP_EDGE_MIN_LENGTH = 40;
 constexpr int LONG_EDGE_MIN_LENGTH = 2;
-constexpr int LISTED_STEM_MARGIN_PERCENT = 115;
-// Units of facing length a candidate stem needs per unit of extra width.
-constexpr int WIDTH_COST = 2;
 // Edges further apart than this along their runs face nothing of each other
-// (a curve's two extremes may lie a little apart; a foot and a head do not
-// make a stem).
+// and make no candidate stem (a curve's two extremes may lie a little
+// apart; a foot and a head do not make a stem).
 constexpr int MAX_FACING_GAP = 100;
 
 int Run(const OutlinePoint& p, bool vertical) {
@@ -170,11 +167,19 @@ void AutoHinter::CollectVerticalEdges() {
 
 namespace {
 
+// A selection sort by the run coordinate: for each place the lowest later
+// edge is swapped in when it is strictly lower. Edges of equal coordinate
+// may change their order, and the order decides ties between candidates.
 void SortEdges(const std::vector<HintEdge>& from, std::vector<HintEdge>& to) {
     to = from;
-    std::stable_sort(to.begin(), to.end(), [](const HintEdge& a, const HintEdge& b) {
-        return a.Coordinate < b.Coordinate;
-    });
+    for (size_t i = 0; i < to.size(); ++i) {
+        size_t lowest = i;
+        for (size_t j = i + 1; j < to.size(); ++j)
+            if (to[j].Coordinate < to[lowest].Coordinate)
+                lowest = j;
+        if (lowest != i)
+            std::swap(to[i], to[lowest]);
+    }
 }
 
 struct Candidate {
@@ -192,34 +197,12 @@ void AutoHinter::SortVerticalEdges() {
     SortEdges(VEdges, SortedVEdges);
 }
 
-// A little beyond the widest stem the font lists for the direction (its
-// StemSnap list and standard width, in the record or the font's
-// dictionary): a bold face's own stems are hinted even beyond the maximum,
-// and its stems vary around the widths it lists.
-int AutoHinter::WidestListedStem(bool vertical) const {
-    const HintingValues& v = Record.HintingBlock;
-    const int16_t* values = vertical ? v.StemSnapV : v.StemSnapH;
-    int count = std::min<int>(vertical ? v.StemSnapVCount : v.StemSnapHCount, STEM_SNAP_LIMIT);
-    int widest = 0;
-    for (int i = 0; i < count; ++i)
-        widest = std::max<int>(widest, values[i]);
-    if (const FontDictionary* d = Font.CurrentDictionary.get()) {
-        const StemSnapList& list = vertical ? d->StemSnapV : d->StemSnapH;
-        for (int i = 0; i < std::min<int>(list.Count, STEM_SNAP_LIMIT); ++i)
-            widest = std::max<int>(widest, list.Values[i]);
-        if (vertical ? d->StdVWPresent : d->StdHWPresent)
-            widest = std::max<int>(widest, vertical ? d->StdVW : d->StdHW);
-    }
-    return widest * LISTED_STEM_MARGIN_PERCENT / 100;
-}
-
 void AutoHinter::FindStems(bool vertical) {
     const HintingValues& v = Record.HintingBlock;
     const std::vector<HintEdge>& edges = vertical ? SortedVEdges : SortedHEdges;
     (vertical ? VStems : HStems).clear();
     int minWidth = vertical ? v.MinVStemWidth : v.MinHStemHeight;
-    int maxWidth =
-        std::max<int>(vertical ? v.MaxVStemWidth : v.MaxHStemHeight, WidestListedStem(vertical));
+    int maxWidth = vertical ? v.MaxVStemWidth : v.MaxHStemHeight;
     std::vector<std::vector<Candidate>> groups;
     auto add = [&](const Candidate& cand) {
         int lo = cand.Low.Coordinate, hi = cand.High.Coordinate;
@@ -246,9 +229,13 @@ void AutoHinter::FindStems(bool vertical) {
         for (size_t j = i + 1; j < edges.size(); ++j) {
             if (!edges[j].Long || edges[j].InkAfter)
                 continue;
-            int w = edges[j].Coordinate - edges[i].Coordinate;
+            int w = std::abs(edges[j].Coordinate - edges[i].Coordinate);
             if (w < minWidth || w > maxWidth)
                 continue;
+            int facing =
+                std::min(edges[i].To, edges[j].To) - std::max(edges[i].From, edges[j].From);
+            if (facing < -MAX_FACING_GAP)
+                continue; // the two edges belong to different parts of the glyph
             Candidate cand{edges[i], edges[j], false};
             if (vertical && v.SerifHintsOn) {
                 const GuideHeightSet& g = Record.GuideHeights;
@@ -269,24 +256,15 @@ void AutoHinter::FindStems(bool vertical) {
             add(cand);
         }
     }
-    // The stem of a group is the pair whose edges face each other over the
-    // longest stretch (a serif's short side against a stem's long one
-    // faces it hardly at all), a wider pair paying for its width: an edge
-    // facing both a stem's other side and a terminal beyond it pairs with
-    // the nearer one. Then the one whose midpoints lie closest.
+    // The stem of a group is the pair whose edges lie most directly across
+    // from each other (the first of equals); serifs are never chosen.
     for (const auto& g : groups) {
         const Candidate* best = nullptr;
-        int bestScore = 0, bestOffset = 20000;
+        int bestOffset = 20000;
         for (const Candidate& c : g) {
-            if (c.Serif)
-                continue;
-            int facing = std::min(c.Low.To, c.High.To) - std::max(c.Low.From, c.High.From);
-            if (facing < -MAX_FACING_GAP)
-                continue; // the two edges belong to different parts of the glyph
-            int score = facing - WIDTH_COST * (c.High.Coordinate - c.Low.Coordinate);
             int offset = std::abs(c.High.Position - c.Low.Position);
-            if (best == nullptr || score > bestScore || (score == bestScore && offset < bestOffset))
-                best = &c, bestScore = score, bestOffset = offset;
+            if (!c.Serif && offset < bestOffset)
+                best = &c, bestOffset = offset;
         }
         if (best == nullptr)
             continue;
@@ -295,6 +273,9 @@ void AutoHinter::FindStems(bool vertical) {
         else
             AddHStemHint(best->Low.Coordinate, best->High.Coordinate);
     }
+    // A glyph without any vertical stem gets one over its whole width.
+    if (vertical && VStems.empty() && Buffer->ContourCount > 0)
+        AddVStemHint(MinX, MaxX);
 }
 
 void AutoHinter::FindHorizontalStems() {

@@ -1,10 +1,12 @@
 // The autohinter: finds horizontal and vertical stems in a glyph's
 // flattened outline. Edges are runs of points at one y (or one x); an edge
 // with ink beyond it pairs with a later edge with ink before it when their
-// distance is an allowed stem width. Which side of an edge holds ink comes
-// from its contour's direction and nesting, so outlines drawn the wrong way
-// round are hinted alike. Overlapping candidates form a group that gives
-// one stem; no two stems of one direction overlap.
+// distance is an allowed stem width and the two face each other along
+// their runs. Which side of an edge holds ink comes from its contour's
+// direction and nesting, so outlines drawn the wrong way round are hinted
+// alike. Overlapping candidates form a group that gives one stem, the pair
+// most directly across; no two stems of one direction overlap. A glyph
+// without a vertical stem gets one over its whole width.
 #pragma once
 
 #include "common/edit_record.h"
@@ -100,7 +102,6 @@ class AutoHinter {
   private:
     void CollectEdges(bool vertical, std::vector<HintEdge>& out);
     void FindStems(bool vertical);
-    int WidestListedStem(bool vertical) const;
     void AddZoneHints(int width);
     int AddStem(std::vector<HintStem>& stems, int low, int high, bool vertical);
     std::vector<bool> ContourInkLeft() const;

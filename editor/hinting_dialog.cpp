@@ -126,7 +126,7 @@ void ReadStemListEdits(HWND dialog, HintingValues& values) {
 HintingDialog::HintingDialog(EditRecord& record, Type1Font& font, owl::Window* parent,
                              const char* templateName, DialogPosition* position)
     : DialogBase(parent, templateName, position), Record(record), Font(font),
-      Values(record.HintingBlock), opened_(record.HintingBlock) {
+      Values(record.HintingBlock) {
     ResetHistogramDisplay();
 }
 
@@ -208,13 +208,6 @@ bool HintingDialog::ReadAll() {
     return ValidateHintingValues() == 0 && ReadHintingLists() == 0;
 }
 
-void HintingDialog::CloseDialog(int result) {
-    // Only OK and the group run keep what the dialog handed over.
-    if (result != IDOK && result != ID_WHOLE_FILE)
-        Record.HintingBlock = opened_;
-    DialogBase::CloseDialog(result);
-}
-
 void HintingDialog::CmOk(owl::Message&) {
     if (!ReadAll())
         return;
@@ -222,6 +215,8 @@ void HintingDialog::CmOk(owl::Message&) {
     CloseDialog(IDOK);
 }
 
+// The HintingBlock keeps what Test, the histogram or the group button
+// handed over.
 void HintingDialog::CmCancel(owl::Message&) {
     CloseDialog(IDCANCEL);
 }

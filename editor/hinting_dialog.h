@@ -1,7 +1,7 @@
 // The Hinting dialog of Tools > Hinting: the autohinter's settings, edited
 // on a copy of the record's HintingBlock. Test, the histogram, the group run
-// and OK hand the copy to the record; Cancel puts back what it held when
-// the dialog opened.
+// and OK hand the copy to the record; Cancel leaves the record as they
+// left it.
 #pragma once
 
 #include "common/dialog_base.h"
@@ -73,7 +73,6 @@ class HintingDialog : public DialogBase {
 
     void SetupWindow() override;
     void DefaultDialogPlacement() override;
-    void CloseDialog(int result) override;
 
     OWL_DECLARE_RESPONSE_TABLE()
     void CmOk(owl::Message& msg);
@@ -87,5 +86,4 @@ class HintingDialog : public DialogBase {
 
   private:
     bool ReadAll();
-    HintingValues opened_;
 };

@@ -8,7 +8,6 @@
 #include "platform/kernel.h"
 
 #include <cctype>
-#include <cstdlib>
 
 namespace {
 
@@ -61,13 +60,10 @@ int ShapeDialog::TransferShapeValues() {
         {IDC_SHAPE_THIRD, Third.minimum, Third.maximum, Third.message},
     };
     int values[3] = {};
-    bool fromCentre = IsDlgButtonChecked(Handle(), IDC_SHAPE_FROMCENTRE) == BST_CHECKED;
     for (int i = 0; i < 3; ++i) {
         const Field& f = fields[i];
         bool read = ReadShapeField(FieldText(Handle(), f.id), values[i]);
-        // A shape needs a size: halved from its centre, at least one unit.
-        bool flat = i < 2 && read && std::abs(values[i]) < (fromCentre ? 2 : 1);
-        if (!read || flat || values[i] < f.minimum || values[i] > f.maximum) {
+        if (!read || values[i] < f.minimum || values[i] > f.maximum) {
             std::string text = LoadText(f.message);
             BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONINFORMATION);
             // Back to the field, so the user can mend it at once.

@@ -81,7 +81,7 @@ SpacingDialog::SpacingDialog(EditRecord& record, Type1Font& font, owl::Window* p
                              const char* templateName, DialogPosition* position)
     : DialogBase(parent, templateName, position), Record(record), Font(font),
       Renderer(std::make_unique<GlyphRenderer>(record, font)),
-      Buffer(std::make_unique<OutlineBuffer>()), opened_(SpacingValues) {
+      Buffer(std::make_unique<OutlineBuffer>()) {
     Buffer->Reset();
     Buffer->AdvanceWidth = 0;
 }
@@ -206,19 +206,12 @@ int SpacingDialog::ValidateSpacing() {
     return 0;
 }
 
-void SpacingDialog::CloseDialog(int result) {
-    // Only OK and the group run go on with what the dialog stored (Test
-    // included); anything else leaves the values as they were.
-    if (result != IDOK && result != ID_WHOLE_FILE)
-        SpacingValues = opened_;
-    DialogBase::CloseDialog(result);
-}
-
 void SpacingDialog::CmOk(owl::Message&) {
     if (ValidateSpacing() == 0)
         CloseDialog(IDOK);
 }
 
+// What Test validated and stored stays stored.
 void SpacingDialog::CmCancel(owl::Message&) {
     CloseDialog(IDCANCEL);
 }

@@ -54,7 +54,6 @@ class SpacingDialog : public DialogBase {
     virtual int ValidateSpacing();
 
     void SetupWindow() override;
-    void CloseDialog(int result) override;
 
     OWL_DECLARE_RESPONSE_TABLE()
     void CmOk(owl::Message& msg);
@@ -71,6 +70,4 @@ class SpacingDialog : public DialogBase {
   private:
     void ChooseMethod(int radio);
     void Remeasure();
-    // The values as they were when the dialog opened: Cancel puts them back.
-    SpacingValuesRecord opened_;
 };

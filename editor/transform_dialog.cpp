@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -113,11 +114,8 @@ void PathShiftDialog::EnableScalingFields() {
 }
 
 int PathShiftDialog::TransferTransformValues() {
-    int values[std::size(Fields)] = {};
-    for (size_t i = 0; i < std::size(Fields); ++i) {
-        const TransformField& f = Fields[i];
-        values[i] = FieldNumber(Handle(), f.Id) - (f.Percent ? 100 : 0);
-        const int shown = values[i] + (f.Percent ? 100 : 0);
+    for (const TransformField& f : Fields) {
+        const int shown = FieldNumber(Handle(), f.Id);
         if (shown < f.Minimum || shown > f.Maximum) {
             const std::string text = LoadText(f.Message);
             BWCCMessageBox(Handle(), text.c_str(), MessageCaption, MB_OK | MB_ICONEXCLAMATION);
@@ -127,13 +125,18 @@ int PathShiftDialog::TransferTransformValues() {
     }
     // Stored only now, all of them checked: a half-valid set never reaches
     // the Shift repeat or a group run.
+    StoreFields();
+    return 0;
+}
+
+void PathShiftDialog::StoreFields() {
     int16_t* v = ToolDialogValues.TransformValues;
-    for (size_t i = 0; i < std::size(Fields); ++i)
-        v[Fields[i].Slot] = static_cast<int16_t>(values[i]);
+    for (const TransformField& f : Fields)
+        v[f.Slot] = static_cast<int16_t>(
+            std::clamp(FieldNumber(Handle(), f.Id) - (f.Percent ? 100 : 0), -32768, 32767));
     v[TV_MIRROR_VERTICAL] = Checked(Handle(), IDC_MIRROR_VERTICAL) ? 1 : 0;
     v[TV_MIRROR_HORIZONTAL] = Checked(Handle(), IDC_MIRROR_HORIZONTAL) ? 1 : 0;
     ToolDialogValues.TransformOption = Checked(Handle(), IDC_CONSTRAINED) ? 1 : 0;
-    return 0;
 }
 
 void PathShiftDialog::CmOk(owl::Message&) {
@@ -141,7 +144,9 @@ void PathShiftDialog::CmOk(owl::Message&) {
         CloseDialog(IDOK);
 }
 
+// Cancel keeps the fields as typed, unchecked, to be offered again.
 void PathShiftDialog::CmCancel(owl::Message&) {
+    StoreFields();
     CloseDialog(IDCANCEL);
 }
 

@@ -35,6 +35,9 @@ class PathShiftDialog : public DialogBase {
     // and answers 0; otherwise shows the first bad field's message, stores
     // nothing and answers -1.
     virtual int TransferTransformValues();
+    // Stores every field as it stands, unchecked (a text that is no whole
+    // number counts as 0).
+    void StoreFields();
 
     OWL_DECLARE_RESPONSE_TABLE()
     void CmOk(owl::Message& msg);

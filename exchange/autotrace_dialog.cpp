@@ -46,9 +46,9 @@ void TraceDialog::DefaultDialogPlacement() {
 
 void TraceDialog::SetupWindow() {
     DialogBase::SetupWindow();
-    OpeningOptions = AppSettings ? AppSettings->TraceOptions : TraceOptionsBlock{};
+    const TraceOptionsBlock shown = AppSettings ? AppSettings->TraceOptions : TraceOptionsBlock{};
     for (const TraceField& f : TRACE_FIELDS)
-        SetEditInt(f.Id, OpeningOptions.*f.Value);
+        SetEditInt(f.Id, shown.*f.Value);
 }
 
 int TraceDialog::ReadTraceOptions() {
@@ -75,9 +75,8 @@ void TraceDialog::CmOk(owl::Message&) {
         CloseDialog(IDOK);
 }
 
+// Without validation; what Test stored stays stored.
 void TraceDialog::CmCancel(owl::Message&) {
-    if (AppSettings)
-        AppSettings->TraceOptions = OpeningOptions;
     CloseDialog(IDCANCEL);
 }
 

@@ -26,10 +26,6 @@ class TraceDialog : public DialogBase {
 
     EditRecord& Record;
     Type1Font* Font;
-    // The options as the dialog opened; Cancel puts them back, also after
-    // a Test stored others.
-    TraceOptionsBlock OpeningOptions;
-
     void SetupWindow() override;
     void DefaultDialogPlacement() override;
     // 0 with the four values stored; -1 a refused field (its message

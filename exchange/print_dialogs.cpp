@@ -141,8 +141,7 @@ PrintDialog::PrintDialog(EditRecord* record, Type1Font* font, owl::Window* paren
                          const char* templateName, DialogPosition* position, Settings* settings)
     : DialogBase(parent, templateName, position), Record(record), Font(font), SettingsRef(settings),
       CharEngine(charEngine), TextEngine(textEngine),
-      Working(std::make_unique<Settings>(*settings)),
-      Original(std::make_unique<Settings>(*settings)) {}
+      Working(std::make_unique<Settings>(*settings)) {}
 
 PrintDialog::~PrintDialog() = default;
 
@@ -393,9 +392,11 @@ void PrintDialog::CmOk(owl::Message&) {
     CloseDialog(IDOK);
 }
 
+// Cancel validates and keeps the options as OK does; only OK prints.
 void PrintDialog::CmCancel(owl::Message&) {
-    // Cancel keeps nothing of what was tried in the dialog, valid or not.
-    *SettingsRef = *Original;
+    if (!ReadAndValidate())
+        return;
+    *SettingsRef = *Working;
     CloseDialog(IDCANCEL);
 }
 

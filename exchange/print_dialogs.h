@@ -116,8 +116,6 @@ class PrintDialog : public DialogBase {
     void UMPreviewClick(owl::Message& msg);
 
   private:
-    // The settings as they were when the dialog opened: Cancel brings them back.
-    std::unique_ptr<Settings> Original;
     PrintOptionsBlock& Options() { return Working->PrintOptions; }
     uint8_t& SubjectMode();
     int16_t& SubjectSize1000();

@@ -149,8 +149,7 @@ double AutoKerner::GapMeasure() const {
     for (const KernBandEntry& e : Shifted) {
         if (!e.Valid)
             continue;
-        int32_t g = std::min<int32_t>(e.X, KERN_GAP_CAP);
-        int32_t g2 = g * g;
+        int32_t g2 = static_cast<int32_t>(e.X) * e.X;
         sum += g2 == 0 ? 1.0 : 1.0 / g2;
     }
     return sum == 0 ? 0 : std::sqrt(ValidGaps / sum);

@@ -26,11 +26,6 @@ constexpr int KERN_SOLVE_MAX_STEPS = 200;
 constexpr int KERN_SOLVE_LIMIT = 500;
 // The flatness the glyphs are rendered with for measuring.
 constexpr int KERN_RENDER_FLATNESS = 50;
-// Wider gaps count as this wide: open space far from the other glyph (the
-// counter under an arm, the room beside a diagonal) does not make a pair
-// look looser once it is that far away, and left uncapped it makes pairs
-// that need nothing look as if they need kerning.
-constexpr int KERN_GAP_CAP = 225;
 
 struct KernBandEntry {
     bool Valid = false;
@@ -66,8 +61,7 @@ class AutoKerner {
     virtual void ScanLeftBand(int band, int low, int high);
     virtual void ScanRightBand(int band, int low, int high);
     virtual int CountShiftedBands() const;
-    // The quadratic harmonic mean of the shifted gaps, each at most
-    // KERN_GAP_CAP (small gaps dominate).
+    // The quadratic harmonic mean of the shifted gaps (small gaps dominate).
     virtual double GapMeasure() const;
 
     const KernProfile& LeftProfile() const { return Left; }

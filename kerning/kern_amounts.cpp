@@ -61,11 +61,6 @@ int ComputePairAmount(AutoKerner& kerner, const Type1Font& font, const KernRefer
     case AUTOKERN_AUTO: {
         if (kerner.LoadPair(left, right) != 0)
             return -1;
-        // A capital follows a small letter only across a word space in
-        // running text; measured against the small letters' reference such
-        // pairs get large amounts that no font's own table carries.
-        if (IsSmallName(left) && IsCapitalName(right))
-            return 0;
         kerner.BuildLeftProfile();
         kerner.BuildRightProfile();
         kerner.ComputeGaps();

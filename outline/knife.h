@@ -1,6 +1,7 @@
-// The knife: cuts the closed contours of the character along a straight
-// line; where the line runs inside the filled area the pieces on both sides
-// are closed along it, and the pieces on the line's left are selected.
+// The knife: cuts the closed contours of the character that a straight line
+// crosses; where the line runs inside their filled area the pieces on both
+// sides are closed along it, and the pieces on the line's left are
+// selected. Contours the line does not cross stay as they are.
 #pragma once
 
 #include "common/edit_record.h"

@@ -1,10 +1,12 @@
-// Remove Overlaps. Every segment is split wherever it crosses, touches or
-// runs along another; each piece is then kept only where it bounds the
-// filled area (nonzero winding 0 on one side, not 0 on the other), turned so
-// that the area lies on the side the glyph's outer contour keeps it, and the
-// pieces are linked into closed contours. The result is checked against the
-// input on a grid before it replaces the outline: a rebuild that would
-// change the filled area is refused and the outline left as it was.
+// Remove Overlaps. A contour that crosses nothing keeps its own segments.
+// The segments of the contours that cross are split wherever they cross,
+// touch or run along another; each piece is then kept only where it bounds
+// the area those contours fill (nonzero winding 0 on one side, not 0 on the
+// other), turned so that the area lies on the side their largest contour
+// keeps it, and the pieces are linked into closed contours. The result is
+// checked against the input on a grid before it replaces the outline: a
+// rebuild that would change the filled area is refused and the outline left
+// as it was.
 #include "outline/remove_overlaps.h"
 
 #include "common/private_messages.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -540,18 +543,14 @@ bool DropCoincidentContours(std::vector<RawContour>& contours) {
     return contours.size() != before;
 }
 
-// Every contour on the left of the knife's direction is selected.
-void SelectLeftOfKnife(CommandCollection& list, const KnifeLine& knife) {
-    size_t first = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        OutlineCommand* c = list[i];
-        if (IsMoveto(c))
-            first = i;
-        if (!dynamic_cast<ClosepathCommand*>(c))
-            continue;
+// Every piece the knife cut (commands first..last) that lies on the left of
+// its direction is selected.
+void SelectLeftOfKnife(CommandCollection& list, const KnifeLine& knife,
+                       const std::vector<std::pair<size_t, size_t>>& pieces) {
+    for (auto [first, last] : pieces) {
         double sx = 0, sy = 0;
         int n = 0;
-        for (size_t k = first + 1; k <= i; ++k, ++n) {
+        for (size_t k = first + 1; k <= last && k < list.size(); ++k, ++n) {
             int16_t ex = 0, ey = 0;
             list[k]->GetEndPoint(ex, ey);
             sx += ex, sy += ey;
@@ -561,7 +560,7 @@ void SelectLeftOfKnife(CommandCollection& list, const KnifeLine& knife) {
         sx /= n, sy /= n;
         double side = Cross(knife.x2 - knife.x1, knife.y2 - knife.y1, sx - knife.x1, sy - knife.y1);
         if (side > 0)
-            for (size_t k = first; k <= i; ++k)
+            for (size_t k = first; k <= last && k < list.size(); ++k)
                 list[k]->SelectCommand();
     }
 }
@@ -579,6 +578,19 @@ class FilledAreaRebuild {
             return -1;
         if (!FindCrossings())
             return CUT_STOPPED;
+        // Contours that cross nothing (for the knife: that the knife does
+        // not cross) keep their own segments; only the others are rebuilt.
+        SetAsideUncrossedContours();
+        if (Contours.empty()) {
+            if (Knife || !DroppedCopies)
+                return Knife ? -1 : 0;
+        } else if (!Untouched.empty()) {
+            CollectContourSegments();
+            if (!FindCrossings())
+                return CUT_STOPPED;
+        }
+        if (Contours.empty())
+            return Finish(changed, message);
         if (!CutPieces())
             return Refuse(message, "range or pieces");
         if (!KeepBoundingPieces())
@@ -592,14 +604,25 @@ class FilledAreaRebuild {
         DropRepeatedPieces(Kept);
         if (!LinkLoops())
             return Refuse(message, "link");
+        return Finish(changed, message);
+    }
+
+  private:
+    int Finish(bool& changed, std::string& message) {
         CommandCollection rebuilt;
         BuildCommandList(rebuilt);
         if (rebuilt.size() > MAX_REBUILT_COMMANDS)
             return Refuse(message, "size");
-        // The result must fill what the input filled, once.
-        std::vector<FlatContour> result = FlattenContours(ExtractContours(rebuilt), 0.05);
-        if (!SameFilledArea(Original, result, 64, 1.0))
-            return Refuse(message, "area");
+        // The rebuilt contours must fill what the crossing ones filled, once.
+        if (!Contours.empty()) {
+            std::vector<RawContour> all = ExtractContours(rebuilt);
+            std::vector<RawContour> loops(
+                all.begin() + static_cast<ptrdiff_t>(std::min(UntouchedBefore, all.size())),
+                all.begin() +
+                    static_cast<ptrdiff_t>(std::min(UntouchedBefore + LoopsEmitted, all.size())));
+            if (!SameFilledArea(Original, FlattenContours(loops, 0.05), 64, 1.0))
+                return Refuse(message, "area");
+        }
         if (Escape())
             return CUT_STOPPED;
         std::vector<PathSignatureEntry> before = PathSignature(Owner);
@@ -611,11 +634,10 @@ class FilledAreaRebuild {
         rebuilt.FreeAll();
         changed = true;
         if (Knife)
-            SelectLeftOfKnife(Owner.CommandList, *Knife);
+            SelectLeftOfKnife(Owner.CommandList, *Knife, CutRanges);
         return 0;
     }
 
-  private:
     static int Refuse(std::string& message, const char* why) {
         message = LoadText(IDS_FUNCTION_FAILED);
         if (message.empty())
@@ -633,45 +655,130 @@ class FilledAreaRebuild {
         if (Contours.empty())
             return false;
         DroppedCopies = DropCoincidentContours(Contours);
-        for (const RawContour& c : Contours)
-            for (const RawSeg& s : c)
+        if (Knife && Knife->x1 == Knife->x2 && Knife->y1 == Knife->y2)
+            return false;
+        CollectContourSegments();
+        return true;
+    }
+
+    // The segments of Contours, then the knife's.
+    void CollectContourSegments() {
+        Segs.clear();
+        SegContour.clear();
+        for (size_t c = 0; c < Contours.size(); ++c)
+            for (const RawSeg& s : Contours[c]) {
                 Segs.push_back(s);
+                SegContour.push_back(static_cast<int>(c));
+            }
         OutlineSegs = Segs.size();
         if (Knife) {
             RawSeg k;
             k.x[0] = Knife->x1, k.y[0] = Knife->y1, k.x[1] = Knife->x2, k.y[1] = Knife->y2;
-            if (k.x[0] == k.x[1] && k.y[0] == k.y[1])
-                return false;
             Segs.push_back(k);
+            SegContour.push_back(-1);
         }
-        return true;
+        Crossed.assign(Contours.size(), false);
+    }
+
+    // Notes the contours of segments i < j that met in the splits from
+    // `fromI` and `fromJ` on. Outline segments cross when either is split
+    // inside itself (ends that merely meet do not count); a contour the
+    // knife meets at all is the knife's.
+    void NoteMeeting(size_t i, size_t j, size_t fromI, size_t fromJ) {
+        if (Knife) {
+            if (j >= OutlineSegs && i < OutlineSegs)
+                Crossed[static_cast<size_t>(SegContour[i])] = true;
+            return;
+        }
+        auto inside = [](const std::vector<Split>& sp, size_t from) {
+            constexpr double endSlack = 1e-7;
+            for (size_t k = from; k < sp.size(); ++k)
+                if (sp[k].t > endSlack && sp[k].t < 1 - endSlack)
+                    return true;
+            return false;
+        };
+        if (inside(Splits[i], fromI) || inside(Splits[j], fromJ)) {
+            Crossed[static_cast<size_t>(SegContour[i])] = true;
+            Crossed[static_cast<size_t>(SegContour[j])] = true;
+        }
+    }
+
+    // Moves the contours that nothing crosses from Contours to Untouched,
+    // each with its place in the outline.
+    void SetAsideUncrossedContours() {
+        if (!Knife)
+            JoinContoursCoveredTwice();
+        std::vector<RawContour> crossing;
+        for (size_t c = 0; c < Contours.size(); ++c) {
+            if (Crossed[c]) {
+                if (crossing.empty())
+                    FirstCrossed = static_cast<int>(c);
+                crossing.push_back(std::move(Contours[c]));
+            } else {
+                Untouched.emplace_back(static_cast<int>(c), std::move(Contours[c]));
+            }
+        }
+        Contours.swap(crossing);
+    }
+
+    // A contour that crosses nothing lies where the crossing contours wind
+    // the same everywhere along it. Where they wind twice or more (a counter
+    // that a crossing copy's ink covers), keeping it beside their rebuilt
+    // area, which winds once, would change what is filled: it is rebuilt
+    // with them.
+    void JoinContoursCoveredTwice() {
+        for (bool grew = true; grew;) {
+            grew = false;
+            std::vector<RawContour> crossing;
+            for (size_t c = 0; c < Contours.size(); ++c)
+                if (Crossed[c])
+                    crossing.push_back(Contours[c]);
+            if (crossing.empty())
+                return;
+            WindingSampler winding(FlattenContours(crossing, 0.05));
+            for (size_t c = 0; c < Contours.size(); ++c) {
+                if (Crossed[c] || Contours[c].empty())
+                    continue;
+                double x = 0, y = 0;
+                PointAt(Contours[c].front(), 0.5, x, y);
+                if (std::abs(winding.WindingAt(x, y)) >= 2)
+                    Crossed[c] = true, grew = true;
+            }
+        }
     }
 
     // Where segments cross, touch or run along each other; false on Escape.
     bool FindCrossings() {
         const double cutTolerance = 0.05;
-        Flat.resize(Segs.size());
+        Flat.assign(Segs.size(), {});
+        Splits.assign(Segs.size(), {});
         std::vector<std::array<double, 4>> box(Segs.size());
         for (size_t i = 0; i < Segs.size(); ++i) {
             Flat[i] = PiecesOf(Segs[i], cutTolerance);
             box[i] = SegmentBox(Segs[i]);
         }
-        Splits.resize(Segs.size());
         for (size_t i = 0; i < Segs.size(); ++i) {
             if (Escape())
                 return false;
             for (size_t j = i + 1; j < Segs.size(); ++j) {
                 if (BoxesApart(box[i], box[j]))
                     continue;
+                size_t fromI = Splits[i].size(), fromJ = Splits[j].size();
                 for (const FlatPiece& a : Flat[i])
                     for (const FlatPiece& b : Flat[j])
                         IntersectPieces(a, b, Splits[i], Splits[j]);
+                if (Splits[i].size() != fromI || Splits[j].size() != fromJ)
+                    NoteMeeting(i, j, fromI, fromJ);
             }
             // A curve may cross itself.
-            if (Segs[i].curve)
+            if (Segs[i].curve) {
+                size_t from = Splits[i].size();
                 for (size_t a = 0; a < Flat[i].size(); ++a)
                     for (size_t b = a + 2; b < Flat[i].size(); ++b)
                         IntersectPieces(Flat[i][a], Flat[i][b], Splits[i], Splits[i]);
+                if (Splits[i].size() != from)
+                    NoteMeeting(i, i, from, from);
+            }
         }
         return true;
     }
@@ -924,10 +1031,35 @@ class FilledAreaRebuild {
         PointI16 savedCurrent = Owner.CurrentPoint, savedStart = Owner.SubpathStart;
         uint8_t savedOpen = SubpathOpen;
         CopyCommandsOutsidePath(rebuilt);
-        for (const std::vector<int>& loop : Loops)
-            if (!std::all_of(loop.begin(), loop.end(),
-                             [&](int k) { return IsPointPiece(Kept[k]); }))
-                AppendLoop(loop, rebuilt);
+        // The contours in their order; the rebuilt ones where the first
+        // crossing contour stood.
+        size_t u = 0;
+        auto untouchedBefore = [&](int place) {
+            for (; u < Untouched.size() && Untouched[u].first < place; ++u) {
+                std::vector<Piece> own;
+                for (const RawSeg& s : Untouched[u].second)
+                    own.push_back(PieceOfSegment(s));
+                AppendPieces(own, rebuilt);
+            }
+        };
+        untouchedBefore(FirstCrossed);
+        UntouchedBefore = u;
+        for (const std::vector<int>& loop : Loops) {
+            if (std::all_of(loop.begin(), loop.end(), [&](int k) { return IsPointPiece(Kept[k]); }))
+                continue;
+            std::vector<Piece> pieces;
+            bool cut = false;
+            for (int k : loop) {
+                pieces.push_back(Kept[k]);
+                cut = cut || Kept[k].seg >= static_cast<int>(OutlineSegs);
+            }
+            size_t first = rebuilt.size();
+            AppendPieces(pieces, rebuilt);
+            ++LoopsEmitted;
+            if (cut)
+                CutRanges.emplace_back(first, rebuilt.size() - 1);
+        }
+        untouchedBefore(std::numeric_limits<int>::max());
         Operands.ClearOperands();
         rebuilt.Insert(std::make_unique<EndcharCommand>(Owner));
         for (OutlineCommand* c : rebuilt)
@@ -953,14 +1085,24 @@ class FilledAreaRebuild {
         }
     }
 
-    void AppendLoop(const std::vector<int>& loop, CommandCollection& rebuilt) {
-        const Piece& f = Kept[loop.front()];
+    static Piece PieceOfSegment(const RawSeg& s) {
+        Piece p;
+        p.curve = s.curve;
+        for (int i = 0; i < (s.curve ? 4 : 2); ++i) {
+            p.pts[static_cast<size_t>(2 * i)] = Round(s.x[i]);
+            p.pts[static_cast<size_t>(2 * i + 1)] = Round(s.y[i]);
+        }
+        return p;
+    }
+
+    void AppendPieces(const std::vector<Piece>& loop, CommandCollection& rebuilt) {
+        const Piece& f = loop.front();
         Operands.ClearOperands();
         SetCurrent(Owner, f.StartX(), f.StartY());
         Owner.SubpathStart = Owner.CurrentPoint;
         rebuilt.Insert(std::make_unique<MovetoCommand>(Owner, KIND_RMOVETO));
         for (size_t n = 0; n < loop.size(); ++n) {
-            const Piece& p = Kept[loop[n]];
+            const Piece& p = loop[n];
             Operands.ClearOperands();
             SetCurrent(Owner, p.StartX(), p.StartY());
             bool last = n + 1 == loop.size();
@@ -1008,6 +1150,12 @@ class FilledAreaRebuild {
     std::map<PointKey, std::vector<int>> Outgoing;
     std::vector<bool> Used;
     std::vector<std::vector<int>> Loops;
+    std::vector<int> SegContour;                       // the contour of each of Segs; -1 the knife
+    std::vector<bool> Crossed;                         // per contour: something crosses it
+    std::vector<std::pair<int, RawContour>> Untouched; // with their places
+    int FirstCrossed = std::numeric_limits<int>::max();
+    size_t UntouchedBefore = 0, LoopsEmitted = 0;
+    std::vector<std::pair<size_t, size_t>> CutRanges; // rebuilt contours the knife cut
 };
 
 } // namespace

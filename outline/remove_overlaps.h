@@ -1,6 +1,7 @@
-// Remove Overlaps: rebuilds a glyph's outline as the boundary of the area
-// its contours fill under the nonzero rule, so that no two contours overlap
-// and none crosses itself. Curves stay curves; they are split where they
+// Remove Overlaps: rebuilds the contours of a glyph that cross as the
+// boundary of the area they fill under the nonzero rule, so that no two
+// contours overlap and none crosses itself; a contour that crosses nothing
+// keeps its own segments. Curves stay curves; they are split where they
 // cross, touch or run along another segment.
 #pragma once
 
@@ -65,10 +66,12 @@ struct KnifeLine {
     double x1, y1, x2, y2;
 };
 
-// The shared engine: rebuilds the outline as the boundary of its filled
-// area; with a knife, the area is also cut along the knife where it lies
-// inside, and the contours on the knife's left are selected (-1 when the
-// knife crosses no filled part). Results as OverlapRemover::Run.
+// The shared engine: rebuilds the crossing contours as the boundary of
+// their filled area and keeps the others as they are; with a knife, only
+// the contours the knife crosses are rebuilt, their area cut along the
+// knife where it lies inside, and the cut pieces on the knife's left are
+// selected (-1 when the knife cuts no filled part). Results as
+// OverlapRemover::Run.
 int RebuildFilledArea(EditRecord& owner, HWND cutWindow, const KnifeLine* knife, bool& changed,
                       std::string& message);
 

@@ -132,52 +132,60 @@ TEST_F(AutoHinterTest, CounterWallsPairWithinTheRingNotAcrossTheHole) {
     EXPECT_EQ(Sorted(hinter.VStems), (Stems{{100, 180}, {420, 500}}));
 }
 
-TEST_F(AutoHinterTest, NoStemWhereNoPairFitsAndNoWholeGlyphFallback) {
-    // A bar 300 tall and 300 wide: beyond the maximum width either way.
+TEST_F(AutoHinterTest, NoPairFitsAndTheWholeGlyphTakesTheVerticalStem) {
+    // A bar 300 tall and 300 wide: beyond the maximum width either way. No
+    // horizontal stem; the vertical one covers the glyph's whole width.
     AddBoxes("bar", {{0, -10, 300, 290}});
     AutoHinter hinter(record, *font);
     Hint(hinter, "bar");
     EXPECT_TRUE(hinter.HStems.empty());
-    EXPECT_TRUE(hinter.VStems.empty());
+    EXPECT_EQ(hinter.VStems, (Stems{{0, 300}}));
     // Its bottom edge inside a blue zone takes a ghost hint above it.
     font->CurrentDictionary->BlueValues.Count = 1;
     font->CurrentDictionary->BlueValues.Pairs[0][0] = 0;
     font->CurrentDictionary->BlueValues.Pairs[0][1] = -15;
     Hint(hinter, "bar");
     EXPECT_EQ(hinter.HStems, (Stems{{-10, 10}}));
+    // Without vertical stems wanted there is no fallback either.
+    record.HintingBlock.VerticalStemsOn = 0;
+    Hint(hinter, "bar");
+    EXPECT_TRUE(hinter.VStems.empty());
 }
 
-TEST_F(AutoHinterTest, StemsTheFontListsAreHintedBeyondTheMaximumWidth) {
-    // A bold stem 180 wide: beyond the maximum 150 unless the font says
-    // such stems are its own, in the record's list or in the dictionary.
-    AddBoxes("I", {{100, 0, 280, 700}});
+TEST_F(AutoHinterTest, TheMaximumWidthHoldsWhateverWidthsTheFontLists) {
+    // A stem 100 wide and a bold one 180 wide: the bold one lies beyond the
+    // maximum 150 even when the font lists such widths.
+    AddBoxes("II", {{100, 0, 200, 700}, {400, 0, 580, 700}});
     AutoHinter hinter(record, *font);
-    Hint(hinter, "I");
-    EXPECT_TRUE(hinter.VStems.empty());
+    Hint(hinter, "II");
+    EXPECT_EQ(hinter.VStems, (Stems{{100, 200}}));
     record.HintingBlock.StemSnapV[0] = 176;
     record.HintingBlock.StemSnapVCount = 1;
-    Hint(hinter, "I");
-    EXPECT_EQ(hinter.VStems, (Stems{{100, 280}}));
-    record.HintingBlock.StemSnapVCount = 0;
     font->CurrentDictionary->StdVWPresent = true;
-    font->CurrentDictionary->StdVW = 170;
-    Hint(hinter, "I");
-    EXPECT_EQ(hinter.VStems, (Stems{{100, 280}}));
-    font->CurrentDictionary->StdVW = 120; // 180 is too far beyond it
-    Hint(hinter, "I");
-    EXPECT_TRUE(hinter.VStems.empty());
+    font->CurrentDictionary->StdVW = 180;
+    Hint(hinter, "II");
+    EXPECT_EQ(hinter.VStems, (Stems{{100, 200}}));
+    record.HintingBlock.MaxVStemWidth = 180;
+    Hint(hinter, "II");
+    EXPECT_EQ(Sorted(hinter.VStems), (Stems{{100, 200}, {400, 580}}));
 }
 
-TEST_F(AutoHinterTest, AStemIsPairedWithTheNearEdgeThatFacesIt) {
+// Within a group the stem is the pair whose edges' midpoints lie closest
+// across (|y midpoint difference| for vertical edges), the first of equals.
+TEST_F(AutoHinterTest, AGroupsStemIsThePairMostDirectlyAcross) {
     struct Case {
         const char* what;
         std::vector<std::array<int, 2>> path; // from (x0, 0), closed back to it
         Stems expected;
     };
     const Case cases[] = {
-        // A stem 60..140 on a foot serif reaching to x 0; its right side
-        // breaks at an arm, so the serif tip's edge lies nearer the lower
-        // part's middle than the stem's own left side does.
+        // A stem 60..140 on a foot serif reaching to x 0, its right side
+        // broken by an arm. Left edges (ink after): x 0 (y 0..20, middle 10)
+        // and x 60 (20..700, middle 360); right edges: x 140 (20..300, 160),
+        // x 140 (340..700, 520), x 200 (0..20, 10), x 300 (300..340).
+        // Within 10..150 and facing: 0-140 low (offset 150), 60-140 low
+        // (200), 60-140 high (160), 60-200 (350); 0-140 high lies 320 apart
+        // along the runs. All meet: one group, and 0-140 is closest across.
         {"serif tip",
          {{0, 0},
           {200, 0},
@@ -191,13 +199,13 @@ TEST_F(AutoHinterTest, AStemIsPairedWithTheNearEdgeThatFacesIt) {
           {60, 700},
           {60, 20},
           {0, 20}},
-         {{60, 140}}},
-        // A stem 40..120 above a wider foot reaching to x 170: the foot's
-        // edge faces the left side longer, but the stem's own right side is
-        // the nearer one.
+         {{0, 140}}},
+        // A stem 40..120 above a wider foot reaching to x 170: the left side
+        // x 40 (0..400, middle 200) against x 120 (240..400, 320): offset
+        // 120; against x 170 (0..240, 120): offset 80, the closer.
         {"terminal beyond",
          {{40, 0}, {170, 0}, {170, 240}, {120, 240}, {120, 400}, {40, 400}},
-         {{40, 120}}},
+         {{40, 170}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,11 +224,24 @@ TEST_F(AutoHinterTest, AStemIsPairedWithTheNearEdgeThatFacesIt) {
 
 TEST_F(AutoHinterTest, EdgesFarApartAlongTheirRunsMakeNoStem) {
     // The left side of a low block (x 100) and the right side of a high one
-    // (x 180) lie a stem's width apart, but 400 units apart in height.
+    // (x 180) lie a stem's width apart, but 400 units apart in height: no
+    // stem from them, so the vertical stem is the whole glyph's.
     AddBoxes("f", {{100, 0, 400, 100}, {-50, 500, 180, 600}});
     AutoHinter hinter(record, *font);
     Hint(hinter, "f");
-    EXPECT_TRUE(hinter.VStems.empty());
+    EXPECT_EQ(hinter.VStems, (Stems{{-50, 400}}));
+}
+
+TEST_F(AutoHinterTest, PairsThatDoNotFaceEachOtherJoinNoGroup) {
+    // Stems 100..180 and 200..280 (y 0..300) and a small block 150..170
+    // far above (y 800..900). Its left side x 150 and the right side x 280
+    // are 130 apart, but 500 apart along their runs: that pair is never a
+    // candidate, so it cannot join [100, 180] and [200, 280] into one group
+    // (which would give one stem); each keeps its own.
+    AddBoxes("n", {{100, 0, 180, 300}, {200, 0, 280, 300}, {150, 800, 170, 900}});
+    AutoHinter hinter(record, *font);
+    Hint(hinter, "n");
+    EXPECT_EQ(Sorted(hinter.VStems), (Stems{{100, 180}, {200, 280}}));
 }
 
 TEST_F(AutoHinterTest, WidthsSnapToTheLastMatchingListedValue) {
@@ -417,11 +438,13 @@ TEST_F(UrwHintTest, MostOfTheFontsOwnStemsAreFound) {
                 "precision %.1f %%\n",
                 100.0 * hAll.recalled / hAll.original, 100.0 * hAll.matched / hAll.found,
                 100.0 * vAll.recalled / vAll.original, 100.0 * vAll.matched / vAll.found);
-    // Both directions find and keep the fonts' own stems: a lost pairing
-    // rule or a wrong width limit falls well below these.
+    // Both directions find the fonts' own stems: a lost pairing rule or a
+    // wrong width limit falls well below these. Precision is lower, as the
+    // whole-width vertical stem of a glyph without a vertical pair (A, V,
+    // W) is rarely one of the font's.
     for (const Score* s : {&hAll, &vAll}) {
         EXPECT_GT(s->recalled * 100, s->original * 85);
-        EXPECT_GT(s->matched * 100, s->found * 85);
+        EXPECT_GT(s->matched * 100, s->found * 70);
     }
 }
 

@@ -390,6 +390,45 @@ TEST_F(ShapeInsertion, InnerContourAndANegativeHeightDecideTheDirection) {
     }
 }
 
+// A shape of no width or no height is a flat contour: it is inserted whole,
+// closed, and reads back from its charstring as it was stored; one of
+// neither is a single point, which draws nothing and is gone when the
+// glyph is read again, leaving the glyph as it was.
+TEST_F(ShapeInsertion, AShapeOfNoWidthOrHeightIsAFlatClosedContour) {
+    struct Case {
+        bool ellipse;
+        int width, height;
+        bool fromCentre;
+    } cases[] = {{false, 0, 50, false}, {false, 100, 0, false}, {false, 0, 0, false},
+                 {false, 1, 1, true},   {true, 0, 60, false},   {true, 100, 0, true},
+                 {true, 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ellipse << " " << c.width << "x" << c.height
+                                        << " centre " << c.fromCentre);
+        Glyph g;
+        dialog.values.ShapeWidth = int16_t(c.width);
+        dialog.values.ShapeHeight = int16_t(c.height);
+        dialog.values.ShapeOptions[0] = c.fromCentre;
+        ShapePath p = ClickAt(10, 200);
+        ASSERT_EQ(c.ellipse ? InsertEllipse(g.Record, nullptr, p, 0)
+                            : InsertRectangle(g.Record, nullptr, p, 0),
+                  0);
+        auto d = Describe(g.Record.CommandList);
+        ASSERT_GE(d.size(), 4u);
+        EXPECT_EQ(d[1].rfind("move", 0), 0u);
+        EXPECT_EQ(d.back(), "endchar");
+        EXPECT_EQ(d[d.size() - 2].rfind("close", 0), 0u) << testing::PrintToString(d);
+        auto program = EncodeToProgram(g.Record.CommandList);
+        RecordWithCommands again;
+        ASSERT_EQ(ReadInto(again.Record, nullptr, *program), 0);
+        const bool point = !c.ellipse && c.width / (c.fromCentre ? 2 : 1) == 0 &&
+                           c.height / (c.fromCentre ? 2 : 1) == 0;
+        const std::vector<std::string> expected =
+            point ? std::vector<std::string>{d.front(), d.back()} : d;
+        EXPECT_EQ(Describe(again.Record.CommandList), expected);
+    }
+}
+
 TEST_F(ShapeInsertion, CancelOrNoCharacterInsertsNothing) {
     Glyph g;
     auto before = Describe(g.Record.CommandList);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tessaril_test;
 
 namespace {
@@ -66,6 +68,56 @@ TEST(Knife, CutsARingIntoTwoClosedContoursAndSelectsTheLeftOne) {
     for (OutlineCommand* c : r.Record.CommandList)
         after += IsMovetoKind(c->Kind & 0xFF);
     EXPECT_EQ(after, 2); // the ring's own two contours again
+}
+
+// Two overlapping squares, A 0..100 and B 50..150, both counter-clockwise.
+std::unique_ptr<GlyphProgram> OverlappingSquares() {
+    return MakeCharstring("squares",
+                          {0,   500,   Op{13}, 0,   0,     Op{21}, 100, 0,     Op{5},  0,
+                           100, Op{5}, -100,   0,   Op{5}, Op{9},  50,  -50,   Op{21}, 100,
+                           0,   Op{5}, 0,      100, Op{5}, -100,   0,   Op{5}, Op{9},  Op{14}});
+}
+
+TEST(Knife, CutsOnlyTheContoursItCrossesAndSelectsTheirLeftPieces) {
+    RecordWithCommands r;
+    r.Record.CharacterLoaded = 1;
+    auto p = OverlappingSquares();
+    ASSERT_EQ(ReadInto(r.Record, nullptr, *p), 0);
+    std::vector<std::string> before = Describe(r.Record.CommandList);
+    const std::vector<std::string> squareB(before.begin() + 6, before.begin() + 11);
+    UndoHistory history(r.Record, nullptr);
+    std::string message;
+    // Upwards through A alone at x 25: A falls into 0..25 (left of the knife,
+    // selected) and 25..100; B, which the knife misses, keeps its segments
+    // and is not selected, though it overlaps A.
+    ASSERT_EQ(CutWithKnife(r.Record, nullptr, history, 0, Knife(25, -50, 25, 200), &message), 0)
+        << message;
+    std::vector<std::string> after = Describe(r.Record.CommandList);
+    int contours = 0;
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < r.Record.CommandList.size(); ++i)
+        if (IsMovetoKind(r.Record.CommandList[i]->Kind & 0xFF)) {
+            ++contours;
+            starts.push_back(i);
+        }
+    ASSERT_EQ(contours, 3);
+    EXPECT_NE(std::search(after.begin(), after.end(), squareB.begin(), squareB.end()), after.end());
+    for (size_t s : starts) {
+        // Each contour is selected whole or not at all, and only the piece
+        // left of x 25 is.
+        int16_t maxX = -32768;
+        bool selected = r.Record.CommandList[s]->IsSelected();
+        for (size_t k = s + 1; k < r.Record.CommandList.size(); ++k) {
+            OutlineCommand* c = r.Record.CommandList[k];
+            if (IsMovetoKind(c->Kind & 0xFF) || c->Kind == KIND_ENDCHAR)
+                break;
+            EXPECT_EQ(c->IsSelected(), selected);
+            int16_t x, y;
+            if (c->GetEndPoint(x, y) == 0)
+                maxX = std::max(maxX, x);
+        }
+        EXPECT_EQ(selected, maxX == 25) << "contour at " << s;
+    }
 }
 
 TEST(Knife, ALineThroughTheHoleOnlyOrMissingChangesNothing) {

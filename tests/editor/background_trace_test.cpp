@@ -150,7 +150,7 @@ TEST_F(BackgroundTrace, AutotraceWithoutAPictureOffersTheBitmapDialog) {
     EXPECT_EQ(Contours(), before + PICTURE_CONTOURS);
 }
 
-TEST_F(BackgroundTrace, TheTraceDialogRefusesValuesOutOfRangeAndCancelKeepsTheOldOnes) {
+TEST_F(BackgroundTrace, TheTraceDialogRefusesValuesOutOfRangeAndCancelKeepsWhatTestStored) {
     LoadPicture(picture);
     const TraceOptionsBlock opening = AppSettings->TraceOptions;
     struct Case {
@@ -174,15 +174,18 @@ TEST_F(BackgroundTrace, TheTraceDialogRefusesValuesOutOfRangeAndCancelKeepsTheOl
             TypeInto(dlg, c.Field, kept.c_str());
         }
         EXPECT_EQ(Contours(), before); // nothing was traced
-        // Smoothing 0 and tolerance 100 are taken; Cancel puts back the
-        // values the dialog opened with.
+        // Smoothing 0 and tolerance 100 are taken and stored by Test; Cancel
+        // leaves them stored, without checking what was typed after.
         TypeInto(dlg, IDC_TRACE_SMOOTHING, "0");
         TypeInto(dlg, IDC_TRACE_LINES, "100");
         Press(dlg, IDC_TRACE_TEST);
         EXPECT_EQ(AppSettings->TraceOptions.LineTolerance, 100);
+        TypeInto(dlg, IDC_TRACE_CURVES, "101");
         Press(dlg, IDCANCEL);
     });
-    EXPECT_EQ(AppSettings->TraceOptions.LineTolerance, opening.LineTolerance);
+    EXPECT_EQ(AppSettings->TraceOptions.LineTolerance, 100);
+    EXPECT_EQ(AppSettings->TraceOptions.Smoothing, 0);
+    EXPECT_EQ(AppSettings->TraceOptions.CurveTolerance, opening.CurveTolerance);
     EXPECT_EQ(Contours(), before);
 }
 

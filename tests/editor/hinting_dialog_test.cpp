@@ -164,16 +164,18 @@ TEST_F(HintingDialogTest, AFieldOutOfRangeIsRefusedAndNothingReachesTheRecord) {
     }
 }
 
-TEST_F(HintingDialogTest, CancelAfterTestPutsBackTheSettingsTheDialogOpenedWith) {
+TEST_F(HintingDialogTest, CancelKeepsWhatTestHandedOverButNotWhatWasOnlyTyped) {
     EXPECT_EQ(Run([&](HWND dlg) {
                   TypeInto(dlg, IDC_HINT_VMIN, "40");
                   Press(dlg, IDC_HINT_TEST);
                   EXPECT_EQ(window->Applied, 1);
                   EXPECT_EQ(window->Seen.MinVStemWidth, 40); // the test used the typed value
+                  TypeInto(dlg, IDC_HINT_VMAX, "120");       // typed after Test only
                   Press(dlg, IDCANCEL);
               }),
               IDCANCEL);
-    EXPECT_EQ(record.HintingBlock.MinVStemWidth, 10);
+    EXPECT_EQ(record.HintingBlock.MinVStemWidth, 40);
+    EXPECT_EQ(record.HintingBlock.MaxVStemWidth, 150);
 }
 
 TEST_F(HintingDialogTest, TheHistogramIsComputedOnceWithoutSnapping) {

@@ -72,9 +72,9 @@ TEST_F(ShapeDialogs, OkChecksEachFieldAgainstItsRange) {
         int16_t stored;
     } cases[] = {
         {false, IDC_SHAPE_WIDTH, "-2001", IDS_SHAPE_BAD_WIDTH, 0},
-        {false, IDC_SHAPE_WIDTH, "-50", 0, -50},              // the shape extends to the left
-        {true, IDC_SHAPE_WIDTH, "0", IDS_SHAPE_BAD_WIDTH, 0}, // no shape at all
-        {false, IDC_SHAPE_HEIGHT, "0", IDS_SHAPE_BAD_HEIGHT, 0},
+        {false, IDC_SHAPE_WIDTH, "-50", 0, -50}, // the shape extends to the left
+        {true, IDC_SHAPE_WIDTH, "0", 0, 0},      // a flat shape
+        {false, IDC_SHAPE_HEIGHT, "0", 0, 0},
         {true, IDC_SHAPE_WIDTH, "x", IDS_SHAPE_BAD_WIDTH, 0},
         {false, IDC_SHAPE_WIDTH, "12a", IDS_SHAPE_BAD_WIDTH, 0},
         {false, IDC_SHAPE_WIDTH, " +2000 ", 0, 2000},

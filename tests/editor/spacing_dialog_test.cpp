@@ -133,10 +133,9 @@ TEST_F(SpacingDialogTest, SetDirectlyShowsTheMeasureAndOkAppliesTheTypedSidebear
     EXPECT_EQ(Outline(), before);
 }
 
-TEST_F(SpacingDialogTest, CancelAfterTestRestoresTheCharacterAndTheRememberedValues) {
+TEST_F(SpacingDialogTest, CancelAfterTestRestoresTheCharacterAndKeepsTheTestedValues) {
     ASSERT_EQ(doc->LoadCharacter("o"), 0);
     const std::vector<int> before = Outline();
-    const SpacingValuesRecord remembered = SpacingValues;
     doc->CloseCharacter();
     EXPECT_EQ(Space("o",
                     [&](HWND dlg) {
@@ -153,9 +152,9 @@ TEST_F(SpacingDialogTest, CancelAfterTestRestoresTheCharacterAndTheRememberedVal
               IDCANCEL);
     EXPECT_EQ(Outline(), before);
     EXPECT_EQ(doc->Record->CharacterModified, 0);
-    EXPECT_EQ(SpacingValues.Method, remembered.Method);
-    EXPECT_EQ(SpacingValues.LeftSidebearing, remembered.LeftSidebearing);
-    EXPECT_EQ(SpacingValues.FixedWidth, remembered.FixedWidth);
+    // What Test validated and stored stays: the direct method with 200.
+    EXPECT_EQ(SpacingValues.Method, 1);
+    EXPECT_EQ(SpacingValues.LeftSidebearing, 200);
 }
 
 TEST_F(SpacingDialogTest, ABadFieldShowsItsMessageKeepsTheDialogOpenAndStoresNothing) {

@@ -91,20 +91,22 @@ class ToolDialogs : public testing::Test {
     DialogPosition position;
 };
 
-TEST_F(ToolDialogs, TransformStoresCheckedValuesOnlyOnOkTestOrGroup) {
+TEST_F(ToolDialogs, TransformChecksOnOkTestOrGroupAndCancelStoresTheFieldsUnchecked) {
     struct Case {
         int field;
         const char* typed;
         UINT message; // 0: accepted
+        TransformSlot slot;
+        int16_t afterCancel; // what Cancel stores (a percent field as the change)
     } cases[] = {
-        {IDC_MOVE_X, "40000", IDS_TRANSFORM_BAD_MOVE_X},
-        {IDC_MOVE_Y, "-5001", IDS_TRANSFORM_BAD_MOVE_Y},
-        {IDC_ROTATION, "361", IDS_TRANSFORM_BAD_ROTATION},
-        {IDC_SKEW_X, "1001", IDS_TRANSFORM_BAD_SKEW_X},
-        {IDC_SKEW_Y, "-101", IDS_TRANSFORM_BAD_SKEW_Y},
-        {IDC_SCALE, "1001", IDS_TRANSFORM_BAD_SCALE},
-        {IDC_MOVE_X, "-5000", 0},
-        {IDC_ROTATION, "-360", 0},
+        {IDC_MOVE_X, "40000", IDS_TRANSFORM_BAD_MOVE_X, TV_MOVE_X, 32767},
+        {IDC_MOVE_Y, "-5001", IDS_TRANSFORM_BAD_MOVE_Y, TV_MOVE_Y, -5001},
+        {IDC_ROTATION, "361", IDS_TRANSFORM_BAD_ROTATION, TV_ANGLE, 361},
+        {IDC_SKEW_X, "1001", IDS_TRANSFORM_BAD_SKEW_X, TV_SKEW_FIRST, 901},
+        {IDC_SKEW_Y, "-101", IDS_TRANSFORM_BAD_SKEW_Y, TV_SKEW_SECOND, -201},
+        {IDC_SCALE, "1001", IDS_TRANSFORM_BAD_SCALE, TV_PROPORTIONAL, 901},
+        {IDC_MOVE_X, "-5000", 0, TV_MOVE_X, 0},
+        {IDC_ROTATION, "-360", 0, TV_ANGLE, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + " '" + c.typed + "'");
@@ -119,6 +121,8 @@ TEST_F(ToolDialogs, TransformStoresCheckedValuesOnlyOnOkTestOrGroup) {
                 Press(dlg, IDC_TEST);
                 Press(dlg, IDOK);
                 stayedOpen = IsWindow(dlg);
+                for (int16_t v : ToolDialogValues.TransformValues)
+                    EXPECT_EQ(v, 0) << "nothing stored by a refused check";
                 Press(dlg, IDCANCEL);
             } else {
                 Press(dlg, IDC_TEST);
@@ -131,8 +135,8 @@ TEST_F(ToolDialogs, TransformStoresCheckedValuesOnlyOnOkTestOrGroup) {
             EXPECT_TRUE(parent->previews.empty()) << "no preview of invalid values";
             ASSERT_EQ(platform::test::MessageBoxRecords().size(), 2u);
             EXPECT_EQ(platform::test::MessageBoxRecords()[0].text, LoadText(c.message));
-            for (int16_t v : ToolDialogValues.TransformValues)
-                EXPECT_EQ(v, 0) << "nothing stored, Cancel included";
+            // Cancel stored the typed field as it stood, to be offered again.
+            EXPECT_EQ(ToolDialogValues.TransformValues[c.slot], c.afterCancel);
         } else {
             EXPECT_EQ(result, IDOK);
             EXPECT_EQ(parent->previews, std::vector<UINT>{UM_APPLYTRANSFORM});
@@ -143,7 +147,7 @@ TEST_F(ToolDialogs, TransformStoresCheckedValuesOnlyOnOkTestOrGroup) {
     }
 }
 
-TEST_F(ToolDialogs, UnconstrainedScalingStoresEachAxisAndResetThenCancelStoresNothing) {
+TEST_F(ToolDialogs, UnconstrainedScalingStoresEachAxisAndResetThenCancelStoresNeutralValues) {
     Run<PathShiftDialog>("PATHSHIFT", [&](HWND dlg) {
         EXPECT_EQ(Text(dlg, IDC_SCALE), "100");
         EXPECT_TRUE(Enabled(dlg, IDC_SCALE));
@@ -161,13 +165,21 @@ TEST_F(ToolDialogs, UnconstrainedScalingStoresEachAxisAndResetThenCancelStoresNo
 
     Run<PathShiftDialog>("PATHSHIFT", [&](HWND dlg) {
         EXPECT_EQ(Text(dlg, IDC_SCALE_WIDTH), "50");
+        Type(dlg, IDC_MOVE_X, "30");
+        Press(dlg, IDC_MIRROR_VERTICAL);
         Press(dlg, IDC_RESET);
         EXPECT_EQ(Text(dlg, IDC_SCALE_WIDTH), "100");
         EXPECT_EQ(Text(dlg, IDC_MOVE_X), "0");
         Press(dlg, IDCANCEL);
     });
-    // Cancel keeps what OK stored.
-    EXPECT_EQ(ToolDialogValues.TransformValues[TV_HORIZONTAL], -50);
+    // Reset then Cancel: no move or turn, 100 % everywhere, no mirror.
+    for (int16_t v : ToolDialogValues.TransformValues)
+        EXPECT_EQ(v, 0);
+    Run<PathShiftDialog>("PATHSHIFT", [&](HWND dlg) {
+        EXPECT_EQ(Text(dlg, IDC_SCALE_WIDTH), "100");
+        EXPECT_EQ(Text(dlg, IDC_SKEW_X), "100");
+        Press(dlg, IDCANCEL);
+    });
 }
 
 TEST_F(ToolDialogs, ExpandChecksItsFieldsAndEnablesThePercentsByTheirBoxes) {

@@ -4,6 +4,7 @@
 #include "common/dialog_base.h"
 #include "common/private_messages.h"
 #include "common/settings_record.h"
+#include "common/text_routines.h"
 #include "exchange/char_printing.h"
 #include "exchange/print_commands.h"
 #include "exchange/print_dialogs.h"
@@ -464,23 +465,28 @@ TEST_F(PrintDialogs, ThePreviewShowsThePageInThePrintersShape) {
     }
 }
 
-TEST_F(PrintDialogs, CancelRestoresEverySettingAsItWasWhenTheDialogOpened) {
+TEST_F(PrintDialogs, CancelValidatesAndKeepsTheOptionsLikeOk) {
     const PrintOptionsBlock before = settings.PrintOptions;
+    bool stayedOpen = false;
     EXPECT_EQ(RunDialog([&](HWND dlg) {
                   Press(dlg, IDC_PRINT_UNITS1000);
-                  Type(dlg, IDC_PRINT_SIZE1000, "5"); // invalid: Cancel closes all the same
                   Press(dlg, IDC_PRINT_CROSSES);
                   Press(dlg, IDC_PRINT_BLACK);
-                  EXPECT_NE(settings.PrintOptions.Crosses, before.Crosses); // previewed
+                  Type(dlg, IDC_PRINT_SIZE1000, "5"); // invalid: Cancel shows the message
+                  platform::test::AnswerMessageBox("Character height", IDOK);
+                  Press(dlg, IDCANCEL);
+                  stayedOpen = IsWindow(dlg);
+                  Type(dlg, IDC_PRINT_SIZE1000, "300");
                   Press(dlg, IDCANCEL);
               }),
               IDCANCEL);
-    EXPECT_TRUE(platform::test::MessageBoxRecords().empty());
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(platform::test::MessageBoxRecords().size(), 1u);
+    EXPECT_EQ(platform::test::MessageBoxRecords()[0].text, LoadText(IDS_PRINT_BAD_SIZE1000));
     const PrintOptionsBlock& after = settings.PrintOptions;
-    EXPECT_EQ(after.CharSizeMode, before.CharSizeMode);
-    EXPECT_EQ(after.CharSize1000, before.CharSize1000);
-    EXPECT_EQ(after.Crosses, before.Crosses);
-    EXPECT_EQ(after.FillPattern, before.FillPattern);
+    EXPECT_EQ(after.CharSizeMode, 1);
+    EXPECT_EQ(after.CharSize1000, 300);
+    EXPECT_NE(after.Crosses, before.Crosses);
 }
 
 TEST_F(PrintDialogs, FieldsClampWhilePreviewingAndOkRefusesWhatIsOutOfRange) {

@@ -7,6 +7,7 @@
 #include "kerning/auto_kern_mode.h"
 #include "kerning/builtin_kern_pairs.h"
 #include "kerning/kern_amounts.h"
+#include "tests/font/charstring_builder.h"
 #include "tests/kerning/kern_fonts.h"
 
 #include <gtest/gtest.h>
@@ -83,43 +84,38 @@ TEST_F(AutoKernFont, NormalSetAgreesInSignWithTheFontsOwnStrongPairs) {
     }
 }
 
-// With the default settings: pairs of plain stems and bowls, which the
-// fonts' own tables leave alone, get no kerning, while T, V and Y before
-// small letters do; a capital after a small letter is left at 0 however
-// open the pair is.
-// With a minimum of 30 the measure's scatter on plain pairs is left out
-// while the open pairs still get their kerns.
-TEST_F(AutoKernFont, AMinimumOf30KernsOpenPairsAndLeavesPlainOnesAndCapitalsAfterSmallLetters) {
-    for (const char* name : {"NimbusSans-Regular", "NimbusRoman-Regular"}) {
-        SCOPED_TRACE(name);
-        Open(name);
-        font().AutoKernMinimum = 30;
-        AutoKerner kerner(font());
-        KernReferences refs;
-        KernRunObserver quiet;
-        font().KernPairs->Clear();
-        AutoKernTable(font(), kerner, refs, quiet); // computes the three references
-        auto amount = [&](const char* l, const char* r) {
-            int16_t a = INT16_MIN;
-            EXPECT_EQ(ComputePairAmount(kerner, font(), refs, l, r, 0, a), 0) << l << r;
-            return a;
-        };
-        for (auto [l, r] : {std::pair{"H", "H"},
-                            {"n", "n"},
-                            {"o", "o"},
-                            {"H", "O"},
-                            {"O", "H"},
-                            {"n", "o"},
-                            {"o", "n"},
-                            {"l", "l"},
-                            {"d", "b"},
-                            {"H", "n"}})
-            EXPECT_EQ(amount(l, r), 0) << l << " " << r;
-        for (auto [l, r] : {std::pair{"T", "o"}, {"V", "a"}, {"Y", "o"}, {"A", "V"}, {"L", "T"}})
-            EXPECT_LE(amount(l, r), -30) << l << " " << r;
-        for (auto [l, r] : {std::pair{"o", "T"}, {"a", "V"}, {"o", "Y"}, {"h", "T"}})
-            EXPECT_EQ(amount(l, r), 0) << l << " " << r;
-    }
+// A small letter before a capital is measured and solved like any other
+// pair, and wide gaps count whole. In NimbusSans, "l" becomes a stem at
+// x 50..150 (advance 200) and "H" one at x 300..400, both y 0..700: bands
+// 0..35 (y 0..719) each hold the gap 300 - (150 - 200) = 350, so the
+// measure is sqrt(36 / (36 / 350^2)) = 350. Against a reference of 100 the
+// solver steps k := k - (m - t) div 3 - 1 with m = 350 + k:
+//   0, -84, -140, -177, -202, -219, -230, -237, -242, -245, -247, -249,
+//   -250 (m = 100): k = -250; 36 bands (720 units) need no 60 % rule;
+// the amount is -250 * 100 div 125 = -200, within the maximum 200.
+TEST_F(AutoKernFont, ASmallLetterBeforeACapitalIsKernedLikeEveryPair) {
+    Open("NimbusSans-Regular");
+    auto stem = [&](const std::string& name, int x0, int x1, int width) {
+        auto program = tessaril_test::MakeCharstring(
+            name, {0, width, tessaril_test::Op{CS_HSBW}, x0, 0, tessaril_test::Op{CS_RMOVETO},
+                   x1 - x0, 0, tessaril_test::Op{CS_RLINETO}, 0, 700, tessaril_test::Op{CS_RLINETO},
+                   x0 - x1, 0, tessaril_test::Op{CS_RLINETO}, tessaril_test::Op{CS_CLOSEPATH},
+                   tessaril_test::Op{CS_ENDCHAR}});
+        ASSERT_EQ(font().StoreGlyph(name, *program, false), 0);
+    };
+    stem("l", 50, 150, 200);
+    stem("H", 300, 400, 500);
+    AutoKerner kerner(font());
+    int measure = 0;
+    ASSERT_EQ(kerner.MeasurePair("l", "H", measure), 0);
+    EXPECT_EQ(kerner.ValidGapCount(), 36);
+    EXPECT_EQ(measure, 350);
+    KernReferences refs;
+    refs.LowerReference = 100;
+    EXPECT_EQ(CaseClassOf("l", "H"), KernCaseClass::Lower);
+    int16_t amount = 0;
+    ASSERT_EQ(ComputePairAmount(kerner, font(), refs, "l", "H", 0, amount), 0);
+    EXPECT_EQ(amount, -200);
 }
 
 TEST_F(AutoKernFont, SolverEndsAtTheNearestValueForAnUnreachableTarget) {

@@ -89,7 +89,10 @@ struct ShapeCase {
     Shape shape;
     int contours; // after the operation
     bool changed;
-    double area; // filled area after, 0: not checked
+    double area; // |sum of the signed areas| after, 0: not checked
+    // Every filled point is covered by one contour, before and after (false
+    // where a contour that crosses nothing lies on another the same way).
+    bool coveredOnce = true;
 };
 
 class RemoveOverlapsShapes : public testing::TestWithParam<ShapeCase> {};
@@ -104,16 +107,29 @@ const ShapeCase Cases[] = {
      2,
      false,
      80000},
-    {"InnerSquareOfSameDirectionIsSwallowed",
+    // Crossing nothing, the inner square keeps its segments and its
+    // direction, so that Correct Path Directions can still make it a hole:
+    // 300² + 100² = 100000.
+    {"InnerSquareOfSameDirectionIsKept",
      {Square(0, 0, 300), Square(100, 100, 100)},
-     1,
+     2,
+     false,
+     100000,
+     false},
+    // The two crossing squares become their union, 100² + 100² - 50² =
+    // 17500; the inner one crosses nothing and stays: 17500 + 30² = 18400.
+    {"UncrossedSquareInsideCrossingOnesIsKept",
+     {Square(0, 0, 100), Square(50, 50, 100), Square(10, 10, 30)},
+     2,
      true,
-     90000},
+     18400,
+     false},
     {"FigureEightBecomesTwoLoops", {{{0, 0}, {100, 100}, {100, 0}, {0, 100}}}, 2, true, 5000},
-    {"SquaresTouchingAlongAnEdgeBecomeOne",
+    // Edges that run along each other end to end cross nothing.
+    {"SquaresTouchingAlongAnEdgeStayTwo",
      {Square(0, 0, 100), Square(100, 0, 100)},
-     1,
-     true,
+     2,
+     false,
      20000},
     {"SquaresTouchingAtACornerStayTwo",
      {Square(0, 0, 100), Square(100, 100, 100)},
@@ -132,6 +148,23 @@ const ShapeCase Cases[] = {
      10000 * 2 - 63 * 77},
     {"CurveCrossingALineTwice", {Square(0, 0, 200), Moved(Dome, 0, 150)}, 1, true, 0},
     {"SeparateSquaresStayAsTheyAre", {Square(0, 0, 100), Square(200, 0, 100)}, 2, false, 20000},
+    // The hole 100..200 crosses nothing, but a square that crosses the
+    // outer one covers it: there the crossing squares wind twice and the
+    // hole was filled, so it is rebuilt with them and the union is one
+    // contour, 300² + 50 * 200 = 100000.
+    {"HoleCoveredByACrossingSquareIsFilled",
+     {Square(0, 0, 300),
+      Square(100, 100, 100, false),
+      {{50, 50}, {350, 50}, {350, 250}, {50, 250}}},
+     1,
+     true,
+     100000},
+    // The union 17500 plus the square beside it, 100²: 27500.
+    {"SquareBesideCrossingOnesIsKept",
+     {Square(0, 0, 100), Square(50, 50, 100), Square(300, 0, 100)},
+     2,
+     true,
+     27500},
 };
 
 TEST_P(RemoveOverlapsShapes, KeepsTheFilledAreaCoveredOnce) {
@@ -149,7 +182,8 @@ TEST_P(RemoveOverlapsShapes, KeepsTheFilledAreaCoveredOnce) {
     EXPECT_EQ(changed, c.changed);
     std::vector<FlatContour> after = FlattenOutline(r.Record, 0.01);
     int bad = 0;
-    EXPECT_TRUE(SameFilledArea(before, after, 200, 0.75, &bad)) << bad << " samples differ";
+    EXPECT_TRUE(SameFilledArea(before, after, 200, 0.75, &bad, c.coveredOnce))
+        << bad << " samples differ";
     EXPECT_EQ(CountMovetos(r.Record.CommandList), c.contours)
         << testing::PrintToString(Describe(r.Record.CommandList));
     if (c.area > 0) {
@@ -185,6 +219,31 @@ TEST(RemoveOverlaps, TheRebuiltOutlineKeepsItsSideBearingAndEndsWithEndchar) {
     for (const std::string& s : d)
         lines += s.rfind("line", 0) == 0 || s.rfind("close", 0) == 0;
     EXPECT_EQ(lines, 8);
+}
+
+// A contour that crosses nothing comes out of a rebuild with its own
+// segments, in its place among the contours: a moveto to its first point,
+// its lines, and its closing segment a closepath.
+TEST(RemoveOverlaps, AContourThatCrossesNothingKeepsItsSegmentsInItsPlace) {
+    RecordWithCommands r;
+    r.Record.CharacterLoaded = 1;
+    auto program = ShapeProgram(
+        {Square(300, 0, 100), Square(0, 0, 100), Square(50, 50, 100), Square(600, 0, 50, false)});
+    ASSERT_EQ(ReadInto(r.Record, nullptr, *program), 0);
+    bool changed;
+    std::string message;
+    ASSERT_EQ(OverlapRemover(r.Record, 0).Run(changed, message), 0) << message;
+    EXPECT_TRUE(changed);
+    std::vector<std::string> d = Describe(r.Record.CommandList);
+    ASSERT_GE(d.size(), 15u);
+    const std::vector<std::string> first = {"move 300,0", "line 300,0 400,0", "line 400,0 400,100",
+                                            "line 400,100 300,100", "close 300,100 300,0"};
+    EXPECT_EQ(std::vector<std::string>(d.begin() + 1, d.begin() + 6), first);
+    const std::vector<std::string> last = {"move 600,0",         "line 600,0 600,50",
+                                           "line 600,50 650,50", "line 650,50 650,0",
+                                           "close 650,0 600,0",  "endchar"};
+    EXPECT_EQ(std::vector<std::string>(d.end() - 6, d.end()), last);
+    EXPECT_EQ(CountMovetos(r.Record.CommandList), 3);
 }
 
 TEST(RemoveOverlaps, AnOutlineWithoutContoursHasNothingToDo) {
