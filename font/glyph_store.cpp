@@ -24,6 +24,7 @@ std::string Lowered(const std::string& s) {
 } // namespace
 
 void Type1Font::RebuildGlyphIndex() const {
+    NoteGlyphsChanged();
     GlyphIndex.clear();
     GlyphIndex.reserve(static_cast<size_t>(GlyphCount > 0 ? GlyphCount : 0));
     for (int i = 0; i < GlyphCount; ++i) {
@@ -108,6 +109,7 @@ int Type1Font::LoadSubr(int number, GlyphProgram& program) const {
 }
 
 int Type1Font::StoreGlyph(const std::string& name, const GlyphProgram& program, bool rescan) {
+    NoteGlyphsChanged();
     if (name.empty() || (program.Length() > 0 && !program.Bytes()))
         return -1;
     int i = IndexOfGlyph(name);
@@ -136,6 +138,7 @@ int Type1Font::StoreGlyph(const std::string& name, const GlyphProgram& program, 
 }
 
 int Type1Font::StoreSubr(int number, const GlyphProgram& program) {
+    NoteGlyphsChanged();
     if (program.Length() > 0 && !program.Bytes())
         return -1;
     if (number >= 0 && number < SubrCount && SubrTable[number]) {
@@ -162,6 +165,7 @@ int Type1Font::StoreSubr(int number, const GlyphProgram& program) {
 }
 
 int Type1Font::DeleteGlyph(const std::string& name) {
+    NoteGlyphsChanged();
     int i = IndexOfGlyph(name);
     if (i < 0)
         return -1;
@@ -174,6 +178,7 @@ int Type1Font::DeleteGlyph(const std::string& name) {
 }
 
 int Type1Font::DropLastSubr(int number) {
+    NoteGlyphsChanged();
     if (number > 0 && SubrCount == number + 1) {
         if (SubrTable[number])
             SubrTable[number]->ClearProgram();
@@ -197,6 +202,7 @@ int Type1Font::NextGlyphName(std::string& name) {
 }
 
 int Type1Font::SortGlyphs(int mode) {
+    NoteGlyphsChanged();
     if (GlyphCount == 0)
         return -1;
     struct Item {
@@ -276,6 +282,7 @@ int Type1Font::InvalidateGlyphThumbnails() {
 }
 
 int Type1Font::SnapshotGlyphs() {
+    NoteGlyphsChanged();
     for (auto& s : GlyphSnapshotTable)
         s.reset();
     for (int i = 0; i < GlyphCount; ++i)
@@ -290,6 +297,7 @@ int Type1Font::SnapshotGlyphs() {
 }
 
 int Type1Font::RestoreGlyphs() {
+    NoteGlyphsChanged();
     if (SnapshotGlyphCount < 0)
         return -1;
     for (int i = 0; i <= MAX_GLYPHS; ++i)
@@ -301,6 +309,7 @@ int Type1Font::RestoreGlyphs() {
 }
 
 int Type1Font::DiscardGlyphSnapshot() {
+    NoteGlyphsChanged();
     for (auto& s : GlyphSnapshotTable)
         s.reset();
     SnapshotGlyphCount = -1;
@@ -308,6 +317,7 @@ int Type1Font::DiscardGlyphSnapshot() {
 }
 
 int Type1Font::SnapshotSubrs() {
+    NoteGlyphsChanged();
     for (auto& s : SubrSnapshotTable)
         s.reset();
     for (int i = 0; i < SubrCount; ++i)
@@ -318,6 +328,7 @@ int Type1Font::SnapshotSubrs() {
 }
 
 int Type1Font::RestoreSubrs() {
+    NoteGlyphsChanged();
     if (SnapshotSubrCount < 0)
         return -1;
     for (int i = 0; i <= MAX_SUBRS; ++i)
@@ -328,6 +339,7 @@ int Type1Font::RestoreSubrs() {
 }
 
 int Type1Font::DiscardSubrSnapshot() {
+    NoteGlyphsChanged();
     for (auto& s : SubrSnapshotTable)
         s.reset();
     SnapshotSubrCount = -1;
