@@ -848,6 +848,8 @@ class FilledAreaRebuild {
     // Moves the contours that nothing crosses from Contours to Untouched,
     // each with its place in the outline.
     void SetAsideUncrossedContours() {
+        if (!Knife)
+            JoinContoursCoveredTwice();
         std::vector<RawContour> crossing;
         for (size_t c = 0; c < Contours.size(); ++c) {
             if (Crossed[c]) {
@@ -859,6 +861,32 @@ class FilledAreaRebuild {
             }
         }
         Contours.swap(crossing);
+    }
+
+    // A contour that crosses nothing lies where the crossing contours wind
+    // the same everywhere along it. Where they wind twice or more (a counter
+    // that a crossing copy's ink covers), keeping it beside their rebuilt
+    // area, which winds once, would change what is filled: it is rebuilt
+    // with them.
+    void JoinContoursCoveredTwice() {
+        for (bool grew = true; grew;) {
+            grew = false;
+            std::vector<RawContour> crossing;
+            for (size_t c = 0; c < Contours.size(); ++c)
+                if (Crossed[c])
+                    crossing.push_back(Contours[c]);
+            if (crossing.empty())
+                return;
+            WindingSampler winding(FlattenContours(crossing, 0.05));
+            for (size_t c = 0; c < Contours.size(); ++c) {
+                if (Crossed[c] || Contours[c].empty())
+                    continue;
+                double x = 0, y = 0;
+                PointAt(Contours[c].front(), 0.5, x, y);
+                if (std::abs(winding.WindingAt(x, y)) >= 2)
+                    Crossed[c] = true, grew = true;
+            }
+        }
     }
 
     // Where segments cross, touch or run along each other; false on Escape.

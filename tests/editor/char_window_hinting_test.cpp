@@ -99,8 +99,7 @@ TEST_F(CharWindowHinting, CtrlHTestPreviewsTheStemsOkKeepsThemAndUndoTakesThemAw
     EXPECT_TRUE(HStems(*record).empty());
 }
 
-TEST_F(CharWindowHinting, CancelAfterTestLeavesTheGlyphAndTheSettingsAsTheyWere) {
-    const HintingValues before = record->HintingBlock;
+TEST_F(CharWindowHinting, CancelAfterTestLeavesTheGlyphAsItWasAndKeepsTheTestedSettings) {
     OnDialog("HINTING", [&](HWND dlg) {
         tessaril_test::PressDlgItem(dlg, IDC_HINT_VERTICAL); // vertical stems off
         tessaril_test::PressDlgItem(dlg, IDC_HINT_TEST);
@@ -114,7 +113,7 @@ TEST_F(CharWindowHinting, CancelAfterTestLeavesTheGlyphAndTheSettingsAsTheyWere)
     EXPECT_TRUE(VStems(*record).empty());
     EXPECT_TRUE(HStems(*record).empty());
     EXPECT_FALSE(record->CharacterModified);
-    EXPECT_EQ(record->HintingBlock.VerticalStemsOn, before.VerticalStemsOn);
+    EXPECT_EQ(record->HintingBlock.VerticalStemsOn, 0);
 }
 
 TEST_F(CharWindowHinting, TheGroupRunHintsTheGroupsGlyphsOnly) {

@@ -148,6 +148,17 @@ const ShapeCase Cases[] = {
      10000 * 2 - 63 * 77},
     {"CurveCrossingALineTwice", {Square(0, 0, 200), Moved(Dome, 0, 150)}, 1, true, 0},
     {"SeparateSquaresStayAsTheyAre", {Square(0, 0, 100), Square(200, 0, 100)}, 2, false, 20000},
+    // The hole 100..200 crosses nothing, but a square that crosses the
+    // outer one covers it: there the crossing squares wind twice and the
+    // hole was filled, so it is rebuilt with them and the union is one
+    // contour, 300² + 50 * 200 = 100000.
+    {"HoleCoveredByACrossingSquareIsFilled",
+     {Square(0, 0, 300),
+      Square(100, 100, 100, false),
+      {{50, 50}, {350, 50}, {350, 250}, {50, 250}}},
+     1,
+     true,
+     100000},
     // The union 17500 plus the square beside it, 100²: 27500.
     {"SquareBesideCrossingOnesIsKept",
      {Square(0, 0, 100), Square(50, 50, 100), Square(300, 0, 100)},
