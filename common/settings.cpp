@@ -312,6 +312,24 @@ std::string SystemFolder() {
     return folder;
 }
 
+// A decimal number of any length, signed or not, as the low eight bits of its two's
+// complement; false when the text is not such a number.
+bool LowByteOfDecimal(const std::string& text, uint8_t& value) {
+    size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (i >= text.size())
+        return false;
+    unsigned low = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        low = (low * 10 + static_cast<unsigned>(text[i] - '0')) & 0xFF;
+    }
+    if (text[0] == '-')
+        low = (256 - low) & 0xFF;
+    value = static_cast<uint8_t>(low);
+    return true;
+}
+
 // One pass over the file: reads or writes one key at a time.
 class IniFile {
   public:
@@ -434,12 +452,9 @@ class IniFile {
             size_t last = part.find_last_not_of(' ');
             part =
                 first == std::string::npos ? std::string() : part.substr(first, last - first + 1);
-            int16_t value = 0;
-            int error = -1;
-            if (!part.empty() && part.find('#') == std::string::npos)
-                ParseRadixNumber(part, value, error); // a plain decimal number
-            if (error == 0)
-                *channels[i] = static_cast<uint8_t>(value & 0xFF);
+            uint8_t value = 0;
+            if (LowByteOfDecimal(part, value))
+                *channels[i] = value;
             if (comma == std::string::npos)
                 break; // channels that cannot be read keep their values
             start = comma + 1;

@@ -3,6 +3,7 @@
 // again, the list stored back as the glyph, and its classification.
 #include "document/char_document.h"
 
+#include "common/text_routines.h"
 #include "common/window_routines.h"
 #include "font/charstring_encoder.h"
 #include "font/glyph_program.h"
@@ -89,6 +90,13 @@ int CharDocument::StoreCharacter(const std::string& name) {
     case STORE_TABLE_FULL:
         why = "does not fit: the font holds " + std::to_string(MAX_GLYPHS) + " characters";
         break;
+    case STORE_SUBRS_FULL: {
+        std::string text = LoadText(IDS_HINT_SUBRS_FULL);
+        if (const size_t at = text.find("%1"); at != std::string::npos)
+            text.replace(at, 2, name);
+        ShowMessage({IDS_HINT_SUBRS_FULL, ERROR_CAPTION, text});
+        return code;
+    }
     default:
         why = "cannot be stored";
         break;

@@ -49,9 +49,14 @@ void CharDocument::ShowUndoneState(int stepped) {
     RefreshUndoState(*History);
     r.CharacterLoaded = 1;
     r.CharacterModified = 1;
-    // The selection of the restored state comes back with it.
-    for (OutlineCommand* c : r.CommandList)
+    // The selection of the restored state comes back with it, and only it: a
+    // command hit by an earlier click and deselected since still carries its
+    // hit flag, so the flags are set from the selection the snapshot holds.
+    for (OutlineCommand* c : r.CommandList) {
+        c->Hit = c->IsSelected() ? 1 : 0;
+        c->Marked = 0;
         c->SelectIfHit();
+    }
     BroadcastToViews(UM_REDRAWSELECTION);
     UpdateSelectionStatistics();
     RecomputeExtents();

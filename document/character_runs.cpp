@@ -122,6 +122,8 @@ int CharDocument::RunOverGlyphs(const CharacterRun& run, HWND parent, bool group
     RunAborted = 0;
     const uint8_t wasModified = Font->FontModified;
     Font->SnapshotGlyphs();
+    // Storing a glyph may add subroutines for its hint sets.
+    Font->SnapshotSubrs();
     UseGlyphSnapshot = 1;
     auto input = std::make_unique<GlyphProgram>("", 1000);
     r.RunInputProgram = input.get();
@@ -157,9 +159,11 @@ int CharDocument::RunOverGlyphs(const CharacterRun& run, HWND parent, bool group
     const bool brokenOff = RunAborted != 0;
     if (brokenOff) {
         Font->RestoreGlyphs();
+        Font->RestoreSubrs();
         Font->FontModified = wasModified;
     } else {
         Font->DiscardGlyphSnapshot();
+        Font->DiscardSubrSnapshot();
         Font->FontModified = 1;
     }
 

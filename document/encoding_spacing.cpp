@@ -293,6 +293,7 @@ int EditEncoding(CharDocument& document, HWND parent) {
     const int result = Dialogs().RunEncodingDialog(parent, r, document.Font, EncodingWorkCopy);
     if (result != IDOK)
         return result;
+    const EncodingTable before = *encoding;
     for (int code = 32; code < ENCODING_CODES; ++code) {
         const std::string& name = EncodingWorkCopy.NameOfCode(code);
         if (name != encoding->NameOfCode(code)) {
@@ -300,6 +301,10 @@ int EditEncoding(CharDocument& document, HWND parent) {
             encoding->SetName(code, name);
         }
     }
+    // A kern pair belongs to its two glyphs, wherever they are now encoded.
+    if (document.Font->KernPairs && encoding == document.Font->FontEncoding.get() &&
+        before.GlyphNames != encoding->GlyphNames)
+        document.Font->KernPairs->MovePairsToCodes(before, *encoding);
     document.Font->PropagateFontInfo(&document, r);
     document.Font->RedrawOtherViews(&document);
     if (!r.ChosenCharacterName.empty()) {

@@ -119,11 +119,12 @@ int CharDocument::SaveFontFileAs(owl::Message& result, HWND window) {
     const std::string pfm = parts.folder + parts.name + ".pfm";
     const int written = WriteFontWithPasses(window, pfb, pfm);
     if (written == 0) {
-        r.PfbPath = pfb;
-        r.PfmPath = pfm;
+        // The record names the files as written: the save may have put them
+        // into the current folder when the typed one did not exist.
+        r.DocumentTitle = TitleFromPath(r.PfbPath);
         Font->PropagateFontInfo(this, r);
         if (AppSettingsStore)
-            AppSettingsStore->AddRecentFile(pfb);
+            AppSettingsStore->AddRecentFile(r.PfbPath);
     }
     ReleaseCapture();
     SetCursor(LoadCursor(0, IDC_ARROW));

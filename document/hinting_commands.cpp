@@ -49,12 +49,19 @@ int AutohintGlyph(CharDocument& document, AutoHinter& hinter) {
     std::copy(std::begin(matrix), std::end(matrix), r.MatrixPermille);
     if (loaded != 0)
         return -1;
-    KindSet kinds;
-    kinds.set(KIND_HSTEM);
-    kinds.set(KIND_VSTEM);
-    DetachKindsFromSubroutines(r, kinds);
-    InsertStemHints(r, r.CommandList, hinter.HStems, hinter.VStems);
+    ReplaceStemHints(r, hinter.HStems, hinter.VStems);
     return 0;
+}
+
+void ReplaceStemHints(EditRecord& record, const std::vector<HintStem>& hstems,
+                      const std::vector<HintStem>& vstems) {
+    // A subroutine call that holds stems is written out in the glyph, or
+    // the call would bring the old stems back beside the new ones.
+    KindSet stems;
+    stems.set(KIND_HSTEM);
+    stems.set(KIND_VSTEM);
+    DetachCallsHoldingKinds(record, stems);
+    InsertStemHints(record, record.CommandList, hstems, vstems);
 }
 
 void ApplyHinting(CharDocument& document, HWND window) {

@@ -23,7 +23,11 @@ void DetachKindsFromSubroutines(EditRecord& record, const KindSet& kinds) {
     }
 }
 
-void DetachSelectedFromSubroutines(EditRecord& record, const KindSet& kinds) {
+namespace {
+
+// Takes every command out of each subroutine call that holds a command the
+// test picks, until no picked command is left in a subroutine.
+template <class Picked> void DetachCallsHolding(EditRecord& record, Picked picked) {
     // One subroutine call per pass. Every pass takes at least one entry off
     // a chain, so the passes are bounded by the entries there are.
     int entries = 0;
@@ -32,8 +36,7 @@ void DetachSelectedFromSubroutines(EditRecord& record, const KindSet& kinds) {
     for (int pass = 0; pass <= entries; ++pass) {
         const OutlineCommand* noted = nullptr;
         for (OutlineCommand* c : record.CommandList) {
-            int k = c->Kind & 0xFF;
-            if (c->IsSelected() && k < 100 && kinds.test(k) && c->InSubr()) {
+            if (c->InSubr() && picked(*c)) {
                 noted = c;
                 break;
             }
@@ -46,6 +49,22 @@ void DetachSelectedFromSubroutines(EditRecord& record, const KindSet& kinds) {
             if (c->DropSubrSelection(number, sequence) == 0)
                 record.CharacterModified = 1;
     }
+}
+
+bool OfKinds(const OutlineCommand& c, const KindSet& kinds) {
+    const int k = c.Kind & 0xFF;
+    return k < 100 && kinds.test(k);
+}
+
+} // namespace
+
+void DetachSelectedFromSubroutines(EditRecord& record, const KindSet& kinds) {
+    DetachCallsHolding(
+        record, [&](const OutlineCommand& c) { return c.IsSelected() && OfKinds(c, kinds); });
+}
+
+void DetachCallsHoldingKinds(EditRecord& record, const KindSet& kinds) {
+    DetachCallsHolding(record, [&](const OutlineCommand& c) { return OfKinds(c, kinds); });
 }
 
 int FirstSelectedIndex(const EditRecord& record) {

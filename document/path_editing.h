@@ -24,6 +24,8 @@ void DetachKindsFromSubroutines(EditRecord& record, const KindSet& kinds);
 // belong to: every command read under such a subroutine call leaves it,
 // selected or not, so that no call is left drawing the detached commands.
 void DetachSelectedFromSubroutines(EditRecord& record, const KindSet& kinds);
+// The same for every command of the given kinds, selected or not.
+void DetachCallsHoldingKinds(EditRecord& record, const KindSet& kinds);
 void SelectAllCommands(EditRecord& record);
 void DeselectAllCommands(EditRecord& record);
 // Index of the first (last) selected command; -1 when none is selected.

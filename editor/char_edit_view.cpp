@@ -744,8 +744,8 @@ void CharEditView::DrawBackgroundBitmap(HDC dc) {
 
 void CharEditView::RefreshBitmapCache(HDC dc) {
     BackgroundLayer& L = *Layer;
-    if (!L.ShowBitmap || !L.HasBitmap || !L.LayerBitmap || L.BitmapWidth <= 0 ||
-        L.BitmapHeight <= 0)
+    HBITMAP picture = L.ShowBitmap ? L.ScreenBitmap() : 0;
+    if (!picture)
         return;
     RECT client = ClientRect(Handle());
     int cw = client.right + 2, ch = client.bottom + 2;
@@ -758,7 +758,7 @@ void CharEditView::RefreshBitmapCache(HDC dc) {
     MemoryDC cache(dc);
     MemoryDC source(dc);
     HGDIOBJ oldCache = SelectObject(cache, L.CachedBitmap);
-    HGDIOBJ oldSource = SelectObject(source, L.LayerBitmap);
+    HGDIOBJ oldSource = SelectObject(source, picture);
     PatBlt(cache, 0, 0, cw, ch, WHITENESS);
     // Geometry in eighths, in 32 bits; bitmap column i at X8 + i * W8 / width.
     int64_t x8 = 8 * L.BitmapOffsetX, y8 = 8 * L.BitmapOffsetY;

@@ -19,6 +19,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/menus.h"
+#include "platform/services.h"
 #include "platform/user.h"
 
 #include <filesystem>
@@ -512,9 +513,17 @@ void CharWindow::ShowZoomPopup(POINT framePoint) {
         return;
     POINT p = framePoint;
     ClientToScreen(Frame()->Handle(), &p);
+    // The magnifier stands in the mark column of every zoom item.
+    HBITMAP mark = LoadBitmap(platform::ProgramInstance(), "BM_LupeMenu");
+    if (mark)
+        for (UINT id : {CM_ZOOM50, CM_ZOOM100, CM_ZOOM200, CM_ZOOM400, CM_ZOOM800, CM_ZOOM1600,
+                        CM_ZOOMSTANDARD, CM_FITTOWINDOW, CM_MAGNIFIER})
+            SetMenuItemBitmaps(menu, id, MF_BYCOMMAND, mark, 0);
     if (HMENU popup = GetSubMenu(menu, 0))
         TrackPopupMenu(popup, TPM_RIGHTBUTTON, p.x, p.y, 0, Frame()->Handle(), nullptr);
     DestroyMenu(menu);
+    if (mark)
+        DeleteObject(mark);
 }
 
 void CharWindow::UMStatusPopup(owl::Message& msg) {

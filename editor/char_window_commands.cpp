@@ -691,6 +691,7 @@ void CharWindow::CMGlyphTool(owl::Message& msg) {
         break;
     case CM_MAKEOUTLINE:
         MakeOutline(*Document, Handle());
+        Perform(UM_REFRESH);
         break;
     case CM_SMALLCAPS:
         // The capital stays visible as the template behind its small cap.
@@ -701,15 +702,19 @@ void CharWindow::CMGlyphTool(owl::Message& msg) {
                 AppSettings->HelpLines = 1;
         }
         MakeSmallCaps(*Document, Handle());
+        Perform(UM_REFRESH);
         break;
     case CM_SUBRCREATE:
         SaveSubroutineDialog(*Document, Handle());
+        Perform(UM_REFRESH);
         break;
     case CM_SUBRINSERT:
         InsertSubroutine(*Document, Handle());
+        Perform(UM_REFRESH);
         break;
     case CM_SUBREXPAND:
         ExpandSubroutine(*Document);
+        Perform(UM_REFRESH);
         break;
     case CM_SPACING:
         SpaceCharacter(*Document, Handle());

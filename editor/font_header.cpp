@@ -59,6 +59,9 @@ int FontNameFromHeader(std::string_view header, std::string& name) {
     if (info < 0)
         return PEEK_NOT_TYPE1;
     int key = FindInHeader(header, "/FontName", static_cast<size_t>(info));
+    // Many fonts (Computer Modern among them) give their name first.
+    if (key < 0)
+        key = FindInHeader(header, "/FontName", 0);
     if (key < 0)
         return PEEK_NOT_TYPE1;
     size_t p = static_cast<size_t>(key) + 9;

@@ -28,9 +28,10 @@ constexpr int PEEK_MULTIPLE_MASTER = -5;
 // `start` and lies inside `buffer`; -1 when there is none.
 int FindInHeader(std::string_view buffer, std::string_view pattern, size_t start);
 
-// The FontName of a font's clear text: "/FontInfo", then "/FontName", then
-// a literal name of 1..HEADER_FONT_NAME_MAX characters ending at white
-// space, then "def". 0 with the name, PEEK_NOT_TYPE1 otherwise.
+// The FontName of a font's clear text: "/FontInfo", then "/FontName" (after
+// it, else from the start of the text), then a literal name of
+// 1..HEADER_FONT_NAME_MAX characters ending at white space, then "def". 0
+// with the name, PEEK_NOT_TYPE1 otherwise.
 int FontNameFromHeader(std::string_view header, std::string& name);
 
 // Reads the start of the file at `path`: PEEK_OK with its FontName, or one

@@ -11,6 +11,7 @@
 #include "common/window_routines.h"
 #include "document/char_document.h"
 #include "editor/char_edit_view.h"
+#include "editor/char_name_dialogs.h"
 #include "editor/char_window.h"
 #include "editor/command_list_box.h"
 #include "editor/header_controls.h"
@@ -276,10 +277,10 @@ void CharWindow::UMFillCharCombo(owl::Message&) {
 void CharWindow::UMSelectCharInCombo(owl::Message&) {
     HWND combo = CharCombo->Handle();
     int index = -1;
+    // Glyph names differ in case alone ("A" and "a"): the box's own search
+    // ignores case, so the item is matched by its exact text.
     if (Record->CharacterLoaded && !Record->CharacterName.empty())
-        index =
-            static_cast<int>(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(Record->CharacterName.c_str())));
+        index = FindExactItem(combo, Record->CharacterName, true);
     SendMessage(combo, CB_SETCURSEL, index < 0 ? static_cast<WPARAM>(-1) : index, 0);
     Perform(UM_UPDATECAPTION);
 }

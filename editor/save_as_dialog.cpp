@@ -11,6 +11,7 @@
 #include "font/font_files.h"
 #include "font/type1_font.h"
 #include "platform/dialogs.h"
+#include "platform/free_space.h"
 #include "platform/gdi.h"
 
 #include <vector>
@@ -182,7 +183,7 @@ void FileInfoDialog::SetupWindow() {
     set(IDC_INFO_GLYPHS, std::to_string(Font->GlyphCount));
     set(IDC_INFO_SUBRS, std::to_string(Font->SubrCount));
     set(IDC_INFO_KERNPAIRS, std::to_string(Font->KernPairs ? Font->KernPairs->PairCount() : 0));
-    set(IDC_INFO_MEMORY, FormatFreeMemory(GetFreeSpace(0)));
+    set(IDC_INFO_MEMORY, FormatFreeMemory(GetFreeSpace64()));
     std::string percentFree = LoadText(IDS_PERCENT_FREE);
     set(IDC_INFO_SYSTEM,
         std::to_string(GetFreeSystemResources(GFSR_SYSTEMRESOURCES)) + percentFree);

@@ -1,5 +1,7 @@
 #include "exchange/ai_writer.h"
 
+#include "font/file_io.h"
+
 #include "common/edit_record.h"
 #include "common/text_routines.h"
 #include "outline/outline_command.h"
@@ -47,33 +49,21 @@ AiWriter::AiWriter(EditRecord& record, const ExportOptionsBlock& options)
                                       : AI_VARIANT_3;
 }
 
-AiWriter::~AiWriter() {
-    if (file_) {
-        std::fclose(static_cast<FILE*>(file_));
-        std::error_code ec;
-        std::filesystem::remove(name_, ec); // never closed: not a complete file
-    }
-}
+AiWriter::~AiWriter() = default;
 
 int AiWriter::CreateAiOutput(const std::string& name) {
     name_ = name;
-    file_ = std::fopen(name.c_str(), "wb");
-    return file_ ? 0 : -1;
+    open_ = true;
+    return 0;
 }
 
 int AiWriter::CloseAiOutput() {
-    if (!file_)
+    if (!open_)
         return -1;
-    FILE* f = static_cast<FILE*>(file_);
-    file_ = nullptr;
-    bool written = std::fwrite(Text.data(), 1, Text.size(), f) == Text.size();
-    written = std::fclose(f) == 0 && written;
-    if (!written) {
-        std::error_code ec;
-        std::filesystem::remove(name_, ec);
-        return -1;
-    }
-    return 0;
+    open_ = false;
+    // The old file stays whole until the new one is written and checked.
+    const std::vector<uint8_t> bytes(Text.begin(), Text.end());
+    return SaveFileSafely(name_, bytes) == FILE_OK ? 0 : -1;
 }
 
 void AiWriter::TransformAiPoint(double a, double b, double& x, double& y) const {

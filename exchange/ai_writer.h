@@ -21,7 +21,7 @@ class AiWriter {
     AiWriter(EditRecord& record, const ExportOptionsBlock& options);
     virtual ~AiWriter();
 
-    // Creates or truncates the file: 0, or -1 when it cannot be created.
+    // Begins the file, which is written whole by CloseAiOutput: 0.
     virtual int CreateAiOutput(const std::string& name);
     // Font units through the font matrix and the page transform.
     virtual void TransformAiPoint(double a, double b, double& x, double& y) const;
@@ -38,8 +38,9 @@ class AiWriter {
     virtual void WriteAi11Trailer();
     virtual void WriteAi3Trailer();
     virtual void WriteAiDocument();
-    // Writes what the document holds and closes the file: 0, or -1 when it
-    // could not be written completely (the partial file is removed).
+    // Writes what the document holds to a temporary file beside the target,
+    // checks it and renames it over the target: 0, or -1 when it could not
+    // be written (the old file is then untouched).
     virtual int CloseAiOutput();
 
     uint8_t Variant = AI_VARIANT_3;
@@ -60,5 +61,5 @@ class AiWriter {
     EditRecord& record_;
     ExportOptionsBlock options_;
     std::string name_;
-    void* file_ = nullptr; // FILE*, open between create and close
+    bool open_ = false; // between create and close
 };

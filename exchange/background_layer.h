@@ -1,6 +1,7 @@
-// What a character view draws behind the glyph: the background bitmap read
-// from a picture file or the clipboard, with its size and the height and
-// offset at which it is shown. The readers fill it; the tracer reads it.
+// What a character view draws behind the glyph: the background picture read
+// from a file or the clipboard as monochrome rows, with its size and the
+// height and offset at which it is shown. The readers fill it; the tracer
+// reads it; the views draw it through a bitmap made when they need one.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct EditRecord;
 class GlyphProgram;
@@ -26,7 +28,10 @@ class BackgroundLayer {
 
     EditRecord* Record;
     Type1Font* Font;
-    HBITMAP LayerBitmap = 0; // monochrome (0 black, 1 white), lowest picture line in row 0
+    // The picture in the monochrome layout (0 black, 1 white, most
+    // significant bit leftmost, rows padded to 16 bits), its lowest line in
+    // row 0. The readers write these rows; the tracer reads them.
+    std::vector<uint8_t> Rows;
     uint8_t HasBitmap = 0;
     uint8_t BitmapFromFile = 1;
     uint8_t ShowBitmap = 0;
@@ -47,35 +52,44 @@ class BackgroundLayer {
     std::unique_ptr<GlyphProgram> ClipboardGlyph;
     int16_t TemplateOffsetX = 0, TemplateOffsetY = 0; // font units
 
-    // Frees the bitmap; 0.
+    // Frees the picture; 0.
     virtual int ClearBackground();
-    // A white monochrome bitmap of the size, named after the path's file
-    // name. 0; -1 for a size outside 1..MAX_LAYER_SIDE or a failed creation
-    // (the layer is then empty).
+    // A white picture of the size, named after the path's file name. 0; -1
+    // for a size outside 1..MAX_LAYER_SIDE (the layer is then empty).
     virtual int CreateBackgroundBitmap(const std::string& path, int width, int height);
-    // Rows of the monochrome layout (bitWidth pixels wide, byteCount bytes)
-    // placed from row RowsFilled on, inverted unless `copy`.
+    // Bytes per row of Rows.
+    size_t RowBytes() const { return size_t(BitmapWidth + 15) / 16 * 2; }
+    // Row y (0 the lowest line) for writing; the screen bitmap is made again
+    // when a view next draws it.
+    uint8_t* RowForWriting(int y);
+    const uint8_t* Row(int y) const { return Rows.data() + size_t(y) * RowBytes(); }
+    // Rows of the monochrome layout (byteCount / rowCount bytes each) placed
+    // from row RowsFilled on, inverted unless `copy`.
     virtual void AppendRowsDown(int rowCount, const uint8_t* bits, int bitWidth, int byteCount,
                                 bool copy);
     // The same from the last row towards row 0 (pictures that arrive top
     // line first), never inverted.
     virtual void AppendRowsUp(int rowCount, const uint8_t* bits, int bitWidth, int byteCount);
-    // A picture that arrives top line first, stored lowest line first.
+    // A bitmap of any kind whose top line is its row 0, stored lowest line
+    // first by the rules of a copy to monochrome (only the background colour
+    // is white).
     virtual void CopyFlippedBitmap(HBITMAP bitmap, int width, int height);
-    // Reduces the bitmap to DisplayHeight rows (black survives), at least
-    // one pixel wide. 0 shrunk; -1 not needed or the new bitmap could not be
-    // made (the old one stays).
+    // Reduces the picture to DisplayHeight rows (black survives), at least
+    // one pixel wide. 0 shrunk; -1 not needed.
     virtual int ShrinkToDisplayHeight();
-    // Takes the other layer's bitmap (a copy), flags and placement.
+    // Takes the other layer's picture (a copy), flags and placement.
     virtual void CopyBackgroundFrom(const BackgroundLayer& other);
-
-    // Takes a finished bitmap (a reader that builds its own) as the layer's.
-    void AdoptBitmap(HBITMAP bitmap, const std::string& path, int width, int height);
+    // The picture as a monochrome bitmap for the views, made when first asked
+    // for after a change; 0 without a picture. The layer owns it.
+    HBITMAP ScreenBitmap();
 
   private:
-    void AppendRows(int rowCount, const uint8_t* bits, int bitWidth, int byteCount, int top,
-                    DWORD rop);
+    // Rows placed from row `first` on, upwards or downwards.
+    void PutRows(int rowCount, const uint8_t* bits, int bitWidth, int byteCount, int first,
+                 int step, bool copy);
+    void FreeScreenBitmap();
     void SendStatus(const char* text);
+    HBITMAP screenBitmap_ = 0;
 };
 
 // The file name and extension of a path, at most 12 characters.

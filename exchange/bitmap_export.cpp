@@ -1,6 +1,7 @@
 #include "exchange/bitmap_export.h"
 
 #include "common/edit_record.h"
+#include "font/file_io.h"
 #include "outline/display_list.h"
 
 #include <tiffio.h>
@@ -8,14 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 
 namespace {
-
-void RemoveFile(const std::string& name) {
-    std::error_code ec;
-    std::filesystem::remove(name, ec);
-}
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -50,37 +46,34 @@ BitmapExportSize ComputeBitmapExportSize(double scale, const EditRecord& record)
 BitmapExporter::BitmapExporter(EditRecord& record, const ExportOptionsBlock& options)
     : Record(record), Options(options) {}
 
-BitmapExporter::~BitmapExporter() {
-    if (File) {
-        std::fclose(static_cast<FILE*>(File));
-        RemoveFile(Name);
-    }
-}
+BitmapExporter::~BitmapExporter() = default;
 
 int BitmapExporter::CreateBitmapOutput(const std::string& name) {
     Name = name;
-    File = std::fopen(name.c_str(), "wb");
-    return File ? 0 : BITMAP_EXPORT_WRITE_FAILED;
+    Bytes.clear();
+    Open = true;
+    return 0;
 }
 
 bool BitmapExporter::Put(const std::vector<uint8_t>& bytes) {
-    if (!File || Failed)
+    if (!Open || Failed)
         return false;
-    Failed = std::fwrite(bytes.data(), 1, bytes.size(), static_cast<FILE*>(File)) != bytes.size();
-    return !Failed;
+    Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+int BitmapExporter::SaveBytes() {
+    if (!Open)
+        return BITMAP_EXPORT_WRITE_FAILED;
+    Open = false;
+    // The old file stays whole until the new one is written.
+    if (Failed || SaveFileSafely(Name, Bytes) != FILE_OK)
+        return BITMAP_EXPORT_WRITE_FAILED;
+    return 0;
 }
 
 int BitmapExporter::CloseBitmapOutput() {
-    if (!File)
-        return BITMAP_EXPORT_WRITE_FAILED;
-    FILE* f = static_cast<FILE*>(File);
-    File = nullptr;
-    bool written = std::fclose(f) == 0 && !Failed;
-    if (!written) {
-        RemoveFile(Name);
-        return BITMAP_EXPORT_WRITE_FAILED;
-    }
-    return 0;
+    return SaveBytes();
 }
 
 int BitmapExporter::CreateGlyphBitmap(GlyphPicture& picture) {
@@ -193,16 +186,65 @@ int BitmapExporter::WriteBitmapRows(const GlyphPicture& picture) {
 
 // --- TIFF ---
 
+namespace {
+
+using TiffMemory = TifExporter::Memory;
+
+tmsize_t TiffMemoryRead(thandle_t h, void* buffer, tmsize_t size) {
+    auto* m = static_cast<TiffMemory*>(h);
+    if (size < 0 || m->At >= m->Bytes->size())
+        return 0;
+    const size_t n = std::min<uint64_t>(uint64_t(size), m->Bytes->size() - m->At);
+    std::memcpy(buffer, m->Bytes->data() + m->At, n);
+    m->At += n;
+    return tmsize_t(n);
+}
+
+tmsize_t TiffMemoryWrite(thandle_t h, void* buffer, tmsize_t size) {
+    auto* m = static_cast<TiffMemory*>(h);
+    if (size < 0 || m->At + uint64_t(size) > uint64_t(BITMAP_EXPORT_MAX_BYTES) * 2)
+        return -1;
+    if (m->At + uint64_t(size) > m->Bytes->size())
+        m->Bytes->resize(size_t(m->At + uint64_t(size)));
+    std::memcpy(m->Bytes->data() + m->At, buffer, size_t(size));
+    m->At += uint64_t(size);
+    return size;
+}
+
+toff_t TiffMemorySeek(thandle_t h, toff_t offset, int whence) {
+    auto* m = static_cast<TiffMemory*>(h);
+    uint64_t base = whence == SEEK_CUR ? m->At : whence == SEEK_END ? m->Bytes->size() : 0;
+    m->At = base + offset;
+    return m->At;
+}
+
+int TiffMemoryClose(thandle_t) {
+    return 0;
+}
+
+toff_t TiffMemorySize(thandle_t h) {
+    return static_cast<TiffMemory*>(h)->Bytes->size();
+}
+
+int TiffMemoryMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void TiffMemoryUnmap(thandle_t, void*, toff_t) {}
+
+} // namespace
+
 TifExporter::~TifExporter() {
-    if (Tiff) {
+    if (Tiff)
         TIFFClose(static_cast<TIFF*>(Tiff));
-        RemoveFile(Name);
-    }
 }
 
 int TifExporter::CreateBitmapOutput(const std::string& name) {
-    Name = name;
-    Tiff = TIFFOpen(name.c_str(), "wl");
+    BitmapExporter::CreateBitmapOutput(name);
+    memory_ = Memory{&Bytes, 0};
+    Tiff = TIFFClientOpen(name.c_str(), "wl", &memory_, TiffMemoryRead, TiffMemoryWrite,
+                          TiffMemorySeek, TiffMemoryClose, TiffMemorySize, TiffMemoryMap,
+                          TiffMemoryUnmap);
     return Tiff ? 0 : BITMAP_EXPORT_WRITE_FAILED;
 }
 
@@ -250,11 +292,8 @@ int TifExporter::CloseBitmapOutput() {
     if (!t)
         return BITMAP_EXPORT_WRITE_FAILED;
     Tiff = nullptr;
-    bool written = !Failed && TIFFFlush(t) == 1;
+    if (TIFFFlush(t) != 1)
+        Failed = true;
     TIFFClose(t);
-    if (!written) {
-        RemoveFile(Name);
-        return BITMAP_EXPORT_WRITE_FAILED;
-    }
-    return 0;
+    return SaveBytes();
 }

@@ -25,7 +25,13 @@ struct BitmapExportSize {
     int64_t BmpRowBytes() const { return ((Width + 7) / 8 + 3) & ~int64_t{3}; }
     int64_t TifRowBytes() const { return (Width + 7) / 8; }
     int64_t BmpFileBytes() const { return BmpRowBytes() * Height + 62; }
-    int64_t TifFileBytes() const { return TifRowBytes() * Height + 174; }
+    // What libtiff writes: the 8-byte header, the rows, a byte that puts the
+    // directory on an even offset when needed, the directory's 13 entries
+    // (StripByteCounts among them) and the two resolutions.
+    int64_t TifFileBytes() const {
+        const int64_t rows = TifRowBytes() * Height;
+        return 8 + rows + (rows & 1) + 2 + 13 * 12 + 4 + 16;
+    }
 };
 BitmapExportSize ComputeBitmapExportSize(double scale, const EditRecord& record);
 
@@ -42,7 +48,8 @@ class BitmapExporter {
     BitmapExporter(EditRecord& record, const ExportOptionsBlock& options);
     virtual ~BitmapExporter();
 
-    // Creates or truncates the file: 0, or BITMAP_EXPORT_WRITE_FAILED.
+    // Begins the file, which is held in memory until it is closed: 0, or
+    // BITMAP_EXPORT_WRITE_FAILED.
     virtual int CreateBitmapOutput(const std::string& name);
     // Renders and writes the whole file: 0, BITMAP_EXPORT_TOO_LARGE, or
     // BITMAP_EXPORT_WRITE_FAILED.
@@ -52,20 +59,25 @@ class BitmapExporter {
     virtual int CreateGlyphBitmap(GlyphPicture& picture);
     virtual void DrawGlyphPolygons(GlyphPicture& picture);
     virtual int WriteBitmapRows(const GlyphPicture& picture);
-    // 0, or BITMAP_EXPORT_WRITE_FAILED; a file not completely written is removed.
+    // Writes the file to a temporary file beside the target and renames it
+    // over the target: 0, or BITMAP_EXPORT_WRITE_FAILED (the old file is
+    // then untouched).
     virtual int CloseBitmapOutput();
 
     double Scale = 1;
     int64_t Width = 0, Height = 0;
 
   protected:
-    // Writes bytes to the file; false when it could not.
+    // Adds bytes to the file; false when it could not.
     bool Put(const std::vector<uint8_t>& bytes);
+    // Saves Bytes safely under Name: 0, or BITMAP_EXPORT_WRITE_FAILED.
+    int SaveBytes();
     EditRecord& Record;
     ExportOptionsBlock Options;
     std::string Name;
     bool Failed = false;
-    void* File = nullptr; // FILE* of the BMP writer
+    bool Open = false;          // between create and close
+    std::vector<uint8_t> Bytes; // the file as written so far
 };
 
 class TifExporter : public BitmapExporter {
@@ -77,6 +89,13 @@ class TifExporter : public BitmapExporter {
     int WriteBitmapRows(const GlyphPicture& picture) override;
     int CloseBitmapOutput() override;
 
+    // The file in memory that libtiff writes: Bytes and a position in them.
+    struct Memory {
+        std::vector<uint8_t>* Bytes = nullptr;
+        uint64_t At = 0;
+    };
+
   private:
+    Memory memory_;
     void* Tiff = nullptr; // TIFF*
 };

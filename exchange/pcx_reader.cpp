@@ -1,12 +1,9 @@
-// The PCX reader: 2, 16 and 256 colours, run-length encoded, decoded into a
-// bottom-up device-independent bitmap that becomes the layer's (colour)
-// bitmap. The header is validated before anything is allocated and the
+// The PCX reader: 2, 16 and 256 colours, run-length encoded, decoded line by
+// line into the layer's monochrome rows (a colour other than pure white is
+// ink). The header is validated before anything is allocated and the
 // decoder stops at the end of the file.
 #include "exchange/bitmap_readers.h"
 #include "exchange/reader_support.h"
-
-#include "platform/gdi.h"
-#include "platform/user.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,8 +19,6 @@ namespace {
 
 constexpr size_t PCX_HEADER_SIZE = 128;
 constexpr size_t PCX_FILE_LIMIT = size_t{1} << 30;
-// The decoded picture may not take more than this.
-constexpr uint64_t PCX_DIB_LIMIT = uint64_t{256} << 20;
 
 enum class PcxKind { Mono, Planar16, Indexed256 };
 
@@ -67,17 +62,15 @@ class PcxLineReader {
     size_t pos_ = 0;
 };
 
-// Four planes of one line into 4-bit pixels, the leftmost in the high half.
-void UnpackPcxPlanes(const uint8_t* line, int bytesPerLine, int width, uint8_t* row) {
-    for (int x = 0; x < width; ++x) {
-        int byte = x / 8, bit = 7 - x % 8;
-        int index = 0;
-        for (int p = 0; p < 4; ++p)
-            index |= ((line[p * bytesPerLine + byte] >> bit) & 1) << p;
-        if (x % 2 == 0)
-            row[x / 2] = static_cast<uint8_t>(index << 4);
-        else
-            row[x / 2] |= static_cast<uint8_t>(index);
+// Marks the pixels of one layer row black or white, the leftmost in the
+// most significant bit; `white` tells a pixel's colour from its index.
+template <class IsWhite> void PutLayerPixels(uint8_t* out, int width, IsWhite white) {
+    for (int x = 0; x < width; x += 8) {
+        uint8_t bits = 0xFF;
+        for (int i = 0; i < 8 && x + i < width; ++i)
+            if (!white(x + i))
+                bits = static_cast<uint8_t>(bits & ~(0x80 >> i));
+        out[x >> 3] = bits;
     }
 }
 
@@ -140,83 +133,59 @@ int ReadPcxBackground(ReaderHost host, const std::string& path) {
         ShowReaderText(host.Dialog, refused);
         return -1;
     }
-    const int lineBytes = h.planes * h.bytesPerLine;
-    const uint64_t rowSize = kind == PcxKind::Planar16 ? (uint64_t(h.width + 1) / 2 + 3) / 4 * 4
-                                                       : (uint64_t(h.bytesPerLine) + 3) / 4 * 4;
-    const uint64_t dibSize = rowSize * uint64_t(h.height);
-    if (dibSize > PCX_DIB_LIMIT) {
-        ShowReaderText(host.Dialog, PCX_NO_BITMAP);
-        return -1;
-    }
-    std::vector<uint8_t> dib(static_cast<size_t>(dibSize));
-    std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
-    std::vector<uint8_t> packed(static_cast<size_t>(rowSize));
-    PcxLineReader reader(file.data() + PCX_HEADER_SIZE, file.size() - PCX_HEADER_SIZE);
-    {
-        ReadProgress progress(host.Layer, host.Dialog, IDS_PCX_READING);
-        for (int i = 0; i < h.height; ++i) {
-            if (!reader.ReadLine(line.data(), line.size())) {
-                ShowReaderText(host.Dialog, PCX_READ_ERROR);
-                return -1;
-            }
-            const uint8_t* row = line.data();
-            size_t take = std::min<size_t>(rowSize, line.size());
-            if (kind == PcxKind::Planar16) {
-                std::fill(packed.begin(), packed.end(), 0);
-                UnpackPcxPlanes(line.data(), h.bytesPerLine, h.width, packed.data());
-                row = packed.data();
-                take = static_cast<size_t>(rowSize);
-            }
-            // Lines arrive top first; the DIB is bottom-up, so the lowest
-            // line lands in the bitmap's row 0 as the layer keeps it.
-            std::copy_n(row, take, dib.data() + size_t(i) * rowSize);
-            int percent = h.height > 1 ? i * 100 / (h.height - 1) : 100;
-            if (!progress.Step(percent))
-                return -1; // a Cancel is silent
-        }
-    }
-
-    std::vector<uint8_t> infoBytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-    auto* info = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
-    info->bmiHeader = BITMAPINFOHEADER{};
-    info->bmiHeader.biWidth = h.width;
-    info->bmiHeader.biHeight = h.height;
-    RGBQUAD* colours = info->bmiColors;
-    if (kind == PcxKind::Mono) {
-        info->bmiHeader.biBitCount = 1;
-        info->bmiHeader.biClrUsed = 2;
-        colours[0] = RGBQUAD{};
-        colours[1].rgbBlue = colours[1].rgbGreen = colours[1].rgbRed = 255;
-    } else if (kind == PcxKind::Planar16) {
-        info->bmiHeader.biBitCount = 4;
-        info->bmiHeader.biClrUsed = 16;
-        for (int c = 0; c < 16; ++c) {
-            colours[c].rgbRed = h.colourMap[3 * c];
-            colours[c].rgbGreen = h.colourMap[3 * c + 1];
-            colours[c].rgbBlue = h.colourMap[3 * c + 2];
-        }
-    } else {
-        info->bmiHeader.biBitCount = 8;
-        info->bmiHeader.biClrUsed = 256;
+    // Only pure white is paper in a picture of colours.
+    bool whiteIndex[256] = {};
+    if (kind == PcxKind::Planar16) {
+        for (int c = 0; c < 16; ++c)
+            whiteIndex[c] = h.colourMap[3 * c] == 255 && h.colourMap[3 * c + 1] == 255 &&
+                            h.colourMap[3 * c + 2] == 255;
+    } else if (kind == PcxKind::Indexed256) {
         // The palette follows the marker 12 at 769 bytes before the end; a
         // file without it keeps a grey ramp.
         const size_t at = file.size() >= PCX_HEADER_SIZE + 769 ? file.size() - 769 : 0;
-        bool marked = at != 0 && file[at] == 12;
-        for (int c = 0; c < 256; ++c) {
-            const uint8_t* t = marked ? &file[at + 1 + 3 * c] : nullptr;
-            colours[c].rgbRed = t ? t[0] : static_cast<BYTE>(c);
-            colours[c].rgbGreen = t ? t[1] : static_cast<BYTE>(c);
-            colours[c].rgbBlue = t ? t[2] : static_cast<BYTE>(c);
-        }
+        const bool marked = at != 0 && file[at] == 12;
+        for (int c = 0; c < 256; ++c)
+            whiteIndex[c] = marked ? file[at + 1 + 3 * c] == 255 && file[at + 2 + 3 * c] == 255 &&
+                                         file[at + 3 + 3 * c] == 255
+                                   : c == 255;
     }
-    HDC screen = GetDC(0);
-    HBITMAP bitmap =
-        CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, dib.data(), info, DIB_RGB_COLORS);
-    ReleaseDC(0, screen);
-    if (!bitmap) {
+    const int lineBytes = h.planes * h.bytesPerLine;
+    std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
+    PcxLineReader reader(file.data() + PCX_HEADER_SIZE, file.size() - PCX_HEADER_SIZE);
+    BackgroundLayer& layer = host.Layer;
+    ReadProgress progress(layer, host.Dialog, IDS_PCX_READING);
+    if (layer.CreateBackgroundBitmap(path, h.width, h.height) != 0) {
         ShowReaderText(host.Dialog, PCX_NO_BITMAP);
         return -1;
     }
-    host.Layer.AdoptBitmap(bitmap, path, h.width, h.height);
+    const size_t monoBytes = std::min<size_t>(layer.RowBytes(), size_t(h.bytesPerLine));
+    for (int i = 0; i < h.height; ++i) {
+        if (!reader.ReadLine(line.data(), line.size())) {
+            layer.ClearBackground();
+            ShowReaderText(host.Dialog, PCX_READ_ERROR);
+            return -1;
+        }
+        // Lines arrive top first; the layer keeps the lowest line in row 0.
+        uint8_t* out = layer.RowForWriting(h.height - 1 - i);
+        const uint8_t* in = line.data();
+        if (kind == PcxKind::Mono) {
+            std::copy_n(in, monoBytes, out); // a bit 1 is white, as in the layer
+        } else if (kind == PcxKind::Planar16) {
+            const int bpl = h.bytesPerLine;
+            PutLayerPixels(out, h.width, [&](int x) {
+                const int byte = x / 8, bit = 7 - x % 8;
+                int index = 0;
+                for (int p = 0; p < 4; ++p)
+                    index |= ((in[p * bpl + byte] >> bit) & 1) << p;
+                return whiteIndex[index];
+            });
+        } else {
+            PutLayerPixels(out, h.width, [&](int x) { return whiteIndex[in[x]]; });
+        }
+        int percent = h.height > 1 ? i * 100 / (h.height - 1) : 100;
+        if (!progress.Step(percent))
+            return -1; // a Cancel is silent
+    }
+    layer.RowsFilled = static_cast<int16_t>(h.height);
     return 0;
 }

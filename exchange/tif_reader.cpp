@@ -79,8 +79,11 @@ bool IsReducedImage(TIFF* tif) {
            oldSubfile == OFILETYPE_REDUCEDIMAGE;
 }
 
+// A refusal that shows no message: a file of thumbnails only.
+constexpr UINT NO_FULL_SIZE_PICTURE = ~UINT{0};
+
 // Moves to the first directory that is not a thumbnail; the message id of
-// the refusal, or 0.
+// the refusal (NO_FULL_SIZE_PICTURE for none), or 0.
 UINT FindFullSizeDirectory(TIFF* tif) {
     std::set<uint64_t> seen;
     for (;;) {
@@ -89,7 +92,7 @@ UINT FindFullSizeDirectory(TIFF* tif) {
         if (!IsReducedImage(tif))
             return 0;
         if (TIFFLastDirectory(tif))
-            return IDS_TIF_NOT_TIFF; // thumbnails only
+            return NO_FULL_SIZE_PICTURE;
         if (!TIFFReadDirectory(tif))
             return IDS_TIF_INVALID;
     }
@@ -138,7 +141,8 @@ int ReadTifBackground(ReaderHost host, const std::string& path) {
     if (!refused)
         refused = CheckTifTags(tif.get(), width, height, invert);
     if (refused) {
-        ShowReaderMessage(host.Dialog, refused);
+        if (refused != NO_FULL_SIZE_PICTURE)
+            ShowReaderMessage(host.Dialog, refused);
         return -1;
     }
     tmsize_t scanline = TIFFScanlineSize(tif.get());

@@ -69,50 +69,30 @@ void TracePoint::SetPointSegment(TracePt p0, TracePt p1, TracePt p2, uint8_t kin
 void TraceBitmap::LoadTraceRows(const BackgroundLayer& layer) {
     Width = Height = 0;
     Pixels.clear();
-    BITMAP info{};
-    if (!layer.HasBitmap || !GetObject(layer.LayerBitmap, sizeof info, &info))
+    const int w = layer.BitmapWidth, h = layer.BitmapHeight;
+    if (!layer.HasBitmap || w <= 0 || h <= 0 || layer.Rows.size() < layer.RowBytes() * size_t(h))
         return;
-    const int w = info.bmWidth, h = info.bmHeight;
     Width = std::min(w, TRACE_MAX_SIDE);
     Height = std::min(h, TRACE_MAX_SIDE);
     Pixels.assign(size_t(Width) * Height, 0);
     const bool inkIsWhite = layer.InvertBitmap != 0;
-    if (info.bmBitsPixel == 1) {
-        // Monochrome rows as they are kept: a bit 1 is white.
-        const size_t rowBytes = size_t(info.bmWidthBytes);
-        std::vector<uint8_t> bits(rowBytes * size_t(h));
-        GetBitmapBits(layer.LayerBitmap, LONG(bits.size()), bits.data());
-        // Each byte of bits becomes its eight pixels through one table.
-        uint8_t expand[256][8];
-        for (int b = 0; b < 256; ++b)
-            for (int i = 0; i < 8; ++i) {
-                const bool white = (b >> (7 - i)) & 1;
-                expand[b][i] = white == inkIsWhite ? INK : 0;
-            }
-        const int wholeBytes = Width / 8;
-        for (int y = 0; y < Height; ++y) {
-            const uint8_t* row = bits.data() + size_t(y) * rowBytes;
-            uint8_t* out = &At(0, y);
-            for (int i = 0; i < wholeBytes; ++i)
-                std::memcpy(out + 8 * i, expand[row[i]], 8);
-            for (int x = wholeBytes * 8; x < Width; ++x)
-                out[x] = expand[row[x >> 3]][x & 7];
+    // Each byte of the rows (a bit 1 is white) becomes its eight pixels
+    // through one table.
+    uint8_t expand[256][8];
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i) {
+            const bool white = (b >> (7 - i)) & 1;
+            expand[b][i] = white == inkIsWhite ? INK : 0;
         }
-        return;
+    const int wholeBytes = Width / 8;
+    for (int y = 0; y < Height; ++y) {
+        const uint8_t* row = layer.Row(y);
+        uint8_t* out = &At(0, y);
+        for (int i = 0; i < wholeBytes; ++i)
+            std::memcpy(out + 8 * i, expand[row[i]], 8);
+        for (int x = wholeBytes * 8; x < Width; ++x)
+            out[x] = expand[row[x >> 3]][x & 7];
     }
-    // A colour picture: only pure white is paper.
-    std::vector<uint32_t> rgb;
-    int rw = 0, rh = 0;
-    if (!platform::ReadBitmapPixels(layer.LayerBitmap, &rw, &rh, &rgb) || rw != w || rh != h) {
-        Width = Height = 0;
-        Pixels.clear();
-        return;
-    }
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
-            bool white = (rgb[size_t(y) * w + x] & 0xFFFFFF) == 0xFFFFFF;
-            At(x, y) = white == inkIsWhite ? INK : 0;
-        }
 }
 
 int TraceBitmap::SmoothTraceRows(int r) {

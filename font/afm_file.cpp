@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 
 namespace {
 
@@ -375,6 +376,8 @@ int AfmKernReader::ReadKernPairs(KernPairList& target, const EncodingTable& enco
         return -1;
     }
     int result = -2;
+    pairLines_ = 0;
+    std::set<std::string> unencoded;
     while (nextLine(line)) {
         size_t k = line.find("KPX");
         if (k == std::string::npos) {
@@ -392,9 +395,15 @@ int AfmKernReader::ReadKernPairs(KernPairList& target, const EncodingTable& enco
         if (first.empty() || second.empty() || !KernValue(value, amount)) {
             continue;
         }
+        ++pairLines_;
         int a = encoding.CodeOfName(first);
         int b = encoding.CodeOfName(second);
         if (a < 1 || b < 1) {
+            for (const auto& [code, name] : {std::pair{a, &first}, std::pair{b, &second}}) {
+                if (code < 1) {
+                    unencoded.insert(*name);
+                }
+            }
             continue;
         }
         int index = 0;
@@ -403,6 +412,7 @@ int AfmKernReader::ReadKernPairs(KernPairList& target, const EncodingTable& enco
         }
         result = 0;
     }
+    unencodedNames_ = static_cast<int>(unencoded.size());
     return result;
 }
 

@@ -68,8 +68,16 @@ class AfmKernReader {
     virtual int ReadKernPairs(KernPairList& target, const EncodingTable& encoding);
     virtual void CloseKernSource();
 
+    // What the last ReadKernPairs met: the pair lines it could read (names
+    // and a value), and how many different names of them have no code in
+    // the encoding, whose pairs it therefore left out.
+    int PairLines() const { return pairLines_; }
+    int UnencodedNames() const { return unencodedNames_; }
+
   protected:
     std::vector<uint8_t> data_;
+    int pairLines_ = 0;
+    int unencodedNames_ = 0;
 };
 
 class PfmKernReader : public AfmKernReader {

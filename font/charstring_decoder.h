@@ -23,6 +23,10 @@ constexpr int FLEX_END_SUBR = 0;
 constexpr int FLEX_START_SUBR = 1;
 constexpr int FLEX_POINT_SUBR = 2;
 constexpr int HINT_REPLACEMENT_SUBR = 3;
+// The othersubr of hint replacement: "n 1 3 callothersubr pop callsubr"
+// replaces the hints by the stems of subroutine n (by those that follow
+// when n is 3, which holds none).
+constexpr int HINT_REPLACEMENT_OTHERSUBR = 3;
 
 // One token as the cursor reads it (the subroutine purge keeps tokens of
 // its own, `CharstringToken`).

@@ -77,6 +77,15 @@ void CharstringEncoder::EncodeOperatorCode(int code) {
     EncodeOperator(code);
 }
 
+void CharstringEncoder::EncodeHintReplacement(int subr) {
+    EncodeNumber(subr);
+    EncodeNumber(1);
+    EncodeNumber(3);
+    EncodeOperatorCode(CS_CALLOTHERSUBR);
+    EncodeOperatorCode(CS_POP);
+    EncodeOperatorCode(CS_CALLSUBR);
+}
+
 int CharstringEncoder::StoreEncoded(GlyphProgram& program) const {
     if (Overflowed)
         return -1;

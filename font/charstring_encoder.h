@@ -25,6 +25,9 @@ class CharstringEncoder {
     // Appends an operator by its CS_* code: its byte, or the escape and its
     // number; codes outside the format's range are ignored.
     void EncodeOperatorCode(int code);
+    // Appends a hint replacement with the stems of subroutine `subr`:
+    // "subr 1 3 callothersubr pop callsubr".
+    void EncodeHintReplacement(int subr);
     // Replaces the program's bytes by the charstring built so far. A charstring
     // that grew too long is refused with -1 and the program keeps its bytes.
     int StoreEncoded(GlyphProgram& program) const;

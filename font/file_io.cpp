@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,18 +33,23 @@ std::string ResolveTarget(const std::string& path) {
     return current;
 }
 
+// The start of the target's name that its temporary names carry.
+std::string TemporaryStem(const std::string& target) {
+    std::string name = FileNameOf(target);
+    return name.substr(0, Utf8CutLength(name, 32));
+}
+
 // A name beside the target that nothing uses yet, of bounded length: a dot,
 // the start of the target's name (so that a leftover shows what it belonged
-// to) and a number. Appending to the whole name would pass the file system's
-// limit for a target name near it.
+// to), '~' and eight hex digits. Appending to the whole name would pass the
+// file system's limit for a target name near it.
 std::string TemporaryName(const std::string& target) {
     static unsigned counter = 0;
-    std::string name = FileNameOf(target);
-    std::string stem = name.substr(0, Utf8CutLength(name, 32));
+    std::string stem = TemporaryStem(target);
     for (int tries = 0; tries < 1000; ++tries) {
         char number[16];
         unsigned n = (static_cast<unsigned>(getpid()) << 12) ^ ++counter;
-        std::snprintf(number, sizeof number, "~%08x", n);
+        std::snprintf(number, sizeof number, "~%08x", n & 0xFFFFFFFFu);
         std::string path = FolderOf(target) + "." + stem + number;
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) {
@@ -49,6 +57,67 @@ std::string TemporaryName(const std::string& target) {
         }
     }
     return {};
+}
+
+// True for a name TemporaryName gives for a target with this stem.
+bool IsTemporaryNameOf(const std::string& name, const std::string& stem) {
+    if (name.size() != stem.size() + 10 || name[0] != '.' ||
+        name.compare(1, stem.size(), stem) != 0 || name[stem.size() + 1] != '~') {
+        return false;
+    }
+    for (size_t k = stem.size() + 2; k < name.size(); ++k) {
+        char c = name[k];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the temporary files a save of the target left behind when it was
+// broken off (a crash or a kill between writing and renaming): regular files
+// of exactly the temporary-name pattern of that target, nothing else.
+void RemoveLeftoverTemporaries(const std::string& target) {
+    std::string folder = FolderOf(target);
+    std::string stem = TemporaryStem(target);
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        struct stat st;
+        std::string path = folder + name;
+        if (IsTemporaryNameOf(name, stem) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            leftovers.push_back(path);
+        }
+    }
+    closedir(dir);
+    for (const std::string& path : leftovers) {
+        std::remove(path.c_str());
+    }
+}
+
+// Flushes a written file to the disk; false when the system says it could
+// not, as the data may then not be there.
+bool SyncFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
+// Flushes a folder's entries (the names of new and renamed files). Some file
+// systems cannot sync a folder; that is no failure of the save.
+void SyncFolder(const std::string& folder) {
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
 }
 
 // A copy of a file under another name, with its permissions; false (and
@@ -197,6 +266,8 @@ int SafeFileSet::Stage(const std::string& path, const std::vector<uint8_t>& byte
         mode_t mode = exists ? (old.st_mode & 07777) : 0;
         ok = !exists || chmod(temp.c_str(), mode) == 0;
     }
+    // On the disk before any rename can make it the target.
+    ok = ok && SyncFile(temp);
     if (!ok) {
         std::remove(temp.c_str());
         return FILE_WRITE_ERROR;
@@ -220,6 +291,16 @@ int SafeFileSet::Commit() {
                 break;
             }
         }
+    }
+    // The new files' names are on the disk before the renames, and the
+    // renames before the save counts as done (a later file of the same save,
+    // as the AFM after PFB and PFM, is renamed only once these are there).
+    std::set<std::string> folders;
+    for (const Entry& e : entries_) {
+        folders.insert(FolderOf(e.target));
+    }
+    for (const std::string& folder : folders) {
+        SyncFolder(folder);
     }
     size_t done = 0;
     if (kept == count) {
@@ -249,6 +330,15 @@ int SafeFileSet::Commit() {
         if (!backups[i].empty() && (!failed || i >= done)) {
             std::remove(backups[i].c_str());
         }
+    }
+    if (!failed) {
+        // What a broken save of these targets left is of no use now.
+        for (const Entry& e : entries_) {
+            RemoveLeftoverTemporaries(e.target);
+        }
+    }
+    for (const std::string& folder : folders) {
+        SyncFolder(folder);
     }
     entries_.clear();
     return failed ? FILE_WRITE_ERROR : FILE_OK;

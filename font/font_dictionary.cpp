@@ -370,21 +370,85 @@ DictionaryRange FindDictionaryRange(string_view t) {
     return {start, charStrings == npos ? t.size() : charStrings};
 }
 
+// Where the text from p on leaves a comment: at its line end.
+size_t EndOfComment(string_view t, size_t p, size_t stop) {
+    while (p < stop && t[p] != '\r' && t[p] != '\n') {
+        ++p;
+    }
+    return p;
+}
+
+// Where the string that opens at p ends (after its closing parenthesis, with
+// nested ones and escapes counted); npos when it does not end before stop.
+size_t EndOfString(string_view t, size_t p, size_t stop) {
+    int depth = 0;
+    for (size_t q = p; q < stop; ++q) {
+        if (t[q] == '\\') {
+            ++q;
+        } else if (t[q] == '(') {
+            ++depth;
+        } else if (t[q] == ')' && --depth == 0) {
+            return q + 1;
+        }
+    }
+    return npos;
+}
+
+// Where the procedure that opens at p ends (after its closing brace, with
+// nested procedures, strings and comments in it); npos when it does not end
+// before stop.
+size_t EndOfProcedure(string_view t, size_t p, size_t stop) {
+    int depth = 0;
+    for (size_t q = p; q < stop; ++q) {
+        char c = t[q];
+        if (c == '%') {
+            q = EndOfComment(t, q, stop);
+        } else if (c == '(') {
+            size_t e = EndOfString(t, q, stop);
+            if (e == npos) {
+                return npos;
+            }
+            q = e - 1;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return q + 1;
+        }
+    }
+    return npos;
+}
+
 // The scan of every "/" key of the range; each key of the table is read by
 // the reader of its form, the others are passed over. The scan goes on
 // after a value that was read, else right after the key, so a name value
-// (the one after FontName) is met as a key and passed over.
+// (the one after FontName) is met as a key and passed over. Keys in
+// comments, strings and procedures are no definitions of the font and are
+// passed over with them; a string or procedure that never closes is read
+// into as before, so a damaged one hides nothing after it.
 class KeyScan {
   public:
     KeyScan(string_view t, FontDictionary& d) : t_(t), sc_{t}, d_(d) {}
 
-    void Run(const DictionaryRange& range) {
+    // The bytes from skipFrom to skipTo (the cipher's random bytes) hold no
+    // text.
+    void Run(const DictionaryRange& range, size_t skipFrom, size_t skipTo) {
         stop_ = range.Stop;
         size_t p = range.Start;
         while (p < stop_) {
-            size_t s = t_.find('/', p);
+            size_t s = t_.find_first_of("/%({", p);
             if (s == npos || s >= stop_) {
                 break;
+            }
+            if (s >= skipFrom && s < skipTo) {
+                p = skipTo;
+                continue;
+            }
+            if (t_[s] != '/') {
+                size_t end = t_[s] == '%'   ? EndOfComment(t_, s, stop_)
+                             : t_[s] == '(' ? EndOfString(t_, s, stop_)
+                                            : EndOfProcedure(t_, s, stop_);
+                p = end == npos ? s + 1 : end;
+                continue;
             }
             size_t e = s + 1;
             while (e < t_.size() && !IsSpace(t_[e]) && t_[e] != '[' && t_[e] != '(' &&
@@ -651,14 +715,39 @@ void CollectPrivateExtras(string_view t, const DictionaryRange& range, FontDicti
     CollectExtraKeys(t, priv + 1, privEnd, other, otherEnd, d.ExtraPrivate);
 }
 
+// The comment lines the clear text begins with, but the ones every written
+// file gets anew.
+void ReadHeaderComments(string_view t, std::vector<std::string>& out) {
+    size_t p = 0;
+    for (bool first = true; p < t.size() && t[p] == '%'; first = false) {
+        size_t eol = EndOfComment(t, p, t.size());
+        string_view line = t.substr(p, eol - p);
+        bool regenerated = (first && line.starts_with("%!")) ||
+                           line.starts_with("%%CreationDate") || line.starts_with("%%VMusage");
+        if (!regenerated) {
+            out.emplace_back(line);
+        }
+        // One line end: CR, LF or CR LF.
+        p = eol;
+        if (p < t.size() && t[p] == '\r') {
+            ++p;
+        }
+        if (p < t.size() && t[p] == '\n') {
+            ++p;
+        }
+    }
+}
+
 } // namespace
 
-int ParseDictionary(const PfbBuffer& text, FontDictionary& d) {
+int ParseDictionary(const PfbBuffer& text, FontDictionary& d, int32_t clearTextLength) {
     d.ResetDictionary();
     string_view t(reinterpret_cast<const char*>(text.Bytes().data()), text.Bytes().size());
     DictionaryRange range = FindDictionaryRange(t);
     KeyScan scan(t, d);
-    scan.Run(range);
+    size_t skipFrom = clearTextLength < 0 ? npos : static_cast<size_t>(clearTextLength);
+    scan.Run(range, skipFrom, clearTextLength < 0 ? npos : skipFrom + 4);
+    ReadHeaderComments(t.substr(0, std::min(skipFrom, t.size())), d.HeaderComments);
     CollectClearTextExtras(t, range, d);
     CollectPrivateExtras(t, range, d);
     return scan.Singular() ? DICT_SINGULAR_MATRIX : DICT_OK;

@@ -100,6 +100,10 @@ struct FontDictionary {
     std::vector<std::string> ExtraFontDict;
     std::vector<std::string> ExtraFontInfo;
     std::vector<std::string> ExtraPrivate;
+    // The comment lines at the head of the clear text, each whole ("% ..."),
+    // in file order: the file's own header but its "%!" first line and the
+    // %%CreationDate and %%VMusage lines, which every written file gets anew.
+    std::vector<std::string> HeaderComments;
 
     // The encoding as loaded: the names of all 256 codes of an explicit
     // array (empty where none is given); all empty for StandardEncoding.
@@ -118,8 +122,13 @@ struct FontDictionary {
 };
 
 // Fills the dictionary from the text of a loaded font (clear text followed by
-// the decrypted private part). DICT_OK, or DICT_SINGULAR_MATRIX.
-int ParseDictionary(const PfbBuffer& text, FontDictionary& dictionary);
+// the decrypted private part). A key counts where the font defines it: not
+// in a comment, a string or a procedure (but for the procedure that is the
+// value of the key just read). With the clear text's length the four random
+// bytes that begin the decrypted part are passed over as well.
+// DICT_OK, or DICT_SINGULAR_MATRIX.
+int ParseDictionary(const PfbBuffer& text, FontDictionary& dictionary,
+                    int32_t clearTextLength = -1);
 
 // Reads a number in decimal or in PostScript radix form (8#101); false when
 // the text is not a whole integer.

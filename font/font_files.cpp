@@ -161,6 +161,7 @@ int LoadFontFiles(Type1Font& font, const std::string& path) {
     }
     PfmToRecord(data, r);
     KernBufferToList(font);
+    font.DeclaredKernPairCount = data.DeclaredKernPairs;
 
     auto buffer = std::make_unique<PfbBuffer>();
     int32_t clearLength = 0;
@@ -184,6 +185,13 @@ bool IsMultipleMaster(const Type1Font& font) {
 }
 
 namespace {
+
+std::string DamagedPfmText(const Type1Font& font) {
+    const EditRecord& r = *font.ActiveRecord;
+    PfmExtTextMetricFields m;
+    DecodePfmExtTextMetric(r.PfmExtTextMetric, m);
+    return NumberedText(IDS_DAMAGED_PFM, {m.etmKernPairs, font.DeclaredKernPairCount});
+}
 
 int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
     message.clear();
@@ -224,7 +232,7 @@ int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
         font.DeclaredGlyphCount = static_cast<int16_t>(
             program.DeclaredGlyphs > program.GlyphsRead ? program.DeclaredGlyphs : 0);
         FontDictionary& d = *font.CurrentDictionary;
-        int parsed = ParseDictionary(*font.PfbData, d);
+        int parsed = ParseDictionary(*font.PfbData, d, font.ClearTextLength);
         if (browser && parsed == DICT_OK) {
             // A browsed font keeps only what its previews need.
             FontDictionary full = d;
@@ -285,6 +293,9 @@ int ParseFontWith(Type1Font& font, std::string& message, bool browser) {
     }
     font.FontLoaded = 1;
     message = DamagedFontText(program);
+    if (font.DeclaredKernPairCount > 0) {
+        message += (message.empty() ? "" : "\r\n\n") + DamagedPfmText(font);
+    }
     return 0;
 }
 
@@ -617,6 +628,16 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
             return SAVE_PFB_FAILED;
         }
     }
+    int pairs = font.KernPairs->PairCount();
+    if (pairs < font.DeclaredKernPairCount) {
+        // Likewise for the kern pairs of a damaged PFM.
+        std::string question =
+            NumberedText(IDS_SAVE_FEWER_KERN_PAIRS, {pairs, font.DeclaredKernPairCount});
+        if (BWCCMessageBox(r.OwnerWindow, question.c_str(), MESSAGE_CAPTION,
+                           MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) {
+            return SAVE_PFB_FAILED;
+        }
+    }
     std::vector<uint8_t> pfb;
     std::vector<uint8_t> plain;
     std::string message;
@@ -661,7 +682,8 @@ int WriteFontFiles(Type1Font& font, const std::string& pfbRequested,
         }
     }
     font.FontModified = 0;
-    font.DeclaredGlyphCount = 0; // the file now holds what the font has
+    font.DeclaredGlyphCount = 0; // the files now hold what the font has
+    font.DeclaredKernPairCount = 0;
     r.UndoAvailable = 0;
     r.RedoAvailable = 0;
     // Every document of the font now names the files written (none excluded).

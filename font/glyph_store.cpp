@@ -2,8 +2,11 @@
 // subroutine programs.
 #include "font/type1_font.h"
 
+#include "font/charstring_decoder.h"
+#include "font/charstring_encoder.h"
 #include "font/glyph_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -19,6 +22,100 @@ std::string Lowered(const std::string& s) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return r;
+}
+
+// A glyph's bytes with its later hint sets moved into subroutines, and the
+// subroutines that are to be added for them (charstring bytes without the
+// lenIV bytes), numbered from the end of the table on.
+struct HintSetPlacement {
+    std::vector<uint8_t> Glyph;
+    std::vector<std::vector<uint8_t>> NewSubrs;
+    bool Changed = false;
+};
+
+bool IsNumberToken(const DecodedToken& t, int32_t value) {
+    return t.kind == DecodedToken::Number && t.number == value;
+}
+bool IsOperatorToken(const DecodedToken& t, int op) {
+    return t.kind == DecodedToken::Operator && t.op == op;
+}
+
+// The number of the subroutine that holds exactly `set` (its stems and
+// return): one of the font's own from 4 on, or one already planned.
+int SubrOfHintSet(const Type1Font& font, HintSetPlacement& placement,
+                  const std::vector<uint8_t>& set) {
+    for (int n = 4; n < font.SubrCount; ++n) {
+        const GlyphProgram* s = font.SubrAt(n);
+        if (s && s->Bytes() && s->Length() - LEN_IV == static_cast<int>(set.size()) &&
+            std::equal(set.begin(), set.end(), s->Bytes() + LEN_IV))
+            return n;
+    }
+    auto planned = std::find(placement.NewSubrs.begin(), placement.NewSubrs.end(), set);
+    if (planned == placement.NewSubrs.end())
+        planned = placement.NewSubrs.insert(planned, set);
+    return font.SubrCount + static_cast<int>(planned - placement.NewSubrs.begin());
+}
+
+// Finds every "3 1 3 callothersubr pop callsubr" followed by stems in the
+// program itself and plans the hint replacement of a subroutine in its place.
+HintSetPlacement PlaceHintSets(const Type1Font& font, const GlyphProgram& program) {
+    HintSetPlacement placement;
+    if (!program.Bytes() || program.Length() < LEN_IV)
+        return placement;
+    std::vector<DecodedToken> tokens;
+    CharstringCursor cursor(program);
+    for (DecodedToken t = cursor.Next(); t.kind != DecodedToken::End; t = cursor.Next()) {
+        if (t.kind == DecodedToken::Truncated)
+            return placement; // left as it stands
+        tokens.push_back(t);
+    }
+    const uint8_t* bytes = program.Bytes();
+    placement.Glyph.assign(bytes, bytes + LEN_IV);
+    int copied = LEN_IV; // bytes of the program taken over so far
+    for (size_t i = 0; i + 6 <= tokens.size(); ++i) {
+        if (!IsNumberToken(tokens[i], HINT_REPLACEMENT_SUBR) || !IsNumberToken(tokens[i + 1], 1) ||
+            !IsNumberToken(tokens[i + 2], HINT_REPLACEMENT_OTHERSUBR) ||
+            !IsOperatorToken(tokens[i + 3], CS_CALLOTHERSUBR) ||
+            !IsOperatorToken(tokens[i + 4], CS_POP) || !IsOperatorToken(tokens[i + 5], CS_CALLSUBR))
+            continue;
+        // The set: the stem operators that follow, each with its operands.
+        size_t end = i + 6;
+        for (;;) {
+            size_t operands = 0;
+            while (end + operands < tokens.size() &&
+                   tokens[end + operands].kind == DecodedToken::Number)
+                ++operands;
+            if (end + operands >= tokens.size())
+                break;
+            const int op = tokens[end + operands].op;
+            const bool stem = op == CS_HSTEM || op == CS_VSTEM;
+            const bool stem3 = op == CS_HSTEM3 || op == CS_VSTEM3;
+            if (!(stem && operands == 2) && !(stem3 && operands == 6))
+                break;
+            end += operands + 1;
+        }
+        if (end == i + 6)
+            continue; // no stems: the replacement stays as it is
+        const int from = tokens[i + 6].offset;
+        const int to = tokens[end - 1].offset + tokens[end - 1].size;
+        std::vector<uint8_t> set(bytes + from, bytes + to);
+        set.push_back(CS_RETURN);
+        const int subr = SubrOfHintSet(font, placement, set);
+        placement.Glyph.insert(placement.Glyph.end(), bytes + copied, bytes + tokens[i].offset);
+        for (int32_t number : {subr, 1, HINT_REPLACEMENT_OTHERSUBR}) {
+            uint8_t encoded[5];
+            placement.Glyph.insert(placement.Glyph.end(), encoded,
+                                   encoded + EncodeNumberBytes(number, encoded));
+        }
+        placement.Glyph.insert(placement.Glyph.end(),
+                               {CS_ESCAPE, CS_CALLOTHERSUBR - CS_ESCAPED, CS_ESCAPE,
+                                CS_POP - CS_ESCAPED, CS_CALLSUBR});
+        copied = to;
+        placement.Changed = true;
+        i = end - 1;
+    }
+    placement.Glyph.insert(placement.Glyph.end(), bytes + copied, bytes + program.Length());
+    return placement;
 }
 
 } // namespace
@@ -108,19 +205,37 @@ int Type1Font::LoadSubr(int number, GlyphProgram& program) const {
     return program.AppendProgramBytes(s->Bytes(), s->Length());
 }
 
-int Type1Font::StoreGlyph(const std::string& name, const GlyphProgram& program, bool rescan) {
+int Type1Font::StoreGlyph(const std::string& name, const GlyphProgram& given, bool rescan) {
     NoteGlyphsChanged();
-    if (name.empty() || (program.Length() > 0 && !program.Bytes()))
+    if (name.empty() || (given.Length() > 0 && !given.Bytes()))
         return -1;
     int i = IndexOfGlyph(name);
+    if (i < 0 && GlyphCount >= MAX_GLYPHS)
+        return STORE_TABLE_FULL;
+    const HintSetPlacement placement = PlaceHintSets(*this, given);
+    GlyphProgram placed(name, 1000);
+    if (placement.Changed) {
+        if (SubrCount + static_cast<int>(placement.NewSubrs.size()) > MAX_SUBRS)
+            return STORE_SUBRS_FULL;
+        if (placed.LoadProgramBytes(placement.Glyph.data(),
+                                    static_cast<int>(placement.Glyph.size())) != 0)
+            return -1;
+        for (const std::vector<uint8_t>& set : placement.NewSubrs) {
+            std::vector<uint8_t> bytes(LEN_IV, 0);
+            bytes.insert(bytes.end(), set.begin(), set.end());
+            GlyphProgram subr("", static_cast<int>(bytes.size()));
+            if (subr.LoadProgramBytes(bytes.data(), static_cast<int>(bytes.size())) != 0 ||
+                StoreSubr(SubrCount, subr) != 0)
+                return -1;
+        }
+    }
+    const GlyphProgram& program = placement.Changed ? placed : given;
     if (i >= 0) {
         GlyphProgram& g = *GlyphTable[i];
         if (g.LoadProgramBytes(program.Bytes(), program.Length()) != 0)
             return -1;
         g.ModifiedFlag = 1;
     } else {
-        if (GlyphCount >= MAX_GLYPHS)
-            return STORE_TABLE_FULL;
         auto fresh = std::make_unique<GlyphProgram>(name, program.Length());
         if (fresh->AppendProgramBytes(program.Bytes(), program.Length()) != 0)
             return -1;

@@ -74,6 +74,48 @@ int KernPairList::DeletePairAt(int index) {
     return 0;
 }
 
+int KernPairList::MovePairsToCodes(const EncodingTable& before, const EncodingTable& after) {
+    int unnamed = -1;
+    for (int code = 0; code < ENCODING_CODES && unnamed < 0; ++code)
+        if (after.NameOfCode(code).empty())
+            unnamed = code;
+    // The code of one side's glyph in `after`, or -1 when it has none.
+    auto moved = [&](uint8_t code) {
+        const std::string& name = before.NameOfCode(code);
+        if (name.empty())
+            return -1;
+        if (after.NameOfCode(code) == name)
+            return static_cast<int>(code); // a glyph with several codes keeps this one
+        return after.CodeOfName(name);
+    };
+    auto lost = [&](uint8_t code) {
+        return after.NameOfCode(code).empty() ? static_cast<int>(code) : unnamed;
+    };
+    std::vector<bool> met(65536);
+    std::vector<KernPair> kept;
+    kept.reserve(MAX_KERN_PAIRS);
+    int dropped = 0;
+    for (KernPair p : Pairs) {
+        int first = moved(p.FirstCode);
+        int second = moved(p.SecondCode);
+        const bool valid = first >= 0 && second >= 0;
+        first = first >= 0 ? first : lost(p.FirstCode);
+        second = second >= 0 ? second : lost(p.SecondCode);
+        const size_t key = static_cast<size_t>(first) << 8 | static_cast<size_t>(second & 0xFF);
+        if (first < 0 || second < 0 || (valid && met[key])) {
+            ++dropped;
+            continue;
+        }
+        if (valid)
+            met[key] = true;
+        p.FirstCode = static_cast<uint8_t>(first);
+        p.SecondCode = static_cast<uint8_t>(second);
+        kept.push_back(p);
+    }
+    Pairs.swap(kept);
+    return dropped;
+}
+
 int KernPairList::DeletePairsAt(const std::vector<int16_t>& indices) {
     for (auto& p : Pairs)
         p.DeleteMark = 0;

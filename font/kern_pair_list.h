@@ -50,6 +50,14 @@ class KernPairList {
     // -1 when at least one pair was deleted, else 0.
     int DeleteInvalidPairs(const EncodingTable& encoding);
     int AddMissingPairsFrom(const KernPairList& source);
+    // After an encoding change: every pair moves to the codes its two glyphs
+    // (the names `before` gave its codes) have in `after`. A pair whose glyph
+    // has no code in `after` (or that had none before) goes to a code without
+    // a name, so that it stays an invalid pair for the user to delete; it is
+    // dropped only when `after` names every code. A pair that lands on the
+    // codes of one met before (a glyph that had two codes) is dropped too.
+    // Returns how many pairs were dropped.
+    int MovePairsToCodes(const EncodingTable& before, const EncodingTable& after);
     // 0 and the value, or -1 and 0.
     int GetPairValue(uint8_t first, uint8_t second, int16_t& value) const;
     int SelectAllPairs();

@@ -352,7 +352,15 @@ int PfbWriter::Build(std::vector<uint8_t>& file, std::vector<uint8_t>* plainText
     Line(FormatCreationDate(c_.CreationTime));
     size_t vmUsageLine = out_.size();
     Line("%%VMusage:  32000  32000");
-    Line("% " + c_.CopyrightComment);
+    std::string copyright = "% " + c_.CopyrightComment;
+    Line(copyright);
+    // The font's own header comments (its title, copyright and licence
+    // notices) follow; a line the writer gives already is not doubled.
+    for (const std::string& comment : d_.HeaderComments) {
+        if (comment != copyright) {
+            Line(comment);
+        }
+    }
     Line(std::to_string(EntryCount(DictionaryPart::FontDict)) + " dict begin");
     WriteKeys(DictionaryPart::FontDict);
     Line("currentdict end");

@@ -338,13 +338,12 @@ int ParseFontProgram(const PfbBuffer& buffer, int32_t clearTextLength, ParsedFon
             return PARSE_REFUSED;
         }
         ++out.GlyphsRead;
+        // A name defined again keeps its first definition, as FreeType and
+        // other font tools read it; the later ones are not kept. The declared
+        // count is only a size hint: every entry the dictionary holds is read.
         uint32_t& slot = seen.Slot(name, out.Glyphs);
-        if (slot != 0) {
-            // PostScript's def keeps the last definition of a name.
-            out.Glyphs[slot - 1].Bytes = std::move(bytes);
-        } else {
-            if (out.Glyphs.size() >= static_cast<size_t>(declared) ||
-                out.Glyphs.size() >= static_cast<size_t>(MAX_GLYPHS)) {
+        if (slot == 0) {
+            if (out.Glyphs.size() >= static_cast<size_t>(MAX_GLYPHS)) {
                 message = "- File contains too many characters.";
                 return PARSE_REFUSED;
             }

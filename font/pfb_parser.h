@@ -26,7 +26,7 @@ struct ParsedFontProgram {
     bool AlternativeTokens = false;
     int LenIV = 4;
     std::vector<ParsedProgram> Subrs;  // the declared count, by number
-    std::vector<ParsedProgram> Glyphs; // in file order, one per name
+    std::vector<ParsedProgram> Glyphs; // in file order, one per name (its first definition)
     // Entries read (a number or a name given twice counts twice), and the
     // count the CharStrings dictionary declares.
     int SubrsRead = 0;

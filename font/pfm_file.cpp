@@ -258,21 +258,28 @@ int ParsePfm(const std::vector<uint8_t>& file, PfmData& pfm) {
         uint16_t w = wr.U16();
         pfm.Widths[h.dfFirstChar + i] = std::min<uint16_t>(w, PFM_MAX_WIDTH);
     }
+    // A kern table cut short (fewer pairs in it than the metrics declare, or
+    // its offset past the end of the file) gives the pairs that are there;
+    // the file is damaged then. dfSize is no measure of that: other tools
+    // set it in other ways.
     uint16_t declared = pfm.Metrics.etmKernPairs;
     if (declared > 0 && e.dfPairKernTable != 0) {
-        if (e.dfPairKernTable > size || size - e.dfPairKernTable < 2) {
-            return LOAD_PFM_READ_ERROR;
+        size_t n = 0;
+        if (e.dfPairKernTable <= size && size - e.dfPairKernTable >= 2) {
+            FieldReader kr{file.data() + e.dfPairKernTable};
+            uint16_t count = kr.U16();
+            size_t available = (size - e.dfPairKernTable - 2) / 4;
+            n = std::min<size_t>({declared, count, available, MAX_KERN_PAIRS});
+            for (size_t i = 0; i < n; ++i) {
+                PfmKernEntry k;
+                k.First = kr.U8();
+                k.Second = kr.U8();
+                k.Amount = kr.I16();
+                pfm.KernPairs.push_back(k);
+            }
         }
-        FieldReader kr{file.data() + e.dfPairKernTable};
-        uint16_t count = kr.U16();
-        size_t available = (size - e.dfPairKernTable - 2) / 4;
-        size_t n = std::min<size_t>({declared, count, available, MAX_KERN_PAIRS});
-        for (size_t i = 0; i < n; ++i) {
-            PfmKernEntry k;
-            k.First = kr.U8();
-            k.Second = kr.U8();
-            k.Amount = kr.I16();
-            pfm.KernPairs.push_back(k);
+        if (n < std::min<size_t>(declared, MAX_KERN_PAIRS)) {
+            pfm.DeclaredKernPairs = declared;
         }
     }
     pfm.Metrics.etmKernPairs = static_cast<uint16_t>(pfm.KernPairs.size());

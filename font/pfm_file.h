@@ -106,6 +106,9 @@ struct PfmData {
     std::string PostScriptName; // likewise
     uint16_t Widths[256] = {};  // advance widths by code (32..255 used)
     std::vector<PfmKernEntry> KernPairs;
+    // The pairs the metrics declare when the kern table holds fewer (a
+    // damaged file), else 0.
+    uint16_t DeclaredKernPairs = 0;
 };
 
 // Field-by-field conversions between the file's byte layout and the fields.
@@ -118,7 +121,9 @@ void EncodePfmExtTextMetric(const PfmExtTextMetricFields& m, uint8_t* bytes);
 
 // Reads a whole PFM. 0, or LOAD_PFM_READ_ERROR (-13) when a part lies
 // outside the file, a name does not fit the 256-byte name block, or the
-// widths are not a range of codes inside the file.
+// widths are not a range of codes inside the file. A kern table cut short is
+// read as far as it goes (DeclaredKernPairs then says how many it should
+// have held).
 int ParsePfm(const std::vector<uint8_t>& file, PfmData& pfm);
 
 // The file in the program's layout (names at 199, widths behind them, the

@@ -39,6 +39,7 @@ constexpr int GLYPH_SORT_TYPE_CAPITAL_FIRST = 6;
 
 // Results of the store operations beyond 0 / -1.
 constexpr int STORE_TABLE_FULL = -2; // 1000 glyphs or subroutines held already
+constexpr int STORE_SUBRS_FULL = -6; // a glyph's hint sets need subroutines beyond MAX_SUBRS
 
 // Size, time and name of a font file as found when it was loaded.
 struct FileFindRecord {
@@ -182,9 +183,14 @@ class Type1Font {
     // Appends subroutine `number`'s bytes to the program; -1 (nothing
     // appended) when there is no such subroutine or the bytes do not fit.
     int LoadSubr(int number, GlyphProgram& program) const;
-    // Stores a program as the named glyph (replacing or appending it). -1
-    // when the name is empty or the bytes do not fit, STORE_TABLE_FULL for a
-    // new glyph beyond MAX_GLYPHS; nothing changes then.
+    // Stores a program as the named glyph (replacing or appending it). Every
+    // later hint set written in place ("3 1 3 callothersubr pop callsubr"
+    // and the set's stems) becomes the hint replacement of a subroutine that
+    // holds exactly those stems and return: an existing one with these
+    // bytes, or a new one at the end of the table. -1 when the name is empty
+    // or the bytes do not fit, STORE_TABLE_FULL for a new glyph beyond
+    // MAX_GLYPHS, STORE_SUBRS_FULL when the new subroutines would pass
+    // MAX_SUBRS; nothing changes then.
     int StoreGlyph(const std::string& name, const GlyphProgram& program, bool rescan);
     // Stores a program as subroutine `number`, or as the next free number
     // when `number` is not in use; STORE_TABLE_FULL beyond MAX_SUBRS.
@@ -241,6 +247,9 @@ class Type1Font {
     // The glyphs a damaged file declared when fewer could be read, else 0: a
     // save with fewer glyphs asks first. A save clears it.
     int16_t DeclaredGlyphCount = 0;
+    // Likewise the kern pairs a damaged PFM declared when fewer could be
+    // read, else 0.
+    uint16_t DeclaredKernPairCount = 0;
     int32_t ClearTextLength = 0; // clear-text segment length from the PFB header
     int32_t NameIterator = 0;    // glyph index or PFB position of a name iteration
     FileFindRecord PfbFindRecord;

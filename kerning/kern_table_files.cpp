@@ -4,6 +4,7 @@
 #include "font/afm_file.h"
 #include "font/file_io.h"
 #include "font/krn_file.h"
+#include "font/pfb_parser.h"
 #include "font/type1_font.h"
 #include "kerning/kern_pair_merge.h"
 #include "platform/dialogs.h"
@@ -73,12 +74,31 @@ int LoadKernFile(Type1Font& font, const std::string& path, HWND owner) {
         result = reader->ReadKernPairs(read, *font.FontEncoding);
         reader->CloseKernSource();
     }
+    // Pairs of names this font has no code for cannot be kept: the user
+    // hears how many pairs came and how many names were left out (also when
+    // none came, which is no damage of the file).
+    auto tellLeftOut = [&](int loaded) {
+        std::string text = NumberedText(IDS_KERN_NAMES_WITHOUT_CODE,
+                                        {loaded, reader->PairLines(), reader->UnencodedNames()});
+        BWCCMessageBox(owner, text.c_str(), MessageCaption, MB_OK | MB_ICONINFORMATION);
+    };
     if (result != 0 || read.PairCount() == 0) {
-        Tell(owner, IDS_KERN_FILE_DAMAGED, ErrorCaption);
+        if (reader->UnencodedNames() > 0)
+            tellLeftOut(0);
+        else
+            Tell(owner, IDS_KERN_FILE_DAMAGED, ErrorCaption);
         return -1;
     }
     int dropped = MergeKernPairs(*font.KernPairs, read, *font.FontEncoding);
     font.FontModified = 1;
+    if (reader->UnencodedNames() > 0) {
+        // Loaded: the pairs the font holds now (those it had already
+        // included), not those the merge refused or had no room for.
+        int valid = 0;
+        for (int i = 1; i <= read.PairCount(); ++i)
+            valid += !read.PairAt(i).IsInvalidPair(*font.FontEncoding);
+        tellLeftOut(valid - dropped);
+    }
     // A file that filled the reading list may have held more pairs still.
     if (dropped > 0 || read.PairCount() >= MAX_KERN_PAIRS)
         Tell(owner, IDS_KERN_LIST_FULL, MessageCaption);

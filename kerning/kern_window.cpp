@@ -8,6 +8,7 @@
 #include "common/progress_dialog.h"
 #include "common/settings_record.h"
 #include "common/text_routines.h"
+#include "common/window_routines.h"
 #include "editor/char_name_dialogs.h"
 #include "font/encoding_table.h"
 #include "font/font_dictionary.h"
@@ -214,6 +215,7 @@ OWL_DEFINE_RESPONSE_TABLE(KernWindow, owl::MDIChild,
                           owl::OnCommand(CM_REMOVEUNUSEDSUBRS, &KernWindow::CmPassOn),
                           owl::OnCommand(CM_COMPOSITEEXPANDALL, &KernWindow::CmPassOn),
                           owl::OnCommand(CM_SPACING, &KernWindow::CmSpacing),
+                          owl::OnCommand(CM_KERNPRINT, &KernWindow::CmPrint),
                           owl::OnChild(ID_KERN_LABEL, &KernWindow::IdLabel),
                           owl::OnChild(ID_KERN_LOADPAIR, &KernWindow::IdLoadPair),
                           owl::OnChild(ID_KERN_SAVEPAIR, &KernWindow::IdSavePair),
@@ -305,6 +307,8 @@ KernWindow::~KernWindow() {
         DeleteObject(WhiteBrush);
     if (LightGreyBrush)
         DeleteObject(LightGreyBrush);
+    if (AmountFont)
+        DeleteObject(AmountFont);
     for (auto& entry : Bitmaps)
         if (entry.second)
             DeleteObject(entry.second);
@@ -330,6 +334,12 @@ void KernWindow::SetupWindow() {
         SplitBar->SetRange(0, 100);
     }
     AddCharWindowSysMenuItem();
+    // Amounts such as "-114" fill the field's four characters: in the
+    // screen's system face they would scroll out of the narrow field.
+    AmountFont = CreateStatusLineFont();
+    if (AmountFont)
+        SendMessage(Control(ID_KERN_AMOUNTLIST), WM_SETFONT, static_cast<WPARAM>(AmountFont),
+                    FALSE);
     FillGlyphLists();
     SelectCurrentPairInLists();
     LookupCurrentAmount();
@@ -916,6 +926,14 @@ void KernWindow::CmPassOn(owl::Message& msg) {
     PostMessage(window, UM_EXECCOMMAND, msg.CommandId(), 0);
     if (msg.CommandId() == CM_FILESAVEAS)
         PostMessage(Handle(), UM_KERNREFRESH, 0, 0);
+}
+
+// Print in the kerning window prints the sample text: the character
+// window's print command with the sample text as its subject.
+void KernWindow::CmPrint(owl::Message&) {
+    HWND window = 0;
+    if (Font.FirstViewWindow(window) == 0)
+        PostMessage(window, UM_EXECCOMMAND, CM_CHARPRINT, 0);
 }
 
 void KernWindow::CmSpacing(owl::Message& msg) {

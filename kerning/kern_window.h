@@ -108,6 +108,7 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     void CmCharacterWindow(owl::Message& msg);
     void CmPassOn(owl::Message& msg);
     void CmSpacing(owl::Message& msg);
+    void CmPrint(owl::Message& msg);
     void IdLabel(owl::Message& msg);
     void IdLoadPair(owl::Message& msg);
     void IdSavePair(owl::Message& msg);
@@ -179,5 +180,6 @@ class KernWindow : public owl::MDIChild, public KernWindowLink {
     int LastDragY = 0;
     HBRUSH WhiteBrush = 0;
     HBRUSH LightGreyBrush = 0;
+    HFONT AmountFont = 0; // the amount field's face, narrow enough for four characters
     std::map<std::string, HBITMAP> Bitmaps;
 };

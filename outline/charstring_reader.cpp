@@ -1,5 +1,5 @@
 // The charstring reader: one command per operator, subroutine chains,
-// flex collection, hint replacement read as nothing, seac components.
+// flex collection, hint sets, seac components.
 #include "outline/charstring_reader.h"
 
 #include "common/window_routines.h"
@@ -15,6 +15,8 @@
 #include "outline/moveto_command.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
+
+#include <algorithm>
 
 std::string SeacBaseName;
 std::string SeacAccentName;
@@ -65,6 +67,21 @@ const GlyphProgram* CharstringReader::Subroutine(int number) {
 }
 
 bool CharstringReader::EnterSubroutine(int n) {
+    const bool replacement = ReplacementCall;
+    ReplacementCall = false;
+    if (replacement) {
+        // Subroutines 0..3 hold no hint set: the set's stems follow in the
+        // caller. A set whose subroutine is missing is read as empty.
+        if ((n >= 0 && n <= 3) || !Subroutine(n))
+            return false;
+        Level inner;
+        inner.hintSet = true;
+        inner.callerChain = SubrCallStack;
+        SubrCallStack.ResetBoundedStack();
+        SubrCallStack.SequenceCounter = inner.callerChain.SequenceCounter;
+        Levels.push_back(inner);
+        return true;
+    }
     if (n >= 0 && n <= 3) {
         // The flex and hint-replacement subroutines are never read.
         if (n == FLEX_START_SUBR) {
@@ -88,8 +105,15 @@ bool CharstringReader::EnterSubroutine(int n) {
 
 void CharstringReader::LeaveSubroutine(int n) {
     if (Levels.size() > 1) {
-        if (Levels.back().pushed)
+        Level& inner = Levels.back();
+        if (inner.pushed)
             SubrCallStack.PopTop();
+        if (inner.hintSet) {
+            // Sequence numbers stay unique over the whole glyph.
+            const int16_t sequence = SubrCallStack.SequenceCounter;
+            SubrCallStack = inner.callerChain;
+            SubrCallStack.SequenceCounter = std::max(sequence, SubrCallStack.SequenceCounter);
+        }
         Levels.pop_back();
     }
     Levels.back().afterCallsubr = true;
@@ -99,6 +123,9 @@ void CharstringReader::LeaveSubroutine(int n) {
 void CharstringReader::OperatorRead(int op) {
     if (op != CS_CALLSUBR)
         Levels.back().afterCallsubr = false;
+    // Only the pop and callsubr of a hint replacement follow its othersubr call.
+    if (op != CS_POP && op != CS_CALLSUBR && op != CS_CALLOTHERSUBR)
+        ReplacementCall = false;
 }
 
 void CharstringReader::HandOver(int count) {
@@ -106,7 +133,44 @@ void CharstringReader::HandOver(int count) {
 }
 
 void CharstringReader::Append(OwnedCommand command) {
+    // A hint set without stems leaves the set before it in force.
+    NewHintSet = false;
     Target->Insert(std::move(command));
+}
+
+template <class Stem> void CharstringReader::AppendStems(int count) {
+    // The stems at the head of the glyph are its first set, wherever they stand.
+    const bool later = NewHintSet && std::any_of(Target->begin(), Target->end(), [](auto* c) {
+                           return c->Kind != KIND_HSBW && c->Name != "sbw";
+                       });
+    NewHintSet = false;
+    // Each stem takes its own pair, so that hstem3 and vstem3 give their
+    // stems in the order they are written.
+    std::vector<double> pairs(static_cast<size_t>(2 * count));
+    for (size_t i = pairs.size(); i-- > 0;)
+        pairs[i] = Ops.PopOperand();
+    for (int k = 0; k < count; ++k) {
+        Operands.PushOperand(pairs[static_cast<size_t>(2 * k)]);
+        Operands.PushOperand(pairs[static_cast<size_t>(2 * k + 1)]);
+        auto stem = std::make_unique<Stem>(Record);
+        stem->StartsHintSet = later && k == 0;
+        Target->Insert(std::move(stem));
+    }
+}
+
+void CharstringReader::ReadHintReplacement() {
+    if (Ops.OperandCount() < 3)
+        return;
+    const double which = Ops.PopOperand();
+    const double count = Ops.PopOperand();
+    if (count != 1) {
+        // Not the replacement's form: the operands stay as they were.
+        Ops.PushOperand(count);
+        Ops.PushOperand(which);
+        return;
+    }
+    ReplacementCall = true;
+    NewHintSet = true;
 }
 
 void CharstringReader::ReadMoveto(int op) {
@@ -210,12 +274,10 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
     EditRecord& r = Record;
     switch (op) {
     case CS_HSTEM:
-        HandOver(CharstringOperandCount(op));
-        Append(std::make_unique<HStemCommand>(r));
+        AppendStems<HStemCommand>(1);
         break;
     case CS_VSTEM:
-        HandOver(CharstringOperandCount(op));
-        Append(std::make_unique<VStemCommand>(r));
+        AppendStems<VStemCommand>(1);
         break;
     case CS_VMOVETO:
     case CS_RMOVETO:
@@ -257,14 +319,10 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
         Append(std::make_unique<EndcharCommand>(r));
         return Step::Stop;
     case CS_VSTEM3:
-        HandOver(CharstringOperandCount(op));
-        for (int k = 0; k < 3; ++k)
-            Append(std::make_unique<VStemCommand>(r));
+        AppendStems<VStemCommand>(3);
         break;
     case CS_HSTEM3:
-        HandOver(CharstringOperandCount(op));
-        for (int k = 0; k < 3; ++k)
-            Append(std::make_unique<HStemCommand>(r));
+        AppendStems<HStemCommand>(3);
         break;
     case CS_SEAC:
         return ReadSeac();
@@ -284,6 +342,8 @@ CharstringInterpreter::Step CharstringReader::Operator(int op) {
             Blend();
         else if (which == 18)
             MessageBeep(0);
+        else if (top == HINT_REPLACEMENT_OTHERSUBR)
+            ReadHintReplacement();
         break;
     }
     default:

@@ -52,12 +52,22 @@ class CharstringReader : public CharstringInterpreter {
         bool afterCallsubr = false;
         int previousSubr = -1;
         bool pushed = false; // its number went onto SubrCallStack
+        // A hint set's subroutine, reached through a hint replacement: its
+        // stems are read as the glyph's own, under the chain kept here.
+        bool hintSet = false;
+        BoundedStack callerChain;
     };
     // The commands take their operands from the command-building stack
     // (`Operands`): hands them the top `count` values of this run's stack,
     // in order, zeros for missing ones, right before one is built.
     void HandOver(int count);
     void Append(OwnedCommand command);
+    // Appends the stems of one operator; the first of them begins a later
+    // hint set when a hint replacement came before it.
+    template <class Stem> void AppendStems(int count);
+    // The othersubr call of a hint replacement ("n 1 3 callothersubr"):
+    // leaves n for the pop and callsubr that follow.
+    void ReadHintReplacement();
     void ReadMoveto(int op);
     void Blend();
     Step ReadSeac();
@@ -68,6 +78,10 @@ class CharstringReader : public CharstringInterpreter {
     Type1Font* Font;
     CommandCollection* Target = nullptr;
     std::vector<Level> Levels;
+    // A hint replacement was read: the next callsubr (after its pop) calls
+    // the subroutine of the new set; the next stem begins the new set.
+    bool ReplacementCall = false;
+    bool NewHintSet = false;
 };
 
 // Lets every command of the list encode itself into the Encoder (reset

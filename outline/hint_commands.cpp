@@ -5,6 +5,7 @@
 #include "common/settings_record.h"
 #include "common/text_routines.h"
 #include "common/window_routines.h"
+#include "font/charstring_decoder.h"
 #include "font/charstring_encoder.h"
 #include "outline/display_list.h"
 #include "outline/drag_feedback.h"
@@ -252,8 +253,16 @@ void StemCommand::MoveCommandBy(int dx, int dy) {
 bool StemCommand::DeleteIfSelected() {
     if (!IsSelected())
         return false;
+    // The rest of a hint set stays a set of its own.
+    if (auto* next = dynamic_cast<StemCommand*>(NextCommand()); next && StartsHintSet)
+        next->StartsHintSet = 1;
     RetireFromList();
     return true;
+}
+
+void StemCommand::EncodeHintSetStart() {
+    if (StartsHintSet)
+        Encoder.EncodeHintReplacement(HINT_REPLACEMENT_SUBR);
 }
 
 void StemCommand::PushEdgeOperands() {
@@ -284,6 +293,7 @@ void HStemCommand::WriteCommandText(std::string& text) {
 
 int HStemCommand::EncodeCommand() {
     if (WritesOwnBytes()) {
+        EncodeHintSetStart();
         Encoder.EncodeNumber(P0.y - Owner->SidebearingY);
         Encoder.EncodeNumber(P1.y - P0.y);
         Encoder.EncodeOperatorCode(CS_HSTEM);
@@ -294,6 +304,7 @@ int HStemCommand::EncodeCommand() {
 int HStemCommand::CloneCommand(CommandCollection& target) {
     PushEdgeOperands();
     auto* c = target.Insert(std::make_unique<HStemCommand>(*Owner, Kind));
+    c->StartsHintSet = StartsHintSet;
     return CopyCommandTo(*c);
 }
 
@@ -322,6 +333,7 @@ void VStemCommand::WriteCommandText(std::string& text) {
 
 int VStemCommand::EncodeCommand() {
     if (WritesOwnBytes()) {
+        EncodeHintSetStart();
         Encoder.EncodeNumber(P0.x - Owner->SidebearingX);
         Encoder.EncodeNumber(P1.x - P0.x);
         Encoder.EncodeOperatorCode(CS_VSTEM);
@@ -337,6 +349,7 @@ void VStemCommand::MoveCommandBy(int dx, int dy) {
 int VStemCommand::CloneCommand(CommandCollection& target) {
     PushEdgeOperands();
     auto* c = target.Insert(std::make_unique<VStemCommand>(*Owner, Kind));
+    c->StartsHintSet = StartsHintSet;
     return CopyCommandTo(*c);
 }
 

@@ -53,8 +53,14 @@ class StemCommand : public HintCommand {
     bool DeleteIfSelected() override;
 
     const bool Horizontal;
+    // The stem begins a later hint set: a hint replacement comes before it,
+    // and the set runs up to the next command that is not a stem.
+    uint8_t StartsHintSet = 0;
 
   protected:
+    // The hint replacement before the stem when it begins a set; the store
+    // gives the set a subroutine of its own.
+    void EncodeHintSetStart();
     // The two edge lines with their handles on the given side.
     void BuildEdgeItems(DisplayItemList& list, int16_t side);
     // Pushes what the constructor pops, for a clone.

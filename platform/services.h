@@ -7,6 +7,8 @@
 #include "platform/user.h"
 #include "platform/wintypes.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,8 +95,8 @@ namespace platform {
 // missing. LoadCursor of a module uses it.
 HCURSOR LoadResourceCursor(HINSTANCE module, const char* name);
 
-// The desktop's clipboard as the backends see it: text only. The SDL2 backend's bridge uses
-// SDL's clipboard; the headless backend's keeps a string that tests set.
+// The desktop's clipboard text as the backends see it. The SDL2 backend's bridge uses SDL's
+// clipboard; the headless backend's keeps a string that tests set.
 struct HostClipboard {
     virtual ~HostClipboard() = default;
     virtual bool HasText() = 0;
@@ -105,6 +107,27 @@ struct HostClipboard {
 void SetHostClipboard(HostClipboard* host);
 // The headless desktop clipboard: what "another program" copied last (tests set it).
 HostClipboard& HeadlessHostClipboard();
+
+// Pictures on the desktop's clipboard, which CF_BITMAP offers: a colour bitmap of the picture
+// (transparent parts white).
+struct HostPictures {
+    virtual ~HostPictures() = default;
+    // A number for the picture the clipboard's owner offers now, new with each offer; 0 when it
+    // offers none. Answers from what has arrived, without waiting.
+    virtual uint64_t PictureOffer() = 0;
+    // The offered picture's bytes and type ("image/png", "image/bmp" or "image/tiff"); waits
+    // for the owner a few seconds at most; false when it gives none.
+    virtual bool FetchPicture(std::string& bytes, std::string& type) = 0;
+};
+// Installs the pictures' bridge (nullptr: none). Not owned.
+void SetHostPictures(HostPictures* pictures);
+// The pictures of an X11 display's CLIPBOARD selection (`display` null: $DISPLAY), read on a
+// connection and a hidden window of their own; nullptr when the display cannot be opened or
+// lacks the XFixes extension.
+std::unique_ptr<HostPictures> OpenX11Pictures(const char* display);
+// A picture file's bytes (PNG, BMP or TIFF, by `type` as above) as a colour device bitmap;
+// 0 with the reason in `why` when it cannot be read.
+HBITMAP PictureToBitmap(const std::string& bytes, const std::string& type, std::string* why);
 
 // True when the text looks like Illustrator path text: a PostScript header comment
 // ("%!PS-Adobe") with an Illustrator creator or prolog comment ("%%Creator", "%%AI"), and path

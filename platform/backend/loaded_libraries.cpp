@@ -174,5 +174,18 @@ void png_write_end(png_structrp png, png_inforp info) {
     FORWARD(libpng, png_write_end, , (png, info));
 }
 
+// libpng's simplified reading (pictures from the clipboard). Without the
+// library the image reports a failure.
+int png_image_begin_read_from_memory(png_imagep image, png_const_voidp memory, size_t size) {
+    FORWARD(libpng, png_image_begin_read_from_memory, 0, (image, memory, size));
+}
+int png_image_finish_read(png_imagep image, png_const_colorp background, void* buffer,
+                          png_int_32 rowStride, void* colormap) {
+    FORWARD(libpng, png_image_finish_read, 0, (image, background, buffer, rowStride, colormap));
+}
+void png_image_free(png_imagep image) {
+    FORWARD(libpng, png_image_free, , (image));
+}
+
 } // extern "C"
 #pragma GCC visibility pop

@@ -12,6 +12,7 @@ namespace platform {
 
 namespace {
 std::unique_ptr<Backend> g_backend;
+bool g_closed = false; // the program's screen was closed at its end
 
 void ScreenSizeFromEnvironment(int* w, int* h) {
     const char* s = std::getenv("TESSARIL_SCREEN");
@@ -35,10 +36,10 @@ Backend& CurrentBackend() {
         int w = 1024, h = 768;
         ScreenSizeFromEnvironment(&w, &h);
         const char* choice = std::getenv("TESSARIL_BACKEND");
-        if (choice && std::strcmp(choice, "headless") == 0) {
+        if (g_closed || (choice && std::strcmp(choice, "headless") == 0)) {
             g_backend = MakeHeadlessBackend(w, h);
         } else {
-            g_backend = MakeSdlBackend();
+            g_backend = MakeSdlBackend(nullptr);
             if (!g_backend) {
                 std::fprintf(stderr, "tessaril: no display; running without a screen\n");
                 g_backend = MakeHeadlessBackend(w, h);
@@ -46,6 +47,35 @@ Backend& CurrentBackend() {
         }
     }
     return *g_backend;
+}
+
+bool OpenProgramScreen(std::string* why) {
+    if (g_backend)
+        return true;
+    const char* choice = std::getenv("TESSARIL_BACKEND");
+    if (choice && std::strcmp(choice, "headless") == 0) {
+        CurrentBackend();
+        return true;
+    }
+    std::string reason;
+    auto backend = MakeSdlBackend(&reason);
+    if (!backend) {
+        if (why)
+            *why = reason;
+        return false;
+    }
+    InstallBackend(std::move(backend));
+    return true;
+}
+
+void CloseProgramScreen() {
+    if (!g_backend)
+        return;
+    // The screen's host resources (the X connection, SDL's threads) go while every library is
+    // still there; what static destruction still draws lands on a headless screen.
+    user::ResetWM();
+    g_backend.reset();
+    g_closed = true;
 }
 
 bool HasBackend() {
@@ -70,11 +100,11 @@ void UseHeadlessBackend(int width, int height) {
     user::WM();
 }
 
-RECT ClampToDesktop(RECT r, const RECT& desktop) {
+RECT ClampToDesktop(RECT r, const RECT& desktop, SIZE minimum) {
     LONG dw = std::max<LONG>(1, desktop.right - desktop.left);
     LONG dh = std::max<LONG>(1, desktop.bottom - desktop.top);
-    LONG w = std::clamp<LONG>(r.right - r.left, 1, dw);
-    LONG h = std::clamp<LONG>(r.bottom - r.top, 1, dh);
+    LONG w = std::clamp<LONG>(std::max<LONG>(r.right - r.left, minimum.cx), 1, dw);
+    LONG h = std::clamp<LONG>(std::max<LONG>(r.bottom - r.top, minimum.cy), 1, dh);
     LONG x = std::clamp<LONG>(r.left, desktop.left, desktop.right - w);
     LONG y = std::clamp<LONG>(r.top, desktop.top, desktop.bottom - h);
     return RECT{x, y, x + w, y + h};

@@ -391,6 +391,8 @@ int RunModal(HWND dlg, int filterCode, ModalKind kind, const std::string& key) {
         return !d || d->ended;
     };
     loop.preTranslate = [dlg](MSG& m) { return IsDialogMessage(dlg, &m) != 0; };
+    if (kind == ModalKind::Dialog)
+        loop.cancel = [dlg] { PostMessage(dlg, WM_CLOSE, 0, 0); };
     try {
         RunModalLoop(loop);
     } catch (...) {

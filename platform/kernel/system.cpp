@@ -1,5 +1,6 @@
 // System queries: directories, version, free memory and free resources, the
 // clock, date and time, beeps and global memory blocks.
+#include "platform/free_space.h"
 #include "platform/kernel/internal.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 
 std::mutex systemMutex;
 
-std::optional<DWORD> freeSpaceOverride;
+std::optional<uint64_t> freeSpaceOverride;
 std::optional<DWORD> versionOverride;
 std::optional<UINT> resourceOverride[3];
 struct TableUse {
@@ -96,6 +97,10 @@ void SetFreeSystemResourcesOverride(UINT kind, std::optional<UINT> percent) {
 }
 
 void SetFreeSpaceOverride(std::optional<DWORD> bytes) {
+    SetFreeSpace64Override(bytes);
+}
+
+void SetFreeSpace64Override(std::optional<uint64_t> bytes) {
     std::lock_guard<std::mutex> lock(systemMutex);
     freeSpaceOverride = bytes;
 }
@@ -150,7 +155,7 @@ DWORD GetVersion() {
     return versionOverride ? *versionOverride : 0x05000A03u;
 }
 
-DWORD GetFreeSpace(UINT) {
+uint64_t GetFreeSpace64() {
     {
         std::lock_guard<std::mutex> lock(systemMutex);
         if (freeSpaceOverride)
@@ -162,13 +167,16 @@ DWORD GetFreeSpace(UINT) {
     std::string unit;
     while (meminfo >> label >> kb) {
         std::getline(meminfo, unit);
-        if (label == "MemAvailable:") {
-            uint64_t bytes = kb * 1024;
-            return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(bytes);
-        }
+        if (label == "MemAvailable:")
+            return kb * 1024;
     }
     // No figure from the host: report plenty rather than refuse to work.
     return 0xFFFFFFFFu;
+}
+
+DWORD GetFreeSpace(UINT) {
+    uint64_t bytes = GetFreeSpace64();
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(bytes);
 }
 
 UINT GetFreeSystemResources(UINT kind) {

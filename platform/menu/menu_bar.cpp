@@ -205,6 +205,10 @@ bool platform::MenuDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return true;
     }
     case WM_SYSCOMMAND:
+        // A command of the host window (Alt+F4 taken by the desktop) came between Alt's press
+        // and its release: the release opens no menu over what the command brings up.
+        if ((wParam & 0xFFF0) != SC_KEYMENU)
+            gAltAlone = false;
         if ((wParam & 0xFFF0) == SC_KEYMENU) {
             if (!Tracking())
                 KeyMenu(hwnd, static_cast<UINT>(lParam & 0xFF));

@@ -12,6 +12,8 @@
 #include "platform/user/modal.h"
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace platform::menu {
 namespace {
@@ -111,6 +113,44 @@ void RepaintLevel(const Tracker& t, size_t level) {
     }
 }
 
+// What a popup shows, to tell whether the owner changed it.
+std::string LookOf(HMENU menu) {
+    std::string look;
+    if (Menu* m = Find(menu))
+        for (const Item& it : m->items)
+            look += std::to_string(it.flags) + ':' + std::to_string(it.bitmap) + ':' +
+                    std::to_string(it.checkedMark) + ':' + std::to_string(it.uncheckedMark) + ':' +
+                    it.text + '\n';
+    return look;
+}
+
+std::vector<std::string> OpenLooks(const Tracker& t) {
+    std::vector<std::string> looks;
+    for (const Level& l : t.levels)
+        looks.push_back(LookOf(l.menu));
+    return looks;
+}
+
+// The owner may change open menus while they show (item texts and states on
+// WM_INITMENUPOPUP or WM_MENUSELECT): a changed popup is laid out again, resized to fit
+// and repainted.
+void RelayChangedPopups(Tracker& t, const std::vector<std::string>& before) {
+    for (size_t level = 0; level < t.levels.size() && level < before.size(); ++level) {
+        const Level& l = t.levels[level];
+        if (IsBarLevel(t, level) || !l.window || !IsWindow(l.window) ||
+            LookOf(l.menu) == before[level])
+            continue;
+        SIZE size = LayoutPopup(l.menu);
+        RECT r;
+        GetWindowRect(l.window, &r);
+        if (r.right - r.left != size.cx || r.bottom - r.top != size.cy)
+            SetWindowPos(l.window, 0, 0, 0, size.cx, size.cy,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(l.window, nullptr, TRUE);
+        UpdateWindow(l.window);
+    }
+}
+
 void SendMenuSelect(Tracker& t, size_t level, bool mouse) {
     const Level& l = t.levels[level];
     Menu* m = Find(l.menu);
@@ -125,7 +165,10 @@ void SendMenuSelect(Tracker& t, size_t level, bool mouse) {
     if (m->isSystem || it.bitmap == kSysMenuBoxBitmap || it.bitmap == kRestoreBoxBitmap)
         flags |= MF_SYSMENU;
     WPARAM item = (it.flags & MF_POPUP) ? it.popup : it.id;
+    std::vector<std::string> before = OpenLooks(t);
     SendMessage(t.owner, WM_MENUSELECT, item, MAKELONG(static_cast<WORD>(flags), l.menu));
+    if (gTracker == &t)
+        RelayChangedPopups(t, before);
 }
 
 void CloseAbove(Tracker& t, size_t level) {
@@ -207,9 +250,11 @@ bool OpenSelected(Tracker& t, size_t level, bool selectFirst) {
     bool system = IsSystem(popup);
     if (system)
         UpdateSystemMenuStates(Find(popup)->systemOf, popup);
+    std::vector<std::string> before = OpenLooks(t);
     SendMessage(t.owner, WM_INITMENUPOPUP, popup, MAKELONG(static_cast<WORD>(l.selected), system));
     if (!gTracker || gTracker->done || !Find(popup))
         return false;
+    RelayChangedPopups(t, before);
     RECT from = ItemScreenRect(t, level, l.selected);
     if (IsBarLevel(t, level))
         ShowPopup(t, popup, from.left, from.bottom, &from, false);
@@ -609,6 +654,10 @@ void Run(Tracker& t) {
     loop.filterCode = MSGF_MENU;
     loop.done = [&t] { return t.done || !IsWindow(t.owner); };
     loop.preTranslate = [&t](MSG& msg) { return HandleMessage(t, msg); };
+    loop.cancel = [&t] {
+        t.chosen = false;
+        t.done = true;
+    };
     if (!t.done)
         RunModalLoop(loop);
     CloseAbove(t, 0);

@@ -365,6 +365,7 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT id, const char* text
         return FALSE;
     item.checkedMark = old.checkedMark;
     item.uncheckedMark = old.uncheckedMark;
+    item.rect = old.rect; // an open popup keeps its layout until it is laid out again
     HMENU oldPopup = (old.flags & MF_POPUP) ? old.popup : 0;
     Find(holder)->items[index] = item;
     if (oldPopup && oldPopup != item.popup)

@@ -1,9 +1,10 @@
 // The clipboard: registered formats, data handed over as global blocks (or a
 // bitmap for CF_BITMAP) that the clipboard then owns, and the bridge to the
-// desktop's clipboard. The desktop only carries text: its text is offered as
-// "ADOBE AI3" when it looks like Illustrator path text, and the program's own
-// "ADOBE AI3" text is given to the desktop when the clipboard is closed. A new
-// text copied elsewhere empties the clipboard, as another program's copy
+// desktop's clipboard. The desktop's text is offered as "ADOBE AI3" when it
+// looks like Illustrator path text, and the program's own "ADOBE AI3" text is
+// given to the desktop when the clipboard is closed; a picture the desktop
+// offers is CF_BITMAP, read when the program asks for it. A new text or
+// picture copied elsewhere empties the clipboard, as another program's copy
 // would.
 #include "platform/backend/headless.h"
 #include "platform/gdi.h"
@@ -16,6 +17,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -47,6 +49,10 @@ struct Clipboard {
     bool hostIsAi = false;    // that text looks like Illustrator text (judged once per text)
     HostClipboard* host = nullptr;
     bool hostOverride = false;
+    HostPictures* pictures = nullptr;
+    uint64_t pictureSeen = 0;    // the desktop's picture offer when we last looked
+    bool pictureIgnored = false; // that offer predates the program's own EmptyClipboard
+    bool pictureFailed = false;  // that offer could not be read
 };
 
 Clipboard& Clip() {
@@ -141,6 +147,46 @@ void SyncWithHost() {
     }
 }
 
+// Looks at the desktop's picture: a new offer replaces everything the clipboard held.
+void SyncPictures() {
+    Clipboard& c = Clip();
+    if (!c.pictures || c.open)
+        return;
+    uint64_t offer = c.pictures->PictureOffer();
+    if (offer == c.pictureSeen)
+        return;
+    c.pictureSeen = offer;
+    c.pictureIgnored = false;
+    c.pictureFailed = false;
+    if (offer) {
+        FreeAll(c);
+        c.owner = 0;
+    }
+}
+
+bool HostOffersPicture() {
+    Clipboard& c = Clip();
+    return c.pictures && c.pictureSeen && !c.pictureIgnored && !c.pictureFailed;
+}
+
+// The desktop's picture as a bitmap the clipboard holds from now on; 0 when it cannot be had
+// (the offer then counts as none).
+HBITMAP TakeHostPicture() {
+    Clipboard& c = Clip();
+    std::string bytes, type, why = "its owner did not hand it over";
+    HBITMAP bitmap = 0;
+    if (c.pictures->FetchPicture(bytes, type))
+        bitmap = PictureToBitmap(bytes, type, &why);
+    if (!bitmap) {
+        std::fprintf(stderr, "tessaril: the picture on the clipboard cannot be read: %s\n",
+                     why.c_str());
+        c.pictureFailed = true;
+        return 0;
+    }
+    c.entries.push_back({CF_BITMAP, bitmap, true});
+    return bitmap;
+}
+
 bool HostOffersAi() {
     Clipboard& c = Clip();
     return Host() && c.hostSeenValid && !c.hostIgnored && c.hostIsAi;
@@ -208,6 +254,14 @@ bool IsNumber(const std::string& word) {
 HostClipboard& HeadlessHostClipboard() {
     static HeadlessHost host;
     return host;
+}
+
+void SetHostPictures(HostPictures* pictures) {
+    Clipboard& c = Clip();
+    c.pictures = pictures;
+    c.pictureSeen = 0;
+    c.pictureIgnored = false;
+    c.pictureFailed = false;
 }
 
 void SetHostClipboard(HostClipboard* host) {
@@ -310,6 +364,7 @@ BOOL OpenClipboard(HWND hwnd) {
     if (c.open)
         return c.openBy == hwnd ? TRUE : FALSE;
     SyncWithHost();
+    SyncPictures();
     c.open = true;
     c.openBy = hwnd;
     c.aiSetWhileOpen = false;
@@ -344,6 +399,7 @@ BOOL EmptyClipboard() {
     FreeAll(c);
     c.owner = c.openBy;
     c.hostIgnored = true;
+    c.pictureIgnored = true;
     return TRUE;
 }
 
@@ -385,6 +441,8 @@ HANDLE GetClipboardData(UINT format) {
         c.entries.erase(c.entries.begin() + (e - c.entries.data()));
         return 0;
     }
+    if (format == CF_BITMAP && HostOffersPicture())
+        return TakeHostPicture();
     if (format == AiFormat() && HostOffersAi()) {
         HGLOBAL block = BlockFromBytes(WindowsLineEnds(Utf8ToCp1252(c.hostSeen)));
         if (!block)
@@ -398,7 +456,10 @@ HANDLE GetClipboardData(UINT format) {
 BOOL IsClipboardFormatAvailable(UINT format) {
     Clipboard& c = Clip();
     SyncWithHost();
+    SyncPictures();
     if (FindEntry(c, format))
+        return TRUE;
+    if (format == CF_BITMAP && HostOffersPicture())
         return TRUE;
     return (format == AiFormat() && HostOffersAi()) ? TRUE : FALSE;
 }
@@ -436,6 +497,8 @@ std::vector<UINT> PresentFormats() {
         formats.push_back(e.format);
     if (!FindEntry(c, AiFormat()) && HostOffersAi())
         formats.push_back(AiFormat());
+    if (!FindEntry(c, CF_BITMAP) && HostOffersPicture())
+        formats.push_back(CF_BITMAP);
     return formats;
 }
 } // namespace
@@ -454,6 +517,7 @@ UINT EnumClipboardFormats(UINT format) {
 
 int CountClipboardFormats() {
     SyncWithHost();
+    SyncPictures();
     return static_cast<int>(PresentFormats().size());
 }
 

@@ -613,7 +613,7 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             MdiChildStateRequest(client, w, SW_RESTORE);
             return 0;
         case SC_CLOSE:
-            if (!(w->cls->style & CS_NOCLOSE))
+            if (!(w->cls->style & CS_NOCLOSE) && !CloseWaitsForModalLoops(w))
                 Send(hwnd, WM_CLOSE, 0, 0);
             return 0;
         case SC_NEXTWINDOW:

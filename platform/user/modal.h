@@ -33,6 +33,10 @@ struct ModalLoop {
     // Gets each message before translation and dispatch; true means it was handled
     // (IsDialogMessage, the menu's keyboard interface).
     std::function<bool(MSG&)> preTranslate;
+    // Ends the loop as its Cancel would, when a close of the window beneath it has to wait
+    // for the loop (a dialog's Cancel, a menu closed without a choice). Empty for a question
+    // the user has to answer first (message boxes): the close waits for the answer.
+    std::function<void()> cancel;
 };
 
 // Runs the loop until done() is true. Returns false when the loop stopped because its

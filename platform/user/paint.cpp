@@ -731,7 +731,7 @@ void SysCommand(Window* w, WPARAM wp, LPARAM lp) {
         ShowWindow(h, SW_RESTORE);
         return;
     case SC_CLOSE:
-        if (!(w->cls->style & CS_NOCLOSE))
+        if (!(w->cls->style & CS_NOCLOSE) && !CloseWaitsForModalLoops(w))
             Send(h, WM_CLOSE, 0, 0);
         return;
     default:

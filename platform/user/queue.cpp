@@ -1223,8 +1223,84 @@ MdiChooseChildFn MdiChooseChildHook() {
     return g_mdiChooseChild;
 }
 
+namespace {
+
+// Asks the innermost loop, once, to end as its Cancel would; a question waits for its answer.
+void CancelInnermostLoop(WindowManager& wm) {
+    if (wm.modalLoops.empty())
+        return;
+    RunningLoop& running = wm.modalLoops.back();
+    if (running.cancelled || !running.loop->cancel)
+        return;
+    running.cancelled = true;
+    running.loop->cancel();
+}
+
+// Keeps the loop on the list of running loops while it runs. A close that waited for the
+// loops goes on with the next loop out, and reaches its window when the last has returned.
+class RunningLoopScope {
+  public:
+    explicit RunningLoopScope(const ModalLoop& loop) : loop_(loop) {
+        WindowManager& wm = WM();
+        wm.modalLoops.push_back(RunningLoop{&loop, false});
+        if (wm.waitingClose)
+            CancelInnermostLoop(wm); // a dialog opened on the way out ends at once
+    }
+    ~RunningLoopScope() {
+        if (!WMExists())
+            return;
+        WindowManager& wm = WM();
+        auto& loops = wm.modalLoops;
+        loops.erase(std::remove_if(loops.begin(), loops.end(),
+                                   [this](const RunningLoop& r) { return r.loop == &loop_; }),
+                    loops.end());
+        if (!wm.waitingClose || std::uncaught_exceptions() > 0)
+            return;
+        if (!loops.empty()) {
+            CancelInnermostLoop(wm);
+            return;
+        }
+        HWND target = wm.waitingClose;
+        wm.waitingClose = 0;
+        if (wm.Get(target))
+            user::Post(target, WM_SYSCOMMAND, SC_CLOSE, 0, wm.cursorPos);
+    }
+    RunningLoopScope(const RunningLoopScope&) = delete;
+    RunningLoopScope& operator=(const RunningLoopScope&) = delete;
+
+  private:
+    const ModalLoop& loop_;
+};
+
+// The window lies in the loop's window: its child, or owned by it or by one of those.
+bool LiesIn(Window* w, HWND loopWindow) {
+    WindowManager& wm = WM();
+    for (int depth = 0; w && depth < 64; ++depth) {
+        if (w->handle == loopWindow)
+            return true;
+        w = wm.Get((w->style & WS_CHILD) ? w->parent : w->owner);
+    }
+    return false;
+}
+
+} // namespace
+
+bool user::CloseWaitsForModalLoops(Window* w) {
+    WindowManager& wm = WM();
+    if (!w || wm.modalLoops.empty())
+        return false;
+    const ModalLoop& innermost = *wm.modalLoops.back().loop;
+    // Closing a dialog or box from within is its own Cancel; a menu's owner waits.
+    if (innermost.kind != ModalKind::PopupMenu && innermost.window && LiesIn(w, innermost.window))
+        return false;
+    wm.waitingClose = w->handle;
+    CancelInnermostLoop(wm);
+    return true;
+}
+
 bool RunModalLoop(const ModalLoop& loop) {
     WindowManager& wm = WM();
+    RunningLoopScope running(loop);
     for (int idleRounds = 0;;) {
         if (loop.done && loop.done())
             return true;

@@ -610,10 +610,19 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
             w->exStyle &= ~WS_EX_TOPMOST;
         LinkChild(p, w, wp.hwndInsertAfter);
         if (IsTopLevel(w)) {
-            // Owned windows stay above their owner.
-            for (HWND oh : before) {
-                Window* o = wm.Get(oh);
-                if (o && o->owner == h && o != w)
+            // Owned windows stay above their owner, and so do the windows they own (a box
+            // owned by a dialog that is still hidden), in their order.
+            auto ownedByW = [&](Window* o) {
+                for (int depth = 0; o && depth < 64; ++depth) {
+                    if (o->owner == h)
+                        return true;
+                    o = wm.Get(o->owner);
+                }
+                return false;
+            };
+            for (auto it = before.rbegin(); it != before.rend(); ++it) {
+                Window* o = wm.Get(*it);
+                if (o && o != w && ownedByW(o))
                     LinkChild(p, o, HWND_TOP);
             }
         }
@@ -889,7 +898,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
             DestroyTree(ww);
         return 0;
     };
-    if (!(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION) {
+    // A window the user sizes is made no larger than it may grow; a dialog keeps its size
+    // (the screen is fitted to it when it shows).
+    if (!(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION &&
+        ((style & WS_THICKFRAME) || !(style & WS_POPUP))) {
         MINMAXINFO mmi{};
         GetMinMax(w, &mmi);
         if (!(w = wm.Get(h)))
@@ -972,6 +984,7 @@ BOOL DestroyWindow(HWND hwnd) {
                                  SWP_NOACTIVATE);
     if ((w = wm.Get(hwnd)))
         DestroyTree(w);
+    DialogLeftScreen(hwnd);
     return TRUE;
 }
 
@@ -1166,6 +1179,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         SetWindowPosInternal(w, 0, 0, 0, 0, 0,
                              SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
                                  SWP_NOACTIVATE);
+        DialogLeftScreen(hwnd);
         if ((w = wm.Get(hwnd))) {
             if (wm.focus && (wm.focus == hwnd || IsChild(hwnd, wm.focus)))
                 SetFocus((w->style & WS_CHILD) ? w->parent : 0);
@@ -1204,6 +1218,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     } else if (cmd == SW_SHOWNORMAL || cmd == SW_RESTORE) {
         RestoreWindow(w);
     }
+    if (!(w = wm.Get(hwnd)))
+        return was;
+    if (!was)
+        FitDialogOnScreen(w);
     if (!(w = wm.Get(hwnd)))
         return was;
     if (!(w->style & WS_VISIBLE))
@@ -1383,15 +1401,16 @@ BOOL SetScreenWindow(HWND hwnd) {
     // Where the window was made to stand becomes the host window's place (not limited to
     // the screen as it is now, which is the host window's present client area); the window
     // itself then fills the screen, and the host draws its caption and frame.
-    wm.backend().PlaceHost(w->asked);
-    w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
-    w->fillsScreen = true;
-    wm.screenWindow = hwnd;
+    // The smallest size comes first, so that the place is made reachable at that size.
     MINMAXINFO mmi{};
     GetMinMax(w, &mmi);
     if (!(w = wm.Get(hwnd)))
         return FALSE;
     wm.backend().SetMinimumScreenSize(mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y);
+    wm.backend().PlaceHost(w->asked);
+    w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
+    w->fillsScreen = true;
+    wm.screenWindow = hwnd;
     SetWindowPosInternal(w, 0, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if ((w = wm.Get(hwnd)))
         UpdateHostTitle(w);

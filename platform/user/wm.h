@@ -116,6 +116,12 @@ struct Responder {
     int times = 1;
 };
 
+// A modal loop while it runs; `cancelled` once it was asked to end for a waiting close.
+struct RunningLoop {
+    const ModalLoop* loop = nullptr;
+    bool cancelled = false;
+};
+
 struct ClickRecord {
     HWND hwnd = 0;
     UINT button = 0;
@@ -181,6 +187,8 @@ class WindowManager {
     WORD nextHook = 1;
     std::vector<Responder> responders;
     ModalStarvedHandler starved;
+    std::vector<RunningLoop> modalLoops; // innermost last
+    HWND waitingClose = 0;               // closed while modal loops ran: closed after them
     std::vector<DcRecord> dcs;
     std::vector<std::unique_ptr<Cursor>> cursors; // by handle - 1
     int dispatchDepth = 0;
@@ -189,6 +197,14 @@ class WindowManager {
     bool dirty = false;
     RECT dirtyRect;
     HWND screenWindow = 0; // the window that fills the screen (SetScreenWindow)
+    // The host window grown for dialogs larger than the screen: its place before, the screen
+    // size it was grown to, and the dialogs shown at that size.
+    struct {
+        bool active = false;
+        RECT from{0, 0, 0, 0};
+        SIZE to{0, 0};
+        std::vector<HWND> dialogs;
+    } growth;
     std::string hostTitle; // the title the host window was given last
 };
 
@@ -225,6 +241,14 @@ Window* ScreenWindow(); // the window that fills the screen, or nullptr
 // The host window asks for one of its system commands (SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE,
 // SC_RESTORE): it goes to the screen window, or else to the first top-level window.
 void HostSystemCommand(UINT command);
+
+// ---- screen_fit.cpp
+// A dialog about to show: when it does not fit the screen, the host window grows where the
+// desktop allows; the dialog is moved onto the screen, its buttons into view when the screen
+// stays too small.
+void FitDialogOnScreen(Window* w);
+// A dialog hid or went: the last one the host window grew for gives the host its old place.
+void DialogLeftScreen(HWND h);
 
 // ---- paint.cpp
 struct NcLayout {
@@ -276,6 +300,11 @@ bool BelongsTo(HWND hwnd, HWND filter);
 HCURSOR StockCursor(CursorShape shape);
 void ApplyCursor();
 int RunNestedTracking(Window* w, int hit, bool sizing, POINT start); // caption drag / sizing
+
+// A close (SC_CLOSE) of the window while modal loops run that it would tear down under
+// them: the loops are ended as their Cancel would, and the close comes once they have
+// returned. True when the close was kept back so.
+bool CloseWaitsForModalLoops(Window* w);
 
 // ---- mdi.cpp
 void RegisterMdiClientClass();

@@ -138,6 +138,23 @@ TEST_F(SettingsTest, ReadsColoursChannelByChannel) {
     EXPECT_EQ(s.AltColors[8].green, 60);
 }
 
+TEST_F(SettingsTest, WideColourPartsGiveTheirLowEightBitsAndAreWrittenBackAsRead) {
+    // 16777472 = 2^24 + 256 + 0; 4294967295 = 2^32 - 1; 99999999999999999999 ends in 0xFF
+    // (10^20 - 1 = 0x56BC75E2D630FFFFF).
+    WriteIni(Ours("[AltColors]\nCharFill=16777472,4294967295,-70000\n"
+                  "Active=99999999999999999999,+513,-0\n"));
+    ASSERT_EQ(store.LoadSettings(), 0);
+    EXPECT_EQ(s.AltColors[0].red, 0);
+    EXPECT_EQ(s.AltColors[0].green, 255);
+    EXPECT_EQ(s.AltColors[0].blue, 144) << "-70000 = ...FEEE90 in two's complement";
+    EXPECT_EQ(s.AltColors[2].red, 255);
+    EXPECT_EQ(s.AltColors[2].green, 1);
+    EXPECT_EQ(s.AltColors[2].blue, 0);
+    ASSERT_EQ(store.SaveSettings(), 0);
+    EXPECT_EQ(Value("AltColors", "CharFill"), "0,255,144");
+    EXPECT_EQ(Value("AltColors", "Active"), "255,1,0");
+}
+
 TEST_F(SettingsTest, PathsKeepTheirCaseAndLength) {
     const std::string longPath = "/home/User/Fonts/" + std::string(120, 'X') + "/Garamond.PFB";
     WriteIni(Ours("PreviewString=MixedCase\n[Kerning]\nKrnPath=/home/User/Kern/\nKrnFormat=afm\n"

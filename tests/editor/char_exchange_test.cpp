@@ -138,7 +138,7 @@ TEST_F(CharExchangeRun, TheExportDialogShowsTheBitmapSizeOfTheChosenFormat) {
             hl::Advance(600);
             EXPECT_EQ(DlgText(dlg, IDC_EXPORT_WIDTH), "2000");
             EXPECT_EQ(DlgText(dlg, IDC_EXPORT_HEIGHT), "2400");
-            EXPECT_EQ(DlgText(dlg, IDC_EXPORT_FILE_SIZE), std::to_string(250 * 2400 + 174));
+            EXPECT_EQ(DlgText(dlg, IDC_EXPORT_FILE_SIZE), std::to_string(250 * 2400 + 186));
             PressDlgItem(dlg, IDCANCEL);
         });
     Command(CM_CHAREXPORT);

@@ -179,6 +179,16 @@ class CharWindowRun : public testing::Test {
                 return c;
         return nullptr;
     }
+    // Clicks the end node of the first line command and nudges it one unit to the right.
+    void NudgeFirstLine() {
+        if (window->View->FillDisplay)
+            Key(VK_SPACE);
+        OutlineCommand* line = FirstLine();
+        ASSERT_NE(line, nullptr);
+        ClickAt(ScreenPointOf(line->P1.x, line->P1.y));
+        Key(VK_RIGHT);
+        ASSERT_TRUE(record->CharacterModified);
+    }
     void Drag(POINT from, POINT to) {
         hl::MouseMove(from.x, from.y);
         hl::MouseDown(from.x, from.y);

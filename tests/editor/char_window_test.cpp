@@ -5,6 +5,11 @@
 // zoom, and closing asks each question once.
 #include "tests/editor/char_window_fixture.h"
 
+#include "platform/resource.h"
+
+#include <fstream>
+#include <iterator>
+
 TEST_F(CharWindowRun, TheCommandLineFontOpensWithItsStartCharacter) {
     EXPECT_EQ(Caption(), std::string(FONT) + ".pfb 'A'");
     EXPECT_TRUE(record->CharacterLoaded);
@@ -150,12 +155,7 @@ TEST_F(CharWindowRun, PlusZoomsInUpTo1600PercentAndStopsAndTheRulersKeepTheirLab
 }
 
 TEST_F(CharWindowRun, CloseAsksEachQuestionOnce) {
-    if (window->View->FillDisplay)
-        Key(VK_SPACE);
-    OutlineCommand* line = FirstLine();
-    ASSERT_NE(line, nullptr);
-    ClickAt(ScreenPointOf(line->P1.x, line->P1.y));
-    Key(VK_RIGHT);
+    NudgeFirstLine();
     Key(VK_F2); // the font is now modified
     Key(VK_UP); // and the character again
     platform::test::ClearMessageBoxRecords();
@@ -275,6 +275,44 @@ TEST_F(CharWindowRun, RulersShowWithScalesAndATinyWindowKeepsEveryChild) {
     EXPECT_FALSE(IsWindowVisible(window->HRulerWindow->Handle()));
 }
 
+TEST_F(CharWindowRun, TheStatusLinesZoomMenuShowsTheMagnifierBesideEachItem) {
+    const platform::BitmapResource* mark = platform::FindBitmapResource(0, "BM_LupeMenu");
+    ASSERT_NE(mark, nullptr);
+    RECT client{};
+    GetClientRect(frame->Handle(), &client);
+    POINT at{frame->ZoomPane->X() + frame->ZoomPane->Width() / 2, client.bottom - 6};
+    ClientToScreen(frame->Handle(), &at);
+    int items = 0;
+    platform::AddModalResponder(platform::ModalKind::PopupMenu, "*", [&](HWND, const std::string&) {
+        HMENU popup = platform::OpenMenus().back();
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            if (GetMenuItemID(popup, i) == 0)
+                continue; // the separator
+            RECT r{};
+            ASSERT_TRUE(platform::PopupItemRect(popup, i, &r));
+            // The mark's pixels somewhere in the item's left column.
+            bool found = false;
+            for (int y0 = r.top; y0 + mark->height <= r.bottom && !found; ++y0)
+                for (int x0 = r.left; x0 < r.left + 20 && !found; ++x0) {
+                    bool same = true;
+                    for (int y = 0; y < mark->height && same; ++y)
+                        for (int x = 0; x < mark->width && same; ++x)
+                            same = hl::ScreenPixel(x0 + x, y0 + y) ==
+                                   mark->pixels[static_cast<size_t>(y * mark->width + x)];
+                    found = same;
+                }
+            EXPECT_TRUE(found) << "item " << i;
+            ++items;
+        }
+        platform::CancelMenus();
+    });
+    hl::MouseMove(at.x, at.y);
+    hl::Click(at.x, at.y, 1);
+    app->RunUntilIdle();
+    EXPECT_EQ(platform::PendingModalResponders(), 0) << "the zoom menu opened";
+    EXPECT_EQ(items, 9);
+}
+
 TEST_F(CharWindowRun, TheFreeHeaderAreaHintsAtAndOpensThePreferences) {
     POINT free{560, 10}; // right of the last header button
     ASSERT_EQ(ChildWindowFromPoint(window->Handle(), free), window->Handle());
@@ -313,6 +351,30 @@ TEST_F(CharWindowRun, ACharacterKeyOpensTheGlyphTheFontEncodesForIt) {
     EXPECT_EQ(record->CharacterName, "Q");
     Keys({VK_CONTROL, VK_MENU}, 'Q'); // AltGr+Q is the at sign
     EXPECT_EQ(record->CharacterName, "at");
+}
+
+TEST_F(CharWindowRun, TheHeaderNamesTheLoadedGlyphExactlyAndTheChooserOpensTheTypedName) {
+    // The font has "A" and "a": the box names the one that is loaded.
+    Key('A');
+    ASSERT_EQ(record->CharacterName, "a");
+    char shown[64] = "";
+    GetWindowText(window->CharCombo->Handle(), shown, sizeof shown);
+    EXPECT_STREQ(shown, "a");
+    Keys({VK_SHIFT}, 'A');
+    ASSERT_EQ(record->CharacterName, "A");
+    GetWindowText(window->CharCombo->Handle(), shown, sizeof shown);
+    EXPECT_STREQ(shown, "A");
+    // In the chooser "R" picks the glyph R of a font that also has Rho.
+    ASSERT_GE(window->Font->IndexOfGlyph("Rho"), 0);
+    platform::AddModalResponder(platform::ModalKind::Dialog, "PREVIEW",
+                                [&](HWND dlg, const std::string&) {
+                                    hl::TypeChar("R");
+                                    hl::RunUntilIdle();
+                                    tessaril_test::PressDlgItem(dlg, IDOK);
+                                });
+    Key(VK_F5);
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    EXPECT_EQ(record->CharacterName, "R");
 }
 
 TEST_F(CharWindowRun, AKeyForACharacterOpenElsewhereAsksNothingAboutThisOne) {
@@ -383,6 +445,30 @@ TEST_F(CharWindowSelecting, ShiftAddsANodeAndRemovesASelectedOne) {
     ClickAt(NodeOf(s[0]));
     EXPECT_TRUE(s[0]->IsSelected());
     EXPECT_FALSE(s[2]->IsSelected());
+}
+
+TEST_F(CharWindowSelecting, UndoOfADeleteBringsBackOnlyTheDeletedSelection) {
+    std::vector<OutlineCommand*> s = Segments();
+    ASSERT_GE(s.size(), 4u);
+    const std::vector<std::string> before = ListLines();
+    ClickAt(NodeOf(s[0])); // an earlier pick, then another segment alone
+    ClickAt(NodeOf(s[2]));
+    ASSERT_FALSE(s[0]->IsSelected());
+    ASSERT_TRUE(s[2]->IsSelected());
+    const int index = record->CommandList.IndexOf(s[2]);
+    Key(VK_DELETE);
+    const std::vector<std::string> deleted = ListLines();
+    ASSERT_EQ(deleted.size(), before.size() - 1);
+    Keys({VK_MENU}, VK_BACK);
+    ASSERT_EQ(ListLines(), before);
+    std::vector<int> selected;
+    for (size_t i = 0; i < record->CommandList.size(); ++i)
+        if (record->CommandList[i]->IsSelected())
+            selected.push_back(static_cast<int>(i));
+    EXPECT_EQ(selected, std::vector<int>{index});
+    // The next Delete takes the same segment again, and nothing else.
+    Key(VK_DELETE);
+    EXPECT_EQ(ListLines(), deleted);
 }
 
 TEST_F(CharWindowSelecting, CtrlSelectsTheWholeSubpathButItsMoveto) {
@@ -504,6 +590,59 @@ TEST_F(CharWindowDialogs, FileOpenOpensAClickedFileAndATypedPath) {
     int count = 0;
     frame->CountCharWindows(count);
     EXPECT_EQ(count, 3);
+}
+
+TEST_F(CharWindowDialogs, AFontWithACutPfmSaysSoOnOpenAndAsksBeforeASaveWithFewerPairs) {
+    // NimbusSans-Bold's PFM cut at half its length; what its kern table then
+    // holds, read by hand: the table's offset at 131, etmKernPairs at 48 into
+    // the metrics whose offset is at 119.
+    const fs::path pfm = fonts.path() / "NimbusSans-Bold.pfm";
+    std::ifstream in(pfm, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    auto field = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int k = n - 1; k >= 0; --k)
+            v = v << 8 | static_cast<uint8_t>(bytes.at(at + static_cast<size_t>(k)));
+        return v;
+    };
+    const uint32_t declared = field(field(119, 4) + 48, 2);
+    const uint32_t table = field(131, 4);
+    bytes.resize(bytes.size() / 2);
+    const uint32_t read = (static_cast<uint32_t>(bytes.size()) - table - 2) / 4;
+    ASSERT_LT(read, declared);
+    std::ofstream(pfm, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string n = std::to_string(read), m = std::to_string(declared);
+
+    platform::AddModalResponder(
+        platform::ModalKind::Dialog, "FILEOPEN", [&](HWND dialog, const std::string&) {
+            ClickEntry(GetDlgItem(dialog, ID_FILE_LIST), "NimbusSans-Bold.pfb");
+            tessaril_test::PressDlgItem(dialog, IDOK);
+        });
+    const std::string damaged =
+        "The PFM file is damaged: " + n + " of " + m + " kern pairs were read.";
+    platform::test::AnswerMessageBox(damaged, IDOK);
+    Key(VK_F4);
+    ASSERT_NE(Active(), window);
+    EXPECT_EQ(Active()->Font->KernPairs->PairCount(), static_cast<int>(read));
+    ASSERT_FALSE(platform::test::MessageBoxRecords().empty());
+    EXPECT_EQ(platform::test::MessageBoxRecords().back().text, damaged);
+
+    // File > Save: the question, No keeps the cut file as it is.
+    AppSettings->RequestFileSave = 0;
+    platform::test::AnswerMessageBox("only " + n + " of the " + m + " kern pairs", IDNO);
+    Command(CM_FILESAVE);
+    std::ifstream again(pfm, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+    platform::test::AnswerMessageBox("Save the font with " + n + " kern pairs?", IDYES);
+    Command(CM_FILESAVE);
+    EXPECT_EQ(Active()->Font->FontModified, 0);
+    // A whole file of the pairs there were: its count and its table agree.
+    std::ifstream saved(pfm, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_EQ(field(field(119, 4) + 48, 2), read);
+    EXPECT_EQ(field(field(131, 4), 2), read);
+    EXPECT_EQ(bytes.size(), field(131, 4) + 2 + 4 * read);
 }
 
 TEST_F(CharWindowDialogs, TheChooserOpensTheClickedCharacterHereOrWithShiftInANewWindow) {

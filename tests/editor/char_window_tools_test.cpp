@@ -4,12 +4,17 @@
 #include "tests/editor/char_window_fixture.h"
 
 #include "editor/char_name_dialogs.h"
+#include "editor/command_insert_dialogs.h"
 #include "editor/command_list_box.h"
+#include "editor/command_position_dialogs.h"
 #include "editor/encoding_dialog.h"
 #include "editor/encoding_pickers.h"
+#include "editor/expand_dialogs.h"
 #include "editor/spacing_dialog.h"
 #include "editor/transform_dialog.h"
 #include "font/clipboard_formats.h"
+#include "platform/printer.h"
+#include "tests/support/pdf_pages.h"
 
 namespace {
 
@@ -198,6 +203,40 @@ TEST_F(CharWindowTools, CtrlDOpensThePrintDialogForTheCharacter) {
     }
 }
 
+TEST_F(CharWindowTools, CtrlDInTheKerningWindowPrintsTheSampleText) {
+    if (!pdf_pages::ToolsPresent())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    platform::test::HideCupsLibrary(true); // the PDF device is the printer
+    platform::InstallPrinters();
+    Keys({VK_MENU}, 'K');
+    ASSERT_TRUE(IsWindow(window->Font->KernWindowHandle));
+    ASSERT_EQ(frame->GetActiveChild()->Handle(), window->Font->KernWindowHandle);
+    const std::string sample = window->Font->SampleText;
+    ASSERT_FALSE(sample.empty());
+    tessaril_test::ScratchFolder out{"kern-print"};
+    const std::string pdf = (out.path() / "sample.pdf").string();
+    bool asked = false;
+    OnDialog("PRINT_DIALOG", [&](HWND dlg) {
+        asked = true;
+        tessaril_test::PressDlgItem(dlg, IDOK);
+    });
+    OnDialog("PRINT_TO_FILE", [&](HWND dlg) {
+        SetDlgItemText(dlg, ID_FILE_NAME, pdf.c_str());
+        tessaril_test::PressDlgItem(dlg, IDOK);
+    });
+    Keys({VK_CONTROL}, 'D');
+    hl::Advance(2000);
+    app->RunUntilIdle();
+    platform::test::HideCupsLibrary(false);
+    platform::ClearModalResponders();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(AppSettings->PrintOptions.PrintSubject, 1) << "the sample text was chosen";
+    const std::string text = pdf_pages::Text(pdf);
+    EXPECT_NE(text.find("Sample text:"), std::string::npos) << text;
+    EXPECT_NE(text.find(sample), std::string::npos) << text;
+    EXPECT_EQ(text.find("Zeichen:"), std::string::npos) << "not the character's page";
+}
+
 TEST_F(CharWindowTools, AltKOpensTheKerningWindowOnceAndAgainBringsItForward) {
     Keys({VK_MENU}, 'K');
     ASSERT_TRUE(window->Font->KernWindowOpen);
@@ -223,6 +262,87 @@ TEST_F(CharWindowTools, CtrlCSetsTheSideBearingsByTheSpacingDialogAndUndoTakesTh
     EXPECT_TRUE(record->CharacterModified);
     Keys({VK_MENU}, VK_BACK);
     EXPECT_EQ(LeftEdge(), left);
+}
+
+// Each tool dialog's OK is one step: the change is there, and one Undo puts
+// the character back exactly, commands, width and side bearing alike.
+TEST_F(CharWindowTools, EachToolDialogsOkIsOneStepThatUndoTakesBack) {
+    using Act = std::function<void(HWND)>;
+    auto ok = [](HWND dlg) { tessaril_test::PressDlgItem(dlg, IDOK); };
+    struct Case {
+        const char* name;
+        const char* templateName;
+        std::function<void()> open;
+        Act act;
+    };
+    const std::vector<Case> cases = {
+        {"transform", "PATHSHIFT", [&] { Keys({VK_CONTROL}, 'S'); },
+         [&](HWND dlg) {
+             TypeInto(dlg, IDC_MOVE_X, "100");
+             ok(dlg);
+         }},
+        {"expand", "EXPAND", [&] { Keys({VK_CONTROL}, 'F'); },
+         [&](HWND dlg) {
+             TypeInto(dlg, IDC_EXPAND_HORIZONTAL, "20");
+             ok(dlg);
+         }},
+        {"outline", "OUTLINE", [&] { Command(CM_MAKEOUTLINE); },
+         [&](HWND dlg) {
+             TypeInto(dlg, IDC_EXPAND_HORIZONTAL, "20");
+             TypeInto(dlg, IDC_EXPAND_VERTICAL, "20");
+             ok(dlg);
+         }},
+        {"small caps", "SMALLCAPS", [&] { Command(CM_SMALLCAPS); }, ok},
+        {"spacing", "SPACING", [&] { Keys({VK_CONTROL}, 'C'); },
+         [&](HWND dlg) {
+             tessaril_test::PressDlgItem(dlg, IDC_SPACING_DIRECT);
+             TypeInto(dlg, IDC_SPACING_DIRECT_LEFT, "40");
+             ok(dlg);
+         }},
+        {"hinting", "HINTING", [&] { Keys({VK_CONTROL}, 'H'); }, ok},
+        {"numeric position", "COMPOSITION", [&] { Command(CM_NUMERICPOSITION); },
+         [&](HWND dlg) {
+             TypeInto(dlg, IDC_POSITION_FIRST_EDIT + 2, "321");
+             ok(dlg);
+         }},
+        {"insert command", "COMINSERT", [&] { Key(VK_INSERT); },
+         [&](HWND dlg) {
+             HWND list = GetDlgItem(dlg, IDC_INSERT_LIST);
+             tessaril_test::ClickListItem(list, FindExactItem(list, "line", false));
+             ok(dlg);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh capital A with no steps behind it: the character closed
+        // (its changes thrown away) and opened again by its key.
+        if (record->CharacterModified)
+            platform::test::AnswerMessageBox("", IDNO);
+        Command(CM_CHARCLOSE);
+        ASSERT_FALSE(record->CharacterLoaded);
+        ASSERT_EQ(platform::PendingModalResponders(), 0);
+        hl::TypeChar("A");
+        app->RunUntilIdle();
+        ASSERT_EQ(record->CharacterName, "A");
+        ASSERT_FALSE(record->UndoAvailable);
+        const std::vector<std::string> before = ListLines();
+        const int width = record->AdvanceX, bearing = record->SidebearingX;
+        if (std::string(c.name) == "numeric position" || std::string(c.name) == "insert command")
+            ClickAt(ScreenPointOf(FirstLine()->P1.x, FirstLine()->P1.y));
+        else
+            Command(CM_SELECTALL);
+        OnDialog(c.templateName, c.act);
+        c.open();
+        ASSERT_EQ(platform::PendingModalResponders(), 0);
+        EXPECT_TRUE(ListLines() != before || record->AdvanceX != width ||
+                    record->SidebearingX != bearing)
+            << "OK changed the character";
+        Keys({VK_MENU}, VK_BACK);
+        EXPECT_EQ(record->CharacterName, "A");
+        EXPECT_EQ(ListLines(), before);
+        EXPECT_EQ(record->AdvanceX, width);
+        EXPECT_EQ(record->SidebearingX, bearing);
+    }
 }
 
 TEST_F(CharWindowTools, F8OpensTheEncodingDialogAndCancelKeepsTheEncoding) {

@@ -12,6 +12,12 @@
 #include "platform/services.h"
 #include "tests/editor/dialog_test_support.h"
 #include "tests/editor/glyph_dialog_fixture.h"
+#include "tests/support/urw_fonts.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <tuple>
 
 namespace glyph_dialogs {
 namespace {
@@ -321,6 +327,51 @@ TEST_F(EncodingDialogTest, CodePagesFromTheMenuKeepTheNamesTheFontHas) {
     for (const auto& step : steps)
         When("KEYCHARS", step);
     EXPECT_EQ(EditEncoding(*document, window->Handle()), IDCANCEL);
+}
+
+TEST_F(EncodingDialogTest, KernPairsStayWithTheirGlyphsWhenACodePageIsApplied) {
+    // The font's pairs by glyph names, checked against the URW AFM's KPX lines.
+    std::set<std::tuple<std::string, std::string, int>> afm;
+    std::ifstream in(urw_fonts::AFM_DIR / "NimbusSans-Regular.afm");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kpx, a, b;
+        int value = 0;
+        if (words >> kpx >> a >> b >> value && kpx == "KPX")
+            afm.insert({a, b, value});
+    }
+    auto named = [&](const EncodingTable& e) {
+        std::set<std::tuple<std::string, std::string, int>> pairs;
+        const KernPairList& list = *Font().KernPairs;
+        for (int i = 1; i <= list.PairCount(); ++i) {
+            const KernPair& p = list.PairAt(i);
+            if (!p.IsInvalidPair(e))
+                pairs.insert({e.NameOfCode(p.FirstCode), e.NameOfCode(p.SecondCode), p.KernValue});
+        }
+        return pairs;
+    };
+    const auto before = named(*Font().FontEncoding);
+    ASSERT_GT(before.size(), 500u);
+    for (const auto& p : before)
+        ASSERT_TRUE(afm.count(p)) << std::get<0>(p) << " " << std::get<1>(p);
+    EXPECT_EQ(Edit({[&](HWND dlg) {
+                        ExpectNotice(CodePage850Table);
+                        ChooseFromMenu(dlg, 0, CM_ENCODING_850);
+                    },
+                    [&](HWND dlg) { Press(dlg, IDOK); }}),
+              IDOK);
+    const EncodingTable& now = *Font().FontEncoding;
+    // Every pair whose two glyphs still have a code is on them with its
+    // amount; the others are left invalid for the kerning window to ask.
+    std::set<std::tuple<std::string, std::string, int>> kept;
+    for (const auto& p : before)
+        if (now.CodeOfName(std::get<0>(p)) >= 0 && now.CodeOfName(std::get<1>(p)) >= 0)
+            kept.insert(p);
+    ASSERT_LT(kept.size(), before.size());
+    ASSERT_GT(kept.size(), 300u);
+    EXPECT_EQ(named(now), kept);
+    EXPECT_EQ(Font().KernPairs->PairCount(), static_cast<int>(before.size()));
+    EXPECT_TRUE(Font().KernPairs->HasInvalidPairs(now));
 }
 
 TEST_F(EncodingDialogTest, CopiedVectorPastesBackAndAForeignOneLosesMissingNames) {

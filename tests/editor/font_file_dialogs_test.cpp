@@ -16,6 +16,7 @@
 #include "font/type1_font.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
+#include "platform/free_space.h"
 #include "platform/kernel.h"
 #include "platform/user/modal.h"
 #include "tests/editor/dialog_test_support.h"
@@ -86,6 +87,7 @@ class FontFileDialogs : public tessaril_test::EditorDialogTest {
         ASSERT_EQ(doc->OpenFontFile(pfb.string()), 0);
     }
     void TearDown() override {
+        platform::SetFreeSpaceOverride(std::nullopt);
         SetDocumentDialogs(nullptr);
         doc.reset();
         EditorDialogTest::TearDown();
@@ -111,6 +113,7 @@ class FontFileDialogs : public tessaril_test::EditorDialogTest {
 
 TEST_F(FontFileDialogs, FileInfoShowsTheFontsFilesCountsAndNames) {
     const int64_t size = fs::file_size(folder.path() / "NimbusSans-Regular.pfb");
+    platform::SetFreeSpace64Override(uint64_t{12345678901}); // more than 32 bits hold
     EXPECT_EQ(ShowFileInfo([&](HWND dlg) {
                   EXPECT_EQ(DlgText(dlg, IDC_INFO_PFB_PATH), Folder() + "/NimbusSans-Regular.pfb");
                   EXPECT_EQ(DlgText(dlg, IDC_INFO_PFM_PATH), Folder() + "/NimbusSans-Regular.pfm");
@@ -122,6 +125,7 @@ TEST_F(FontFileDialogs, FileInfoShowsTheFontsFilesCountsAndNames) {
                   EXPECT_EQ(DlgText(dlg, IDC_INFO_FAMILYNAME), "Nimbus Sans");
                   EXPECT_EQ(DlgText(dlg, IDC_INFO_MENUNAME), Record().FaceName);
                   EXPECT_NE(DlgText(dlg, IDC_INFO_SYSTEM).find("% free"), std::string::npos);
+                  EXPECT_EQ(DlgText(dlg, IDC_INFO_MEMORY), "12.345.678 KB frei");
                   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_OPEN_FILEHEADER)));
                   PressDlgItem(dlg, IDCANCEL);
               }),
@@ -258,6 +262,57 @@ TEST_F(FontFileDialogs, SaveAsOffersTheFontsFileAndKeepsTheOptionsEitherWay) {
     // The name keeps its case and gets the extension.
     EXPECT_EQ(chosen, Folder() + "/Copy Of Sans.pfb");
     EXPECT_EQ(settings.ExpandFileName, 0);
+}
+
+TEST_F(FontFileDialogs, SaveAsToATypedFullPathWritesThereAndNamesTheFilesWritten) {
+    tessaril_test::ScratchFolder other("save-as-elsewhere");
+    settings.RequestFileSave = 0;
+    settings.MakeAFMFile = 0;
+    const std::string typed = other.path().string() + "/Copy.pfb";
+    On("FILESAVEAS", [&](HWND dlg) {
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SAVE_EXPAND_NAME), BST_CHECKED);
+        // Typed over the offered name, as the dialog opens with it.
+        EXPECT_EQ(DlgText(dlg, ID_FILE_NAME), "NimbusSans-Regular.pfb");
+        hl::TypeText(typed.c_str());
+        hl::RunUntilIdle();
+        EXPECT_EQ(DlgText(dlg, ID_FILE_NAME), typed);
+        hl::PressKey(VK_RETURN);
+    });
+    owl::Message result{};
+    // No question: the folder is there (an unanswered box would end the test).
+    EXPECT_EQ(doc->SaveFontFileAs(result, parent->Handle()), 1);
+    // Only the name is padded; the folder is the one typed.
+    const fs::path pfb = other.path() / "Copy____.pfb";
+    EXPECT_TRUE(fs::exists(pfb));
+    EXPECT_TRUE(fs::exists(other.path() / "Copy____.pfm"));
+    EXPECT_FALSE(fs::exists(folder.path() / "Copy____.pfb"));
+    EXPECT_EQ(Record().PfbPath, pfb.string());
+    EXPECT_EQ(Record().PfmPath, (other.path() / "Copy____.pfm").string());
+    EXPECT_TRUE(platform::test::MessageBoxRecords().empty());
+    // A later Save goes to the same files without asking.
+    const auto written = fs::last_write_time(pfb);
+    EXPECT_EQ(doc->SaveFontFile(result, parent->Handle()), 1);
+    EXPECT_TRUE(platform::test::MessageBoxRecords().empty());
+    EXPECT_GE(fs::last_write_time(pfb), written);
+
+    // A folder that is not there: the user may take the current one (the
+    // folder listed last); the record and later saves then name the files
+    // where they were written.
+    On("FILESAVEAS", [&](HWND) {
+        hl::TypeText("/no-such-folder-here/Other.pfb");
+        hl::PressKey(VK_RETURN);
+    });
+    platform::test::AnswerMessageBox("Path not found for PFB file", IDOK);
+    platform::test::AnswerMessageBox("PFM file not found", IDOK);
+    EXPECT_EQ(doc->SaveFontFileAs(result, parent->Handle()), 1);
+    const fs::path other2 = other.path() / "Other___.pfb";
+    EXPECT_TRUE(fs::exists(other2));
+    EXPECT_EQ(Record().PfbPath, other2.string());
+    EXPECT_EQ(Record().PfmPath, (other.path() / "Other___.pfm").string());
+    EXPECT_EQ(Record().DocumentTitle, "Other___");
+    platform::test::ClearMessageBoxRecords();
+    EXPECT_EQ(doc->SaveFontFile(result, parent->Handle()), 1);
+    EXPECT_TRUE(platform::test::MessageBoxRecords().empty());
 }
 
 TEST(FileParameterTexts, StemSnapsAndBlueScaleReadAsTyped) {

@@ -46,8 +46,12 @@ TEST(FontHeader, TakesTheFontNameOnlyWhenItIsWellFormed) {
         {"/FontInfo /FontName /def", PEEK_NOT_TYPE1, ""},
         {"/FontInfo /FontName /Foo\n/Encoding StandardEncoding def", PEEK_NOT_TYPE1, ""},
         {"/FontInfo /FontName /Foo(x) def", PEEK_NOT_TYPE1, ""},
-        {"/FontName /Foo def /FontInfo", PEEK_NOT_TYPE1, ""}, // no FontInfo before it
-        {"/FontInfo /FontName /Foo", PEEK_NOT_TYPE1, ""},     // cut off by the end
+        // The name given before FontInfo (as Computer Modern does) counts,
+        // yet a text without FontInfo is no font.
+        {"/FontName /Foo def\n/FontInfo 2 dict begin end", PEEK_OK, "Foo"},
+        {"/FontName /Foo def\n/FontInfo /FontName /Bar def", PEEK_OK, "Bar"},
+        {"/FontName /Foo def", PEEK_NOT_TYPE1, ""},
+        {"/FontInfo /FontName /Foo", PEEK_NOT_TYPE1, ""}, // cut off by the end
         {"/FontInfo /FontName Foo def", PEEK_NOT_TYPE1, ""},
         {"", PEEK_NOT_TYPE1, ""},
     };

@@ -13,8 +13,10 @@
 #include "platform/kernel.h"
 #include "platform/user/modal.h"
 #include "tests/editor/dialog_test_support.h"
+#include "tests/support/t1utils.h"
 #include "tests/support/test_env.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +55,18 @@ void TypeName(HWND dlg, const std::string& text) {
     SendDlgItemMessage(dlg, ID_FILE_NAME, EM_SETSEL, 0, -1);
     hl::TypeText(text.c_str());
     hl::PressKey(VK_RETURN);
+}
+
+// The lines of the font list, as it shows them.
+std::vector<std::string> BrowserLines(HWND dlg) {
+    std::vector<std::string> lines;
+    int n = static_cast<int>(SendDlgItemMessage(dlg, IDC_BROWSER_LIST, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char line[256] = {};
+        SendDlgItemMessage(dlg, IDC_BROWSER_LIST, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 std::string PfbStart(const std::string& clear) {
@@ -138,6 +152,37 @@ TEST_F(FontOpenDialog, FilesThatAreNoFontsAreNamedAsSuch) {
               }}),
               IDCANCEL);
     EXPECT_EQ(LoadText(IDS_PEEK_MULTIPLE_MASTER), "> File is a multiple master font <");
+}
+
+TEST_F(FontOpenDialog, AFontThatGivesItsNameBeforeFontInfoIsNamedAndListed) {
+    // As Computer Modern and other fonts do: /FontName first.
+    fs::path pfb = tessaril_test::EditedUrwFont(
+        folder.path() / "NameFirst.pfb", "NimbusSans-Regular", [](std::string& s) {
+            const std::string line = "/FontName /NimbusSans-Regular def\n";
+            size_t at = s.find(line);
+            ASSERT_NE(at, std::string::npos);
+            s.erase(at, line.size());
+            s.insert(s.find("/FontInfo"), line);
+        });
+    ASSERT_FALSE(pfb.empty());
+    ASSERT_LT(tessaril_test::Disassembled(pfb).find("/FontName"),
+              tessaril_test::Disassembled(pfb).find("/FontInfo"));
+    std::vector<std::string> lines;
+    On("FONTBROWSER", [&](HWND dlg) {
+        lines = BrowserLines(dlg);
+        PressDlgItem(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Run({[&](HWND dlg) {
+                  ClickEntry(dlg, ID_FILE_LIST, "NameFirst.pfb");
+                  EXPECT_EQ(DlgText(dlg, IDC_OPEN_FONTNAME), "NimbusSans-Regular");
+                  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_OPEN_TEST)));
+                  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_OPEN_FILEHEADER)));
+                  PressDlgItem(dlg, IDC_OPEN_FONTLIST);
+                  PressDlgItem(dlg, IDCANCEL);
+              }}),
+              IDCANCEL);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "NimbusSans-Regular\tNameFirst.pfb"),
+              lines.end());
 }
 
 TEST_F(FontOpenDialog, OkTakesTheTypedNameFolderOrMask) {
@@ -254,13 +299,7 @@ TEST_F(FontOpenDialog, FileHeaderRefusesMissingFilesAndShowsNonFontsAsSuch) {
 TEST_F(FontOpenDialog, FontListShowsEveryFontOfTheFolderAndTakesTheChosenOne) {
     std::vector<std::string> lines;
     On("FONTBROWSER", [&](HWND dlg) {
-        int n = static_cast<int>(SendDlgItemMessage(dlg, IDC_BROWSER_LIST, LB_GETCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i) {
-            char line[256] = {};
-            SendDlgItemMessage(dlg, IDC_BROWSER_LIST, LB_GETTEXT, i,
-                               reinterpret_cast<LPARAM>(line));
-            lines.push_back(line);
-        }
+        lines = BrowserLines(dlg);
         EXPECT_EQ(DlgText(dlg, IDC_BROWSER_FOLDER), Folder());
         // The file chosen in the open dialog is chosen here too.
         EXPECT_EQ(SendDlgItemMessage(dlg, IDC_BROWSER_LIST, LB_GETCURSEL, 0, 0), 2);

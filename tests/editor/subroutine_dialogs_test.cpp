@@ -51,6 +51,36 @@ void Press(HWND dlg, int id) {
     hl::Advance(600);
 }
 
+// Dark pixels the screen shows inside a window's rectangle.
+int DarkPixelsOf(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            uint32_t p = hl::ScreenPixel(x, y);
+            if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x50)
+                ++n;
+        }
+    return n;
+}
+
+// The dialog's other controls that reach into the button's rectangle.
+std::vector<int> ControlsOver(HWND dlg, int buttonId) {
+    RECT button{};
+    GetWindowRect(GetDlgItem(dlg, buttonId), &button);
+    std::vector<int> over;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(c, &r);
+        bool meets = r.left < button.right && button.left < r.right && r.top < button.bottom &&
+                     button.top < r.bottom;
+        if (GetDlgCtrlID(c) != buttonId && meets)
+            over.push_back(GetDlgCtrlID(c));
+    }
+    return over;
+}
+
 class SubrDialogTest : public GlyphToolTest {
   protected:
     void SetUp() override {
@@ -101,6 +131,8 @@ TEST_F(SubrDialogTest, NewMakesTheFragmentASubroutineAndDeleteTakesItAway) {
         EXPECT_EQ(Text(dlg, IDC_SUBR_STATE), "path fragment - overwritable");
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_SUBR_OVERWRITE)));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_SUBR_DELETE))) << "last, uncalled";
+        for (int id : {ID_HELP_BUTTON, IDC_SUBR_NEW, IDC_SUBR_OVERWRITE, IDC_SUBR_DELETE, IDCANCEL})
+            EXPECT_EQ(ControlsOver(dlg, id), std::vector<int>{}) << id;
         Press(dlg, IDC_SUBR_DELETE);
         EXPECT_EQ(font->SubrCount, first);
         EXPECT_EQ(SendDlgItemMessage(dlg, IDC_SUBR_LIST, LB_GETCOUNT, 0, 0), first - 4);
@@ -128,6 +160,10 @@ TEST_F(SubrDialogTest, TheInsertDialogShowsTheRememberedNumberAndWhatMayBeInsert
         EXPECT_EQ(window->previewed.back(), n);
         EXPECT_FALSE(record->DrawingList.empty()) << "the preview has its items";
         EXPECT_EQ(Text(dlg, IDC_SUBR_STATE), "path fragment - insertable after selected command");
+        // The state text leaves the buttons alone: Help shows its face.
+        for (int id : {ID_HELP_BUTTON, IDC_SUBR_INSERT, IDCANCEL})
+            EXPECT_EQ(ControlsOver(dlg, id), std::vector<int>{}) << id;
+        EXPECT_GT(DarkPixelsOf(GetDlgItem(dlg, ID_HELP_BUTTON)), 15) << "the label \"Hilfe\"";
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_SUBR_INSERT)));
         EXPECT_EQ(Text(dlg, IDC_SUBR_CALLERS), "");
         Press(dlg, IDC_SUBR_INSERT);

@@ -8,8 +8,12 @@
 
 #include "common/text_routines.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace tessaril_test;
 namespace fs = std::filesystem;
@@ -291,6 +295,90 @@ TEST_F(DamagedFiles, TiffSizesChainsAndDamagedStripsAreRefused) {
     std::vector<uint8_t> cut = Bytes(Fixture("magick-lzw.tif"));
     std::vector<uint8_t> head(cut.begin(), cut.begin() + 3);
     ExpectRefused(head, "three.tif", LoadText(IDS_TIF_INVALID));
+}
+
+// FreeType's rasters of every letter at 1000 pixels per em as the tools of
+// the desktop write them 1-bit: the layer's rows are what netpbm decodes.
+// Rows of an odd number of bytes (NimbusRoman's "a" is 405 pixels wide)
+// and widths that are not a multiple of 8, 16 or 32 are among them.
+TEST_F(DamagedFiles, ATiffOfThumbnailsOnlyIsRefusedWithoutAMessage) {
+    platform::test::ClearMessageBoxRecords();
+    std::vector<uint8_t> white(8, 0xFF);
+    EXPECT_LT(ReadCopy(MakeTiff(TiffTags(8, 8, 1, 8, 1), white), "thumbnail.tif"), 0);
+    EXPECT_TRUE(platform::test::MessageBoxRecords().empty());
+    EXPECT_FALSE(layer->HasBitmap);
+}
+
+TEST(Readers1Bit, LettersWrittenByImageMagickAndNetpbmLoadAsNetpbmDecodesThem) {
+    for (const char* tool :
+         {"mogrify", "pamtotiff", "ppmtobmp", "ppmtopcx", "tifftopnm", "bmptopnm", "pcxtoppm"})
+        ASSERT_TRUE(HaveProgram(tool)) << tool;
+    LayerFixture f;
+    ScratchFolder scratch("letters");
+    const fs::path font = scratch.Copy(UrwFontDir() / "NimbusRoman-Regular.pfb");
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    ASSERT_EQ(FT_New_Face(lib, font.c_str(), 0, &face), 0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 1000), 0);
+    std::string letters;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        letters += {c, char(c - 'A' + 'a')};
+    std::map<std::string, Picture> rasters;
+    for (char c : letters) {
+        ASSERT_EQ(FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
+        const FT_Bitmap& b = face->glyph->bitmap;
+        const std::string name = std::string(1, c) + (std::islower(c) ? "_small" : "_capital");
+        std::ofstream out(scratch.path() / (name + ".pbm"), std::ios::binary);
+        out << "P4\n" << b.width << ' ' << b.rows << '\n';
+        for (unsigned y = 0; y < b.rows; ++y)
+            out.write(reinterpret_cast<const char*>(b.buffer + y * b.pitch), (b.width + 7) / 8);
+        Picture& p = rasters[name];
+        p.width = int(b.width);
+        p.height = int(b.rows);
+        for (unsigned y = 0; y < b.rows; ++y)
+            for (unsigned x = 0; x < b.width; ++x)
+                p.ink.push_back((b.buffer[y * b.pitch + x / 8] >> (7 - x % 8)) & 1);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    // One script makes every file and netpbm's decoding of each (NAME.dec).
+    const std::string script = R"(set -e
+cd ")" + scratch.path().string() +
+                               R"("
+mkdir magick
+# ImageMagick's bilevel reduction is its slow part: four processes at a time.
+ls *.pbm | xargs -P 4 -n 7 mogrify -path magick -format tif -type bilevel
+ls *.pbm | xargs -P 4 -n 7 mogrify -path magick -format bmp3 -type bilevel
+for f in *.pbm; do
+  b=${f%.pbm}
+  mv magick/$b.tif magick-$b.tif
+  mv magick/$b.bmp3 magick-$b.bmp
+  pamtotiff $f > netpbm-$b.tif 2>/dev/null
+  ppmtobmp $f > netpbm-$b.bmp 2>/dev/null
+  ppmtopcx $f > netpbm-$b.pcx 2>/dev/null
+done
+for f in *.tif; do tifftopnm $f > $f.dec 2>/dev/null; done
+for f in *.bmp; do bmptopnm $f > $f.dec 2>/dev/null; done
+for f in *.pcx; do pcxtoppm $f 2>/dev/null | ppmtopgm | pgmtopbm -threshold > $f.dec; done
+)";
+    const fs::path run = scratch.path() / "make.sh";
+    std::ofstream(run) << script;
+    ASSERT_EQ(std::system(("sh '" + run.string() + "' >/dev/null 2>&1").c_str()), 0);
+    int files = 0;
+    for (const auto& [name, raster] : rasters)
+        for (const char* file :
+             {"magick-%.tif", "magick-%.bmp", "netpbm-%.tif", "netpbm-%.bmp", "netpbm-%.pcx"}) {
+            std::string path = file;
+            path.replace(path.find('%'), 1, name);
+            path = (scratch.path() / path).string();
+            Picture decoded = ParsePbm(Bytes(path + ".dec"));
+            ASSERT_TRUE(decoded == raster) << path << " is not the raster netpbm reads";
+            ASSERT_EQ(ReadAny(*f.layer, path), 0) << path << ": " << f.LastMessage();
+            EXPECT_TRUE(LayerPicture(*f.layer) == decoded) << path;
+            ++files;
+        }
+    EXPECT_EQ(files, 52 * 5);
 }
 
 TEST(BackgroundLayer, ShrinksToTheDisplayHeightKeepingOneColumn) {

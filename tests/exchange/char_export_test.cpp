@@ -13,12 +13,14 @@
 #include "font/charstring_encoder.h"
 #include "font/charstring_operators.h"
 #include "outline/display_list.h"
+#include "platform/kernel.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace tessaril_test;
 
@@ -319,16 +321,26 @@ TEST_F(CharExport, BmpAndTiffShowFreeTypesGlyphAtTheirScale) {
         }
 }
 
-TEST_F(CharExport, BitmapFilesHaveTheSizesOfTheBox) {
+TEST_F(CharExport, BitmapFilesHaveTheSizesOfTheBoxAndTheDialogShowsThem) {
     record = doc->GetEditRecord();
     Load("period");
-    record->FontBBox = BoxI16{0, 1000, 1000, 0};
     settings.ExportOptions.RelBmpSize = 1000;
-    for (auto [format, bytes] : {std::pair{uint8_t(2), 128 * 1000 + 62}}) {
-        settings.ExportOptions.AIFormat = format;
-        std::filesystem::path file = dir_.path() / "box.bmp";
+    // libtiff writes 186 bytes besides the rows, and one more before a
+    // directory that would start at an odd offset (125 x 1001 bytes of rows).
+    struct Case {
+        uint8_t format;
+        int16_t height;
+        int64_t bytes;
+    };
+    for (const Case& c : {Case{2, 1000, 128 * 1000 + 62}, Case{3, 1000, 125 * 1000 + 186},
+                          Case{3, 1001, 125 * 1001 + 187}}) {
+        record->FontBBox = BoxI16{0, c.height, 1000, 0};
+        settings.ExportOptions.AIFormat = c.format;
+        std::filesystem::path file = dir_.path() / (c.format == 2 ? "box.bmp" : "box.tif");
         ASSERT_EQ(ExportCharacterFile(*doc, file.string(), nullptr), 0);
-        EXPECT_EQ(std::filesystem::file_size(file), size_t(bytes));
+        EXPECT_EQ(std::filesystem::file_size(file), size_t(c.bytes)) << file << c.height;
+        BitmapExportSize size = ComputeBitmapExportSize(1, *record);
+        EXPECT_EQ(c.format == 2 ? size.BmpFileBytes() : size.TifFileBytes(), c.bytes);
     }
     // One pixel wide: rows of a word in BMP, of a byte in TIFF.
     record->FontBBox = BoxI16{0, 1000, 1, 0};
@@ -406,6 +418,47 @@ TEST_F(CharExport, LargeOutlinesAndWidePicturesAreDrawnWhole) {
             }
     EXPECT_GT(inked, 10000);
     EXPECT_GT(left, 20000);
+}
+
+// An export that fails leaves the file it would have replaced as it was:
+// a read-only folder, a write, close or rename that fails (a full disk).
+TEST_F(CharExport, AFailedExportKeepsTheOldFileWhole) {
+    const std::filesystem::path folder = dir_.path() / "kept";
+    std::filesystem::create_directory(folder);
+    const std::vector<uint8_t> old = {'o', 'l', 'd', '\n'};
+    const char* names[] = {"", "B.ai", "B.bmp", "B.tif"};
+    for (uint8_t format : {1, 2, 3}) {
+        const std::filesystem::path file = folder / names[format];
+        { std::ofstream(file, std::ios::binary).write("old\n", 4); }
+        settings.ExportOptions.AIFormat = format;
+        for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write,
+                                    platform::FileOp::Close, platform::FileOp::Rename}) {
+            Load("B");
+            platform::test::ClearMessageBoxRecords();
+            platform::test::AnswerMessageBox("cannot be written", IDOK);
+            platform::FailNext(op);
+            EXPECT_LT(ExportCharacterFile(*doc, file.string(), nullptr), 0) << file;
+            platform::ClearFileFailures();
+            EXPECT_EQ(platform::test::MessageBoxRecords().size(), 1u) << file;
+            std::ifstream in(file, std::ios::binary);
+            EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), old) << file;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), format)
+                << "a temporary file was left beside " << file;
+            doc->CloseCharacter();
+        }
+    }
+    // A folder nobody may write in.
+    if (geteuid() != 0) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+        Load("B");
+        platform::test::AnswerMessageBox("cannot be written", IDOK);
+        settings.ExportOptions.AIFormat = 2;
+        EXPECT_LT(ExportCharacterFile(*doc, (folder / "B.bmp").string(), nullptr), 0);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        std::ifstream in(folder / "B.bmp", std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), old);
+    }
 }
 
 TEST_F(CharExport, AFileThatCannotBeWrittenIsToldAndLeftOut) {

@@ -25,19 +25,19 @@ struct Picture {
     bool operator==(const Picture&) const = default;
 };
 
-// The layer's bitmap as the picture it shows (its row 0 is the lowest line);
-// only pure white counts as paper.
+// The layer's rows as the picture they hold (row 0 is the lowest line).
 inline Picture LayerPicture(const BackgroundLayer& layer) {
     Picture p;
-    std::vector<uint32_t> px;
-    if (!layer.HasBitmap ||
-        !platform::ReadBitmapPixels(layer.LayerBitmap, &p.width, &p.height, &px))
+    if (!layer.HasBitmap || layer.Rows.size() < layer.RowBytes() * size_t(layer.BitmapHeight))
         return {};
-    p.ink.resize(px.size());
-    for (int y = 0; y < p.height; ++y)
+    p.width = layer.BitmapWidth;
+    p.height = layer.BitmapHeight;
+    p.ink.resize(size_t(p.width) * p.height);
+    for (int y = 0; y < p.height; ++y) {
+        const uint8_t* row = layer.Row(p.height - 1 - y);
         for (int x = 0; x < p.width; ++x)
-            p.ink[size_t(p.height - 1 - y) * p.width + x] =
-                (px[size_t(y) * p.width + x] & 0xFFFFFF) != 0xFFFFFF;
+            p.ink[size_t(y) * p.width + x] = !((row[x >> 3] >> (7 - (x & 7))) & 1);
+    }
     return p;
 }
 

@@ -1,5 +1,6 @@
 // Opening fonts from PFB and PFM files, saving them back, new fonts, and the
 // folder of broken fonts.
+#include "font/afm_file.h"
 #include "font/browser_font.h"
 #include "font/file_io.h"
 #include "font/font_files.h"
@@ -7,6 +8,7 @@
 #include "font/pfm_file.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
+#include "tests/support/t1utils.h"
 #include "tests/support/test_env.h"
 
 #include <ft2build.h>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -451,7 +455,7 @@ TEST(FontFiles, BrokenFontsEndInANamedErrorOrACleanLoad) {
         {"long-clear-text", 0},
         {"missing-binary-marker", LOAD_PFB_INVALID},
         {"missing-end-marker", 0},
-        {"more-charstrings-than-declared", -1},
+        {"more-charstrings-than-declared", 0},
         {"multiple-master-blend", -100},
         {"negative-subr-number", 0},
         {"seac-nested", 0},
@@ -594,6 +598,315 @@ TEST(FontFiles, GlyphNamedBlendIsNoMultipleMasterFont) {
     OpenFont f;
     EXPECT_EQ(f.Open(pfb), 0);
     EXPECT_GE(f.font->IndexOfGlyph("Blend"), 0);
+}
+
+} // namespace
+
+namespace {
+
+using tessaril_test::Disassembled;
+
+// A URW font in a form the package's files do not have, with its PFM.
+fs::path EditedUrwFont(const ScratchFolder& dir, const std::string& stem,
+                       const std::function<void(std::string&)>& edit) {
+    dir.Copy(FixturePath("urw-pfm/" + stem + ".pfm"));
+    fs::path pfb = tessaril_test::EditedUrwFont(dir.path() / (stem + ".pfb"), stem, edit);
+    EXPECT_FALSE(pfb.empty());
+    return pfb;
+}
+
+// The t1disasm text of one glyph's entry, from "/name {" to the next entry.
+std::string GlyphEntry(const std::string& text, const std::string& name) {
+    size_t at = text.find("\n/" + name + " {");
+    size_t end = at == std::string::npos ? at : text.find("\n/", at + 1);
+    return at == std::string::npos ? std::string() : text.substr(at, end - at);
+}
+
+// FreeType's outline of the glyph its name lookup finds.
+std::string OutlineOf(const fs::path& pfb, const std::string& name) {
+    std::string s;
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib)) {
+        return s;
+    }
+    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
+        FT_UInt index = FT_Get_Name_Index(face, name.c_str());
+        if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+            const FT_Outline& o = face->glyph->outline;
+            s = "w" + std::to_string(face->glyph->advance.x);
+            for (int k = 0; k < o.n_points; ++k) {
+                s += " " + std::to_string(o.points[k].x) + "," + std::to_string(o.points[k].y);
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return s;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(FontFiles, AGlyphDefinedTwiceKeepsItsFirstDefinitionThroughOpenAndSave) {
+    ScratchFolder dir("dupglyph");
+    const fs::path original = UrwFontDir() / "NimbusSans-Regular.pfb";
+    // Atilde again, later in the dictionary, with the outline of A.
+    fs::path pfb = EditedUrwFont(dir, "NimbusSans-Regular", [](std::string& s) {
+        std::string second = GlyphEntry(s, "A");
+        second.replace(0, 3, "\n/Atilde");
+        std::string first = GlyphEntry(s, "Atilde");
+        ASSERT_FALSE(first.empty());
+        s.insert(s.find(first) + first.size(), second);
+    });
+    ASSERT_EQ(Occurrences(Disassembled(pfb), "\n/Atilde {"), 2u);
+    // FreeType reads the first one, the glyph as the URW font has it.
+    const std::string atilde = OutlineOf(original, "Atilde");
+    ASSERT_NE(atilde, OutlineOf(original, "A"));
+    ASSERT_EQ(OutlineOf(pfb, "Atilde"), atilde);
+
+    OpenFont f;
+    std::string message;
+    ASSERT_EQ(f.Open(pfb, &message), 0);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(f.font->GlyphCount, 855);
+    std::vector<std::string> messages;
+    ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Occurrences(Disassembled(pfb), "\n/Atilde {"), 1u);
+    EXPECT_EQ(OutlineOf(pfb, "Atilde"), atilde);
+    EXPECT_EQ(Outlines(pfb), Outlines(original));
+}
+
+TEST(FontFiles, EveryCharStringsEntryIsReadWhateverCountTheDictionaryDeclares) {
+    ScratchFolder dir("morechars");
+    const fs::path original = UrwFontDir() / "NimbusSans-Regular.pfb";
+    fs::path pfb = EditedUrwFont(dir, "NimbusSans-Regular", [](std::string& s) {
+        size_t at = s.find("/CharStrings 855 dict");
+        ASSERT_NE(at, std::string::npos);
+        s.replace(at, 21, "/CharStrings 256 dict");
+    });
+    OpenFont f;
+    std::string message;
+    ASSERT_EQ(f.Open(pfb, &message), 0) << message;
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(f.font->GlyphCount, 855);
+    std::vector<std::string> messages;
+    ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Outlines(pfb), Outlines(original));
+}
+
+TEST(FontFiles, AUniqueIDInACommentOrAProcedureIsNoneOfTheFont) {
+    // The forms other fonts carry: a definition commented out, a test of an
+    // already defined font in a procedure, and a live one after a comment
+    // with brackets in it.
+    const std::string commented = "%/UniqueID 5012345 def\n";
+    const std::string procedure =
+        "/Resident {FontDirectory /NimbusSans-Regular known {/NimbusSans-Regular findfont "
+        "dup /UniqueID known {dup /UniqueID get 5012345 eq} {pop false} ifelse} {false} "
+        "ifelse} def\n";
+    const std::string live = "% a (note {with brackets\n/UniqueID 5012346 def\n";
+    const struct {
+        std::string lines;
+        bool present;
+    } cases[] = {{commented, false}, {procedure, false}, {commented + procedure + live, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ScratchFolder dir("uniqueid");
+        fs::path pfb = EditedUrwFont(dir, "NimbusSans-Regular", [&](std::string& s) {
+            size_t at = s.find("/FontName ");
+            ASSERT_NE(at, std::string::npos);
+            s.insert(at, c.lines);
+        });
+        OpenFont f;
+        ASSERT_EQ(f.Open(pfb), 0);
+        EXPECT_EQ(f.dictionary.UniqueIDPresent, c.present);
+        EXPECT_EQ(f.dictionary.FontName, "NimbusSans-Regular");
+        std::vector<std::string> messages;
+        ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+        ASSERT_EQ(WriteAfmFile(pfb.string(), f.record, f.dictionary, *f.font->GlyphMetrics,
+                               *f.font->KernPairs),
+                  0);
+        std::string text = Disassembled(pfb);
+        std::vector<uint8_t> afm = ReadAll(dir.path() / "NimbusSans-Regular.afm");
+        std::string afmText(afm.begin(), afm.end());
+        // No definition of the commented or tested value (the procedure
+        // itself is carried as the font has it).
+        EXPECT_EQ(Occurrences(text, "/UniqueID 5012345"), 0u);
+        if (c.present) {
+            EXPECT_EQ(Occurrences(text, "/UniqueID 5012346 def"), 2u); // both dictionaries
+            EXPECT_NE(afmText.find("Comment UniqueID 5012346\r\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(Occurrences(text, "/UniqueID 50"), 0u);
+            EXPECT_EQ(afmText.find("UniqueID"), std::string::npos);
+        }
+        EXPECT_EQ(Outlines(pfb), Outlines(UrwFontDir() / "NimbusSans-Regular.pfb"));
+    }
+}
+
+// Little-endian fields of a PFM read by hand, at the offsets the format
+// gives.
+uint32_t Field(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k) {
+        v = v << 8 | b.at(at + static_cast<size_t>(k));
+    }
+    return v;
+}
+
+TEST(FontFiles, ATruncatedPfmIsNamedAndASaveWithFewerPairsAsksFirst) {
+    platform::UseHeadlessBackend(640, 480);
+    const std::vector<uint8_t> whole = ReadAll(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    const uint32_t table = Field(whole, 117 + 14, 4);                         // dfPairKernTable
+    const uint32_t declared = Field(whole, Field(whole, 117 + 2, 4) + 48, 2); // etmKernPairs
+    ASSERT_GT(table, 0u);
+    ASSERT_EQ(Field(whole, table, 2), declared);
+    std::vector<uint8_t> half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+    std::vector<uint8_t> offsetPast = whole;
+    const uint32_t past = static_cast<uint32_t>(whole.size()) + 40;
+    for (int k = 0; k < 4; ++k) {
+        offsetPast[117 + 14 + static_cast<size_t>(k)] = static_cast<uint8_t>(past >> (8 * k));
+    }
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& pfm;
+        uint32_t read;
+    } cases[] = {{"cut at half its length", half, (uint32_t(half.size()) - table - 2) / 4},
+                 {"kern table past the end", offsetPast, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder dir("shortpfm");
+        fs::path pfb = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+        fs::path pfm = dir.path() / "NimbusSans-Regular.pfm";
+        ASSERT_EQ(SaveFileSafely(pfm.string(), c.pfm), FILE_OK);
+        const std::vector<uint8_t> oldPfb = ReadAll(pfb);
+        OpenFont f;
+        std::string message;
+        ASSERT_EQ(f.Open(pfb, &message), 0) << message;
+        const std::string n = std::to_string(c.read);
+        const std::string m = std::to_string(declared);
+        EXPECT_EQ(message, "The PFM file is damaged: " + n + " of " + m + " kern pairs were read.");
+        EXPECT_EQ(f.font->KernPairs->PairCount(), static_cast<int>(c.read));
+
+        platform::test::AnswerMessageBox("only " + n + " of the " + m + " kern pairs", IDNO);
+        std::vector<std::string> messages;
+        EXPECT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_PFB_FAILED);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(ReadAll(pfb), oldPfb);
+        EXPECT_EQ(ReadAll(pfm), c.pfm);
+
+        platform::test::AnswerMessageBox("Save the font with " + n + " kern pairs?", IDYES);
+        ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        // The files now hold what the font has: no question, no damage.
+        ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+        const std::vector<uint8_t> saved = ReadAll(pfm);
+        EXPECT_EQ(Field(saved, Field(saved, 117 + 2, 4) + 48, 2), c.read);
+        OpenFont back;
+        ASSERT_EQ(back.Open(pfb, &message), 0);
+        EXPECT_EQ(message, "");
+    }
+    // The whole file, and one whose dfSize says otherwise, are no damage.
+    std::vector<uint8_t> otherSize = whole;
+    otherSize[2] ^= 0x10;
+    for (const std::vector<uint8_t>* bytes :
+         {&whole, static_cast<const std::vector<uint8_t>*>(&otherSize)}) {
+        ScratchFolder dir("wholepfm");
+        fs::path pfb = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+        ASSERT_EQ(SaveFileSafely((dir.path() / "NimbusSans-Regular.pfm").string(), *bytes),
+                  FILE_OK);
+        OpenFont f;
+        std::string message;
+        ASSERT_EQ(f.Open(pfb, &message), 0);
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(f.font->KernPairs->PairCount(), static_cast<int>(declared));
+    }
+}
+
+TEST(FontFiles, ASaveRemovesWhatABrokenSaveOfTheSameFilesLeftBehind) {
+    ScratchFolder dir("leftovers");
+    fs::path pfb = dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    const std::vector<std::string> ours = {".NimbusSans-Regular.pfb~0badf00d",
+                                           ".NimbusSans-Regular.pfm~12345678"};
+    // Not of the temporary-name pattern of these targets.
+    const std::vector<std::string> others = {
+        ".NimbusSans-Regular.pfb~0BADF00D", ".NimbusSans-Regular.pfb~123",
+        "NimbusSans-Regular.pfb~00000001", ".NimbusSans-Bold.pfb~00000001",
+        ".NimbusSans-Regular.pfb.~00000001"};
+    for (const std::string& name : ours) {
+        std::ofstream(dir.path() / name) << "half a font";
+    }
+    for (const std::string& name : others) {
+        std::ofstream(dir.path() / name) << "someone else's";
+    }
+    fs::create_directory(dir.path() / ".NimbusSans-Regular.pfb~00c0ffee");
+    OpenFont f;
+    ASSERT_EQ(f.Open(pfb), 0);
+    std::vector<std::string> messages;
+    ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        left.insert(e.path().filename().string());
+    }
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert(
+        {"NimbusSans-Regular.pfb", "NimbusSans-Regular.pfm", ".NimbusSans-Regular.pfb~00c0ffee"});
+    EXPECT_EQ(left, expected);
+}
+
+TEST(FontFiles, ASavedFontKeepsItsHeaderCommentsAfterTheWritersLines) {
+    ScratchFolder dir("comments");
+    const std::vector<std::string> own = {
+        "% Copyright (URW)++,Copyright 2014 by (URW)++ Design & Development",
+        "% (URW)++,Copyright 2014 by (URW)++ Design & Development",
+        "%%Title: NimbusSans-Regular",
+        "% This font is free software: you can redistribute it and/or modify it",
+        "% under the terms of the GNU Affero General Public License.",
+        "%%VMusage: 120000 150000"};
+    fs::path pfb = EditedUrwFont(dir, "NimbusSans-Regular", [&](std::string& s) {
+        size_t body = s.find("10 dict begin");
+        ASSERT_NE(body, std::string::npos);
+        s.insert(body, own[2] + "\n" + own[3] + "\n" + own[4] + "\n" + own[5] + "\n");
+    });
+    std::string expected;
+    for (size_t k = 0; k + 1 < own.size(); ++k) {
+        expected += own[k] + "\n";
+    }
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        OpenFont f;
+        ASSERT_EQ(f.Open(pfb), 0);
+        std::vector<std::string> messages;
+        ASSERT_EQ(WriteFontFiles(*f.font, pfb.string(), pfb.string(), messages), SAVE_OK);
+        // The writer's four lines, then the font's own comments in their
+        // order, but its first line, its date and its VMusage.
+        std::string text = Disassembled(pfb);
+        std::vector<std::string> lines;
+        for (size_t p = 0, e; lines.size() < 12 && (e = text.find('\n', p)) != std::string::npos;
+             p = e + 1) {
+            lines.push_back(text.substr(p, e - p));
+        }
+        ASSERT_EQ(lines.size(), 12u);
+        EXPECT_EQ(lines[0], "%!PS-AdobeFont-1.0: NimbusSans-Regular 1.00");
+        EXPECT_EQ(lines[1].rfind("%%CreationDate: ", 0), 0u);
+        EXPECT_EQ(lines[2].rfind("%%VMusage: ", 0), 0u);
+        EXPECT_EQ(lines[3].rfind("% ", 0), 0u);
+        std::string kept;
+        for (size_t k = 4; k < 9; ++k) {
+            kept += lines[k] + "\n";
+        }
+        EXPECT_EQ(kept, expected);
+        EXPECT_EQ(lines[9].find("dict begin") != std::string::npos, true) << lines[9];
+        EXPECT_EQ(Occurrences(text, "%%CreationDate"), 1u);
+        EXPECT_EQ(Occurrences(text, "%%VMusage"), 1u);
+    }
 }
 
 } // namespace

@@ -38,7 +38,7 @@ void Load(const std::vector<uint8_t>& file, LoadedFont& f) {
     f.text = PfbBuffer(std::move(text));
     std::string message;
     ASSERT_EQ(ParseFontProgram(f.text, f.clearLength, f.program, message), PARSE_OK) << message;
-    ASSERT_EQ(ParseDictionary(f.text, f.dictionary), DICT_OK);
+    ASSERT_EQ(ParseDictionary(f.text, f.dictionary, f.clearLength), DICT_OK);
 }
 
 std::vector<uint8_t> Write(const LoadedFont& f) {
@@ -63,8 +63,8 @@ std::vector<uint8_t> Write(const LoadedFont& f) {
 }
 
 // Unscaled outline points and tags of every glyph by name, as FreeType reads
-// them; a name defined twice counts with its last definition, as in
-// PostScript.
+// them; a name defined twice counts with its first definition, as FreeType's
+// lookup by name finds it.
 std::map<std::string, std::string> Outlines(const std::vector<uint8_t>& file) {
     FT_Library lib;
     FT_Face face;
@@ -90,7 +90,7 @@ std::map<std::string, std::string> Outlines(const std::vector<uint8_t>& file) {
                      ":" + std::to_string(o.tags[k] & 3);
             }
         }
-        glyphs[name] = s;
+        glyphs.emplace(name, s);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(lib);

@@ -125,7 +125,6 @@ TEST(PfmFile, InconsistentFilesAreRefused) {
          }},
         {"widths past the end", [&](auto& b) { put32(b, 123, uint32_t(b.size() - 10)); }},
         {"last code below the first", [](auto& b) { b[96] = 10; }},
-        {"kern table past the end", [&](auto& b) { put32(b, 131, 60000); }},
         {"names that overflow the name block",
          [](auto& b) {
              // A 250-character face name with the PostScript name behind it.
@@ -146,11 +145,18 @@ TEST(PfmFile, InconsistentFilesAreRefused) {
     };
     PfmData pfm;
     ASSERT_EQ(ParsePfm(good, pfm), 0);
+    EXPECT_EQ(pfm.DeclaredKernPairs, 0);
     for (const Case& c : cases) {
         std::vector<uint8_t> b = good;
         c.damage(b);
         EXPECT_EQ(ParsePfm(b, pfm), LOAD_PFM_READ_ERROR) << c.what;
     }
+    // A kern table past the end is a damaged file, read without its pairs.
+    std::vector<uint8_t> b = good;
+    put32(b, 131, 60000);
+    ASSERT_EQ(ParsePfm(b, pfm), 0);
+    EXPECT_TRUE(pfm.KernPairs.empty());
+    EXPECT_EQ(pfm.DeclaredKernPairs, 1);
 }
 
 TEST(PfmFile, KernTableShorterThanItsCountGivesTheCompletePairs) {
@@ -166,6 +172,7 @@ TEST(PfmFile, KernTableShorterThanItsCountGivesTheCompletePairs) {
     ASSERT_EQ(ParsePfm(b, back), 0);
     EXPECT_EQ(back.KernPairs.size(), 59u);
     EXPECT_EQ(back.Metrics.etmKernPairs, 59);
+    EXPECT_EQ(back.DeclaredKernPairs, 100); // damaged: it should have held 100
 }
 
 TEST(PfmFile, HeaderFieldsComeFromTheFontAndKeepTheLoadedWeight) {

@@ -94,6 +94,118 @@ TEST_F(FontTest, RefusesANewGlyphBeyondTheTable) {
     EXPECT_EQ(font->StoreGlyph("", *p, false), -1);
 }
 
+// The charstring bytes of a program, without its lenIV bytes.
+std::vector<uint8_t> Plain(const GlyphProgram& p) {
+    return {p.Bytes() + LEN_IV, p.Bytes() + p.Length()};
+}
+std::vector<uint8_t> Plain(std::initializer_list<tessaril_test::CsItem> items) {
+    return Plain(*MakeCharstring("", items));
+}
+
+// A later hint set written in place becomes the call of a subroutine that
+// holds exactly its stems: one of the font's own with these bytes, or a new one.
+TEST_F(FontTest, StoringAGlyphGivesItsLaterHintSetsSubroutines) {
+    AddStandardSubrs();
+    AddSubr({0, 40, Op{CS_HSTEM}, Op{CS_RETURN}});                     // 4: set a
+    AddSubr({0, 40, Op{CS_HSTEM}, 10, Op{CS_HLINETO}, Op{CS_RETURN}}); // 5: not a set
+    const auto inPlace = [](int32_t at) {
+        return std::vector<tessaril_test::CsItem>{
+            3, 1, 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}, at, 40, Op{CS_HSTEM}};
+    };
+    std::vector<tessaril_test::CsItem> glyph = {0,  500,          Op{CS_HSBW}, 0,
+                                                40, Op{CS_HSTEM}, 10,          Op{CS_HMOVETO}};
+    for (int32_t at : {0, 300, 0, 300}) { // a, b, a, b
+        auto set = inPlace(at);
+        glyph.insert(glyph.end(), set.begin(), set.end());
+        glyph.insert(glyph.end(), {20, Op{CS_HLINETO}});
+    }
+    // A stem of the set followed by a vstem, then a replacement with no stems.
+    glyph.insert(glyph.end(), {3,
+                               1,
+                               3,
+                               Op{CS_CALLOTHERSUBR},
+                               Op{CS_POP},
+                               Op{CS_CALLSUBR},
+                               0,
+                               40,
+                               Op{CS_HSTEM},
+                               5,
+                               15,
+                               Op{CS_VSTEM},
+                               3,
+                               1,
+                               3,
+                               Op{CS_CALLOTHERSUBR},
+                               Op{CS_POP},
+                               Op{CS_CALLSUBR},
+                               Op{CS_CLOSEPATH},
+                               Op{CS_ENDCHAR}});
+    ASSERT_EQ(font->StoreGlyph("A", *MakeCharstring("A", glyph), true), 0);
+    ASSERT_EQ(font->SubrCount, 8);
+    EXPECT_EQ(Plain(*font->SubrAt(6)), Plain({300, 40, Op{CS_HSTEM}, Op{CS_RETURN}}));
+    EXPECT_EQ(Plain(*font->SubrAt(7)),
+              Plain({0, 40, Op{CS_HSTEM}, 5, 15, Op{CS_VSTEM}, Op{CS_RETURN}}));
+    const auto call = [](int32_t n) {
+        return std::vector<tessaril_test::CsItem>{
+            n, 1, 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}, 20, Op{CS_HLINETO}};
+    };
+    std::vector<tessaril_test::CsItem> stored = {0,  500,          Op{CS_HSBW}, 0,
+                                                 40, Op{CS_HSTEM}, 10,          Op{CS_HMOVETO}};
+    for (int32_t n : {4, 6, 4, 6}) {
+        auto c = call(n);
+        stored.insert(stored.end(), c.begin(), c.end());
+    }
+    stored.insert(stored.end(), {7, 1, 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}, 3, 1,
+                                 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR},
+                                 Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+    EXPECT_EQ(Plain(*font->GlyphAt(0)), Plain(*MakeCharstring("", stored)));
+    for (int n : {4, 6, 7})
+        EXPECT_TRUE(font->GlyphAt(0)->CallsSubr(n)) << n;
+    // Stored again, the glyph takes the same subroutines.
+    ASSERT_EQ(font->StoreGlyph("B", *MakeCharstring("B", glyph), false), 0);
+    EXPECT_EQ(font->SubrCount, 8);
+    EXPECT_EQ(Plain(*font->GlyphAt(1)), Plain(*font->GlyphAt(0)));
+}
+
+TEST_F(FontTest, AGlyphWhoseHintSetsFindNoRoomIsNotStored) {
+    AddStandardSubrs();
+    const auto before = MakeCharstring("A", {0, 500, Op{CS_HSBW}, Op{CS_ENDCHAR}});
+    ASSERT_EQ(font->StoreGlyph("A", *before, false), 0);
+    while (font->SubrCount < MAX_SUBRS - 1)
+        AddSubr({Op{CS_RETURN}});
+    const auto twoSets = MakeCharstring("A", {0,
+                                              500,
+                                              Op{CS_HSBW},
+                                              10,
+                                              Op{CS_HMOVETO},
+                                              3,
+                                              1,
+                                              3,
+                                              Op{CS_CALLOTHERSUBR},
+                                              Op{CS_POP},
+                                              Op{CS_CALLSUBR},
+                                              0,
+                                              40,
+                                              Op{CS_HSTEM},
+                                              20,
+                                              Op{CS_HLINETO},
+                                              3,
+                                              1,
+                                              3,
+                                              Op{CS_CALLOTHERSUBR},
+                                              Op{CS_POP},
+                                              Op{CS_CALLSUBR},
+                                              0,
+                                              50,
+                                              Op{CS_HSTEM},
+                                              Op{CS_ENDCHAR}});
+    EXPECT_EQ(font->StoreGlyph("A", *twoSets, false), STORE_SUBRS_FULL);
+    EXPECT_EQ(font->SubrCount, MAX_SUBRS - 1);
+    EXPECT_EQ(Plain(*font->GlyphAt(0)), Plain(*before));
+    EXPECT_EQ(font->StoreGlyph("B", *twoSets, false), STORE_SUBRS_FULL);
+    EXPECT_EQ(font->GlyphCount, 1);
+}
+
 TEST_F(FontTest, KeepsGlyphNamesLongerThan20) {
     const std::string a = "uni0041.alternate.swash01";
     const std::string b = "uni0041.alternate.swash02";

@@ -12,9 +12,11 @@
 #include "kerning/auto_kern_mode.h"
 #include "kerning/kern_dialogs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 using namespace kern_window_test;
 namespace fs = std::filesystem;
@@ -30,7 +32,41 @@ PairMap PairsOf(const KernPairList& list) {
     return p;
 }
 
+// The dark pixels of the radio button's mark at its left end.
+int RadioMark(HWND dlg, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dlg, id), &r);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.left + 12; ++x) { // the circle, not the label
+            uint32_t p = hl::ScreenPixel(x, y);
+            dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x40;
+        }
+    return dark;
+}
+
 } // namespace
+
+TEST_F(KerningWindow, TheKerningModesAreOneGroupWithOneButtonOn) {
+    OpenKernWindow();
+    const int modes[] = {IDC_AUTOKERN_MODE_AUTO, IDC_AUTOKERN_MODE_FIXED,
+                         IDC_AUTOKERN_MODE_PROPORTIONAL};
+    OnDialog("AUTOKERN", [&](HWND dlg) {
+        const int on = RadioMark(dlg, IDC_AUTOKERN_MODE_AUTO);
+        const int off = RadioMark(dlg, IDC_AUTOKERN_MODE_FIXED);
+        ASSERT_GT(on, off) << "the dot";
+        for (int chosen :
+             {IDC_AUTOKERN_MODE_FIXED, IDC_AUTOKERN_MODE_PROPORTIONAL, IDC_AUTOKERN_MODE_AUTO}) {
+            Press(dlg, chosen);
+            for (int id : modes) {
+                EXPECT_EQ(IsDlgButtonChecked(dlg, id) != 0, id == chosen) << chosen << " " << id;
+                EXPECT_EQ(RadioMark(dlg, id), id == chosen ? on : off) << chosen << " " << id;
+            }
+        }
+        Press(dlg, IDCANCEL);
+    });
+    KeyWith(VK_CONTROL, 'K');
+}
 
 TEST_F(KerningWindow, AutoKernTestShowsTheAmountAndCancelPutsEverythingBack) {
     OpenKernWindow();
@@ -202,6 +238,49 @@ TEST_F(KerningWindow, ADamagedKernFileSaysSoAndLeavesThePairs) {
     });
     Key(VK_F5);
     EXPECT_EQ(PairsOf(*Font().KernPairs), original);
+}
+
+TEST_F(KerningWindow, AnAfmLoadTellsHowManyPairsCameAndHowManyNamesHaveNoCode) {
+    OpenKernWindow();
+    // What the URW AFM's KPX lines give this font, worked out from the file.
+    const EncodingTable& e = *Font().FontEncoding;
+    std::set<std::pair<int, int>> loaded;
+    std::set<std::string> unnamed;
+    const std::vector<kern_test::AfmPair> lines = kern_test::UrwAfmPairs("NimbusSans-Regular");
+    for (const kern_test::AfmPair& p : lines) {
+        if (e.CodeOfName(p.first) > 0 && e.CodeOfName(p.second) > 0)
+            loaded.insert({e.CodeOfName(p.first), e.CodeOfName(p.second)});
+        for (const std::string& name : {p.first, p.second})
+            if (e.CodeOfName(name) < 1)
+                unnamed.insert(name);
+    }
+    ASSERT_FALSE(unnamed.empty());
+    const std::string told = std::to_string(loaded.size()) + " of " + std::to_string(lines.size()) +
+                             " kern pairs were loaded; " + std::to_string(unnamed.size()) +
+                             " name characters without a code in this font.";
+    dir.Copy(urw_fonts::AFM_DIR / "NimbusSans-Regular.afm", "metrics.afm");
+    AppSettings->KrnPath = dir.path().string() + "/";
+    AppSettings->KrnFormat = "AFM";
+    OnDialog("KERNLOAD", [&](HWND dlg) {
+        OnDialog("KERNTABLELOAD", [&](HWND load) {
+            SetDlgItemText(load, ID_FILE_NAME, "metrics.afm");
+            Press(load, IDOK);
+        });
+        platform::test::AnswerMessageBox(told, IDOK);
+        ChooseFromMenu(dlg, CM_KERNLOADFILE);
+        Press(dlg, IDCANCEL);
+    });
+    Key(VK_F5);
+    std::vector<std::string> shown;
+    for (const auto& box : platform::test::MessageBoxRecords())
+        shown.push_back(box.text);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), told), 1);
+    for (const auto& [first, second] : loaded) {
+        int index = 0;
+        EXPECT_TRUE(Font().KernPairs->FindPair(static_cast<uint8_t>(first),
+                                               static_cast<uint8_t>(second), index))
+            << e.NameOfCode(first) << " " << e.NameOfCode(second);
+    }
 }
 
 TEST_F(KerningWindow, TheBuiltInSetsAddTheirMissingPairsSelectedAndWithoutAmount) {

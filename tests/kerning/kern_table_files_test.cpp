@@ -64,13 +64,26 @@ TEST_F(KernFiles, AfmGivesThePairsWhoseNamesTheEncodingHas) {
     const EncodingTable& enc = *font().FontEncoding;
     std::set<std::string> named(enc.GlyphNames.begin(), enc.GlyphNames.end());
     Pairs expected;
-    for (const AfmPair& p : UrwAfmPairs("NimbusSans-Regular"))
+    std::set<std::string> unnamed;
+    const std::vector<AfmPair> all = UrwAfmPairs("NimbusSans-Regular");
+    for (const AfmPair& p : all) {
         if (named.count(p.first) && named.count(p.second) && !p.first.empty())
             expected.insert({{enc.CodeOfName(p.first), enc.CodeOfName(p.second)}, p.value});
+        for (const std::string& name : {p.first, p.second})
+            if (!named.count(name))
+                unnamed.insert(name);
+    }
     ASSERT_GT(expected.size(), 500u);
+    ASSERT_GT(unnamed.size(), 0u);
+    // The pairs of names without a code are left out, and the user told so
+    // once.
+    const std::string told = std::to_string(expected.size()) + " of " + std::to_string(all.size()) +
+                             " kern pairs were loaded; " + std::to_string(unnamed.size()) +
+                             " name characters without a code in this font.";
     fs::path afm = dir.Copy(urw_fonts::AFM_DIR / "NimbusSans-Regular.afm");
+    platform::test::AnswerMessageBox(told, IDOK);
     ASSERT_EQ(Load(afm), 0);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{told});
     EXPECT_EQ(font().KernPairs->PairCount(), static_cast<int>(expected.size()));
     EXPECT_EQ(PairsOf(*font().KernPairs), expected);
     EXPECT_EQ(font().FontModified, 1);
@@ -95,7 +108,9 @@ TEST_F(KernFiles, AfmGivesThePairsWhoseNamesTheEncodingHas) {
         EXPECT_EQ(it->second, value) << codes.first << " " << codes.second;
     }
     font().KernPairs->Clear();
+    platform::test::AnswerMessageBox(told, IDOK);
     ASSERT_EQ(Load(afm), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{told});
 
     // Saved as KRN and loaded into an empty list: the same pairs again.
     fs::path krn = dir.path() / "saved.krn";
@@ -149,9 +164,14 @@ TEST_F(KernFiles, LoadedPairsAreAlwaysCleanedAndAFullListIsReported) {
     WriteText(krn, "StartKernData\r\nKPX A T -80\r\nKPX A V 2500\r\nKPX T o +30\r\n"
                    "KPX A nosuchglyph -5\r\n");
     font().KernPairs->SetPair('L', 'T', 3000); // invalid before the load
+    // The amount out of range is cleaned away; the pair of a name without a
+    // code is told.
+    const std::string told =
+        "2 of 4 kern pairs were loaded; 1 name characters without a code in this font.";
+    platform::test::AnswerMessageBox(told, IDOK);
     ASSERT_EQ(Load(krn), 0);
     EXPECT_EQ(PairsOf(*font().KernPairs), (Pairs{{{'A', 'T'}, -80}, {{'T', 'o'}, 30}}));
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{told});
 
     font().KernPairs->Clear();
     // A list one short of full, of named pairs without a pair ending in o.

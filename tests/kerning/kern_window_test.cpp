@@ -155,6 +155,45 @@ TEST_F(KerningWindow, TheAmountChangesByButtonsKeysAndDragAndUndoGoesBackToTheSt
     EXPECT_EQ(GetCapture(), 0);
 }
 
+TEST_F(KerningWindow, TheAmountFieldShowsEveryCharacterOfAFourCharacterAmount) {
+    OpenKernWindow();
+    // The first and last screen columns with ink of the field's text, its
+    // drop button left out.
+    auto inkColumns = [&] {
+        RECT r{};
+        GetWindowRect(Item(ID_KERN_AMOUNTLIST), &r);
+        std::pair<int, int> columns{r.right, r.left};
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 20; ++x) {
+                uint32_t p = hl::ScreenPixel(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60) {
+                    columns.first = std::min(columns.first, x);
+                    columns.second = std::max(columns.second, x);
+                }
+            }
+        return columns;
+    };
+    const std::pair<int, const char*> cases[] = {
+        {-88, "-88"}, {-114, "-114"}, {-129, "-129"}, {-888, "-888"}, {-20, "-20"}};
+    std::map<std::string, std::pair<int, int>> ink;
+    for (const auto& [amount, shown] : cases) {
+        // The amount as a drag sets it, 4 units a pixel, then steps of 1.
+        Font().KernStep = 1;
+        DragInPairView((amount - Font().CurrentKernAmount) / 4);
+        while (Font().CurrentKernAmount > amount)
+            Key(VK_LEFT);
+        while (Font().CurrentKernAmount < amount)
+            Key(VK_RIGHT);
+        ASSERT_EQ(AmountShown(), shown);
+        ink[shown] = inkColumns();
+    }
+    // Every text starts at the field's left margin with its minus sign, and
+    // the fourth character reaches further right than three do.
+    for (const auto& [amount, shown] : cases)
+        EXPECT_EQ(ink[shown].first, ink["-88"].first) << shown;
+    EXPECT_GE(ink["-888"].second, ink["-88"].second + 4);
+}
+
 TEST_F(KerningWindow, KerningOffStopsTheStepsAndAClickOnTheHeaderTurnsItBackOn) {
     OpenKernWindow();
     int16_t amount = Font().CurrentKernAmount;

@@ -187,7 +187,7 @@ TEST_F(ReaderTest, EveryCaseEncodesBackToTheSameOutline) {
           Op{CS_VLINETO},
           Op{CS_CLOSEPATH},
           Op{CS_ENDCHAR}}},
-        {"hint replacement reads as nothing",
+        {"hint replacement by a subroutine that draws",
          {0, 500, Op{CS_HSBW}, 10, Op{CS_HMOVETO}, 100, Op{CS_HLINETO}, 5, 1, 3,
           Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}, 100, Op{CS_VLINETO}, Op{CS_CLOSEPATH},
           Op{CS_ENDCHAR}}},
@@ -210,6 +210,64 @@ TEST_F(ReaderTest, EveryCaseEncodesBackToTheSameOutline) {
         EXPECT_EQ(first.Record.SidebearingX, second.Record.SidebearingX);
         EXPECT_EQ(first.Record.AdvanceX, second.Record.AdvanceX);
         EXPECT_FALSE(Describe(first.Record.CommandList).empty());
+    }
+}
+
+// Each hint set is read where it stands: the first at the head of the
+// list (also from a subroutine reached through a replacement there), every
+// later one at the point of replacement, its first stem marked; none of them
+// under a subroutine chain. Every form is written back in place.
+TEST_F(ReaderTest, HintSetsAreReadWhereTheyStandInEveryForm) {
+    // 6, 7: hint sets; 8 and 9: hint replacement as URW fonts and some
+    // others write it (the set follows in the caller, or its number comes
+    // from the caller).
+    AddSubr({0, 40, Op{CS_HSTEM}, Op{CS_RETURN}});
+    AddSubr({300, 40, Op{CS_HSTEM}, 5, 15, Op{CS_VSTEM}, Op{CS_RETURN}});
+    AddSubr({3, 1, 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}, Op{CS_RETURN}});
+    AddSubr({1, 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}, Op{CS_RETURN}});
+    const std::vector<CsItem> replacement = {
+        3, 1, 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}};
+    auto glyph = [](std::vector<CsItem> first, std::vector<CsItem> later) {
+        std::vector<CsItem> g = {0, 500, Op{CS_HSBW}};
+        g.insert(g.end(), first.begin(), first.end());
+        g.insert(g.end(), {10, Op{CS_HMOVETO}, 100, Op{CS_HLINETO}});
+        g.insert(g.end(), later.begin(), later.end());
+        g.insert(g.end(), {100, Op{CS_VLINETO}, Op{CS_CLOSEPATH}, Op{CS_ENDCHAR}});
+        return g;
+    };
+    std::vector<CsItem> inPlace = replacement;
+    inPlace.insert(inPlace.end(), {300, 40, Op{CS_HSTEM}, 5, 15, Op{CS_VSTEM}});
+    const auto written = glyph({0, 40, Op{CS_HSTEM}}, inPlace);
+    const struct {
+        const char* what;
+        std::vector<CsItem> items;
+    } cases[] = {
+        {"subroutine sets", glyph({6, 1, 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}},
+                                  {7, 1, 3, Op{CS_CALLOTHERSUBR}, Op{CS_POP}, Op{CS_CALLSUBR}})},
+        {"sets after a replacement subroutine",
+         glyph({8, Op{CS_CALLSUBR}, 0, 40, Op{CS_HSTEM}},
+               {8, Op{CS_CALLSUBR}, 300, 40, Op{CS_HSTEM}, 5, 15, Op{CS_VSTEM}})},
+        {"set numbers handed to a replacement subroutine",
+         glyph({6, 9, Op{CS_CALLSUBR}}, {7, 9, Op{CS_CALLSUBR}})},
+        {"sets in place", written},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordWithCommands r;
+        ASSERT_EQ(ReadInto(r.Record, Font.get(), *MakeCharstring("", c.items)), 0);
+        const CommandCollection& list = r.Record.CommandList;
+        EXPECT_EQ(Describe(list), (std::vector<std::string>{
+                                      "hsbw 0,0 500,0", "hstem 0,0 0,40", "move 10,0",
+                                      "line 10,0 110,0", "hstem 0,300 0,340", "vstem 5,0 20,0",
+                                      "line 110,0 110,100", "close 110,100 10,0", "endchar"}));
+        std::vector<int> starts;
+        for (OutlineCommand* command : list) {
+            EXPECT_FALSE(command->InSubr()) << command->Name;
+            if (auto* stem = dynamic_cast<StemCommand*>(command); stem && stem->Name != "hsbw")
+                starts.push_back(stem->StartsHintSet);
+        }
+        EXPECT_EQ(starts, (std::vector<int>{0, 1, 0}));
+        EXPECT_EQ(BodyBytes(*EncodeToProgram(list)), BodyBytes(*MakeCharstring("", written)));
     }
 }
 
@@ -372,16 +430,17 @@ TEST_F(ReaderTest, ClosepathRightAfterAMoveRemovesTheMove) {
                                         "close 70,50 60,50", "endchar"}));
 }
 
-TEST_F(ReaderTest, StemTriplesComeLastFirst) {
+// A glyph stored unchanged keeps the order of its stems.
+TEST_F(ReaderTest, StemTriplesKeepTheirOrder) {
     auto program = MakeCharstring(
         "", {0, 500, Op{CS_HSBW}, 10, 20, 40, 20, 70, 20, Op{CS_VSTEM3}, Op{CS_ENDCHAR}});
     RecordWithCommands r;
     ASSERT_EQ(ReadInto(r.Record, Font.get(), *program), 0);
     auto& l = r.Record.CommandList;
     ASSERT_EQ(l.size(), 5u);
-    EXPECT_EQ(l[1]->P0.x, 70);
+    EXPECT_EQ(l[1]->P0.x, 10);
     EXPECT_EQ(l[2]->P0.x, 40);
-    EXPECT_EQ(l[3]->P0.x, 10);
+    EXPECT_EQ(l[3]->P0.x, 70);
 }
 
 TEST_F(ReaderTest, RepeatedSubroutineCallsKeepTheFirstInItsChain) {

@@ -761,17 +761,17 @@ class Kit : public DialogTest {
 TEST_F(Kit, PictureButtonsShowTheBitmapsOfTheirControlIdAndTheirPressedFace) {
     AddBitmap(1401, 0xFF0000); // up face: id + 1000 (1400 is the program's own)
     AddBitmap(3401, 0x0000FF); // pressed face: id + 3000
-    AddBitmap(1731, 0x00FF00); // an icon-like picture without BBS_BITMAP
+    AddBitmap(1941, 0x00FF00); // an icon-like picture without BBS_BITMAP
     Add("PICTURES", Template("Pictures", 150, 60,
                              {Item("BorBtn", "", 401, BBS_BITMAP, 8, 8, 10, 10),
-                              Item("BorBtn", "", 731, 0, 40, 8, 10, 10),
-                              Item("BorBtn", "Plain", 732, WS_TABSTOP, 80, 8, 40, 14)}));
+                              Item("BorBtn", "", 941, 0, 40, 8, 10, 10),
+                              Item("BorBtn", "Plain", 942, WS_TABSTOP, 80, 8, 40, 14)}));
     HWND d = Open("PICTURES");
     ASSERT_TRUE(d);
     HWND b = GetDlgItem(d, 401);
     EXPECT_EQ(hl::ClientPixel(b, 10, 10), 0xFF0000u);
-    EXPECT_EQ(hl::ClientPixel(GetDlgItem(d, 731), 10, 10), 0x00FF00u);
-    EXPECT_NE(hl::ClientPixel(GetDlgItem(d, 732), 40, 14), 0x00FF00u); // no bitmap 1732: a button
+    EXPECT_EQ(hl::ClientPixel(GetDlgItem(d, 941), 10, 10), 0x00FF00u);
+    EXPECT_NE(hl::ClientPixel(GetDlgItem(d, 942), 40, 14), 0x00FF00u); // no bitmap 1942: a button
     RECT r;
     GetWindowRect(b, &r);
     hl::MouseDown(r.left + 5, r.top + 5);

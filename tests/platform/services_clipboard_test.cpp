@@ -6,8 +6,12 @@
 #include "platform/kernel.h"
 #include "platform/services.h"
 
+#include "tests/support/test_env.h"
+
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -63,8 +67,6 @@ constexpr const char* kAiText = "%!PS-Adobe-2.0 EPSF-1.2\r"
                                 "400 300 500 600 250 650 c\r"
                                 "f\r"
                                 "%%Trailer\r";
-
-} // namespace
 
 TEST_F(ClipboardTest, RegisteredFormatsAreNumberedFromC000AndIgnoreCase) {
     UINT a = RegisterClipboardFormat("Tessaril-EncodingVector");
@@ -232,3 +234,193 @@ TEST_F(ClipboardTest, ProgramsAi3TextGoesToTheDesktopAsText) {
     EXPECT_EQ(Read(ai), "%!PS-Adobe-2.0\r%%Title:(\xC4)\r");
     EXPECT_EQ(CountClipboardFormats(), 1);
 }
+
+// ---------------------------------------------------------------------------
+// Pictures the desktop offers.
+
+// Another program's picture on the desktop clipboard.
+class OfferedPicture : public platform::HostPictures {
+  public:
+    uint64_t PictureOffer() override { return offer; }
+    bool FetchPicture(std::string& b, std::string& t) override {
+        ++fetches;
+        b = bytes;
+        t = type;
+        return true;
+    }
+    void Offer(const std::string& data, const std::string& kind) {
+        bytes = data;
+        type = kind;
+        ++offer;
+    }
+    std::string bytes, type;
+    uint64_t offer = 0;
+    int fetches = 0;
+};
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            out.append(buf, n);
+        pclose(f);
+    }
+    return out;
+}
+
+// A netpbm picture (P4, P5 or P6 of maxval 255) as 0x00RRGGBB pixels; empty when it is none.
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+Rgb ParsePnm(const std::string& d) {
+    Rgb p;
+    size_t at = 0;
+    auto field = [&]() {
+        std::string token;
+        while (at < d.size()) {
+            char c = d[at];
+            if (c == '#') {
+                while (at < d.size() && d[at] != '\n')
+                    ++at;
+            } else if (std::isspace(static_cast<unsigned char>(c))) {
+                ++at;
+                if (!token.empty())
+                    return token;
+            } else {
+                token += c;
+                ++at;
+            }
+        }
+        return token;
+    };
+    std::string magic = field();
+    int w = std::atoi(field().c_str()), h = std::atoi(field().c_str());
+    int max = magic == "P4" ? 1 : std::atoi(field().c_str());
+    if (w <= 0 || h <= 0 || max != (magic == "P4" ? 1 : 255))
+        return p;
+    size_t row = magic == "P4" ? size_t(w + 7) / 8 : magic == "P5" ? size_t(w) : size_t(w) * 3;
+    if (d.size() < at + row * h)
+        return p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* r = reinterpret_cast<const uint8_t*>(d.data()) + at + y * row;
+            uint32_t px;
+            if (magic == "P4")
+                px = (r[x / 8] >> (7 - x % 8)) & 1 ? 0 : 0xFFFFFF;
+            else if (magic == "P5")
+                px = r[x] * 0x010101u;
+            else
+                px = uint32_t{r[3 * x]} << 16 | uint32_t{r[3 * x + 1]} << 8 | r[3 * x + 2];
+            p.pixels.push_back(px);
+        }
+    return p;
+}
+
+class DesktopPictures : public ClipboardTest {
+  protected:
+    void SetUp() override {
+        ClipboardTest::SetUp();
+        platform::SetHostPictures(&desktop);
+    }
+    void TearDown() override {
+        platform::SetHostPictures(nullptr);
+        ClipboardTest::TearDown();
+    }
+    // The clipboard's bitmap as pixels; empty when it gives none.
+    Rgb Pasted() {
+        Rgb p;
+        if (!OpenClipboard(0))
+            return p;
+        if (HANDLE b = GetClipboardData(CF_BITMAP))
+            platform::ReadBitmapPixels(static_cast<HBITMAP>(b), &p.width, &p.height, &p.pixels);
+        CloseClipboard();
+        return p;
+    }
+    OfferedPicture desktop;
+};
+
+TEST_F(DesktopPictures, PicturesArriveAsTheColourBitmapsNetpbmDecodes) {
+    if (system("command -v bmptopnm >/dev/null && command -v tifftopnm >/dev/null && "
+               "command -v pnmtopng >/dev/null") != 0)
+        GTEST_SKIP() << "netpbm is missing";
+    struct Case {
+        const char* file;
+        const char* type;
+        const char* oracle; // netpbm's decoding of the file
+    };
+    const std::string dir = tessaril_test::FixturePath("pictures/").string();
+    const Case cases[] = {
+        {"magick-v3.bmp", "image/bmp", "bmptopnm"},
+        {"magick-v5.bmp", "image/bmp", "bmptopnm"},
+        {"top-down.bmp", "image/bmp", "bmptopnm"},
+        {"pillow.bmp", "image/bmp", "bmptopnm"},
+        {"grey.tif", "image/tiff", "tifftopnm"},
+        {"strips-64.tif", "image/tiff", "tifftopnm"},
+        {"magick-lzw.tif", "image/tiff", "tifftopnm"},
+        {"min-is-black.tif", "image/tiff", "tifftopnm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir + c.file;
+        Rgb expected = ParsePnm(CommandOutput(std::string(c.oracle) + " '" + path + "'"));
+        ASSERT_GT(expected.width, 0);
+        desktop.Offer(FileBytes(path), c.type);
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+        Rgb got = Pasted();
+        EXPECT_EQ(got.width, expected.width);
+        EXPECT_EQ(got.height, expected.height);
+        EXPECT_TRUE(got.pixels == expected.pixels);
+        // The same picture as PNG, made by netpbm from its own decoding.
+        desktop.Offer(CommandOutput(std::string(c.oracle) + " '" + path + "' | pnmtopng"),
+                      "image/png");
+        got = Pasted();
+        EXPECT_TRUE(got.pixels == expected.pixels);
+    }
+}
+
+TEST_F(DesktopPictures, AnOfferIsFetchedOnceAndGivesWayToTheProgramsOwnCopy) {
+    const std::string bmp =
+        FileBytes(tessaril_test::FixturePath("pictures/magick-v3.bmp").string());
+    desktop.Offer(bmp, "image/bmp");
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(desktop.fetches, 0) << "asking does not fetch";
+    EXPECT_GT(Pasted().width, 0);
+    EXPECT_GT(Pasted().width, 0);
+    EXPECT_EQ(desktop.fetches, 1);
+
+    // The program copies something of its own: the desktop's picture is no longer offered.
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    SetClipboardData(commands, Block("glyph"));
+    CloseClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+    // Another program's next copy replaces the program's.
+    desktop.Offer(bmp, "image/bmp");
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_FALSE(IsClipboardFormatAvailable(commands));
+
+    // A picture that cannot be read (compressed BMP, a truncated PNG, an unknown type) is
+    // pasted as nothing, and then no longer offered.
+    for (const auto& [bytes, type] : std::vector<std::pair<std::string, std::string>>{
+             {FileBytes(tessaril_test::FixturePath("pictures/rle8.bmp").string()), "image/bmp"},
+             {bmp.substr(0, bmp.size() / 2), "image/bmp"},
+             {"\x89PNG\r\n\x1a\n", "image/png"},
+             {bmp, "image/jpeg"}}) {
+        desktop.Offer(bytes, type);
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+        EXPECT_EQ(Pasted().width, 0);
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+    }
+}
+
+} // namespace

@@ -27,6 +27,7 @@
 #include "shell/toolbar.h"
 #include "tests/support/test_env.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -98,6 +99,10 @@ void InstallStandInBuilders() {
 class WorkingFrame : public testing::Test {
   protected:
     void SetUp() override {
+        // The settings the program writes at its end stay with this test.
+        if (const char* home = std::getenv("XDG_CONFIG_HOME"))
+            savedConfigHome = home;
+        tessaril_test::SetConfigHome(config.path());
         platform::UseHeadlessBackend(800, 600);
         platform::RegisterDialogClasses();
         InitUtilityDefaults();
@@ -118,6 +123,8 @@ class WorkingFrame : public testing::Test {
         ChildBuilders = {};
         ProgramArguments.clear();
         platform::SetFreeSpaceOverride(std::nullopt);
+        if (!savedConfigHome.empty())
+            tessaril_test::SetConfigHome(savedConfigHome);
     }
     virtual void BeforeStart() {}
     int CharWindows() {
@@ -157,6 +164,8 @@ class WorkingFrame : public testing::Test {
         SendMessage(frame->Handle(), WM_MENUSELECT, item, MAKELONG(flags, menu));
     }
 
+    tessaril_test::ScratchFolder config{"frame-config"};
+    std::string savedConfigHome;
     std::unique_ptr<MainApplication> app;
     FrameWindow* frame = nullptr;
 };
@@ -206,11 +215,13 @@ TEST_F(WorkingFrame, StatusLineShowsTheHelpOfTheSelectedMenuItem) {
     EXPECT_EQ(Help(), "");
     EXPECT_EQ(frame->SelectedPopup, 0);
 
+    const uint8_t statusLine = AppSettings->StatusLine;
     AppSettings->StatusLine = 0; // with the status line off nothing is shown
     Select(CM_EXIT, MF_HILITE, SV_StartMenu);
     EXPECT_EQ(Help(), "");
     SendMessage(frame->Handle(), UM_STATUSHELP, 2, reinterpret_cast<LPARAM>("@ x"));
     EXPECT_EQ(Help(), "");
+    AppSettings->StatusLine = statusLine;
 }
 
 TEST_F(WorkingFrame, StatusMessagesFillTheirPanes) {

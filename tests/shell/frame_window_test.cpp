@@ -139,6 +139,22 @@ TEST_F(Frame, AFileOfAnotherProgramGivesWayToTheDefaults) {
     }
 }
 
+TEST_F(Frame, AnAbsurdRememberedPlaceKeepsTheWholeFrameOnTheDesktop) {
+    std::filesystem::create_directories(config.path() / "tessaril");
+    std::ofstream(config.path() / "tessaril" / "TESSARIL.INI")
+        << "[Tessaril]\r\nIdentification=Tessaril Configuration File\r\nWndPosX=30000\r\n"
+           "WndPosY=1070\r\nWndWidth=5\r\nWndHeight=-20\r\n";
+    MainApplication app("Tessaril");
+    ASSERT_TRUE(app.InitInstance());
+    RECT r = hl::Host().normal;
+    EXPECT_GE(r.right - r.left, 400) << "at least the frame's smallest size";
+    EXPECT_GE(r.bottom - r.top, 300);
+    EXPECT_GE(r.left, hl::kDesktop.left);
+    EXPECT_GE(r.top, hl::kDesktop.top);
+    EXPECT_LE(r.right, hl::kDesktop.right);
+    EXPECT_LE(r.bottom, hl::kDesktop.bottom);
+}
+
 TEST_F(Frame, TheStartupPictureComesFirstAndGoesAfterThreeSeconds) {
     MainApplication app("Tessaril");
     ASSERT_TRUE(app.InitInstance());

@@ -12,8 +12,12 @@
 #include "platform/user/modal.h"
 #include "tests/support/test_env.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/wait.h>
 
 namespace {
 
@@ -177,6 +181,29 @@ TEST_F(Startup, ScreenFontFailingAsks) {
             FreeLibrary(GetModuleHandle("SVCC"));
         platform::UseHeadlessBackend(1024, 768);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The program itself, started where no display can be opened: it says so and fails, at once.
+TEST(StartupWithoutDisplay, SaysNoDisplayCanBeOpenedAndExitsWithAFailure) {
+    const std::filesystem::path program = std::filesystem::current_path() / "tessaril";
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "the program is not built beside the tests";
+    tessaril_test::ScratchFolder home("nodisplay");
+    const std::string err = (home.path() / "stderr.txt").string();
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u TESSARIL_BACKEND SDL_VIDEODRIVER=x11 "
+        "XDG_CONFIG_HOME='" +
+        home.path().string() + "' timeout 20 '" + program.string() + "' 2>'" + err + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "124 would be the time-out";
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("tessaril: no display could be opened"), std::string::npos) << text;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tests/support/urw_fonts.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -51,6 +53,17 @@ std::vector<fs::path> UrwFonts() {
     for (const char* name : urw_fonts::NAMES)
         fonts.push_back(UrwFontDir() / (std::string(name) + ".pfb"));
     return fonts;
+}
+
+std::string Undated(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(f), {});
+    auto digit = [&](size_t i) { return bytes[i] >= '0' && bytes[i] <= '9'; };
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
+        if (digit(i) && digit(i + 1) && bytes[i + 2] == ':' && digit(i + 3) && digit(i + 4) &&
+            bytes[i + 5] == ':' && digit(i + 6) && digit(i + 7))
+            bytes.replace(i, 8, "hh:mm:ss");
+    return bytes;
 }
 
 } // namespace tessaril_test

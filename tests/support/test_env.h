@@ -39,4 +39,8 @@ std::filesystem::path UrwFontDir();
 // The package's 35 PFB files, sorted by name.
 std::vector<std::filesystem::path> UrwFonts();
 
+// A written file's bytes with the times of day (of its creation) blanked,
+// for comparing two files written at different times.
+std::string Undated(const std::filesystem::path& path);
+
 } // namespace tessaril_test

@@ -64,4 +64,25 @@ TEST(T1BatchExchange, AnExportedGlyphImportsIntoAnotherAndPicturesGoByExtension)
     EXPECT_EQ(Batch(dir, "NimbusSans-Regular.pfb x.pfb import=missing.ai,C", out), 1);
 }
 
+// A message box of a run is printed and answered, and the run fails with
+// exit code 1: the importer's refusal of a drawing without extent, an
+// export into a folder that does not exist.
+TEST(T1BatchExchange, AMessageOfARunIsPrintedAndFailsIt) {
+    ScratchFolder dir("t1batchmessages");
+    dir.Copy(UrwFontDir() / "NimbusSans-Regular.pfb");
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"));
+    std::ofstream(dir.path() / "flat.ai")
+        << "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox: 0 0 0 0\n"
+           "%%EndComments\n%%EndProlog\n%%BeginSetup\n%%EndSetup\n"
+           "0 0 m\n0 0 l\nf\n"
+           "%%Trailer\n";
+    std::string out;
+    EXPECT_EQ(Batch(dir, "NimbusSans-Regular.pfb x.pfb import=flat.ai,C", out), 1);
+    EXPECT_NE(out.find("cannot be imported"), std::string::npos) << out;
+    EXPECT_NE(out.find("run import"), std::string::npos) << out;
+    EXPECT_EQ(Batch(dir, "NimbusSans-Regular.pfb x.pfb export=B,missing/B.bmp", out), 1);
+    EXPECT_NE(out.find("not exported"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir.path() / "x.pfb"));
+}
+
 } // namespace

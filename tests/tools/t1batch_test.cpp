@@ -21,6 +21,7 @@
 namespace fs = std::filesystem;
 using tessaril_test::FixturePath;
 using tessaril_test::ScratchFolder;
+using tessaril_test::Undated;
 using tessaril_test::UrwFontDir;
 
 namespace {
@@ -48,18 +49,6 @@ Outcome RunIn(const ScratchFolder& dir, const std::string& tool, const std::stri
 void CopyUrwFont(const ScratchFolder& dir, const std::string& name) {
     dir.Copy(UrwFontDir() / (name + ".pfb"));
     dir.Copy(FixturePath("urw-pfm/" + name + ".pfm"));
-}
-
-// The file's bytes with the times of day (of its creation) blanked.
-std::string Undated(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(f), {});
-    auto digit = [&](size_t i) { return bytes[i] >= '0' && bytes[i] <= '9'; };
-    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
-        if (digit(i) && digit(i + 1) && bytes[i + 2] == ':' && digit(i + 3) && digit(i + 4) &&
-            bytes[i + 5] == ':' && digit(i + 6) && digit(i + 7))
-            bytes.replace(i, 8, "hh:mm:ss");
-    return bytes;
 }
 
 TEST(T1Batch, ArgumentsAndTheListOfRuns) {
@@ -295,3 +284,71 @@ TEST(T1Batch, KernRunsAutoKernEveryLetterPairAndLoadAndSaveKernFiles) {
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.out.find("no kern pair set tighter"), std::string::npos);
 }
+
+namespace {
+
+// What the system did during a run, as strace (with file names for
+// descriptors) shows it: the flushes and renames, one a line.
+std::vector<std::string> SyncsAndRenames(const ScratchFolder& dir, const std::string& args) {
+    const fs::path trace = dir.path() / "trace.txt";
+    // The leak checker of a sanitizer build cannot run under a tracer.
+    const std::string cmd = "cd '" + dir.path().string() +
+                            "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                            "strace -f -y -qq -o '" +
+                            trace.string() + "' -e trace=fsync,rename,renameat,renameat2 '" +
+                            (fs::current_path() / "t1batch").string() + "' " + args +
+                            " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream f(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(f, line);) {
+        if (line.find("= 0") != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(T1Batch, ASaveFlushesEachNewFileAndTheFolderThenRenamesPfbAndPfmTogetherAndTheAfmLast) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    ScratchFolder dir("t1batchsync");
+    dir.Copy(FixturePath("type1/seac.pfb"));
+    dir.Copy(FixturePath("urw-pfm/NimbusSans-Regular.pfm"), "seac.pfm");
+    const std::vector<std::string> calls = SyncsAndRenames(dir, "seac.pfb out.pfb adjust");
+    // The position of the first call that holds all the given texts.
+    auto at = [&](std::initializer_list<const char*> parts) {
+        for (size_t i = 0; i < calls.size(); ++i) {
+            bool all = true;
+            for (const char* p : parts)
+                all = all && calls[i].find(p) != std::string::npos;
+            if (all)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const std::string folder = "<" + dir.path().string() + ">";
+    const int pfbSync = at({"fsync(", ".out.pfb~"});
+    const int pfmSync = at({"fsync(", ".out.pfm~"});
+    const int pfbRename = at({"rename", "\"out.pfb\""});
+    const int pfmRename = at({"rename", "\"out.pfm\""});
+    const int afmSync = at({"fsync(", ".out.afm~"});
+    const int afmRename = at({"rename", "\"out.afm\""});
+    ASSERT_GE(pfbSync, 0) << testing::PrintToString(calls);
+    ASSERT_GE(pfmSync, 0);
+    ASSERT_GE(afmSync, 0);
+    ASSERT_GE(afmRename, 0);
+    // The folder is flushed after both new files, before the first rename.
+    int folderSync = -1;
+    for (int i = std::max(pfbSync, pfmSync) + 1; i < pfbRename && folderSync < 0; ++i)
+        if (calls[static_cast<size_t>(i)].find("fsync(") != std::string::npos &&
+            calls[static_cast<size_t>(i)].find(folder) != std::string::npos)
+            folderSync = i;
+    EXPECT_GT(folderSync, 0) << testing::PrintToString(calls);
+    EXPECT_EQ(pfmRename, pfbRename + 1) << "PFB and PFM are renamed one after the other";
+    EXPECT_GT(afmSync, pfmRename);
+    EXPECT_GT(afmRename, afmSync);
+}
+
+} // namespace

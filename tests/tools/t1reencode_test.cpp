@@ -83,6 +83,11 @@ class Face {
         for (FT_Long i = 0; face_ && i < face_->num_glyphs; ++i) {
             char name[128] = "";
             FT_Get_Glyph_Name(face_, FT_UInt(i), name, sizeof name);
+            // A name defined twice counts with its first definition, the one
+            // a lookup by name finds.
+            if (glyphs.count(name)) {
+                continue;
+            }
             GlyphOutline& g = glyphs[name];
             if (Load(FT_UInt(i))) {
                 const FT_Outline& o = face_->glyph->outline;

@@ -3,7 +3,7 @@
 PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
 fonts-dejavu-core libgtest-dev libbenchmark-dev libpng-dev fonts-urw-base35 t1utils
 ghostscript xdg-utils libtiff-dev imagemagick netpbm libtiff-tools python3-pil potrace
-libcairo2-dev libcups2-dev poppler-utils"
+libcairo2-dev libcups2-dev poppler-utils strace libx11-dev libxfixes-dev xvfb"
 
 ensure_packages() {
     local missing=""

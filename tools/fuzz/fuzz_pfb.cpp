@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FontDictionary dictionary;
-    ParseDictionary(buffer, dictionary);
+    ParseDictionary(buffer, dictionary, clearLength);
     PfbContent c;
     c.Dictionary = &dictionary;
     for (const ParsedProgram& s : program.Subrs) {

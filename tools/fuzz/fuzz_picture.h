@@ -19,8 +19,17 @@ extern "C" const char* __lsan_default_suppressions() {
 
 inline int FuzzPictureReader(const uint8_t* data, size_t size, const char* extension,
                              int (*reader)(ReaderHost, const std::string&)) {
-    static bool ready = [] {
+    static bool ready = [reader] {
         platform::UseHeadlessBackend(640, 480);
+        // A first refusal loads the message box's fonts, whose caches
+        // fontconfig keeps: later inputs then allocate nothing that stays,
+        // and the leak check after each input has nothing to look for.
+        platform::test::AnswerMessageBox("", IDOK);
+        EditRecord record;
+        BackgroundLayer layer(record, nullptr);
+        reader(ReaderHost{layer}, "/nonexistent/picture");
+        platform::ClearModalResponders();
+        platform::test::ClearMessageBoxRecords();
         return true;
     }();
     (void)ready;
@@ -34,6 +43,7 @@ inline int FuzzPictureReader(const uint8_t* data, size_t size, const char* exten
     BackgroundLayer layer(record, nullptr);
     reader(ReaderHost{layer}, path);
     platform::ClearModalResponders();
+    platform::test::ClearMessageBoxRecords();
     std::remove(path.c_str());
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "outline/shape_path.h"
 #include "platform/gdi.h"
 #include "platform/printer.h"
+#include "platform/user/modal.h"
 #include "tools/harness/harness.h"
 #include "tools/t1batch/kern_runs.h"
 
@@ -245,7 +246,7 @@ int UnhintRun(HarnessDocument& doc, const RunArgument&) {
     return StepRun(doc, [](CharDocument& d) {
         EditRecord& r = *d.GetEditRecord();
         if (!r.IsCompositeFlag)
-            InsertStemHints(r, r.CommandList, {}, {});
+            ReplaceStemHints(r, {}, {});
     });
 }
 
@@ -340,24 +341,23 @@ int LayerRun(HarnessDocument& doc, const RunArgument& argument) {
     BackgroundLayer layer(*doc.GetEditRecord(), doc.GetFont());
     if (ReadPictureIntoLayer(layer, image) != 0)
         return 1;
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    if (!platform::ReadBitmapPixels(layer.LayerBitmap, &width, &height, &pixels))
-        return 1;
+    const int width = layer.BitmapWidth, height = layer.BitmapHeight;
     FILE* out = std::fopen(pbm.c_str(), "wb");
     if (!out) {
         std::fprintf(stderr, "t1batch: cannot write %s\n", pbm.c_str());
         return 1;
     }
     std::fprintf(out, "P4\n%d %d\n", width, height);
-    std::vector<uint8_t> row(size_t(width + 7) / 8);
+    const size_t length = size_t(width + 7) / 8;
+    std::vector<uint8_t> row(length);
     bool written = true;
-    // The layer's row 0 is the picture's lowest line; only white is paper.
+    // The layer's row 0 is the picture's lowest line; it keeps black as 0.
     for (int y = height - 1; y >= 0 && written; --y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < width; ++x)
-            if ((pixels[size_t(y) * width + x] & 0xFFFFFF) != 0xFFFFFF)
-                row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+        const uint8_t* in = layer.Row(y);
+        for (size_t i = 0; i < length; ++i)
+            row[i] = static_cast<uint8_t>(~in[i]);
+        if (width % 8)
+            row[length - 1] &= static_cast<uint8_t>(0xFF00 >> (width % 8));
         written = std::fwrite(row.data(), 1, row.size(), out) == row.size();
     }
     if (std::fclose(out) != 0 || !written) {
@@ -532,11 +532,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load %d\n", doc->LastOpenCode);
         return 1;
     }
-    for (const auto& [run, values] : runs)
-        if (run->Perform(*doc, values) != 0) {
+    // Every run's message boxes are printed and answered as Enter would;
+    // a dialog that nobody can answer ends the run, never the process.
+    doc->AnswerMessageBoxes();
+    for (const auto& [run, values] : runs) {
+        int result = 1;
+        try {
+            result = run->Perform(*doc, values);
+        } catch (const platform::ModalStarved& e) {
+            std::fprintf(stderr, "t1batch: %s\n", e.what());
+        }
+        if (result != 0) {
             std::fprintf(stderr, "run %s failed\n", run->Name);
             return 1;
         }
+    }
     if (!stemsPath.empty() && WriteStemHistogram(*doc, stemsPath) != 0)
         return 1;
     return SaveAsRoundTrip(*doc, options);

@@ -36,7 +36,19 @@ class HeadlessBackend : public Backend {
     // The host window is imagined on a desktop of its own; the screen keeps its size.
     void SetHostTitle(const std::string& title) override { title_ = title; }
     void PlaceHost(const RECT& normal) override {
-        host_.normal = ClampToDesktop(normal, headless::kDesktop);
+        host_.normal = ClampToDesktop(normal, headless::kDesktop, minimum_);
+    }
+    void SetMinimumScreenSize(int w, int h) override { minimum_ = SIZE{w, h}; }
+    // The imagined host window has no frame: its screen takes the placement's size.
+    bool PlaceHostNow(const RECT& normal) override {
+        RECT r = ClampToDesktop(normal, headless::kDesktop, minimum_);
+        int w = r.right - r.left, h = r.bottom - r.top;
+        if (w == surface_.width && h == surface_.height)
+            return false;
+        ResizeScreen(w, h);
+        host_.normal = r;
+        user::ScreenResized();
+        return true;
     }
     void ShowHost(int cmd) override {
         if (cmd == SW_SHOWMAXIMIZED) {
@@ -71,6 +83,7 @@ class HeadlessBackend : public Backend {
     DWORD now_ = 0;
     std::string title_;
     HostPlacement host_{RECT{0, 0, 1024, 768}, false, false};
+    SIZE minimum_{1, 1};
 };
 
 HeadlessBackend* Headless() {

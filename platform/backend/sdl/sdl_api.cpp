@@ -31,6 +31,7 @@ bool LoadOnce() {
     ok = Resolve(lib, api.FreeCursor, "SDL_FreeCursor") && ok;
     ok = Resolve(lib, api.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver") && ok;
     ok = Resolve(lib, api.GetDisplayDPI, "SDL_GetDisplayDPI") && ok;
+    ok = Resolve(lib, api.GetError, "SDL_GetError") && ok;
     ok = Resolve(lib, api.GetDisplayUsableBounds, "SDL_GetDisplayUsableBounds") && ok;
     ok = Resolve(lib, api.GetTicks, "SDL_GetTicks") && ok;
     ok = Resolve(lib, api.GetWindowBordersSize, "SDL_GetWindowBordersSize") && ok;

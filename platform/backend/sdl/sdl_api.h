@@ -17,6 +17,7 @@ struct SdlApi {
     decltype(&SDL_FreeCursor) FreeCursor = nullptr;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
     decltype(&SDL_GetDisplayDPI) GetDisplayDPI = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;
     decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
     decltype(&SDL_GetTicks) GetTicks = nullptr;
     decltype(&SDL_GetWindowBordersSize) GetWindowBordersSize = nullptr;

@@ -5,6 +5,7 @@
 // (letters by the letter they type). Typed characters are the host's text.
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_api.h"
+#include "platform/services.h"
 #include "platform/services/host_drop.h"
 #include "platform/user/wm.h"
 
@@ -153,8 +154,12 @@ class SdlBackend : public Backend {
         if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         const char* driver = Sdl().GetCurrentVideoDriver();
-        if (driver && std::strcmp(driver, "x11") == 0)
+        if (driver && std::strcmp(driver, "x11") == 0) {
             HandleLostDisplay();
+            // SDL carries the clipboard's text; its pictures come on a connection of their own.
+            pictures_ = OpenX11Pictures(nullptr);
+            SetHostPictures(pictures_.get());
+        }
         scale_ = DesktopScale(0);
         int w = 1024, h = 768;
         if (const char* s = std::getenv("TESSARIL_SCREEN")) {
@@ -182,6 +187,10 @@ class SdlBackend : public Backend {
     }
 
     ~SdlBackend() override {
+        if (pictures_) {
+            SetHostPictures(nullptr);
+            pictures_.reset();
+        }
         for (auto& c : cursors_)
             Sdl().FreeCursor(c.second);
         if (window_)
@@ -282,7 +291,8 @@ class SdlBackend : public Backend {
     }
 
     void SetMinimumScreenSize(int w, int h) override {
-        Sdl().SetWindowMinimumSize(window_, std::max(1, w * scale_), std::max(1, h * scale_));
+        minimum_ = SIZE{std::max(1, w * scale_), std::max(1, h * scale_)};
+        Sdl().SetWindowMinimumSize(window_, minimum_.cx, minimum_.cy);
     }
 
     void ConfinePointer(const RECT* r) override {
@@ -307,18 +317,54 @@ class SdlBackend : public Backend {
 
     // The host placement is the window's outer rectangle, frame and caption included, as a
     // window's rectangle is; SDL places and reports the client area inside it.
+    // Placements are the program's pixels; the host window has `scale_` desktop pixels for each.
     void PlaceHost(const RECT& normal) override {
-        SDL_Rect bounds{0, 0, 0, 0};
-        int display = std::max(0, Sdl().GetWindowDisplayIndex(window_));
-        RECT r = normal;
-        if (Sdl().GetDisplayUsableBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
-            r = ClampToDesktop(normal,
-                               RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h});
+        requested_ = RECT{normal.left * scale_, normal.top * scale_, normal.right * scale_,
+                          normal.bottom * scale_};
+        RECT r = Reachable(requested_);
         host_.normal = r;
         wanted_ = r;
         ApplyPlace(r);
         placing_ = true;
         placedAt_ = Sdl().GetTicks();
+    }
+
+    bool PlaceHostNow(const RECT& normal) override {
+        if (!shown_ || placing_) {
+            PlaceHost(normal);
+            return false;
+        }
+        requested_ = RECT{normal.left * scale_, normal.top * scale_, normal.right * scale_,
+                          normal.bottom * scale_};
+        RECT r = Reachable(requested_);
+        RECT now = OuterRect();
+        if (r.left == now.left && r.top == now.top && r.right == now.right &&
+            r.bottom == now.bottom)
+            return false;
+        host_.normal = r;
+        wanted_ = r;
+        RECT f = FrameBorders();
+        int w = std::max<int>(1, (r.right - r.left - f.left - f.right) / scale_);
+        int h = std::max<int>(1, (r.bottom - r.top - f.top - f.bottom) / scale_);
+        ApplyPlace(r);
+        // The window manager answers within a few milliseconds; the screen has its new size
+        // before the dialog first draws.
+        Uint32 start = Sdl().GetTicks();
+        while ((surface_.width != w || surface_.height != h) && Sdl().GetTicks() - start < 500) {
+            SDL_Event ev;
+            if (Sdl().WaitEventTimeout(&ev, 10)) {
+                Handle(ev);
+                while (Sdl().PollEvent(&ev))
+                    Handle(ev);
+            }
+        }
+        return true;
+    }
+
+    SIZE HostFrame() override {
+        RECT f = FrameBorders();
+        return SIZE{(f.left + f.right + scale_ - 1) / scale_,
+                    (f.top + f.bottom + scale_ - 1) / scale_};
     }
 
     void ShowHost(int cmd) override {
@@ -345,10 +391,32 @@ class SdlBackend : public Backend {
     }
 
     HostPlacement Host() override {
-        return host_;
+        HostPlacement h = host_;
+        h.normal = RECT{host_.normal.left / scale_, host_.normal.top / scale_,
+                        host_.normal.right / scale_, host_.normal.bottom / scale_};
+        return h;
     }
 
   private:
+    // The part of the desktop the host window may cover (desktop pixels).
+    bool Desktop(RECT* desktop) {
+        SDL_Rect bounds{0, 0, 0, 0};
+        int display = std::max(0, Sdl().GetWindowDisplayIndex(window_));
+        if (Sdl().GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+            return false;
+        *desktop = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        return true;
+    }
+
+    // A placement the whole window can be reached in: at least as large as the smallest
+    // screen with the frame around it, and on the desktop.
+    RECT Reachable(RECT r) {
+        RECT f = FrameBorders();
+        SIZE outer{minimum_.cx + f.left + f.right, minimum_.cy + f.top + f.bottom};
+        RECT desktop;
+        return Desktop(&desktop) ? ClampToDesktop(r, desktop, outer) : r;
+    }
+
     void Resize(int w, int h) {
         // The window's pixels at the scale; what the screen had keeps its place.
         w = std::max(1, w / scale_);
@@ -422,6 +490,8 @@ class SdlBackend : public Backend {
         if (!known && Sdl().GetTicks() - placedAt_ < 2000)
             return; // not known yet; a window manager that draws no frame never tells
         placing_ = false;
+        wanted_ = Reachable(requested_);
+        host_.normal = wanted_;
         RECT now = OuterRect();
         if (now.left != wanted_.left || now.top != wanted_.top || now.right != wanted_.right ||
             now.bottom != wanted_.bottom)
@@ -724,12 +794,15 @@ class SdlBackend : public Backend {
     }
 
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<HostPictures> pictures_;
     int scale_ = 1;
     bool shown_ = false;
     bool placing_ = false; // placed without knowing its frame's size yet
     Uint8 asked_ = 0;      // the state change the program asked the host for last
     HostPlacement host_;
-    RECT wanted_{};       // the place asked for last
+    RECT requested_{};    // the place the program asked for last (desktop pixels)
+    RECT wanted_{};       // that place made reachable
+    SIZE minimum_{1, 1};  // the smallest client area (desktop pixels)
     Uint32 placedAt_ = 0; // when it was placed or shown last
     std::vector<uint32_t> pixels_;
     std::vector<uint32_t> scaled_;
@@ -746,15 +819,22 @@ class SdlBackend : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend() {
-    const char* why = nullptr;
-    if (!LoadSdl(&why)) {
-        std::fprintf(stderr, "tessaril: libSDL2-2.0.so.0 cannot be loaded: %s\n", why);
+std::unique_ptr<Backend> MakeSdlBackend(std::string* why) {
+    const char* loadError = nullptr;
+    if (!LoadSdl(&loadError)) {
+        std::string reason = std::string("libSDL2-2.0.so.0 cannot be loaded: ") + loadError;
+        if (why)
+            *why = reason;
+        else
+            std::fprintf(stderr, "tessaril: %s\n", reason.c_str());
         return nullptr;
     }
     auto b = std::make_unique<SdlBackend>();
-    if (!b->Open())
+    if (!b->Open()) {
+        if (why)
+            *why = Sdl().GetError();
         return nullptr;
+    }
     return b;
 }
 

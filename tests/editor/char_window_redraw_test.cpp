@@ -1,0 +1,114 @@
+// What the character window's screen shows after menus, submenus and window
+// arrangements have come and gone: every row of a menu where it belongs, and
+// no pixels left of what was there before.
+#include "tests/editor/char_window_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CharWindowRedraw : public CharWindowRun {
+  protected:
+    // The position of a menu-bar title (by its text without '&'), -1 when there is none.
+    int BarPosition(const char* title) {
+        HMENU bar = GetMenu(frame->Handle());
+        for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+            char text[64] = "";
+            GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            std::string shown;
+            for (const char* c = text; *c; ++c)
+                if (*c != '&')
+                    shown += *c;
+            if (shown == title)
+                return i;
+        }
+        return -1;
+    }
+    static int ItemPosition(HMENU menu, UINT id) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            if (GetMenuItemID(menu, i) == id)
+                return i;
+        return -1;
+    }
+    static int PopupPosition(HMENU menu, const char* text) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char t[64] = "";
+            GetMenuString(menu, static_cast<UINT>(i), t, sizeof t, MF_BYPOSITION);
+            if (std::string(t) == text)
+                return i;
+        }
+        return -1;
+    }
+    static POINT Middle(const RECT& r) {
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // The screen's pixels in a rectangle, row by row.
+    static std::vector<uint32_t> Pixels(const RECT& r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                out.push_back(hl::ScreenPixel(x, y));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(CharWindowRedraw, EditMenuRowsStayInPlaceAfterItsSubmenusOpened) {
+    int editAt = BarPosition("Edit");
+    ASSERT_GE(editAt, 0);
+    HMENU edit = GetSubMenu(GetMenu(frame->Handle()), editAt);
+    const int path = PopupPosition(edit, "&Path"), draw = PopupPosition(edit, "D&raw");
+    ASSERT_GE(path, 0);
+    ASSERT_GE(draw, 0);
+    // The rows from Undo to Paste, with their shortcuts.
+    const std::vector<UINT> rows = {CM_UNDO, CM_REDO, CM_COPYCOMMANDS, CM_COPYCHARACTER, CM_PASTE};
+    std::vector<RECT> rowRects;
+    auto rowPixels = [&] {
+        std::vector<std::vector<uint32_t>> all;
+        for (const RECT& r : rowRects)
+            all.push_back(Pixels(r));
+        return all;
+    };
+    std::vector<std::vector<uint32_t>> before, after;
+    RECT pathRow{}, drawRow{};
+    using platform::ModalKind;
+    auto step = [](std::function<void()> f) {
+        platform::AddModalResponder(ModalKind::PopupMenu, "*",
+                                    [f](HWND, const std::string&) { f(); });
+    };
+    step([&] {
+        for (UINT id : rows) {
+            RECT r{};
+            EXPECT_TRUE(platform::PopupItemRect(edit, ItemPosition(edit, id), &r)) << id;
+            rowRects.push_back(r);
+        }
+        before = rowPixels();
+        ASSERT_TRUE(platform::PopupItemRect(edit, path, &pathRow));
+        ASSERT_TRUE(platform::PopupItemRect(edit, draw, &drawRow));
+        hl::MouseMove(Middle(pathRow).x, Middle(pathRow).y); // hover Path: its submenu opens
+    });
+    step([&] { hl::Click(Middle(pathRow).x, Middle(pathRow).y); });
+    step([&] { hl::MouseMove(Middle(drawRow).x, Middle(drawRow).y); });
+    step([&] {
+        after = rowPixels();
+        platform::CancelMenus();
+    });
+    RECT title{};
+    ASSERT_TRUE(platform::MenuBarItemRect(frame->Handle(), editAt, &title));
+    hl::Click(Middle(title).x, Middle(title).y);
+    app->RunUntilIdle();
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    ASSERT_EQ(before.size(), rows.size());
+    ASSERT_EQ(after.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "row of command " << rows[i];
+    // The rows show ink at all: their texts and shortcuts are drawn.
+    for (const auto& row : before) {
+        int dark = 0;
+        for (uint32_t p : row)
+            dark += (p & 0xFF) < 0x90;
+        EXPECT_GT(dark, 20);
+    }
+}
