@@ -17,13 +17,15 @@
 #include FT_FREETYPE_H
 #include FT_TYPE1_TABLES_H
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char* const kFont = "/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb";
+const char* const kRoman = "/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb";
+const char* const kSans = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
 
 std::vector<uint8_t> PsValue(FT_Face face, PS_Dict_Keys key, FT_UInt index) {
     FT_Long n = FT_Get_PS_Font_Value(face, key, index, nullptr, 0);
@@ -52,11 +54,11 @@ struct Fixture {
     // Each glyph's commands, flex as curves.
     std::vector<std::unique_ptr<EditRecord>> originals;
 
-    Fixture() {
+    explicit Fixture(const char* path) {
         FT_Library lib;
         FT_Face face;
         FT_Init_FreeType(&lib);
-        if (FT_New_Face(lib, kFont, 0, &face) != 0) {
+        if (FT_New_Face(lib, path, 0, &face) != 0) {
             FT_Done_FreeType(lib);
             return;
         }
@@ -88,9 +90,12 @@ struct Fixture {
     }
 };
 
-Fixture& Shared() {
-    static Fixture f;
-    return f;
+Fixture& Shared(const char* path) {
+    static std::map<std::string, std::unique_ptr<Fixture>> fixtures;
+    auto& f = fixtures[path];
+    if (!f)
+        f = std::make_unique<Fixture>(path);
+    return *f;
 }
 
 // The glyph's path with `copies - 1` further copies, copy k moved by k
@@ -118,8 +123,8 @@ void LayCopies(const EditRecord& glyph, int copies, EditRecord& work) {
         c->Owner = &work;
 }
 
-void RemoveOverlapsPerGlyph(benchmark::State& state) {
-    Fixture& f = Shared();
+void RemoveOverlaps(benchmark::State& state, const char* path) {
+    Fixture& f = Shared(path);
     if (f.originals.empty()) {
         state.SkipWithError("font not found");
         return;
@@ -138,6 +143,16 @@ void RemoveOverlapsPerGlyph(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.originals.size()));
 }
+void RemoveOverlapsPerGlyph(benchmark::State& state) {
+    RemoveOverlaps(state, kRoman);
+}
 BENCHMARK(RemoveOverlapsPerGlyph)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Every glyph of NimbusSans-Regular with 8 copies: where the cost of many
+// overlapping copies shows.
+void RemoveOverlapsSans(benchmark::State& state) {
+    RemoveOverlaps(state, kSans);
+}
+BENCHMARK(RemoveOverlapsSans)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -121,6 +121,7 @@ HintSetPlacement PlaceHintSets(const Type1Font& font, const GlyphProgram& progra
 } // namespace
 
 void Type1Font::RebuildGlyphIndex() const {
+    NoteGlyphsChanged();
     GlyphIndex.clear();
     GlyphIndex.reserve(static_cast<size_t>(GlyphCount > 0 ? GlyphCount : 0));
     for (int i = 0; i < GlyphCount; ++i) {
@@ -205,6 +206,7 @@ int Type1Font::LoadSubr(int number, GlyphProgram& program) const {
 }
 
 int Type1Font::StoreGlyph(const std::string& name, const GlyphProgram& given, bool rescan) {
+    NoteGlyphsChanged();
     if (name.empty() || (given.Length() > 0 && !given.Bytes()))
         return -1;
     int i = IndexOfGlyph(name);
@@ -251,6 +253,7 @@ int Type1Font::StoreGlyph(const std::string& name, const GlyphProgram& given, bo
 }
 
 int Type1Font::StoreSubr(int number, const GlyphProgram& program) {
+    NoteGlyphsChanged();
     if (program.Length() > 0 && !program.Bytes())
         return -1;
     if (number >= 0 && number < SubrCount && SubrTable[number]) {
@@ -277,6 +280,7 @@ int Type1Font::StoreSubr(int number, const GlyphProgram& program) {
 }
 
 int Type1Font::DeleteGlyph(const std::string& name) {
+    NoteGlyphsChanged();
     int i = IndexOfGlyph(name);
     if (i < 0)
         return -1;
@@ -289,6 +293,7 @@ int Type1Font::DeleteGlyph(const std::string& name) {
 }
 
 int Type1Font::DropLastSubr(int number) {
+    NoteGlyphsChanged();
     if (number > 0 && SubrCount == number + 1) {
         if (SubrTable[number])
             SubrTable[number]->ClearProgram();
@@ -312,6 +317,7 @@ int Type1Font::NextGlyphName(std::string& name) {
 }
 
 int Type1Font::SortGlyphs(int mode) {
+    NoteGlyphsChanged();
     if (GlyphCount == 0)
         return -1;
     struct Item {
@@ -391,6 +397,7 @@ int Type1Font::InvalidateGlyphThumbnails() {
 }
 
 int Type1Font::SnapshotGlyphs() {
+    NoteGlyphsChanged();
     for (auto& s : GlyphSnapshotTable)
         s.reset();
     for (int i = 0; i < GlyphCount; ++i)
@@ -405,6 +412,7 @@ int Type1Font::SnapshotGlyphs() {
 }
 
 int Type1Font::RestoreGlyphs() {
+    NoteGlyphsChanged();
     if (SnapshotGlyphCount < 0)
         return -1;
     for (int i = 0; i <= MAX_GLYPHS; ++i)
@@ -416,6 +424,7 @@ int Type1Font::RestoreGlyphs() {
 }
 
 int Type1Font::DiscardGlyphSnapshot() {
+    NoteGlyphsChanged();
     for (auto& s : GlyphSnapshotTable)
         s.reset();
     SnapshotGlyphCount = -1;
@@ -423,6 +432,7 @@ int Type1Font::DiscardGlyphSnapshot() {
 }
 
 int Type1Font::SnapshotSubrs() {
+    NoteGlyphsChanged();
     for (auto& s : SubrSnapshotTable)
         s.reset();
     for (int i = 0; i < SubrCount; ++i)
@@ -433,6 +443,7 @@ int Type1Font::SnapshotSubrs() {
 }
 
 int Type1Font::RestoreSubrs() {
+    NoteGlyphsChanged();
     if (SnapshotSubrCount < 0)
         return -1;
     for (int i = 0; i <= MAX_SUBRS; ++i)
@@ -443,6 +454,7 @@ int Type1Font::RestoreSubrs() {
 }
 
 int Type1Font::DiscardSubrSnapshot() {
+    NoteGlyphsChanged();
     for (auto& s : SubrSnapshotTable)
         s.reset();
     SnapshotSubrCount = -1;

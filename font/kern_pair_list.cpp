@@ -14,15 +14,22 @@ KernPairList::KernPairList() {
     Pairs.reserve(MAX_KERN_PAIRS);
 }
 
+void KernPairList::BuildIndex() const {
+    Index.assign(size_t{1} << 16, 0);
+    for (size_t i = Pairs.size(); i-- > 0;)
+        Index[KeyOf(Pairs[i].FirstCode, Pairs[i].SecondCode)] = static_cast<uint16_t>(i + 1);
+    IndexValid = true;
+}
+
 bool KernPairList::FindPair(uint8_t first, uint8_t second, int& index) const {
-    for (size_t i = 0; i < Pairs.size(); ++i) {
-        if (Pairs[i].FirstCode == first && Pairs[i].SecondCode == second) {
-            index = static_cast<int>(i) + 1;
-            return true;
-        }
+    if (!IndexValid)
+        BuildIndex();
+    index = Index[KeyOf(first, second)];
+    if (index == 0) {
+        index = -1;
+        return false;
     }
-    index = -1;
-    return false;
+    return true;
 }
 
 int KernPairList::SetPair(uint8_t first, uint8_t second, int16_t value) {
@@ -47,6 +54,8 @@ int KernPairList::AppendPair(uint8_t first, uint8_t second, int16_t value, uint8
     p.KernValue = value;
     p.PairSelected = selected;
     Pairs.push_back(p);
+    if (IndexValid && Index[KeyOf(first, second)] == 0)
+        Index[KeyOf(first, second)] = static_cast<uint16_t>(Pairs.size());
     return 1;
 }
 
@@ -61,6 +70,7 @@ int KernPairList::DeletePairAt(int index) {
     if (index < 1 || index > PairCount())
         return -1;
     Pairs.erase(Pairs.begin() + (index - 1));
+    IndexValid = false;
     return 0;
 }
 
@@ -118,6 +128,7 @@ int KernPairList::DeletePairsAt(const std::vector<int16_t>& indices) {
         if (!p.DeleteMark)
             kept.push_back(p);
     Pairs.swap(kept);
+    IndexValid = false;
     return 0;
 }
 
@@ -185,6 +196,7 @@ int CompareNames(const std::string& a, const std::string& b) {
 } // namespace
 
 int KernPairList::SortPairsByFirst(const EncodingTable& e) {
+    IndexValid = false;
     std::stable_sort(Pairs.begin(), Pairs.end(), [&e](const KernPair& a, const KernPair& b) {
         int c = CompareNames(e.NameOfCode(a.FirstCode), e.NameOfCode(b.FirstCode));
         if (c != 0)
@@ -195,6 +207,7 @@ int KernPairList::SortPairsByFirst(const EncodingTable& e) {
 }
 
 int KernPairList::SortPairsBySecond(const EncodingTable& e) {
+    IndexValid = false;
     std::stable_sort(Pairs.begin(), Pairs.end(), [&e](const KernPair& a, const KernPair& b) {
         int c = CompareNames(e.NameOfCode(a.SecondCode), e.NameOfCode(b.SecondCode));
         if (c != 0)
@@ -205,6 +218,7 @@ int KernPairList::SortPairsBySecond(const EncodingTable& e) {
 }
 
 int KernPairList::SortPairsByValue(const EncodingTable& e) {
+    IndexValid = false;
     std::stable_sort(Pairs.begin(), Pairs.end(), [&e](const KernPair& a, const KernPair& b) {
         if (a.KernValue != b.KernValue)
             return a.KernValue > b.KernValue;

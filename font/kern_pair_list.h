@@ -27,11 +27,13 @@ class KernPairList {
     virtual ~KernPairList() = default;
 
     int PairCount() const { return static_cast<int>(Pairs.size()); }
-    // Pair 1..PairCount.
+    // Pair 1..PairCount. A pair's codes change only through the list's own
+    // operations (its value and flags may be set through PairAt).
     KernPair& PairAt(int index) { return Pairs[index - 1]; }
     const KernPair& PairAt(int index) const { return Pairs[index - 1]; }
 
-    // True and the 1-based index, or false and -1.
+    // True and the 1-based index of the first pair of these codes, or false
+    // and -1.
     bool FindPair(uint8_t first, uint8_t second, int& index) const;
     // 0 updated, 1 appended (selected), -1 list full.
     int SetPair(uint8_t first, uint8_t second, int16_t value);
@@ -64,8 +66,18 @@ class KernPairList {
     int SortPairsByFirst(const EncodingTable& encoding);
     int SortPairsBySecond(const EncodingTable& encoding);
     int SortPairsByValue(const EncodingTable& encoding);
-    void Clear() { Pairs.clear(); }
+    void Clear() {
+        Pairs.clear();
+        IndexValid = false;
+    }
 
   private:
+    static size_t KeyOf(uint8_t first, uint8_t second) { return size_t{first} << 8 | second; }
+    void BuildIndex() const;
+
     std::vector<KernPair> Pairs;
+    // Per code pair, the 1-based index of its first pair (0: none); built
+    // when first asked and again after pairs were removed or moved.
+    mutable std::vector<uint16_t> Index;
+    mutable bool IndexValid = false;
 };

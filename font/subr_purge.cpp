@@ -203,6 +203,7 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
         return PURGE_DONE; // nothing unused
     }
     // Renumber every proven operand and store the programs that changed.
+    font.NoteGlyphsChanged();
     for (int g = 0; g < font.GlyphCount; ++g) {
         GlyphProgram* p = font.GlyphTable[static_cast<size_t>(g)].get();
         if (p && glyphs[static_cast<size_t>(g)].RenumberSubrCalls(newNumber)) {

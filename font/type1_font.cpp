@@ -96,6 +96,7 @@ int Type1Font::FreeEncodings() {
 }
 
 int Type1Font::FreeGlyphs() {
+    NoteGlyphsChanged();
     for (auto& g : GlyphTable)
         g.reset();
     RebuildGlyphIndex();
@@ -103,6 +104,7 @@ int Type1Font::FreeGlyphs() {
 }
 
 int Type1Font::FreeSubrs() {
+    NoteGlyphsChanged();
     for (auto& s : SubrTable)
         s.reset();
     return 0;

@@ -215,6 +215,12 @@ class Type1Font {
     const GlyphProgram* SubrAt(int number) const;
     // The glyph program a load of this name reads (snapshot or current).
     const GlyphProgram* FindGlyphProgram(const std::string& name) const;
+    // Grows with every change of a glyph or subroutine program, of the
+    // glyph table or of a snapshot, so that what was measured from the
+    // programs can tell whether it still holds. Code that changes programs
+    // in place (not through the store) calls NoteGlyphsChanged.
+    uint32_t GlyphRevision() const { return GlyphChanges; }
+    void NoteGlyphsChanged() const { ++GlyphChanges; }
 
     // --- charstring metrics ---
     // Width and side bearing from the program's hsbw or sbw; 0 or a
@@ -294,6 +300,7 @@ class Type1Font {
     // Name to the index of its first glyph, for GlyphCount entries.
     mutable std::unordered_map<std::string, int> GlyphIndex;
     mutable int IndexedCount = 0;
+    mutable uint32_t GlyphChanges = 0;
     std::unique_ptr<uint8_t[]> PfmKernStorage; // the records' shared PFM kern buffer
     // Counts when the snapshots were taken; -1 while there is no snapshot.
     int SnapshotGlyphCount = -1;

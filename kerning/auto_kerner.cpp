@@ -29,6 +29,10 @@ template <class Visit> void ForEachSegment(const OutlineBuffer& glyph, Visit vis
     }
 }
 
+int FloorDiv(int a, int b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
 // The x of the segment's part within low..high that lies furthest to the
 // right (rightmost) or to the left; false when the segment misses the band.
 bool ExtremeInBand(int x1, int y1, int x2, int y2, int low, int high, bool rightmost, int& x) {
@@ -62,17 +66,75 @@ AutoKerner::AutoKerner(Type1Font& font)
     : Font(font), Record(RenderRecord(font)),
       Renderer(std::make_unique<GlyphRenderer>(Record, font)) {}
 
+AutoKerner::ProfileSource AutoKerner::CurrentSource() const {
+    ProfileSource source;
+    source.Revision = Font.GlyphRevision();
+    source.Snapshot = UseGlyphSnapshot;
+    source.StandardMatrix = Record.IsStandardMatrix;
+    std::copy(Record.MatrixPermille, Record.MatrixPermille + 4, source.Matrix.begin());
+    return source;
+}
+
+const AutoKerner::GlyphProfiles& AutoKerner::ProfilesOf(const std::string& name) {
+    auto found = Profiles.find(name);
+    if (found != Profiles.end())
+        return found->second;
+    GlyphProfiles& p = Profiles[name];
+    Glyph.Reset();
+    Glyph.BufferGlyphName = name;
+    Glyph.AdvanceWidth = 0;
+    Renderer->RenderGlyph(Record, Glyph, KERN_RENDER_FLATNESS, 0);
+    p.HasContours = Glyph.ContourCount != 0;
+    if (p.HasContours) {
+        ScanBands(Glyph, true, p.AsLeft);
+        ScanBands(Glyph, false, p.AsRight);
+    }
+    return p;
+}
+
+// One pass over the glyph's segments: each segment updates the bands its
+// height range meets with its extreme x inside each (the rightmost one for
+// a glyph on the left, measured from its advance width; the leftmost one
+// for a glyph on the right).
+void AutoKerner::ScanBands(const OutlineBuffer& glyph, bool rightmost, KernProfile& profile) {
+    ClearProfile(profile);
+    std::array<int, KERN_BAND_COUNT> best{};
+    ForEachSegment(glyph, [&](int x1, int y1, int x2, int y2) {
+        int first = std::max(KERN_BAND_FIRST, FloorDiv(std::min(y1, y2), KERN_BAND_HEIGHT));
+        int last = std::min(KERN_BAND_LAST, FloorDiv(std::max(y1, y2), KERN_BAND_HEIGHT));
+        for (int b = first; b <= last; ++b) {
+            int low = KERN_BAND_HEIGHT * b, high = low + KERN_BAND_HEIGHT - 1, x = 0;
+            if (!ExtremeInBand(x1, y1, x2, y2, low, high, rightmost, x))
+                continue;
+            KernBandEntry& e = profile[static_cast<size_t>(b - KERN_BAND_FIRST)];
+            int& m = best[static_cast<size_t>(b - KERN_BAND_FIRST)];
+            if (!e.Valid || (rightmost ? x > m : x < m)) {
+                m = x;
+                e.Valid = true;
+            }
+        }
+    });
+    for (size_t i = 0; i < profile.size(); ++i)
+        if (profile[i].Valid)
+            profile[i].X = static_cast<int16_t>(rightmost ? best[i] - glyph.AdvanceWidth : best[i]);
+}
+
 int AutoKerner::LoadPair(const std::string& left, const std::string& right) {
+    LeftLoaded = RightLoaded = nullptr;
     if (Font.FontEncoding->CodeOfName(left) < 0 || Font.FontEncoding->CodeOfName(right) < 0)
         return -1;
-    for (auto [name, glyph] : {std::pair{&left, &LeftGlyph}, std::pair{&right, &RightGlyph}}) {
-        glyph->Reset();
-        glyph->BufferGlyphName = *name;
-        glyph->AdvanceWidth = 0;
-        Renderer->RenderGlyph(Record, *glyph, KERN_RENDER_FLATNESS, 0);
-        if (glyph->ContourCount == 0)
-            return -1;
+    if (ProfileSource source = CurrentSource(); !(source == ProfilesSource)) {
+        Profiles.clear();
+        ProfilesSource = source;
     }
+    const GlyphProfiles& l = ProfilesOf(left);
+    if (!l.HasContours)
+        return -1;
+    const GlyphProfiles& r = ProfilesOf(right);
+    if (!r.HasContours)
+        return -1;
+    LeftLoaded = &l;
+    RightLoaded = &r;
     return 0;
 }
 
@@ -81,43 +143,17 @@ void AutoKerner::ClearProfile(KernProfile& profile) {
 }
 
 void AutoKerner::BuildLeftProfile() {
-    ClearProfile(Left);
-    for (int b = KERN_BAND_FIRST; b <= KERN_BAND_LAST; ++b)
-        ScanLeftBand(b, KERN_BAND_HEIGHT * b, KERN_BAND_HEIGHT * b + KERN_BAND_HEIGHT - 1);
+    if (LeftLoaded)
+        Left = LeftLoaded->AsLeft;
+    else
+        ClearProfile(Left);
 }
 
 void AutoKerner::BuildRightProfile() {
-    ClearProfile(Right);
-    for (int b = KERN_BAND_FIRST; b <= KERN_BAND_LAST; ++b)
-        ScanRightBand(b, KERN_BAND_HEIGHT * b, KERN_BAND_HEIGHT * b + KERN_BAND_HEIGHT - 1);
-}
-
-void AutoKerner::ScanLeftBand(int band, int low, int high) {
-    bool found = false;
-    int best = 0;
-    ForEachSegment(LeftGlyph, [&](int x1, int y1, int x2, int y2) {
-        int x = 0;
-        if (ExtremeInBand(x1, y1, x2, y2, low, high, true, x) && (!found || x > best)) {
-            best = x;
-            found = true;
-        }
-    });
-    if (found)
-        Left[band - KERN_BAND_FIRST] = {true, static_cast<int16_t>(best - LeftGlyph.AdvanceWidth)};
-}
-
-void AutoKerner::ScanRightBand(int band, int low, int high) {
-    bool found = false;
-    int best = 0;
-    ForEachSegment(RightGlyph, [&](int x1, int y1, int x2, int y2) {
-        int x = 0;
-        if (ExtremeInBand(x1, y1, x2, y2, low, high, false, x) && (!found || x < best)) {
-            best = x;
-            found = true;
-        }
-    });
-    if (found)
-        Right[band - KERN_BAND_FIRST] = {true, static_cast<int16_t>(best)};
+    if (RightLoaded)
+        Right = RightLoaded->AsRight;
+    else
+        ClearProfile(Right);
 }
 
 void AutoKerner::ComputeGaps() {
@@ -126,6 +162,7 @@ void AutoKerner::ComputeGaps() {
         Gap[i] = {};
         if (Left[i].Valid && Right[i].Valid) {
             Gap[i] = {true, static_cast<int16_t>(Right[i].X - Left[i].X)};
+            ValidGapValues[ValidGaps] = Gap[i].X;
             ++ValidGaps;
         }
     }
@@ -159,12 +196,25 @@ int AutoKerner::RoundedMeasure() const {
     return static_cast<int>(std::lround(GapMeasure()));
 }
 
+// ShiftGaps(k) then RoundedMeasure, without writing the shifted gaps: the
+// same sum over the valid gaps in their bands' order.
+int AutoKerner::RoundedMeasureAt(int k) const {
+    if (ValidGaps == 0)
+        return 0;
+    double sum = 0;
+    for (int i = 0; i < ValidGaps; ++i) {
+        int16_t g = static_cast<int16_t>(ValidGapValues[static_cast<size_t>(i)] + k);
+        int32_t g2 = static_cast<int32_t>(g) * g;
+        sum += g2 == 0 ? 1.0 : 1.0 / g2;
+    }
+    return static_cast<int>(std::lround(sum == 0 ? 0 : std::sqrt(ValidGaps / sum)));
+}
+
 int AutoKerner::SolveKern(int target) {
     if (ValidGaps == 0)
         return 0;
     int k = 0;
-    ShiftGaps(0);
-    int m = RoundedMeasure();
+    int m = RoundedMeasureAt(0);
     int bestK = 0, bestError = std::abs(m - target);
     bool crossed = true;
     if (std::abs(target) <= 1000 && m != target) {
@@ -179,8 +229,7 @@ int AutoKerner::SolveKern(int target) {
             if (next == k)
                 break;
             k = next;
-            ShiftGaps(k);
-            m = RoundedMeasure();
+            m = RoundedMeasureAt(k);
             if (std::abs(m - target) < bestError) {
                 bestError = std::abs(m - target);
                 bestK = k;
@@ -191,10 +240,9 @@ int AutoKerner::SolveKern(int target) {
             }
         }
     }
-    if (!crossed) {
+    if (!crossed)
         k = bestK;
-        ShiftGaps(k);
-    }
+    ShiftGaps(k);
     if (CountShiftedBands() * KERN_BAND_HEIGHT < 300)
         k = MulDiv(k, 60, 100);
     return k;

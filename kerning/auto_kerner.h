@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class Type1Font;
 
@@ -41,7 +42,9 @@ class AutoKerner {
     AutoKerner& operator=(const AutoKerner&) = delete;
 
     // Renders both glyphs; -1 when a name has no code in the font encoding
-    // or a glyph has no contour.
+    // or a glyph has no contour. Each glyph is rendered and profiled once;
+    // its profiles are used again until the font's glyphs or subroutines,
+    // the glyph snapshot in use or the record's matrix change.
     virtual int LoadPair(const std::string& left, const std::string& right);
     virtual void BuildLeftProfile();
     virtual void BuildRightProfile();
@@ -58,8 +61,6 @@ class AutoKerner {
     virtual int MixedCaseReference();
     virtual int UpperCaseReference();
     virtual void ClearProfile(KernProfile& profile);
-    virtual void ScanLeftBand(int band, int low, int high);
-    virtual void ScanRightBand(int band, int low, int high);
     virtual int CountShiftedBands() const;
     // The quadratic harmonic mean of the shifted gaps (small gaps dominate).
     virtual double GapMeasure() const;
@@ -70,14 +71,37 @@ class AutoKerner {
     int ValidGapCount() const { return ValidGaps; }
 
   private:
+    // A glyph's profiles: its right edge per band (relative to its advance
+    // width) for when it stands on the left, its left edge for the right.
+    struct GlyphProfiles {
+        bool HasContours = false;
+        KernProfile AsLeft{}, AsRight{};
+    };
+    // What the cached profiles were measured from.
+    struct ProfileSource {
+        uint32_t Revision = 0;
+        uint8_t Snapshot = 0;
+        uint8_t StandardMatrix = 0;
+        std::array<int16_t, 4> Matrix{};
+        bool operator==(const ProfileSource&) const = default;
+    };
+
     int AverageMeasure(const char* const (*pairs)[2], int count);
     int RoundedMeasure() const;
+    int RoundedMeasureAt(int k) const;
+    ProfileSource CurrentSource() const;
+    const GlyphProfiles& ProfilesOf(const std::string& name);
+    void ScanBands(const OutlineBuffer& glyph, bool rightmost, KernProfile& profile);
 
     Type1Font& Font;
     EditRecord& Record;
     std::unique_ptr<GlyphRenderer> Renderer;
-    OutlineBuffer LeftGlyph;
-    OutlineBuffer RightGlyph;
+    OutlineBuffer Glyph; // the glyph being profiled
+    std::unordered_map<std::string, GlyphProfiles> Profiles;
+    ProfileSource ProfilesSource;
+    const GlyphProfiles* LeftLoaded = nullptr;
+    const GlyphProfiles* RightLoaded = nullptr;
     KernProfile Left{}, Right{}, Gap{}, Shifted{};
     int16_t ValidGaps = 0;
+    std::array<int16_t, KERN_BAND_COUNT> ValidGapValues{}; // the valid gaps in band order
 };

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -32,12 +33,14 @@ namespace {
 constexpr int MAX_REBUILT_COMMANDS = 3999;
 constexpr size_t MAX_PIECES = 40000;
 constexpr double CLASSIFY_OFFSET = 1e-5; // units beside a piece where winding is read
+constexpr double PIECE_SLACK = 1e-6;     // pieces this close are tested for meeting
 
 struct RawSeg {
     bool curve = false;
     double x[4] = {}, y[4] = {};
 };
 using RawContour = std::vector<RawSeg>;
+using Box = std::array<double, 4>; // left, bottom, right, top
 
 bool IsMoveto(const OutlineCommand* c) {
     return dynamic_cast<const MovetoCommand*>(c);
@@ -195,7 +198,7 @@ double Cross(double ax, double ay, double bx, double by) {
 // Records where two straight pieces cross, touch or overlap.
 void IntersectPieces(const FlatPiece& a, const FlatPiece& b, std::vector<Split>& sa,
                      std::vector<Split>& sb) {
-    const double slack = 1e-6;
+    const double slack = PIECE_SLACK;
     if (std::max(a.ax, a.bx) + slack < std::min(b.ax, b.bx) ||
         std::max(b.ax, b.bx) + slack < std::min(a.ax, a.bx) ||
         std::max(a.ay, a.by) + slack < std::min(b.ay, b.by) ||
@@ -307,24 +310,54 @@ std::vector<FlatContour> FlattenOutline(const EditRecord& record, double toleran
     return FlattenContours(ExtractContours(record.CommandList), tolerance);
 }
 
-WindingSampler::WindingSampler(const std::vector<FlatContour>& contours) : Contours(contours) {}
+WindingSampler::WindingSampler(const std::vector<FlatContour>& contours) : Contours(contours) {
+    double low = 0, high = 0;
+    for (const FlatContour& f : Contours)
+        for (size_t i = 0, n = f.x.size(); i < n; ++i) {
+            size_t j = i + 1 == n ? 0 : i + 1;
+            Edges.push_back({f.x[i], f.y[i], f.x[j], f.y[j]});
+            low = Edges.size() == 1 ? f.y[i] : std::min(low, f.y[i]);
+            high = Edges.size() == 1 ? f.y[i] : std::max(high, f.y[i]);
+        }
+    int bands =
+        static_cast<int>(std::clamp(4 * std::sqrt(static_cast<double>(Edges.size())), 1.0, 1024.0));
+    BandBottom = low;
+    BandHeight = high > low ? (high - low) / bands : 1;
+    Bands.resize(static_cast<size_t>(bands));
+    for (size_t k = 0; k < Edges.size(); ++k) {
+        const auto& e = Edges[k];
+        int b0 = BandOf(std::min(e[1], e[3])), b1 = BandOf(std::max(e[1], e[3]));
+        for (int b = b0; b <= b1; ++b)
+            Bands[static_cast<size_t>(b)].push_back(static_cast<int>(k));
+    }
+}
+
+// Never decreases with y, so an edge filed in the bands from its lowest to
+// its highest point is found from every height it crosses.
+int WindingSampler::BandOf(double y) const {
+    double b = std::floor((y - BandBottom) / BandHeight);
+    return static_cast<int>(std::clamp(b, 0.0, static_cast<double>(Bands.size() - 1)));
+}
+
+template <class Visit> void WindingSampler::ForEachEdgeAcross(double y, Visit visit) const {
+    if (Bands.empty())
+        return;
+    for (int k : Bands[static_cast<size_t>(BandOf(y))]) {
+        const auto& e = Edges[static_cast<size_t>(k)];
+        if ((e[1] <= y) != (e[3] <= y))
+            visit(e[0], e[1], e[2], e[3]);
+    }
+}
 
 void WindingSampler::SampleRow(double y, const std::vector<double>& xs,
                                std::vector<int>& out) const {
     // Crossings of the row with their directions; winding at x is the sum of
     // the directions of the crossings to the right of x.
     std::vector<std::pair<double, int>> crossings;
-    for (const FlatContour& f : Contours) {
-        size_t n = f.x.size();
-        for (size_t i = 0; i < n; ++i) {
-            size_t j = (i + 1) % n;
-            double y0 = f.y[i], y1 = f.y[j];
-            if ((y0 <= y) == (y1 <= y))
-                continue;
-            double x = f.x[i] + (y - y0) * (f.x[j] - f.x[i]) / (y1 - y0);
-            crossings.push_back({x, y1 > y0 ? 1 : -1});
-        }
-    }
+    ForEachEdgeAcross(y, [&](double x0, double y0, double x1, double y1) {
+        double x = x0 + (y - y0) * (x1 - x0) / (y1 - y0);
+        crossings.push_back({x, y1 > y0 ? 1 : -1});
+    });
     std::sort(crossings.begin(), crossings.end());
     out.assign(xs.size(), 0);
     int total = 0;
@@ -341,18 +374,11 @@ void WindingSampler::SampleRow(double y, const std::vector<double>& xs,
 
 int WindingSampler::WindingAt(double x, double y) const {
     int w = 0;
-    for (const FlatContour& f : Contours) {
-        size_t n = f.x.size();
-        for (size_t i = 0; i < n; ++i) {
-            size_t j = i + 1 == n ? 0 : i + 1;
-            double y0 = f.y[i], y1 = f.y[j];
-            if ((y0 <= y) == (y1 <= y))
-                continue;
-            double cx = f.x[i] + (y - y0) * (f.x[j] - f.x[i]) / (y1 - y0);
-            if (cx > x)
-                w += y1 > y0 ? 1 : -1;
-        }
-    }
+    ForEachEdgeAcross(y, [&](double x0, double y0, double x1, double y1) {
+        double cx = x0 + (y - y0) * (x1 - x0) / (y1 - y0);
+        if (cx > x)
+            w += y1 > y0 ? 1 : -1;
+    });
     return w;
 }
 
@@ -474,29 +500,145 @@ bool BoxesApart(const std::array<double, 4>& a, const std::array<double, 4>& b) 
     return a[0] > b[2] + 1e-6 || b[0] > a[2] + 1e-6 || a[1] > b[3] + 1e-6 || b[1] > a[3] + 1e-6;
 }
 
-// Step aside less than the distance to the nearest other edge, which may be
-// tiny where two curves run almost together.
-double ClassifyOffset(const std::vector<FlatContour>& cutWorld, double mx, double my) {
-    double offset = CLASSIFY_OFFSET;
-    for (const FlatContour& f : cutWorld)
-        for (size_t e = 0, n = f.x.size(); e < n; ++e) {
-            size_t e2 = e + 1 == n ? 0 : e + 1;
+Box EmptyBox() {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return {inf, inf, -inf, -inf};
+}
+
+void AddPiece(Box& box, const FlatPiece& p) {
+    box = {std::min({box[0], p.ax, p.bx}), std::min({box[1], p.ay, p.by}),
+           std::max({box[2], p.ax, p.bx}), std::max({box[3], p.ay, p.by})};
+}
+
+// True when IntersectPieces of the piece and any piece inside the box
+// returns at its first test (the same comparisons, against the box).
+bool PieceMisses(const FlatPiece& a, const Box& box) {
+    const double slack = PIECE_SLACK;
+    return std::max(a.ax, a.bx) + slack < box[0] || box[2] + slack < std::min(a.ax, a.bx) ||
+           std::max(a.ay, a.by) + slack < box[1] || box[3] + slack < std::min(a.ay, a.by);
+}
+
+// Boxes filed in the cells of a uniform grid, so that a question about one
+// place reads only the boxes near it. Cells are found by a function that
+// never decreases with x or y, and a box is filed with `pad` around it: a
+// point within less than `pad` of a box (or a box meeting it) finds it.
+class BoxGrid {
+  public:
+    BoxGrid(const std::vector<Box>& boxes, double pad, int columns, int rows)
+        : Columns(std::max(columns, 1)), Rows(std::max(rows, 1)) {
+        if (boxes.empty()) {
+            Cells.resize(1);
+            Columns = Rows = 1;
+            return;
+        }
+        Box all = boxes.front();
+        for (const Box& b : boxes)
+            all = {std::min(all[0], b[0]), std::min(all[1], b[1]), std::max(all[2], b[2]),
+                   std::max(all[3], b[3])};
+        Left = all[0] - pad, Bottom = all[1] - pad;
+        Width = (all[2] - all[0] + 2 * pad) / Columns;
+        Height = (all[3] - all[1] + 2 * pad) / Rows;
+        Width = Width > 0 ? Width : 1;
+        Height = Height > 0 ? Height : 1;
+        Cells.resize(static_cast<size_t>(Columns) * static_cast<size_t>(Rows));
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            const Box& b = boxes[k];
+            int c0 = Column(b[0] - pad), c1 = Column(b[2] + pad);
+            int r0 = Row(b[1] - pad), r1 = Row(b[3] + pad);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    Cells[Cell(c, r)].push_back(static_cast<int>(k));
+        }
+    }
+
+    // The boxes filed in the cell of (x, y), in the order they were given.
+    const std::vector<int>& At(double x, double y) const { return Cells[Cell(Column(x), Row(y))]; }
+
+    // The boxes filed in the cells the box covers, each once, ascending.
+    void Near(const Box& box, std::vector<int>& out) const {
+        out.clear();
+        int c0 = Column(box[0]), c1 = Column(box[2]), r0 = Row(box[1]), r1 = Row(box[3]);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const std::vector<int>& cell = Cells[Cell(c, r)];
+                out.insert(out.end(), cell.begin(), cell.end());
+            }
+        if (c0 != c1 || r0 != r1) {
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+        }
+    }
+
+  private:
+    static int Index(double v, double origin, double size, int count) {
+        double k = std::floor((v - origin) / size);
+        return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(count - 1)));
+    }
+    int Column(double x) const { return Index(x, Left, Width, Columns); }
+    int Row(double y) const { return Index(y, Bottom, Height, Rows); }
+    size_t Cell(int c, int r) const {
+        return static_cast<size_t>(r) * static_cast<size_t>(Columns) + static_cast<size_t>(c);
+    }
+
+    int Columns, Rows;
+    double Left = 0, Bottom = 0, Width = 1, Height = 1;
+    std::vector<std::vector<int>> Cells;
+};
+
+// A grid side for about `count` items spread over a plane.
+int GridSide(size_t count) {
+    return static_cast<int>(std::clamp(std::sqrt(static_cast<double>(count)), 1.0, 256.0));
+}
+
+// The edges of the flattened outline in which the crossings were found,
+// filed by place for the distance to the nearest edge, with their winding
+// numbers. The answers are those of a pass over every edge: an edge left
+// out could not have changed them.
+class CutWorldEdges {
+  public:
+    explicit CutWorldEdges(const std::vector<FlatContour>& cutWorld) : Winding(cutWorld) {
+        std::vector<Box> boxes;
+        for (const FlatContour& f : cutWorld)
+            for (size_t e = 0, n = f.x.size(); e < n; ++e) {
+                size_t e2 = e + 1 == n ? 0 : e + 1;
+                Edges.push_back({f.x[e], f.y[e], f.x[e2], f.y[e2]});
+                boxes.push_back({std::min(f.x[e], f.x[e2]), std::min(f.y[e], f.y[e2]),
+                                 std::max(f.x[e], f.x[e2]), std::max(f.y[e], f.y[e2])});
+            }
+        int side = GridSide(boxes.size());
+        Places = std::make_unique<BoxGrid>(boxes, 8 * CLASSIFY_OFFSET, side, side);
+    }
+
+    // Step aside less than the distance to the nearest other edge, which
+    // may be tiny where two curves run almost together.
+    double ClassifyOffset(double mx, double my) const {
+        double offset = CLASSIFY_OFFSET;
+        for (int k : Places->At(mx, my)) {
+            const Box& e = Edges[static_cast<size_t>(k)];
             double reach = 4 * offset;
-            if ((f.x[e] > mx + reach && f.x[e2] > mx + reach) ||
-                (f.x[e] < mx - reach && f.x[e2] < mx - reach) ||
-                (f.y[e] > my + reach && f.y[e2] > my + reach) ||
-                (f.y[e] < my - reach && f.y[e2] < my - reach))
+            if ((e[0] > mx + reach && e[2] > mx + reach) ||
+                (e[0] < mx - reach && e[2] < mx - reach) ||
+                (e[1] > my + reach && e[3] > my + reach) ||
+                (e[1] < my - reach && e[3] < my - reach))
                 continue;
-            double ex = f.x[e2] - f.x[e], ey = f.y[e2] - f.y[e];
+            double ex = e[2] - e[0], ey = e[3] - e[1];
             double l2 = ex * ex + ey * ey;
             double u =
-                l2 > 0 ? std::clamp(((mx - f.x[e]) * ex + (my - f.y[e]) * ey) / l2, 0.0, 1.0) : 0.0;
-            double dist = std::hypot(f.x[e] + u * ex - mx, f.y[e] + u * ey - my);
+                l2 > 0 ? std::clamp(((mx - e[0]) * ex + (my - e[1]) * ey) / l2, 0.0, 1.0) : 0.0;
+            double dist = std::hypot(e[0] + u * ex - mx, e[1] + u * ey - my);
             if (dist > 1e-10 && dist < 4 * offset)
                 offset = std::max(dist / 4, 1e-10);
         }
-    return offset;
-}
+        return offset;
+    }
+
+    int WindingAt(double x, double y) const { return Winding.WindingAt(x, y); }
+
+  private:
+    std::vector<Box> Edges; // x0, y0, x1, y1 in the outline's order
+    std::unique_ptr<BoxGrid> Places;
+    WindingSampler Winding;
+};
 
 // The contour side the glyph's outer (largest) contour keeps its area on.
 bool AreaOnLeft(const std::vector<FlatContour>& original) {
@@ -752,21 +894,45 @@ class FilledAreaRebuild {
         const double cutTolerance = 0.05;
         Flat.assign(Segs.size(), {});
         Splits.assign(Segs.size(), {});
-        std::vector<std::array<double, 4>> box(Segs.size());
+        std::vector<std::array<double, 4>> box(Segs.size()), flatBox(Segs.size());
         for (size_t i = 0; i < Segs.size(); ++i) {
             Flat[i] = PiecesOf(Segs[i], cutTolerance);
             box[i] = SegmentBox(Segs[i]);
+            flatBox[i] = EmptyBox();
+            for (const FlatPiece& p : Flat[i])
+                AddPiece(flatBox[i], p);
         }
+        std::vector<const FlatPiece*> nearA, nearB;
+        // Segments are paired in the order of their indices, as a test of
+        // every pair would: the splits of each segment come in that order.
+        BoxGrid grid(box, 1e-3, GridSide(box.size()), GridSide(box.size()));
+        std::vector<int> near;
         for (size_t i = 0; i < Segs.size(); ++i) {
             if (Escape())
                 return false;
-            for (size_t j = i + 1; j < Segs.size(); ++j) {
-                if (BoxesApart(box[i], box[j]))
+            grid.Near(box[i], near);
+            for (int n : near) {
+                size_t j = static_cast<size_t>(n);
+                if (j <= i || BoxesApart(box[i], box[j]))
                     continue;
                 size_t fromI = Splits[i].size(), fromJ = Splits[j].size();
+                // Only pieces near the other segment's pieces can meet
+                // them; the rest are passed over in the same order.
+                nearA.clear(), nearB.clear();
+                Box reachA = EmptyBox();
                 for (const FlatPiece& a : Flat[i])
-                    for (const FlatPiece& b : Flat[j])
-                        IntersectPieces(a, b, Splits[i], Splits[j]);
+                    if (!PieceMisses(a, flatBox[j])) {
+                        nearA.push_back(&a);
+                        AddPiece(reachA, a);
+                    }
+                if (nearA.empty())
+                    continue;
+                for (const FlatPiece& b : Flat[j])
+                    if (!PieceMisses(b, reachA))
+                        nearB.push_back(&b);
+                for (const FlatPiece* a : nearA)
+                    for (const FlatPiece* b : nearB)
+                        IntersectPieces(*a, *b, Splits[i], Splits[j]);
                 if (Splits[i].size() != fromI || Splits[j].size() != fromJ)
                     NoteMeeting(i, j, fromI, fromJ);
             }
@@ -865,20 +1031,18 @@ class FilledAreaRebuild {
     // crossings were found, so that both agree even where two curves run
     // closer together than the flattening tolerance. False on Escape.
     bool KeepBoundingPieces() {
-        std::vector<FlatContour> cutWorld = CutWorld();
-        WindingSampler winding(cutWorld);
+        CutWorldEdges cutWorld(CutWorld());
         Original = FlattenContours(Contours, 0.05);
         AreaLeft = AreaOnLeft(Original);
         for (size_t k = 0; k < Pieces.size(); ++k) {
             if (k % 256 == 255 && Escape())
                 return false;
-            ClassifyPiece(Pieces[k], cutWorld, winding);
+            ClassifyPiece(Pieces[k], cutWorld);
         }
         return true;
     }
 
-    void ClassifyPiece(Piece& p, const std::vector<FlatContour>& cutWorld,
-                       const WindingSampler& winding) {
+    void ClassifyPiece(Piece& p, const CutWorldEdges& cutWorld) {
         double tm = (p.ta + p.tb) / 2, mx = 0, my = 0, dx = 0, dy = 0;
         for (const FlatPiece& fp : Flat[p.seg])
             if (tm <= fp.tb || &fp == &Flat[p.seg].back()) {
@@ -890,10 +1054,10 @@ class FilledAreaRebuild {
         double len = std::hypot(dx, dy);
         if (len < 1e-12)
             return;
-        double offset = ClassifyOffset(cutWorld, mx, my);
+        double offset = cutWorld.ClassifyOffset(mx, my);
         double nx = -dy / len * offset, ny = dx / len * offset;
-        bool left = winding.WindingAt(mx + nx, my + ny) != 0;
-        bool right = winding.WindingAt(mx - nx, my - ny) != 0;
+        bool left = cutWorld.WindingAt(mx + nx, my + ny) != 0;
+        bool right = cutWorld.WindingAt(mx - nx, my - ny) != 0;
         if (p.seg >= static_cast<int>(OutlineSegs)) {
             // A stretch of the knife inside the area joins the pieces on
             // both of its sides.

@@ -8,6 +8,7 @@
 #include "common/edit_record.h"
 #include "platform/wintypes.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,17 @@ class WindingSampler {
     bool Bounds(double& l, double& b, double& r, double& t) const;
 
   private:
+    // The edges crossing a height y, with y0 <= y < y1 or the other way.
+    template <class Visit> void ForEachEdgeAcross(double y, Visit visit) const;
+    int BandOf(double y) const;
+
     std::vector<FlatContour> Contours;
+    // Every edge (x0, y0, x1, y1 in the contours' order) and, per band of
+    // heights, the edges whose height range meets it: a row reads only the
+    // edges of its band.
+    std::vector<std::array<double, 4>> Edges;
+    std::vector<std::vector<int>> Bands;
+    double BandBottom = 0, BandHeight = 1;
 };
 
 // Compares two outlines on a grid of about `cells` x `cells` samples over the

@@ -1,6 +1,8 @@
 // Kern pair list: set, find, delete, merge, validity and the stable sorts.
 #include "font/kern_pair_list.h"
 
+#include "font/encoding_table.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -115,3 +117,44 @@ TEST(KernPairList, SortsByFirstAndSecondNameBytewise) {
 }
 
 } // namespace
+
+// Finding a pair after the list was changed in every way that moves or
+// removes pairs gives the first pair of those codes, as a scan finds it.
+TEST(KernPairList, FindsTheFirstPairOfItsCodesAfterEveryChange) {
+    EncodingTable encoding = MakeWinAnsiTable();
+    KernPairList list;
+    auto check = [&](const char* step) {
+        for (int a : {'A', 'T', 'V', 'o'})
+            for (int b : {'A', 'T', 'V', 'o'}) {
+                int expected = -1;
+                for (int i = 1; i <= list.PairCount() && expected < 0; ++i)
+                    if (list.PairAt(i).FirstCode == a && list.PairAt(i).SecondCode == b)
+                        expected = i;
+                int index = 0;
+                EXPECT_EQ(list.FindPair(static_cast<uint8_t>(a), static_cast<uint8_t>(b), index),
+                          expected > 0)
+                    << step;
+                EXPECT_EQ(index, expected) << step << " " << char(a) << char(b);
+            }
+    };
+    check("empty");
+    list.SetPair('A', 'V', -80);
+    list.SetPair('T', 'o', -60);
+    list.SetPair('V', 'A', -70);
+    check("set");
+    list.AppendPair('T', 'o', 5, 0); // a second pair of the same codes
+    list.SetPair('o', 'V', -10);
+    check("appended");
+    list.SortPairsByValue(encoding);
+    check("sorted by value");
+    list.SortPairsBySecond(encoding);
+    check("sorted by second");
+    list.DeletePair('T', 'o');
+    check("deleted the first T o");
+    list.DeletePairsAt({0});
+    check("deleted by index");
+    list.Clear();
+    check("cleared");
+    list.SetPair('V', 'A', 1);
+    check("set after clearing");
+}

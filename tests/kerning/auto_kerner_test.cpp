@@ -118,6 +118,63 @@ TEST_F(AutoKernFont, ASmallLetterBeforeACapitalIsKernedLikeEveryPair) {
     EXPECT_EQ(amount, -200);
 }
 
+// The engine keeps each glyph's profiles between pairs and runs (the
+// kerning window keeps one engine open): a glyph or subroutine stored in
+// between is measured afresh. Stems of known edges give the gaps by hand.
+TEST_F(AutoKernFont, AGlyphOrSubroutineChangedBetweenRunsIsMeasuredAfresh) {
+    using tessaril_test::Op;
+    Open("NimbusSans-Regular");
+    // A stem from x0 to x1, 700 high, drawn by the glyph itself or by a
+    // subroutine the glyph calls.
+    auto path = [](int x0, int x1) {
+        return std::vector<tessaril_test::CsItem>{
+            x0,      0, Op{CS_RMOVETO}, x1 - x0,         0, Op{CS_RLINETO}, 0, 700, Op{CS_RLINETO},
+            x0 - x1, 0, Op{CS_RLINETO}, Op{CS_CLOSEPATH}};
+    };
+    auto stem = [&](const std::string& name, int x0, int x1, int width) {
+        std::vector<tessaril_test::CsItem> items{0, width, Op{CS_HSBW}};
+        for (auto& item : path(x0, x1))
+            items.push_back(item);
+        items.push_back(Op{CS_ENDCHAR});
+        ASSERT_EQ(font().StoreGlyph(name, *tessaril_test::MakeCharstring(name, items), false), 0);
+    };
+    const int subr = font().SubrCount;
+    auto subrStem = [&](int x0, int x1) {
+        auto items = path(x0, x1);
+        items.push_back(Op{CS_RETURN});
+        ASSERT_GE(font().StoreSubr(subr, *tessaril_test::MakeCharstring("", items)), 0);
+    };
+    stem("l", 50, 150, 200); // right edge 150, 50 before its advance
+    stem("H", 300, 400, 500);
+    subrStem(250, 400);
+    ASSERT_EQ(
+        font().StoreGlyph("I",
+                          *tessaril_test::MakeCharstring(
+                              "I", {0, 500, Op{CS_HSBW}, subr, Op{CS_CALLSUBR}, Op{CS_ENDCHAR}}),
+                          false),
+        0);
+
+    AutoKerner kerner(font());
+    struct Case {
+        const char* right;
+        int gap; // the right glyph's left edge + 50
+    };
+    auto measures = [&](std::vector<Case> cases) {
+        for (const Case& c : cases) {
+            int measure = 0;
+            ASSERT_EQ(kerner.MeasurePair("l", c.right, measure), 0) << c.right;
+            EXPECT_EQ(measure, c.gap) << c.right; // one gap in every band
+        }
+    };
+    measures({{"H", 350}, {"I", 300}});
+    stem("H", 200, 400, 500);
+    measures({{"H", 250}, {"I", 300}});
+    subrStem(120, 400);
+    measures({{"H", 250}, {"I", 170}});
+    stem("l", 50, 100, 200); // now 100 before its advance
+    measures({{"H", 300}, {"I", 220}});
+}
+
 TEST_F(AutoKernFont, SolverEndsAtTheNearestValueForAnUnreachableTarget) {
     Open("NimbusSans-Regular");
     AutoKerner kerner(font());

@@ -1,6 +1,7 @@
-// overlapstress IN.pfb OUT.pfb DX DY
+// overlapstress [--copies=N] IN.pfb OUT.pfb DX DY
 // Opens IN.pfb with its PFM as the editor does; for every glyph appends a
-// copy of its path moved by (DX, DY) font units, removes the overlaps of the
+// copy of its path moved by (DX, DY) font units (or N - 1 copies, copy k
+// moved by k times (DX, DY)), removes the overlaps of the
 // whole character, stores it and saves OUT.pfb and OUT.pfm (no AFM, unused
 // subroutines kept). Prints "refused NAME: MESSAGE" for every glyph the
 // operation refused; exits 1 when a glyph failed in any other way.
@@ -37,32 +38,33 @@ void MovePoint(PointI16& p, int dx, int dy) {
     p.y = Clamp16(p.y + dy);
 }
 
-// Appends a moved copy of the path (movetos, lines, curves, closepaths)
-// before the endchar.
-void AppendMovedCopy(EditRecord& record, int dx, int dy) {
+// Appends `copies - 1` moved copies of the path (movetos, lines, curves,
+// closepaths) before the endchar, copy k moved by k times (dx, dy).
+void AppendMovedCopies(EditRecord& record, int dx, int dy, int copies) {
     CommandCollection copy;
-    for (OutlineCommand* c : record.CommandList) {
-        bool path = dynamic_cast<MovetoCommand*>(c) || dynamic_cast<LinetoCommand*>(c) ||
-                    dynamic_cast<CurvetoCommand*>(c);
-        if (!path)
-            continue;
-        c->CloneCommand(copy);
-        OutlineCommand* m = copy.back();
-        MovePoint(m->P0, dx, dy);
-        MovePoint(m->P1, dx, dy);
-        if (dynamic_cast<CurvetoCommand*>(c)) {
-            MovePoint(m->P2, dx, dy);
-            MovePoint(m->P3, dx, dy);
+    for (int k = 1; k < copies; ++k)
+        for (OutlineCommand* c : record.CommandList) {
+            bool path = dynamic_cast<MovetoCommand*>(c) || dynamic_cast<LinetoCommand*>(c) ||
+                        dynamic_cast<CurvetoCommand*>(c);
+            if (!path)
+                continue;
+            c->CloneCommand(copy);
+            OutlineCommand* m = copy.back();
+            MovePoint(m->P0, k * dx, k * dy);
+            MovePoint(m->P1, k * dx, k * dy);
+            if (dynamic_cast<CurvetoCommand*>(c)) {
+                MovePoint(m->P2, k * dx, k * dy);
+                MovePoint(m->P3, k * dx, k * dy);
+            }
+            m->SubrChain.ResetBoundedStack();
         }
-        m->SubrChain.ResetBoundedStack();
-    }
     size_t at = record.CommandList.size();
     if (at > 0 && record.CommandList.back()->Kind == KIND_ENDCHAR)
         --at;
     record.CommandList.AtInsertAll(at, std::move(copy));
 }
 
-const char kUsage[] = "usage: overlapstress IN.pfb OUT.pfb DX DY";
+const char kUsage[] = "usage: overlapstress [--copies=N] IN.pfb OUT.pfb DX DY";
 
 // A whole decimal number of font units; false for anything else.
 bool ReadDistance(const char* text, int* value) {
@@ -76,7 +78,7 @@ bool ReadDistance(const char* text, int* value) {
 }
 
 // Exit code when the arguments end the run (0 after --help, 2 when they are wrong), else -1.
-int ReadArguments(int argc, char** argv, int* dx, int* dy) {
+int ReadArguments(int argc, char** argv, int* dx, int* dy, int* copies) {
     std::vector<const char*> plain;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -88,9 +90,20 @@ int ReadArguments(int argc, char** argv, int* dx, int* dy) {
                         "Prints \"refused NAME: MESSAGE\" for each glyph the operation refused.\n"
                         "  IN.pfb   the font to open, with its PFM beside it\n"
                         "  OUT.pfb  where to save it\n"
-                        "  DX DY    the copy's offset in font units, whole numbers\n",
+                        "  DX DY    the copy's offset in font units, whole numbers\n"
+                        "  --copies=N  N - 1 copies (2..64, default 2), copy k moved by\n"
+                        "              k times (DX, DY)\n",
                         kUsage);
             return 0;
+        }
+        if (std::strncmp(arg, "--copies=", 9) == 0) {
+            int n = 0;
+            if (!ReadDistance(arg + 9, &n) || n < 2 || n > 64) {
+                std::fprintf(stderr, "overlapstress: --copies takes 2..64, not '%s'\n", arg + 9);
+                return 2;
+            }
+            *copies = n;
+            continue;
         }
         // A negative offset is a number, not an option.
         bool number = arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9';
@@ -119,8 +132,8 @@ int ReadArguments(int argc, char** argv, int* dx, int* dy) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int dx = 0, dy = 0;
-    if (int end = ReadArguments(argc, argv, &dx, &dy); end >= 0)
+    int dx = 0, dy = 0, copies = 2;
+    if (int end = ReadArguments(argc, argv, &dx, &dy, &copies); end >= 0)
         return end;
     Settings settings;
     settings.RemoveUnusedSubrs = 0;
@@ -175,7 +188,7 @@ int main(int argc, char** argv) {
             SelectAllCommands(record);
             ConvertSelectedFlexToCurves(record);
             DeselectAllCommands(record);
-            AppendMovedCopy(record, dx, dy);
+            AppendMovedCopies(record, dx, dy, copies);
         }
         UndoHistory history(record, font.get());
         std::string why;
