@@ -7,6 +7,13 @@
 #include <cstdio>
 #include <string>
 
+// Libraries the screen and the printers use keep allocations that they never
+// free at exit; the leak check of sanitizer builds is told so, as the tests' is.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libSDL2\nleak:libdbus\nleak:libX11\n"
+           "leak:libcairo.so\nleak:libcups.so\n";
+}
+
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         ProgramArguments.push_back(argv[i]);
