@@ -379,6 +379,9 @@ void CharWindow::DrawHeaderItem(const DRAWITEMSTRUCT& item) {
         GetWindowText(item.hwndItem, text, sizeof text);
         std::string padded(text);
         padded.resize(255, ' ');
+        // The text's cells cover the rows it runs through; the rows above and below
+        // are the box's too.
+        FillRect(dc, &item.rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         GdiObject font(CreateStatusLineFont());
         HGDIOBJ oldFont = SelectObject(dc, font);
         SetTextColor(dc, RGB(0, 0, 255));

@@ -43,6 +43,45 @@ class CharWindowRedraw : public CharWindowRun {
     static POINT Middle(const RECT& r) {
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
+    // The whole screen's pixels, row by row.
+    static std::vector<uint32_t> Screen() {
+        RECT all{};
+        GetWindowRect(GetDesktopWindow(), &all);
+        return Pixels(all);
+    }
+    // What the screen shows when every window paints itself afresh.
+    std::vector<uint32_t> RepaintedScreen() {
+        InvalidateRect(GetDesktopWindow(), nullptr, TRUE);
+        EnumChildWindows(
+            GetDesktopWindow(),
+            [](HWND h, LPARAM) {
+                InvalidateRect(h, nullptr, TRUE);
+                RedrawWindowFrame(h);
+                return TRUE;
+            },
+            0);
+        app->RunUntilIdle();
+        return Screen();
+    }
+    // The first screen pixel that differs between two screens, as "x,y" ("" when none).
+    static std::string FirstDifference(const std::vector<uint32_t>& a,
+                                       const std::vector<uint32_t>& b) {
+        RECT all{};
+        GetWindowRect(GetDesktopWindow(), &all);
+        int w = all.right - all.left;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i])
+                return std::to_string(static_cast<int>(i) % w) + "," +
+                       std::to_string(static_cast<int>(i) / w);
+        return a.size() == b.size() ? "" : "sizes";
+    }
+    int CountChildren() {
+        int n = 0;
+        for (HWND h = GetWindow(frame->ClientWnd->Handle(), GW_CHILD); h;
+             h = GetWindow(h, GW_HWNDNEXT))
+            n += IsWindowVisible(h) ? 1 : 0;
+        return n;
+    }
     // The screen's pixels in a rectangle, row by row.
     static std::vector<uint32_t> Pixels(const RECT& r) {
         std::vector<uint32_t> out;
@@ -111,4 +150,27 @@ TEST_F(CharWindowRedraw, EditMenuRowsStayInPlaceAfterItsSubmenusOpened) {
             dark += (p & 0xFF) < 0x90;
         EXPECT_GT(dark, 20);
     }
+}
+
+// The host window grown, a second window opened and the two tiled: the screen is what a
+// fresh paint of every window shows.
+TEST_F(CharWindowRedraw, TiledWindowsKeepNothingOfWhereTheyWere) {
+    hl::ResizeHost(900, 700);
+    app->RunUntilIdle();
+    Keys({VK_MENU}, 'N'); // a second character window
+    ASSERT_EQ(CountChildren(), 2);
+    Command(owl::CM_TILECHILDREN);
+    std::vector<uint32_t> shown = Screen();
+    EXPECT_EQ(FirstDifference(shown, RepaintedScreen()), "");
+}
+
+TEST_F(CharWindowRedraw, FontNameBoxShowsOnlyItsOwnPixels) {
+    // Drawn over whatever lay there before: every row outside the text is the box's white.
+    HWND field = window->NameField->Handle();
+    RECT c{};
+    GetClientRect(field, &c);
+    ASSERT_GT(c.bottom, 4);
+    for (int y : {0, 1, static_cast<int>(c.bottom) - 1})
+        for (int x = 0; x < c.right; ++x)
+            ASSERT_EQ(hl::ClientPixel(field, x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
 }
