@@ -6,6 +6,7 @@
 #include "font/type1_font.h"
 #include "tests/font/charstring_builder.h"
 #include "tests/support/test_env.h"
+#include "tests/tools/ft_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,12 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
 namespace fs = std::filesystem;
 using tessaril_test::CsItem;
 using tessaril_test::FixturePath;
+using tessaril_test::FtGlyphs;
+using tessaril_test::FtOutline;
+using tessaril_test::LargestPointDistance;
 using tessaril_test::MakeCharstring;
 using tessaril_test::Op;
 using tessaril_test::ScratchFolder;
@@ -43,39 +43,9 @@ std::unique_ptr<GlyphProgram> Squares(const std::string& name,
     return MakeCharstring(name, items);
 }
 
-struct FtOutline {
-    std::vector<long> points; // x, y pairs
-    std::vector<char> tags;
-    std::vector<short> contours;
-    bool operator==(const FtOutline&) const = default;
-};
-
-// Every glyph's outline in font units, by name.
-std::map<std::string, FtOutline> Outlines(const fs::path& pfb) {
-    std::map<std::string, FtOutline> out;
-    FT_Library lib;
-    FT_Face face;
-    if (FT_Init_FreeType(&lib) != 0)
-        return out;
-    if (FT_New_Face(lib, pfb.c_str(), 0, &face) == 0) {
-        char name[64];
-        for (FT_Long g = 0; g < face->num_glyphs; ++g) {
-            if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(g), name, sizeof name) != 0 ||
-                FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
-                continue;
-            const FT_Outline& o = face->glyph->outline;
-            FtOutline& f = out[name];
-            for (int i = 0; i < o.n_points; ++i) {
-                f.points.push_back(o.points[i].x);
-                f.points.push_back(o.points[i].y);
-                f.tags.push_back(static_cast<char>(o.tags[i] & 3));
-            }
-            f.contours.assign(o.contours, o.contours + o.n_contours);
-        }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(lib);
-    return out;
+// The same outline point for point, with the same on- and off-curve points.
+bool SameOutline(const FtOutline& a, const FtOutline& b) {
+    return a.ends == b.ends && a.tags == b.tags && LargestPointDistance(a, b) == 0;
 }
 
 TEST(T1BatchOverlaps, GlyphsWithoutCrossingsKeepTheirOutlineAndNestedSquaresStayTwo) {
@@ -102,31 +72,32 @@ TEST(T1BatchOverlaps, GlyphsWithoutCrossingsKeepTheirOutlineAndNestedSquaresStay
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    auto before = Outlines(dir.path() / "made.pfb");
-    auto after = Outlines(dir.path() / "out.pfb");
+    auto before = FtGlyphs(dir.path() / "made.pfb");
+    auto after = FtGlyphs(dir.path() / "out.pfb");
     ASSERT_GT(before.size(), 300u);
     ASSERT_EQ(after.size(), before.size());
     // The nested squares: both contours as they were, 4 + 4 points.
-    ASSERT_EQ(after["A"].contours, (std::vector<short>{3, 7}));
+    ASSERT_EQ(after["A"].Outline.ends, (std::vector<short>{3, 7}));
     // The crossing squares: one contour round their union, whose eight
     // corners are the six of the squares outside each other and the two
     // crossings (300, 200) and (200, 300).
-    const FtOutline& b = after["B"];
-    ASSERT_EQ(b.contours.size(), 1u);
-    EXPECT_EQ(b.points.size(), 16u);
+    const FtOutline& b = after["B"].Outline;
+    ASSERT_EQ(b.ends.size(), 1u);
+    EXPECT_EQ(b.points.size(), 8u);
     // Every other glyph of the font but one has no crossing: FreeType reads
     // the same outline, point for point. The one, uniEFD3, has a small
     // square whose left edge runs along part of another's (x -12, y -15..-5
     // on y -16..-4), which is rebuilt.
     int same = 0;
-    for (const auto& [glyph, outline] : before) {
+    for (const auto& [glyph, g] : before) {
         if (glyph == "B" || glyph == "uniEFD3")
             continue;
-        EXPECT_TRUE(after[glyph] == outline) << glyph;
-        same += after[glyph] == outline;
+        const bool kept = SameOutline(after[glyph].Outline, g.Outline);
+        EXPECT_TRUE(kept) << glyph;
+        same += kept;
     }
     EXPECT_EQ(same, static_cast<int>(before.size()) - 2);
-    EXPECT_FALSE(after["uniEFD3"] == before["uniEFD3"]);
+    EXPECT_FALSE(SameOutline(after["uniEFD3"].Outline, before["uniEFD3"].Outline));
 }
 
 } // namespace
