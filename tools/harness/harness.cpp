@@ -5,6 +5,7 @@
 #include "font/font_files.h"
 #include "outline/display_list.h"
 #include "outline/outline_command.h"
+#include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/user/modal.h"
 
@@ -78,8 +79,11 @@ HarnessSettings::HarnessSettings(const HarnessOptions& options) {
     settings_.RemoveUnusedSubrs = options.Purge ? 1 : 0;
     settings_.MakeAFMFile = options.Afm ? 1 : 0;
     AppSettings = &settings_;
-    // No screen: message boxes run on the headless backend.
+    // No screen: message boxes run on the headless backend, on a small screen
+    // (a full-size one takes longer to set up than the font takes to read; a
+    // message box larger than it still opens and is answered).
     setenv("TESSARIL_BACKEND", "headless", 1);
+    platform::UseHeadlessBackend(320, 240);
     // The pens the frame makes: the engines measure outlines by them.
     SetUpColourScheme();
 }
