@@ -125,13 +125,10 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
             IsNumber(t[1], 3) && IsCommand(t[2], CS_CALLOTHERSUBR) && IsCommand(t[3], CS_POP) &&
             IsCommand(t[4], CS_CALLSUBR) && IsCommand(t[5], CS_RETURN);
     }
-    std::vector<CharstringTokenList> glyphs(static_cast<size_t>(font.GlyphCount));
-    for (int g = 0; g < font.GlyphCount; ++g) {
-        const GlyphProgram* p = font.GlyphTable[static_cast<size_t>(g)].get();
-        if (p != nullptr && !glyphs[static_cast<size_t>(g)].LoadProgramTokens(*p)) {
-            return PURGE_NOT_PROVEN;
-        }
-    }
+    // The glyphs are many: each is decoded in turn into one list, and again
+    // only when its calls are given new numbers.
+    const int glyphCount = font.GlyphCount;
+    CharstringTokenList glyph;
 
     // Every list notes which of its tokens name the subroutine of a callsubr.
     std::set<int> used;
@@ -170,10 +167,18 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
         }
         return true;
     };
-    for (CharstringTokenList& g : glyphs) {
-        if (!follow(g, false)) {
+    std::vector<bool> glyphCalls(static_cast<size_t>(glyphCount), false);
+    for (int g = 0; g < glyphCount; ++g) {
+        const GlyphProgram* p = font.GlyphTable[static_cast<size_t>(g)].get();
+        if (p == nullptr) {
+            glyph.ClearTokens();
+        } else if (!glyph.LoadProgramTokens(*p)) {
             return PURGE_NOT_PROVEN;
         }
+        if (!follow(glyph, false)) {
+            return PURGE_NOT_PROVEN;
+        }
+        glyphCalls[static_cast<size_t>(g)] = !glyph.CallOperands.empty();
     }
     while (!pending.empty()) {
         int n = pending.back();
@@ -204,10 +209,15 @@ int PurgeUnusedSubrs(Type1Font& font, int& removed) {
     }
     // Renumber every proven operand and store the programs that changed.
     font.NoteGlyphsChanged();
-    for (int g = 0; g < font.GlyphCount; ++g) {
+    for (int g = 0; g < glyphCount; ++g) {
         GlyphProgram* p = font.GlyphTable[static_cast<size_t>(g)].get();
-        if (p && glyphs[static_cast<size_t>(g)].RenumberSubrCalls(newNumber)) {
-            std::vector<uint8_t> b = glyphs[static_cast<size_t>(g)].EncodeTokens(*p);
+        if (!p || !glyphCalls[static_cast<size_t>(g)]) {
+            continue;
+        }
+        glyph.LoadProgramTokens(*p);
+        follow(glyph, false); // notes the same operands as above
+        if (glyph.RenumberSubrCalls(newNumber)) {
+            std::vector<uint8_t> b = glyph.EncodeTokens(*p);
             p->LoadProgramBytes(b.data(), static_cast<int>(b.size()));
             p->ModifiedFlag = 1;
         }
