@@ -11,7 +11,9 @@
 #include "platform/user.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -50,6 +52,11 @@ int CharDocument::CreateAfmFile(HWND window) {
     std::copy(std::begin(standard), std::end(standard), r.MatrixPermille);
     r.IsStandardMatrix = 1;
 
+    const EncodingTable* codes = windowsLayout ? &standardCopy : fontEncoding;
+    std::optional<EncodingCodeIndex> codeIndex;
+    if (codes)
+        codeIndex.emplace(*codes);
+
     GlyphRenderer renderer(r, *Font);
     OutlineBuffer buffer;
     std::string name;
@@ -78,8 +85,7 @@ int CharDocument::CreateAfmFile(HWND window) {
             m.ury = CeilEighths(box.Top);
         }
         m.AdvanceWidth = buffer.AdvanceWidth < 0 ? 0 : buffer.AdvanceWidth;
-        const EncodingTable* codes = windowsLayout ? &standardCopy : fontEncoding;
-        m.CharCode = codes ? static_cast<int16_t>(codes->CodeOfName(name)) : -1;
+        m.CharCode = codeIndex ? static_cast<int16_t>(codeIndex->CodeOfName(name)) : -1;
         metrics.Count = static_cast<int16_t>(k + 1);
     }
 
@@ -99,14 +105,25 @@ void CharDocument::SortGlyphsByEncoding() {
     GlyphMetricsBlock& old = *Font->GlyphMetrics;
     auto sorted = std::make_unique<GlyphMetricsBlock>();
     const int count = std::clamp<int>(old.Count, 0, GLYPH_METRICS_RECORDS);
-    size_t next = 0;
-    for (int code = 0; code < ENCODING_CODES; ++code)
-        for (int i = 0; i < count; ++i)
-            if (old.Records[static_cast<size_t>(i)].CharCode == code)
-                sorted->Records[next++] = old.Records[static_cast<size_t>(i)];
-    for (int i = 0; i < count; ++i)
-        if (old.Records[static_cast<size_t>(i)].CharCode < 0)
-            sorted->Records[next++] = old.Records[static_cast<size_t>(i)];
+    // By code, the records without a code last, each group in the order the
+    // records had (a counting sort); a code past the table keeps no place.
+    auto group = [](int16_t code) {
+        return code < 0 ? ENCODING_CODES : std::min<int>(code, ENCODING_CODES + 1);
+    };
+    std::array<size_t, ENCODING_CODES + 2> start{};
+    for (int i = 0; i < count; ++i) {
+        int g = group(old.Records[static_cast<size_t>(i)].CharCode);
+        if (g <= ENCODING_CODES)
+            ++start[static_cast<size_t>(g) + 1];
+    }
+    for (size_t g = 1; g < start.size(); ++g)
+        start[g] += start[g - 1];
+    for (int i = 0; i < count; ++i) {
+        GlyphMetricsRecord& m = old.Records[static_cast<size_t>(i)];
+        int g = group(m.CharCode);
+        if (g <= ENCODING_CODES)
+            sorted->Records[start[static_cast<size_t>(g)]++] = std::move(m);
+    }
     sorted->Count = old.Count;
     Font->GlyphMetrics = std::move(sorted);
 }

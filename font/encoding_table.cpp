@@ -88,6 +88,22 @@ int EncodingTable::CodeOfName(const std::string& name) const {
     return -1;
 }
 
+EncodingCodeIndex::EncodingCodeIndex(const EncodingTable& table) {
+    codes_.reserve(ENCODING_CODES);
+    // The order of CodeOfName's walk: the first code of a name wins.
+    for (int i = 0; i < ENCODING_CODES; ++i) {
+        int code = (i + 32) % ENCODING_CODES;
+        const std::string& n = table.GlyphNames[code];
+        if (!n.empty())
+            codes_.emplace(n, code);
+    }
+}
+
+int EncodingCodeIndex::CodeOfName(std::string_view name) const {
+    auto it = codes_.find(name);
+    return it == codes_.end() ? -1 : it->second;
+}
+
 void EncodingTable::SetName(int code, const std::string& name) {
     if (code >= 0 && code < ENCODING_CODES)
         GlyphNames[code] = name;

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 constexpr int ENCODING_CODES = 256;
 
@@ -22,6 +24,18 @@ class EncodingTable {
     void Clear();
 
     std::array<std::string, ENCODING_CODES> GlyphNames;
+};
+
+// CodeOfName for many names at once: the table's names by code, looked up
+// without a walk over the codes. The table must outlive the index and stay
+// as it was.
+class EncodingCodeIndex {
+  public:
+    explicit EncodingCodeIndex(const EncodingTable& table);
+    int CodeOfName(std::string_view name) const;
+
+  private:
+    std::unordered_map<std::string_view, int> codes_;
 };
 
 EncodingTable MakeEmptyEncoding();

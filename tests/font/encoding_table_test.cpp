@@ -93,6 +93,32 @@ TEST(EncodingTable, AFontEncodingKeepsCodesBelow32AndLongNames) {
     EXPECT_EQ(e.CodeOfName("ignored"), -1);
 }
 
+TEST(EncodingTable, TheCodeIndexFindsWhatTheWalkOverTheCodesFinds) {
+    EncodingTable odd = MakeEmptyEncoding();
+    odd.SetName(1, "A");
+    odd.SetName(65, "A");
+    odd.SetName(200, "A");
+    odd.SetName(3, "low");
+    odd.SetName(4, "low");
+    odd.SetName(250, "dup");
+    odd.SetName(40, "dup");
+    const EncodingTable* tables[] = {&WinAnsiTable,     &StandardEncodingTable, &SymbolTable,
+                                     &CodePage437Table, &CodePage850Table,      &odd};
+    for (const EncodingTable* t : tables) {
+        EncodingCodeIndex index(*t);
+        for (const std::string& name : StandardEncodingTable.GlyphNames)
+            EXPECT_EQ(index.CodeOfName(name), t->CodeOfName(name)) << name;
+        for (const std::string& name : t->GlyphNames)
+            EXPECT_EQ(index.CodeOfName(name), t->CodeOfName(name)) << name;
+        for (const char* name : {"", "Hyphen", "nosuchglyph"})
+            EXPECT_EQ(index.CodeOfName(name), -1) << name;
+    }
+    EncodingCodeIndex index(odd);
+    EXPECT_EQ(index.CodeOfName("A"), 65);
+    EXPECT_EQ(index.CodeOfName("low"), 3);
+    EXPECT_EQ(index.CodeOfName("dup"), 40);
+}
+
 TEST(EncodingTable, CodePagesAndGermanKeys) {
     EXPECT_EQ(CodePage437Table.NameOfCode(155), "cent");
     EXPECT_EQ(CodePage850Table.NameOfCode(155), "oslash");
