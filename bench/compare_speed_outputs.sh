@@ -20,8 +20,11 @@ for n in $(urw_names); do
     cp "/usr/share/fonts/X11/Type1/$n.pfb" "$work/in/"
     cp "$top/tests/fixtures/urw-pfm/$n.pfm" "$work/in/"
 done
+# The fixtures have no PFM of their own; NimbusSans-Regular's lets them open
+# (the subroutine fixtures then show the renumbering of a purge).
 for f in "$top"/tests/fixtures/type1/*.pfb; do
     cp "$f" "$work/in/fixture-$(basename "$f")"
+    cp "$top/tests/fixtures/urw-pfm/NimbusSans-Regular.pfm" "$work/in/fixture-$(basename "$f" .pfb).pfm"
 done
 # One job: BUILD OUTDIR FONT RUN; writes OUTDIR/RUN/FONT.* and its messages.
 job() {
