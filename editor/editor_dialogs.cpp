@@ -72,6 +72,23 @@ int EditorDialogs::RunCharGroupDialog(HWND parent, EditRecord& record, Type1Font
     return Confirmed(dialog);
 }
 
+int RunCharGroupDialogFor(HWND asking, HWND parent, EditRecord& record, Type1Font* font,
+                          const std::string& functionName) {
+    // The group dialog's modal run disables only its parent's frame, and gives the
+    // activation back to that frame when it ends: the asking dialog takes both back.
+    struct Disabled {
+        HWND window;
+        bool was;
+        ~Disabled() {
+            if (!was && IsWindow(window)) {
+                EnableWindow(window, TRUE);
+                SetActiveWindow(window);
+            }
+        }
+    } disabled{asking, asking && EnableWindow(asking, FALSE) != 0};
+    return Dialogs().RunCharGroupDialog(parent, record, font, functionName);
+}
+
 int EditorDialogs::RunCharChooserDialog(HWND parent, DialogPosition* position, EditRecord& record,
                                         Type1Font* font) {
     CharChooserDialog dialog(ParentObject(parent), "PREVIEW", position, &record, font);

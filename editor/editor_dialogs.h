@@ -37,5 +37,11 @@ class EditorDialogs : public DocumentDialogs {
                           EncodingTable& workCopy) override;
 };
 
+// Runs the group dialog for a dialog that asks for it but gives it its own parent: the
+// asking dialog takes no input until the group dialog is closed, so that no second group
+// dialog can be opened from it meanwhile.
+int RunCharGroupDialogFor(HWND asking, HWND parent, EditRecord& record, Type1Font* font,
+                          const std::string& functionName = "");
+
 // Makes the editor the provider of the document's dialogs (at start-up).
 void InstallEditorDialogs();

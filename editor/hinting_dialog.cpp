@@ -6,6 +6,7 @@
 #include "common/text_routines.h"
 #include "document/document_dialogs.h"
 #include "document/stem_histogram.h"
+#include "editor/editor_dialogs.h"
 #include "editor/shape_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -239,7 +240,7 @@ void HintingDialog::IdGroup(owl::Message&) {
     HWND owner = Parent() ? Parent()->Handle() : 0;
     char caption[128] = "";
     GetWindowText(Handle(), caption, sizeof caption);
-    if (Dialogs().RunCharGroupDialog(owner, Record, &Font, caption) == IDOK) {
+    if (RunCharGroupDialogFor(Handle(), owner, Record, &Font, caption) == IDOK) {
         Record.HintingBlock = Values;
         CloseDialog(ID_WHOLE_FILE);
     }

@@ -6,6 +6,7 @@
 #include "common/program_handles.h"
 #include "common/text_routines.h"
 #include "document/document_dialogs.h"
+#include "editor/editor_dialogs.h"
 #include "editor/shape_dialogs.h"
 #include "font/type1_font.h"
 #include "outline/glyph_renderer.h"
@@ -230,7 +231,7 @@ void SpacingDialog::IdWholeFile(owl::Message&) {
     if (ValidateSpacing() != 0)
         return;
     HWND owner = Parent() ? Parent()->Handle() : 0;
-    if (Dialogs().RunCharGroupDialog(owner, Record, &Font) == IDOK)
+    if (RunCharGroupDialogFor(Handle(), owner, Record, &Font) == IDOK)
         CloseDialog(ID_WHOLE_FILE);
 }
 

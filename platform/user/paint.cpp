@@ -195,10 +195,12 @@ Region VisibleRegion(Window* w, bool clientOnly) {
         if (reg.Empty())
             return reg;
     }
+    // A child shows only inside the client area, even where its rectangle reaches beyond
+    // it: the frame under that overhang is still the window's own to paint.
     if (w->style & WS_CLIPCHILDREN)
         for (HWND h : w->children)
             if (Window* c = wm.Get(h); c && (c->style & WS_VISIBLE))
-                reg.Subtract(WindowScreenRect(c));
+                reg.Subtract(RectIntersect(WindowScreenRect(c), ClientScreenRect(w)));
     return reg;
 }
 

@@ -37,6 +37,15 @@ bool IsKeyMsg(UINT m) {
     return m >= WM_KEYFIRST && m <= WM_KEYLAST;
 }
 
+// A window that takes no input: disabled itself or inside a disabled window.
+bool TakesNoInput(const Window* w) {
+    WindowManager& wm = WM();
+    for (const Window* a = w; a && a->handle != wm.desktop; a = wm.Get(a->parent))
+        if (a->style & WS_DISABLED)
+            return true;
+    return false;
+}
+
 bool InRange(UINT m, UINT first, UINT last) {
     if (first == 0 && last == 0)
         return true;
@@ -302,6 +311,7 @@ void QueueMouse(UINT kind, POINT pt, int button, int wheelDelta) {
         if (!target || target == wm.desktop)
             return;
         QueuedMsg q;
+        q.input = true;
         q.msg =
             MSG{target,
                 WM_MOUSEWHEEL,
@@ -323,6 +333,7 @@ void QueueMouse(UINT kind, POINT pt, int button, int wheelDelta) {
             if (kind == 0)
                 SetCursor(StockCursor(CursorShape::Arrow));
             QueuedMsg q;
+            q.input = true;
             q.mk = mk;
             q.msg = MSG{wm.desktop, msgNum, mk, MAKELPARAM_POINT(pt.x, pt.y), now, pt};
             if (kind != 0 || wm.queue.empty() || wm.queue.back().msg.hwnd != wm.desktop)
@@ -344,11 +355,7 @@ void QueueMouse(UINT kind, POINT pt, int button, int wheelDelta) {
         Window* w = wm.Get(h);
         if (!w)
             return;
-        bool disabled = false;
-        for (Window* a = w; a && a->handle != wm.desktop; a = wm.Get(a->parent))
-            if (a->style & WS_DISABLED)
-                disabled = true;
-        if (disabled || hit == HTERROR) {
+        if (TakesNoInput(w) || hit == HTERROR) {
             Window* top = TopLevelOf(w);
             Send(top->handle, WM_SETCURSOR, top->handle,
                  MAKELONG(static_cast<WORD>(HTERROR), static_cast<WORD>(msgNum)));
@@ -377,6 +384,7 @@ void QueueMouse(UINT kind, POINT pt, int button, int wheelDelta) {
         }
     }
     QueuedMsg q;
+    q.input = true;
     q.mk = mk;
     q.hit = hit;
     if (nc) {
@@ -446,6 +454,7 @@ void QueueKey(UINT vk, BYTE scan, bool extended, bool down) {
     if (down)
         LastKeyDown = lp;
     QueuedMsg q;
+    q.input = true;
     q.msg = MSG{target, msg, vk, lp, wm.backend().Now(), wm.cursorPos};
     wm.queue.push_back(q);
 }
@@ -474,6 +483,7 @@ void QueueTypedText(const char* utf8) {
         if (!Printable(code))
             continue; // not in Windows-1252, or a control the key itself types
         QueuedMsg q;
+        q.input = true;
         q.msg = MSG{target,      msg, static_cast<WPARAM>(code), LastKeyDown, wm.backend().Now(),
                     wm.cursorPos};
         wm.queue.push_back(q);
@@ -509,6 +519,23 @@ bool PrepareMouse(QueuedMsg& q) {
     if (clientMsg == WM_LBUTTONDBLCLK || clientMsg == WM_RBUTTONDBLCLK ||
         clientMsg == WM_MBUTTONDBLCLK)
         clientMsg -= 2;
+    // The message-time state of the buttons.
+    auto noteButtons = [&] {
+        if (clientMsg == WM_MOUSEMOVE || clientMsg == WM_MOUSEWHEEL)
+            return;
+        bool down = clientMsg == WM_LBUTTONDOWN || clientMsg == WM_RBUTTONDOWN ||
+                    clientMsg == WM_MBUTTONDOWN;
+        UINT vk = (clientMsg <= WM_LBUTTONDBLCLK)   ? VK_LBUTTON
+                  : (clientMsg <= WM_RBUTTONDBLCLK) ? VK_RBUTTON
+                                                    : VK_MBUTTON;
+        SetKey(wm.syncKeys, vk, down);
+    };
+    // A window disabled since the input was queued (a modal dialog opened over it by the
+    // first click of a double click) gets none of it, as it would get none aimed now.
+    if (q.input && !wm.capture && TakesNoInput(w)) {
+        noteButtons();
+        return false;
+    }
     bool eat = false;
     if (IsButtonDown(m.message) && !wm.capture) {
         Window* top = TopLevelOf(w);
@@ -538,15 +565,7 @@ bool PrepareMouse(QueuedMsg& q) {
              MAKELONG(static_cast<WORD>(q.hit), static_cast<WORD>(clientMsg)));
     if (!wm.Get(m.hwnd))
         return false;
-    // The message-time state of the buttons.
-    if (clientMsg != WM_MOUSEMOVE && clientMsg != WM_MOUSEWHEEL) {
-        bool down = clientMsg == WM_LBUTTONDOWN || clientMsg == WM_RBUTTONDOWN ||
-                    clientMsg == WM_MBUTTONDOWN;
-        UINT vk = (clientMsg <= WM_LBUTTONDBLCLK)   ? VK_LBUTTON
-                  : (clientMsg <= WM_RBUTTONDBLCLK) ? VK_RBUTTON
-                                                    : VK_MBUTTON;
-        SetKey(wm.syncKeys, vk, down);
-    }
+    noteButtons();
     return !eat;
 }
 
@@ -582,8 +601,20 @@ bool TakeQueued(MSG* out, HWND filter, UINT first, UINT last, UINT flags) {
             i = static_cast<size_t>(-1); // the queue may have changed: look again from the start
             continue;
         }
-        if (IsKeyMsg(q.msg.message))
+        if (IsKeyMsg(q.msg.message)) {
             NoteKeyTaken(q.msg);
+            // Keys queued for a window disabled since (a modal dialog opened by the key
+            // before) go where the keyboard's focus is now, or nowhere.
+            Window* to = wm.Get(q.msg.hwnd);
+            if (q.input && to && TakesNoInput(to)) {
+                Window* focus = wm.Get(wm.focus);
+                if (!focus || TakesNoInput(focus)) {
+                    i = static_cast<size_t>(-1);
+                    continue;
+                }
+                q.msg.hwnd = wm.focus;
+            }
+        }
         wm.current = q.msg;
         *out = q.msg;
         return true;

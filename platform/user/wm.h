@@ -136,6 +136,7 @@ struct QueuedMsg {
     MSG msg;
     WPARAM mk = 0;
     int hit = HTCLIENT;
+    bool input = false; // from the mouse or the keyboard, not posted
 };
 
 struct DcRecord {

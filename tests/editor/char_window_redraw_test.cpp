@@ -152,14 +152,51 @@ TEST_F(CharWindowRedraw, EditMenuRowsStayInPlaceAfterItsSubmenusOpened) {
     }
 }
 
-// The host window grown, a second window opened and the two tiled: the screen is what a
-// fresh paint of every window shows.
+// The host window grown, a second window opened and the two tiled from the Window menu: the
+// screen is what a fresh paint of every window shows, and each window's frame is whole, the
+// same below as above and at the right as at the left (the view and the command list reach
+// one pixel past the client area, onto the frame, where only the frame may show).
 TEST_F(CharWindowRedraw, TiledWindowsKeepNothingOfWhereTheyWere) {
     hl::ResizeHost(900, 700);
     app->RunUntilIdle();
     Keys({VK_MENU}, 'N'); // a second character window
     ASSERT_EQ(CountChildren(), 2);
-    Command(owl::CM_TILECHILDREN);
+    const int windowAt = BarPosition("Window");
+    ASSERT_GE(windowAt, 0);
+    HMENU windowMenu = GetSubMenu(GetMenu(frame->Handle()), windowAt);
+    platform::AddModalResponder(platform::ModalKind::PopupMenu, "*", [&](HWND, const std::string&) {
+        RECT tile{};
+        ASSERT_TRUE(platform::PopupItemRect(windowMenu,
+                                            ItemPosition(windowMenu, owl::CM_TILECHILDREN), &tile));
+        hl::MouseMove(Middle(tile).x, Middle(tile).y);
+        hl::Click(Middle(tile).x, Middle(tile).y);
+    });
+    RECT title{};
+    ASSERT_TRUE(platform::MenuBarItemRect(frame->Handle(), windowAt, &title));
+    hl::Click(Middle(title).x, Middle(title).y);
+    app->RunUntilIdle();
+    EXPECT_EQ(platform::PendingModalResponders(), 0);
+    ASSERT_FALSE(IsZoomed(window->Handle())) << "the windows were not tiled";
+
+    for (HWND child = GetWindow(frame->ClientWnd->Handle(), GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT w{}, c{};
+        GetWindowRect(child, &w);
+        GetClientRect(child, &c);
+        POINT origin{0, 0};
+        ClientToScreen(child, &origin);
+        const int bottom = w.bottom - (origin.y + c.bottom), right = w.right - (origin.x + c.right);
+        ASSERT_GT(bottom, 0);
+        ASSERT_GT(right, 0);
+        for (int i = 0; i < bottom; ++i)
+            EXPECT_EQ(Pixels(RECT{w.left, w.bottom - 1 - i, w.right, w.bottom - i}),
+                      Pixels(RECT{w.left, w.top + i, w.right, w.top + i + 1}))
+                << "frame row " << i << " from the bottom of window " << child;
+        for (int i = 0; i < right; ++i)
+            EXPECT_EQ(Pixels(RECT{w.right - 1 - i, origin.y, w.right - i, origin.y + c.bottom}),
+                      Pixels(RECT{w.left + i, origin.y, w.left + i + 1, origin.y + c.bottom}))
+                << "frame column " << i << " from the right of window " << child;
+    }
     std::vector<uint32_t> shown = Screen();
     EXPECT_EQ(FirstDifference(shown, RepaintedScreen()), "");
 }

@@ -20,8 +20,9 @@ namespace {
 
 // Seeds of runs of kReplayEvents events that once failed, replayed for good.
 const uint32_t kFormerFailures[] = {
-    24u, // a box shown while its dialog was still hidden went below the dialog's owner
-    25u, // the same
+    24u,         // a box shown while its dialog was still hidden went below the dialog's owner
+    25u,         // the same
+    2518456411u, // a second group dialog opened from the Hinting dialog under the first
 };
 
 constexpr int kEvents = 6000;       // events of one run

@@ -213,6 +213,60 @@ TEST_F(Input, DisabledWindowsTakeNoMouseInput) {
     EXPECT_EQ(hl::BeepCount(), beeps + 1);
 }
 
+TEST_F(Input, InputQueuedForAWindowDisabledSinceDoesNotReachIt) {
+    HWND a = Top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
+    HWND button = Child(a, 5, 10, 10, 50, 50);
+    HWND b = Top(400, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+    HWND field = Child(b, 6, 10, 10, 50, 50);
+    hl::RunUntilIdle();
+    // The first release or Space opens a dialog, as it were: `a` is disabled, the focus
+    // moves to the field of `b`.
+    Hook() = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (h == button && (m == WM_LBUTTONUP || (m == WM_KEYUP && w == VK_SPACE)) &&
+            IsWindowEnabled(a)) {
+            EnableWindow(a, FALSE);
+            SetFocus(field);
+        }
+        return false;
+    };
+    SetFocus(button);
+    Log().clear();
+    hl::Click(20, 20);
+    hl::Click(20, 20); // queued before the first click opened anything
+    hl::RunUntilIdle();
+    EXPECT_EQ(MouseMessages(button), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_TRUE(MouseMessages(a).empty());
+    EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000) << "the button counts as released";
+
+    EnableWindow(a, TRUE);
+    SetFocus(button);
+    Log().clear();
+    hl::PressKey(VK_SPACE);
+    hl::PressKey('A'); // queued for the button, which is disabled when it comes
+    hl::RunUntilIdle();
+    EXPECT_EQ(Of(WM_KEYDOWN, button).size(), 1u);
+    ASSERT_EQ(Of(WM_KEYDOWN, field).size(), 1u);
+    EXPECT_EQ(Of(WM_KEYDOWN, field)[0].wp, static_cast<WPARAM>('A'));
+    EXPECT_EQ(Of(WM_KEYUP, field).size(), 1u);
+    // Where nothing has the focus, such keys go nowhere.
+    EnableWindow(a, TRUE);
+    SetFocus(button);
+    Hook() = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (h == button && m == WM_KEYUP && w == VK_SPACE) {
+            EnableWindow(a, FALSE);
+            SetFocus(0);
+        }
+        return false;
+    };
+    Log().clear();
+    hl::PressKey(VK_SPACE);
+    hl::PressKey('A');
+    hl::RunUntilIdle();
+    EXPECT_TRUE(Of(WM_KEYDOWN, button).size() == 1u && Of(WM_KEYUP, button).size() == 1u);
+    EXPECT_TRUE(Of(WM_KEYDOWN, field).empty());
+    EXPECT_TRUE(Of(WM_SYSKEYDOWN, b).empty());
+}
+
 struct Typed {
     const char* ch;
     UINT vk;

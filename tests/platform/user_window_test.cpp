@@ -1,6 +1,7 @@
 // Windows: classes by name, the tree and Z order, frame metrics, geometry,
 // text, extra bytes, properties, subclassing, compositing on the screen and
 // the modal loops with their responders and message-filter hook.
+#include "platform/gdi.h"
 #include "platform/user/modal.h"
 #include "tests/platform/user_fixture.h"
 
@@ -239,6 +240,45 @@ TEST_F(Windows, CompositingFollowsZOrderAndClipping) {
     hl::RunUntilIdle();
     EXPECT_EQ(hl::ScreenPixel(110, 108), px(GetSysColor(COLOR_BACKGROUND)));
     EXPECT_EQ(hl::ScreenPixel(250, 128), px(inactive));
+}
+
+TEST_F(Windows, AChildShowsOnlyInsideItsParentsClientArea) {
+    // A window with a child one pixel larger than its client area on every side, moved over
+    // a white window: the frame is the parent's all round, nothing of the white window is
+    // left in it, and the child shows inside the client area only.
+    Hook() = [](HWND h, UINT m, WPARAM w, LPARAM, LRESULT* r) {
+        if (m != WM_ERASEBKGND || GetWindowLong(h, GWL_STYLE) & WS_CLIPCHILDREN)
+            return false;
+        RECT all{};
+        GetClientRect(h, &all);
+        FillRect(static_cast<HDC>(w), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        *r = 1;
+        return true;
+    };
+    Top(100, 100, 200, 150, WS_POPUP | WS_VISIBLE);
+    hl::RunUntilIdle();
+    HWND parent = Top(400, 300, 200, 150, WS_POPUP | WS_BORDER | WS_CLIPCHILDREN | WS_VISIBLE);
+    RECT c{};
+    GetClientRect(parent, &c);
+    Child(parent, 1, -1, -1, c.right + 2, c.bottom + 2);
+    hl::RunUntilIdle();
+    MoveWindow(parent, 110, 110, 200, 150, TRUE); // over the white window, child and all
+    hl::RunUntilIdle();
+    const COLORREF f = GetSysColor(COLOR_WINDOWFRAME);
+    const uint32_t frame =
+        (static_cast<uint32_t>(GetRValue(f)) << 16) | (GetGValue(f) << 8) | GetBValue(f);
+    RECT w{};
+    GetWindowRect(parent, &w);
+    int notFrame = 0;
+    for (int x = w.left; x < w.right; ++x)
+        notFrame +=
+            (hl::ScreenPixel(x, w.top) != frame) + (hl::ScreenPixel(x, w.bottom - 1) != frame);
+    for (int y = w.top; y < w.bottom; ++y)
+        notFrame +=
+            (hl::ScreenPixel(w.left, y) != frame) + (hl::ScreenPixel(w.right - 1, y) != frame);
+    EXPECT_EQ(notFrame, 0) << "pixels of the frame drawn otherwise";
+    EXPECT_EQ(hl::ScreenPixel(w.left + 1, w.top + 1), 0xFFFFFFu);
+    EXPECT_EQ(hl::ScreenPixel(w.right - 2, w.bottom - 2), 0xFFFFFFu);
 }
 
 TEST_F(Windows, ModalLoopUsesHookAndResponders) {
