@@ -19,23 +19,34 @@ struct FtOutline {
     std::vector<short> ends;
 };
 
+// A copy of an outline as FreeType's outline functions take it (they may
+// change the points).
+struct FtOutlineCopy {
+    explicit FtOutlineCopy(const FtOutline& o) : points(o.points), tags(o.tags), ends(o.ends) {
+        outline.n_points = short(points.size());
+        outline.n_contours = short(ends.size());
+        outline.points = points.data();
+        outline.tags = tags.data();
+        outline.contours = ends.data();
+    }
+    FtOutlineCopy(const FtOutlineCopy&) = delete;
+    FtOutlineCopy& operator=(const FtOutlineCopy&) = delete;
+
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> ends;
+    FT_Outline outline{};
+};
+
 // Rows of (w + 7) / 8 bytes, the most significant bit leftmost, the top row
 // first; a point p lands at p * scale + (dx, dy) pixels, y up.
 inline std::vector<uint8_t> RasterizeOutline(const FtOutline& o, double scale, double dx, double dy,
                                              int w, int h) {
-    std::vector<FT_Vector> pts(o.points);
-    for (FT_Vector& p : pts) {
+    FtOutlineCopy copy(o);
+    for (FT_Vector& p : copy.points) {
         p.x = FT_Pos(std::lround((double(p.x) * scale + dx) * 64));
         p.y = FT_Pos(std::lround((double(p.y) * scale + dy) * 64));
     }
-    std::vector<char> tags(o.tags);
-    std::vector<short> ends(o.ends);
-    FT_Outline outline{};
-    outline.n_points = short(pts.size());
-    outline.n_contours = short(ends.size());
-    outline.points = pts.data();
-    outline.tags = tags.data();
-    outline.contours = ends.data();
     std::vector<uint8_t> buffer(size_t(w + 7) / 8 * h, 0);
     FT_Bitmap bm{};
     bm.rows = unsigned(h);
@@ -45,7 +56,7 @@ inline std::vector<uint8_t> RasterizeOutline(const FtOutline& o, double scale, d
     bm.pixel_mode = FT_PIXEL_MODE_MONO;
     FT_Library lib = nullptr;
     FT_Init_FreeType(&lib);
-    FT_Outline_Get_Bitmap(lib, &outline, &bm);
+    FT_Outline_Get_Bitmap(lib, &copy.outline, &bm);
     FT_Done_FreeType(lib);
     return buffer;
 }

@@ -7,6 +7,7 @@
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
+#include "tests/support/pnm_fields.h"
 
 #include <cctype>
 #include <cstdio>
@@ -49,29 +50,11 @@ inline bool HaveProgram(const char* name) {
 // A PBM (P4) picture; empty when the data are not one.
 inline Picture ParsePbm(const std::vector<uint8_t>& data) {
     Picture p;
-    size_t at = 0;
-    // The magic, width and height, each after blanks and comment lines.
-    auto field = [&]() -> std::string {
-        std::string token;
-        while (at < data.size()) {
-            char c = char(data[at]);
-            if (c == '#') {
-                while (at < data.size() && data[at] != '\n')
-                    ++at;
-            } else if (std::isspace(static_cast<unsigned char>(c))) {
-                ++at;
-                if (!token.empty())
-                    return token;
-            } else {
-                token += c;
-                ++at;
-            }
-        }
-        return token;
-    };
-    if (field() != "P4")
+    PnmFields fields(data.data(), data.size());
+    if (fields.Next() != "P4")
         return p;
-    int w = std::atoi(field().c_str()), h = std::atoi(field().c_str());
+    int w = fields.NextInt(), h = fields.NextInt();
+    const size_t at = fields.Offset();
     size_t row = size_t(w + 7) / 8;
     if (w <= 0 || h <= 0 || data.size() < at + row * h)
         return p;

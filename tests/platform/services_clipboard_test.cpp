@@ -6,6 +6,7 @@
 #include "platform/kernel.h"
 #include "platform/services.h"
 
+#include "tests/support/pnm_fields.h"
 #include "tests/support/test_env.h"
 
 #include <cstring>
@@ -282,28 +283,11 @@ struct Rgb {
 };
 Rgb ParsePnm(const std::string& d) {
     Rgb p;
-    size_t at = 0;
-    auto field = [&]() {
-        std::string token;
-        while (at < d.size()) {
-            char c = d[at];
-            if (c == '#') {
-                while (at < d.size() && d[at] != '\n')
-                    ++at;
-            } else if (std::isspace(static_cast<unsigned char>(c))) {
-                ++at;
-                if (!token.empty())
-                    return token;
-            } else {
-                token += c;
-                ++at;
-            }
-        }
-        return token;
-    };
-    std::string magic = field();
-    int w = std::atoi(field().c_str()), h = std::atoi(field().c_str());
-    int max = magic == "P4" ? 1 : std::atoi(field().c_str());
+    tessaril_test::PnmFields fields(reinterpret_cast<const uint8_t*>(d.data()), d.size());
+    std::string magic = fields.Next();
+    int w = fields.NextInt(), h = fields.NextInt();
+    int max = magic == "P4" ? 1 : fields.NextInt();
+    const size_t at = fields.Offset();
     if (w <= 0 || h <= 0 || max != (magic == "P4" ? 1 : 255))
         return p;
     size_t row = magic == "P4" ? size_t(w + 7) / 8 : magic == "P5" ? size_t(w) : size_t(w) * 3;

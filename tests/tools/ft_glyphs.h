@@ -59,17 +59,9 @@ struct FtBox {
 };
 
 inline FtBox BoxOf(const FtOutline& o) {
-    std::vector<FT_Vector> pts(o.points);
-    std::vector<char> tags(o.tags);
-    std::vector<short> ends(o.ends);
-    FT_Outline outline{};
-    outline.n_points = short(pts.size());
-    outline.n_contours = short(ends.size());
-    outline.points = pts.data();
-    outline.tags = tags.data();
-    outline.contours = ends.data();
+    FtOutlineCopy copy(o);
     FT_BBox b{};
-    FT_Outline_Get_BBox(&outline, &b);
+    FT_Outline_Get_BBox(&copy.outline, &b);
     return {double(b.xMin), double(b.yMin), double(b.xMax), double(b.yMax)};
 }
 
