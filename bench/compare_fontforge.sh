@@ -14,17 +14,10 @@ build="$top/build/bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARIL_TESTS=OFF \
       -DTESSARIL_BENCH=ON >/dev/null
 cmake --build "$build" -j 6 --target font_files_bench t1roundtrip >/dev/null
-# The 35 fonts of fonts-urw-base35 by name (their folder holds other
-# packages' fonts too), from the list the tests use.
-urw_names() {
-    sed -n '/NAMES = {/,/};/p' "$top/tests/support/urw_fonts.h" | grep -o '"[^"]*"' | tr -d '"'
-}
+. "$top/bench/urw_fonts.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for n in $(urw_names); do
-    cp "/usr/share/fonts/X11/Type1/$n.pfb" "$work/$n.pfb"
-    cp "$top/tests/fixtures/urw-pfm/$n.pfm" "$work/$n.pfm"
-done
+copy_urw_fonts "$work"
 
 # FontForge, one process: the time of the work measured inside it, and the
 # time of the whole process.

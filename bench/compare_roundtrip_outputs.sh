@@ -10,16 +10,8 @@ old=$1
 new=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The 35 fonts of fonts-urw-base35 by name (their folder holds other
-# packages' fonts too), from the list the tests use.
-urw_names() {
-    sed -n '/NAMES = {/,/};/p' "$top/tests/support/urw_fonts.h" | grep -o '"[^"]*"' | tr -d '"'
-}
-mkdir -p "$work/in"
-for n in $(urw_names); do
-    cp "/usr/share/fonts/X11/Type1/$n.pfb" "$work/in/"
-    cp "$top/tests/fixtures/urw-pfm/$n.pfm" "$work/in/"
-done
+. "$top/bench/urw_fonts.sh"
+copy_urw_fonts "$work/in"
 run() { # run TOOL OUTDIR [OPTIONS]
     local tool=$1 out=$2
     shift 2

@@ -12,14 +12,8 @@ old=$(cd "$1" && pwd)
 new=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-urw_names() {
-    sed -n '/NAMES = {/,/};/p' "$top/tests/support/urw_fonts.h" | grep -o '"[^"]*"' | tr -d '"'
-}
-mkdir -p "$work/in"
-for n in $(urw_names); do
-    cp "/usr/share/fonts/X11/Type1/$n.pfb" "$work/in/"
-    cp "$top/tests/fixtures/urw-pfm/$n.pfm" "$work/in/"
-done
+. "$top/bench/urw_fonts.sh"
+copy_urw_fonts "$work/in"
 # The fixtures have no PFM of their own; NimbusSans-Regular's lets them open
 # (the subroutine fixtures then show the renumbering of a purge).
 for f in "$top"/tests/fixtures/type1/*.pfb; do
