@@ -138,15 +138,16 @@ TEST_F(CharWindowHinting, TheGroupRunHintsTheGroupsGlyphsOnly) {
     EXPECT_TRUE(VStems(*record).empty()) << "outside the group";
 }
 
-// On a screen wide enough to drag the group dialog off the Hinting dialog's Group button.
+// On a screen wide enough to drag the group dialog off the Group button of a dialog that
+// stands in the middle of it.
 class CharWindowHintingWide : public CharWindowHinting {
   protected:
-    void InstallScreen() override { platform::UseHeadlessBackend(1600, 900); }
+    void InstallScreen() override { platform::UseHeadlessBackend(2400, 900); }
 };
 
-// However the Group button is pressed again (the second click of a double click, Space
-// typed twice, a click on it while the group dialog is open), one group dialog opens; when
-// it is gone the Hinting dialog takes keys again.
+// However the Hinting or Spacing dialog's Group button is pressed again (the second click
+// of a double click, Space typed twice, a click on it while the group dialog is open), one
+// group dialog opens; when it is gone the dialog takes keys again.
 TEST_F(CharWindowHintingWide, TheGroupButtonOpensOneGroupDialogAtATime) {
     auto middle = [](HWND dlg, int id) {
         RECT r{};
@@ -168,51 +169,55 @@ TEST_F(CharWindowHintingWide, TheGroupButtonOpensOneGroupDialogAtATime) {
              hl::PressKey(VK_SPACE);
          }},
     };
-    for (const auto& [how, press] : presses) {
-        SCOPED_TRACE(how);
-        HWND hinting = 0;
-        int groups = 0;
-        OnDialog("HINTING", [&](HWND dlg) {
-            hinting = dlg;
-            press(dlg);
-        });
-        platform::AddModalResponder(
-            platform::ModalKind::Dialog, "CHARGROUP",
-            [&](HWND group, const std::string&) {
-                ++groups;
-                EXPECT_FALSE(IsWindowEnabled(hinting));
-                // The group dialog moved off the Hinting dialog's Group button, which is
-                // clicked once more.
-                POINT p = middle(hinting, ID_WHOLE_FILE);
-                RECT g{};
-                GetWindowRect(group, &g);
-                const int dx = p.x + 20 - g.left, y = g.top + GetSystemMetrics(SM_CYCAPTION) / 2;
-                hl::MouseMove(g.left + 100, y);
-                hl::MouseDown(g.left + 100, y);
-                hl::MouseMove(g.left + 100 + dx / 2, y);
-                hl::MouseMove(g.left + 100 + dx, y);
-                hl::MouseUp(g.left + 100 + dx, y);
-                hl::RunUntilIdle();
-                GetWindowRect(group, &g);
-                ASSERT_GT(g.left, p.x) << "the group dialog was dragged aside";
-                hl::MouseMove(p.x, p.y);
-                hl::Click(p.x, p.y);
-                hl::RunUntilIdle();
-                hl::Advance(600);
-                tessaril_test::PressDlgItem(group, IDCANCEL);
-            },
-            3);
-        OnDialog("HINTING", [&](HWND dlg) {
-            EXPECT_TRUE(IsWindowEnabled(dlg));
-            hl::PressKey(VK_ESCAPE);
-        });
-        Command(CM_HINTING);
-        EXPECT_EQ(groups, 1);
-        EXPECT_EQ(platform::PendingModalResponders(), 2) << "two of the group dialog's";
-        platform::ClearModalResponders();
-        EXPECT_FALSE(IsWindow(hinting)) << "Escape reached the Hinting dialog";
-        hl::Advance(600);
-    }
+    const std::pair<const char*, UINT> dialogs[] = {{"HINTING", CM_HINTING},
+                                                    {"SPACING", CM_SPACING}};
+    for (const auto& [dialog, command] : dialogs)
+        for (const auto& [how, press] : presses) {
+            SCOPED_TRACE(std::string(dialog) + ", " + how);
+            HWND asking = 0;
+            int groups = 0;
+            OnDialog(dialog, [&](HWND dlg) {
+                asking = dlg;
+                press(dlg);
+            });
+            platform::AddModalResponder(
+                platform::ModalKind::Dialog, "CHARGROUP",
+                [&](HWND group, const std::string&) {
+                    ++groups;
+                    EXPECT_FALSE(IsWindowEnabled(asking));
+                    // The group dialog moved off the asking dialog's Group button, which is
+                    // clicked once more.
+                    POINT p = middle(asking, ID_WHOLE_FILE);
+                    RECT g{};
+                    GetWindowRect(group, &g);
+                    const int dx = p.x + 20 - g.left,
+                              y = g.top + GetSystemMetrics(SM_CYCAPTION) / 2;
+                    hl::MouseMove(g.left + 100, y);
+                    hl::MouseDown(g.left + 100, y);
+                    hl::MouseMove(g.left + 100 + dx / 2, y);
+                    hl::MouseMove(g.left + 100 + dx, y);
+                    hl::MouseUp(g.left + 100 + dx, y);
+                    hl::RunUntilIdle();
+                    GetWindowRect(group, &g);
+                    ASSERT_GT(g.left, p.x) << "the group dialog was dragged aside";
+                    hl::MouseMove(p.x, p.y);
+                    hl::Click(p.x, p.y);
+                    hl::RunUntilIdle();
+                    hl::Advance(600);
+                    tessaril_test::PressDlgItem(group, IDCANCEL);
+                },
+                3);
+            OnDialog(dialog, [&](HWND dlg) {
+                EXPECT_TRUE(IsWindowEnabled(dlg));
+                hl::PressKey(VK_ESCAPE);
+            });
+            Command(command);
+            EXPECT_EQ(groups, 1);
+            EXPECT_EQ(platform::PendingModalResponders(), 2) << "two of the group dialog's";
+            platform::ClearModalResponders();
+            EXPECT_FALSE(IsWindow(asking)) << "Escape reached the dialog";
+            hl::Advance(600);
+        }
 }
 
 class HistogramInWindow : public CharWindowHinting {
