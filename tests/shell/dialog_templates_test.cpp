@@ -5,6 +5,7 @@
 #include "common/dialog_base.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs.h"
+#include "platform/gdi.h"
 #include "platform/resource.h"
 #include "platform/user.h"
 #include "platform/user/modal.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,14 +83,25 @@ TEST(DialogTemplates, RadioButtonsComeInGroupsAndNothingCoversAPushButton) {
     }
 }
 
+// Dialogs opened over a window of their own on a screen large enough for
+// every one of them.
+class DialogsOnScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::UseHeadlessBackend(1600, 1200);
+        platform::RegisterDialogClasses();
+        parent.emplace(nullptr, "Parent");
+        parent->Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        ASSERT_TRUE(parent->Create());
+    }
+    void TearDown() override { platform::ClearModalResponders(); }
+
+    std::optional<owl::Window> parent;
+};
+
 // The picture buttons beside the fields and groups: each shows its bitmap
 // (control id + 1000) in the middle of its face, pixel for pixel.
-TEST(DialogTemplates, PictureButtonsShowTheirPictures) {
-    platform::UseHeadlessBackend(1024, 768);
-    platform::RegisterDialogClasses();
-    owl::Window parent(nullptr, "Parent");
-    parent.Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    ASSERT_TRUE(parent.Create());
+TEST_F(DialogsOnScreen, PictureButtonsShowTheirPictures) {
     const std::vector<std::pair<const char*, std::vector<int>>> cases = {
         {"FONTBBOX", {731, 732}}, {"FONTMATRIX", {701, 702, 703, 704}},
         {"EXPAND", {721, 722}},   {"SMALLCAPS", {721, 722}},
@@ -119,11 +132,64 @@ TEST(DialogTemplates, PictureButtonsShowTheirPictures) {
                 }
                 EndDialog(dlg, IDCANCEL);
             });
-        DialogBase dialog(&parent, name, nullptr);
+        DialogBase dialog(&*parent, name, nullptr);
         dialog.Execute();
         EXPECT_TRUE(shown) << name;
     }
     platform::ClearModalResponders();
+}
+
+// Every push button lies inside its dialog and shows its whole caption in
+// the dialog's font: a label cut at the button's edge or a button cut at the
+// dialog's edge is what a user would see.
+TEST_F(DialogsOnScreen, PushButtonsShowTheirWholeCaptionInsideTheDialog) {
+    for (const std::string& name : TemplateNames()) {
+        bool shown = false;
+        platform::AddModalResponder(
+            platform::ModalKind::Dialog, name, [&](HWND dlg, const std::string&) {
+                shown = true;
+                RECT client{};
+                GetClientRect(dlg, &client);
+                for (HWND b = GetWindow(dlg, GW_CHILD); b; b = GetWindow(b, GW_HWNDNEXT)) {
+                    char cls[32] = "";
+                    GetClassName(b, cls, sizeof cls);
+                    const DWORD kind = GetWindowLong(b, GWL_STYLE) & 0x0F;
+                    if ((std::string(cls) != "BUTTON" && std::string(cls) != "BorBtn") ||
+                        (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON))
+                        continue;
+                    char text[128] = "";
+                    GetWindowText(b, text, sizeof text);
+                    std::string label;
+                    for (const char* c = text; *c; ++c)
+                        if (*c != '&')
+                            label += *c;
+                    if (label.empty())
+                        continue;
+                    RECT r{};
+                    GetWindowRect(b, &r);
+                    MapWindowPoints(0, dlg, reinterpret_cast<POINT*>(&r), 2);
+                    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right &&
+                                r.bottom <= client.bottom)
+                        << name << ": \"" << label << "\" reaches past the dialog";
+                    HDC dc = GetDC(b);
+                    HGDIOBJ old =
+                        SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(b, WM_GETFONT, 0, 0)));
+                    SIZE extent{};
+                    GetTextExtentPoint(dc, label.c_str(), static_cast<int>(label.size()), &extent);
+                    SelectObject(dc, old);
+                    ReleaseDC(b, dc);
+                    // The face is the button less its frame and bevel on each side.
+                    EXPECT_LE(extent.cx, r.right - r.left - 4)
+                        << name << ": \"" << label << "\" does not fit its button (" << extent.cx
+                        << " of " << r.right - r.left << " pixels)";
+                }
+                EndDialog(dlg, IDCANCEL);
+            });
+        DialogBase dialog(&*parent, name.c_str(), nullptr);
+        dialog.Execute();
+        EXPECT_TRUE(shown) << name;
+        platform::ClearModalResponders();
+    }
 }
 
 } // namespace
