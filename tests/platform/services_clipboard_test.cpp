@@ -7,6 +7,7 @@
 #include "platform/services.h"
 
 #include "tests/support/pnm_fields.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/test_env.h"
 
 #include <cstring>
@@ -265,15 +266,7 @@ std::string FileBytes(const std::string& path) {
 }
 
 std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* f = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            out.append(buf, n);
-        pclose(f);
-    }
-    return out;
+    return tessaril_test::CommandOutput(command + " 2>/dev/null");
 }
 
 // A netpbm picture (P4, P5 or P6 of maxval 255) as 0x00RRGGBB pixels; empty when it is none.

@@ -2,6 +2,8 @@
 // size, and a page rendered as a black-and-white raster.
 #pragma once
 
+#include "tests/support/shell_command.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,15 +16,7 @@ namespace pdf_pages {
 
 // What the shell command writes to its standard output.
 inline std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
+    return tessaril_test::CommandOutput(command);
 }
 
 inline bool ToolsPresent() {
